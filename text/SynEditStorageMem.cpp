@@ -1,0 +1,162 @@
+// Row arrays and the list of per-line storages.
+#include "text/SynEditStorageMem.h"
+
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace quillet {
+
+TSynEditStorageMem::~TSynEditStorageMem() { std::free(mem_); }
+
+void TSynEditStorageMem::SetItemSize(int itemSize) {
+    if (itemSize == itemSize_) return;
+    if (capacity_ > 0) throw ESynError("Not allowe dto change ItemSize");
+    itemSize_ = itemSize;
+}
+
+std::byte* TSynEditStorageMem::ItemPointer(int index) const {
+    if (index < 0 || index >= capacity_ || count_ > capacity_)
+        throw ESynError(Format("Bad Index cnt= %d cap= %d idx= %d", count_, capacity_, index));
+    return mem_ + std::size_t(index) * std::size_t(itemSize_);
+}
+
+void TSynEditStorageMem::SetCapacity(int capacity) {
+    if (capacity < 0 || capacity < count_) throw ESynError("Bad Capacity");
+    Resize(capacity);
+}
+
+void TSynEditStorageMem::Resize(int capacity) {
+    if (capacity == capacity_) return;
+    const std::size_t rowBytes = std::size_t(itemSize_);
+    if (capacity == 0) {
+        std::free(mem_);
+        mem_ = nullptr;
+    } else {
+        auto* grown = static_cast<std::byte*>(std::realloc(mem_, std::size_t(capacity) * rowBytes));
+        if (!grown) throw std::bad_alloc();
+        mem_ = grown;
+        if (capacity > capacity_)
+            std::memset(mem_ + std::size_t(capacity_) * rowBytes, 0,
+                        std::size_t(capacity - capacity_) * rowBytes);
+    }
+    capacity_ = capacity;
+}
+
+void TSynEditStorageMem::SetCount(int count) {
+    if (count < 0 || count > capacity_) throw ESynError("Bad Count");
+    count_ = count;
+}
+
+void TSynEditStorageMem::InsertRows(int index, int count) {
+    if (count <= 0) return;
+    if (index < 0 || index > count_)
+        throw ESynEditStorageMem(Format("Invalid stringlist index %d", index));
+    if (count_ + count > capacity_) Resize(count_ + count + 8);
+    const std::size_t rowBytes = std::size_t(itemSize_);
+    std::byte* at = mem_ + std::size_t(index) * rowBytes;
+    std::memmove(at + std::size_t(count) * rowBytes, at, std::size_t(count_ - index) * rowBytes);
+    std::memset(at, 0, std::size_t(count) * rowBytes);
+    count_ += count;
+}
+
+void TSynEditStorageMem::DeleteRows(int index, int count) {
+    if (count <= 0) return;
+    if (index < 0 || index + count > count_)
+        throw ESynEditStorageMem(Format("Invalid stringlist index %d", index));
+    const std::size_t rowBytes = std::size_t(itemSize_);
+    std::byte* at = mem_ + std::size_t(index) * rowBytes;
+    std::memmove(at, at + std::size_t(count) * rowBytes,
+                 std::size_t(count_ - index - count) * rowBytes);
+    count_ -= count;
+    std::memset(mem_ + std::size_t(count_) * rowBytes, 0, std::size_t(count) * rowBytes);
+    if (capacity_ > 16 && 2 * count_ < capacity_) Resize(capacity_ - count_ / 2);
+}
+
+void TSynEditStorageMem::Move(int from, int to, int count) {
+    if (count > capacity_ || from == to || from < 0 || from >= capacity_ || to < 0 ||
+        to >= capacity_ || count < 0 || from + count > capacity_ || to + count > capacity_)
+        throw ESynError("Bad Move");
+    if (count == 0) return;
+    const std::size_t rowBytes = std::size_t(itemSize_);
+    std::memmove(mem_ + std::size_t(to) * rowBytes, mem_ + std::size_t(from) * rowBytes,
+                 std::size_t(count) * rowBytes);
+    // Zero the source rows the destination did not cover, so no row is owned twice.
+    const int distance = std::abs(to - from);
+    const int uncovered = std::min(count, distance);
+    const int first = from < to ? from : from + count - uncovered;
+    std::memset(mem_ + std::size_t(first) * rowBytes, 0, std::size_t(uncovered) * rowBytes);
+}
+
+TSynManagedStorageMem* TSynManagedStorageMemList::Storage(TKey key) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (it->key == key) return it->storage.get();
+    return nullptr;
+}
+
+void TSynManagedStorageMemList::SetStorage(TKey key, std::shared_ptr<TSynManagedStorageMem> storage) {
+    auto found = std::find_if(entries_.rbegin(), entries_.rend(),
+                              [key](const Entry& e) { return e.key == key; });
+    if (found == entries_.rend()) {
+        if (storage)
+            entries_.push_back({key, std::move(storage)});
+        else
+            DebugLog("Removing none existent range");
+        return;
+    }
+    const auto position = std::distance(entries_.begin(), found.base()) - 1;
+    if (storage) {
+        DebugLog("TSynEditStringMemory.SetRange - Overwriting old range at index=" +
+                 std::to_string(position) + " index=" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(key)));
+        found->storage = std::move(storage);
+    } else {
+        entries_.erase(entries_.begin() + position);
+    }
+}
+
+void TSynManagedStorageMemList::SetCapacity(int capacity) {
+    for (auto& e : entries_) e.storage->SetCapacity(capacity);
+}
+
+void TSynManagedStorageMemList::SetCount(int count) {
+    for (auto& e : entries_) {
+        TSynManagedStorageMem& s = *e.storage;
+        const int old = s.Count();
+        if (count > old) {
+            s.InsertRows(old, count - old);
+            s.LinesInserted(old, count - old);
+        } else if (count < old) {
+            s.DeleteRows(count, old - count);
+            s.LinesDeleted(count, old - count);
+        }
+    }
+}
+
+void TSynManagedStorageMemList::InsertRows(int index, int count) {
+    for (auto& e : entries_) {
+        e.storage->InsertRows(index, count);
+        e.storage->LinesInserted(index, count);
+    }
+}
+
+void TSynManagedStorageMemList::DeleteRows(int index, int count) {
+    for (auto& e : entries_) {
+        e.storage->DeleteRows(index, count);
+        e.storage->LinesDeleted(index, count);
+    }
+}
+
+void TSynManagedStorageMemList::Move(int from, int to, int count) {
+    for (auto& e : entries_) e.storage->Move(from, to, count);
+}
+
+void TSynManagedStorageMemList::LinesChanged(int index, int count) {
+    for (auto& e : entries_) e.storage->LinesChanged(index, count);
+}
+
+} // namespace quillet

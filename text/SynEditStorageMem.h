@@ -1,0 +1,93 @@
+// Growable arrays of fixed-size rows: the line memory and the per-line storages kept in step with it.
+#pragma once
+
+#include "platform/errors.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+class ESynEditStorageMem : public ESynError {
+public:
+    using ESynError::ESynError;
+};
+
+// Rows of ItemSize bytes each; rows are trivially relocatable and zero-filled when gained.
+class TSynEditStorageMem {
+public:
+    explicit TSynEditStorageMem(int itemSize = 0) : itemSize_(itemSize) {}
+    TSynEditStorageMem(const TSynEditStorageMem&) = delete;
+    TSynEditStorageMem& operator=(const TSynEditStorageMem&) = delete;
+    virtual ~TSynEditStorageMem();
+
+    [[nodiscard]] int ItemSize() const { return itemSize_; }
+    // Refused once rows are allocated, since rows would be reinterpreted.
+    void SetItemSize(int itemSize);
+    [[nodiscard]] int Count() const { return count_; }
+    [[nodiscard]] int Capacity() const { return capacity_; }
+
+    virtual void SetCapacity(int capacity);
+    virtual void SetCount(int count);
+    virtual void InsertRows(int index, int count);
+    virtual void DeleteRows(int index, int count);
+    virtual void Move(int from, int to, int count);
+
+protected:
+    // Checked access to row `index` (0..capacity-1).
+    [[nodiscard]] std::byte* ItemPointer(int index) const;
+
+    template <typename Row>
+    [[nodiscard]] Row& RowAt(int index) const {
+        return *reinterpret_cast<Row*>(ItemPointer(index));
+    }
+
+private:
+    // Resizes without the checks and overrides of SetCapacity: derived stores keep their own
+    // mirrors in step through the row operations.
+    void Resize(int capacity);
+
+    std::byte* mem_ = nullptr;
+    int itemSize_;
+    int count_ = 0;
+    int capacity_ = 0;
+};
+
+// A per-line storage that the line store keeps in step with its lines. The three hooks are
+// called after the rows moved; they do nothing unless a derived storage cares.
+class TSynManagedStorageMem : public TSynEditStorageMem {
+public:
+    using TSynEditStorageMem::TSynEditStorageMem;
+    virtual void LinesChanged(int /*index*/, int /*count*/) {}
+    virtual void LinesInserted(int /*index*/, int /*count*/) {}
+    virtual void LinesDeleted(int /*index*/, int /*count*/) {}
+};
+
+// (key, storage) pairs in insertion order; every row operation of the line memory is applied to
+// each storage as well.
+class TSynManagedStorageMemList {
+public:
+    using TKey = const void*;
+
+    [[nodiscard]] TSynManagedStorageMem* Storage(TKey key) const;
+    void SetStorage(TKey key, std::shared_ptr<TSynManagedStorageMem> storage);
+    [[nodiscard]] int Count() const { return int(entries_.size()); }
+
+    void SetCapacity(int capacity);
+    void SetCount(int count);
+    void InsertRows(int index, int count);
+    void DeleteRows(int index, int count);
+    void Move(int from, int to, int count);
+    void LinesChanged(int index, int count);
+
+private:
+    struct Entry {
+        TKey key;
+        std::shared_ptr<TSynManagedStorageMem> storage;
+    };
+    std::vector<Entry> entries_;
+};
+
+} // namespace quillet

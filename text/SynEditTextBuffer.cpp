@@ -1,0 +1,555 @@
+// The line store: rows, notifications with the held-back line-count merge, editing operations.
+#include "text/SynEditTextBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace quillet {
+
+// ---- line memory
+
+TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row))) {}
+
+TSynEditStringMemory::~TSynEditStringMemory() { ReleaseTexts(0, Count()); }
+
+void TSynEditStringMemory::ReleaseTexts(int index, int count) {
+    for (int i = index; i < index + count; ++i) {
+        Row& row = RowAt<Row>(i);
+        std::free(row.text);
+        row.text = nullptr;
+        row.length = 0;
+    }
+}
+
+std::string_view TSynEditStringMemory::Text(int index) const {
+    const Row& row = RowAt<Row>(index);
+    return row.length ? std::string_view(row.text, row.length) : std::string_view();
+}
+
+void TSynEditStringMemory::SetText(int index, std::string_view text) {
+    Row& row = RowAt<Row>(index);
+    char* bytes = nullptr;
+    if (!text.empty()) {
+        bytes = static_cast<char*>(std::malloc(text.size()));
+        if (!bytes) throw std::bad_alloc();
+        std::memcpy(bytes, text.data(), text.size());
+    }
+    std::free(row.text);
+    row.text = bytes;
+    row.length = std::uint32_t(text.size());
+    ranges_.LinesChanged(index, 1);
+}
+
+void TSynEditStringMemory::SetCapacity(int capacity) {
+    TSynEditStorageMem::SetCapacity(capacity);
+    ranges_.SetCapacity(capacity);
+}
+
+void TSynEditStringMemory::SetCount(int count) {
+    const int old = Count();
+    if (count < old && count >= 0) ReleaseTexts(count, old - count);
+    TSynEditStorageMem::SetCount(count);
+    ranges_.SetCount(count);
+}
+
+void TSynEditStringMemory::InsertRows(int index, int count) {
+    TSynEditStorageMem::InsertRows(index, count);
+    ranges_.InsertRows(index, count);
+}
+
+void TSynEditStringMemory::DeleteRows(int index, int count) {
+    if (count <= 0) return;
+    if (index < 0 || index + count > Count())
+        throw ESynEditStorageMem(Format("Invalid stringlist index %d", index));
+    ReleaseTexts(index, count);
+    TSynEditStorageMem::DeleteRows(index, count);
+    ranges_.DeleteRows(index, count);
+}
+
+void TSynEditStringMemory::Move(int from, int to, int count) {
+    if (count > Capacity() || from == to || from < 0 || from >= Capacity() || to < 0 ||
+        to >= Capacity() || count < 0 || from + count > Capacity() || to + count > Capacity())
+        throw ESynError("Bad Move");
+    // Texts of target rows that the source does not cover are overwritten: release them first.
+    for (int i = to; i < to + count; ++i)
+        if (i < from || i >= from + count) {
+            Row& row = RowAt<Row>(i);
+            std::free(row.text);
+            row.text = nullptr;
+            row.length = 0;
+        }
+    TSynEditStorageMem::Move(from, to, count);
+    ranges_.Move(from, to, count);
+}
+
+// ---- the store
+
+TSynEditStringList::TSynEditStringList() {
+    undos_.SetGroupAdded([this](TSynEditUndoList& list) { OnGroupAdded(list); });
+    redos_.SetGroupAdded([this](TSynEditUndoList& list) { OnGroupAdded(list); });
+}
+
+TSynEditStringList::~TSynEditStringList() = default;
+
+void TSynEditStringList::IncreaseTextStamp() {
+    if (textStamp_ == std::numeric_limits<std::int64_t>::max())
+        textStamp_ = std::numeric_limits<std::int64_t>::min();
+    else
+        ++textStamp_;
+}
+
+void TSynEditStringList::CheckIndex(int index, int limit) const {
+    if (index < 0 || index > limit) throw ESynEditStringList(Format("Invalid stringlist index %d", index));
+}
+
+std::string TSynEditStringList::Get(int index) const {
+    if (index < 0 || index >= Count()) return {};
+    return std::string(memory_.Text(index));
+}
+
+void TSynEditStringList::SetCapacity(int capacity) { memory_.SetCapacity(capacity); }
+
+void* TSynEditStringList::Objects(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return memory_.Object(index);
+}
+
+void TSynEditStringList::SetObject(int index, void* object) {
+    CheckIndex(index, Count() - 1);
+    memory_.SetObject(index, object);
+}
+
+void TSynEditStringList::Put(int index, std::string_view text) {
+    if (index == 0 && Count() == 0) {
+        Insert(0, text);
+        return;
+    }
+    CheckIndex(index, Count() - 1);
+    TSynUpdateGuard update(*this);
+    longestIndex_ = -1;
+    memory_.SetText(index, text);
+    IncreaseTextStamp();
+    Notify(TSynNotifyKind::LineTextChanged, this, index, 1);
+}
+
+void TSynEditStringList::InsertRowsGrowing(int index, int count) {
+    if (count == 1 && Count() == Capacity()) {
+        const int capacity = Capacity();
+        memory_.SetCapacity(capacity + (capacity < 65 ? 16 : capacity / 4));
+    }
+    memory_.InsertRows(index, count);
+}
+
+void TSynEditStringList::Insert(int index, std::string_view text) {
+    CheckIndex(index, Count());
+    TSynUpdateGuard update(*this);
+    InsertRowsGrowing(index, 1);
+    IncreaseTextStamp();
+    longestIndex_ = -1;
+    memory_.SetText(index, text);
+    Notify(TSynNotifyKind::LineCountChanged, this, index, 1);
+}
+
+void TSynEditStringList::AddStrings(const std::vector<std::string>& lines) {
+    AddLinesAt(Count(), lines);
+}
+
+void TSynEditStringList::AddLinesAt(int index, const std::vector<std::string>& lines) {
+    CheckIndex(index, Count());
+    if (lines.empty()) return;
+    TSynUpdateGuard update(*this);
+    const int added = int(lines.size());
+    if (Count() + added > Capacity()) memory_.SetCapacity(Count() + added);
+    memory_.InsertRows(index, added);
+    for (int i = 0; i < added; ++i) memory_.SetText(index + i, lines[std::size_t(i)]);
+    IncreaseTextStamp();
+    longestIndex_ = -1;
+    Notify(TSynNotifyKind::LineCountChanged, this, index, added);
+}
+
+void TSynEditStringList::RemoveLines(int index, int count) {
+    if (count < 1) return;
+    CheckIndex(index, Count() - 1);
+    if (index + count > Count()) throw ESynEditStringList(Format("Invalid stringlist index %d", index + count - 1));
+    memory_.DeleteRows(index, count);
+    IncreaseTextStamp();
+    longestIndex_ = -1;
+    Notify(TSynNotifyKind::LineCountChanged, this, index, -count);
+}
+
+void TSynEditStringList::AddBlankLines(int index, int count) {
+    if (count < 1) return;
+    CheckIndex(index, Count());
+    if (Count() + count > Capacity()) memory_.SetCapacity(Count() + count);
+    memory_.InsertRows(index, count);
+    IncreaseTextStamp();
+    longestIndex_ = -1;
+    Notify(TSynNotifyKind::LineCountChanged, this, index, count);
+}
+
+void TSynEditStringList::Clear() {
+    longestIndex_ = -1;
+    const int old = Count();
+    if (old == 0) return;
+    TSynUpdateGuard update(*this);
+    memory_.SetCount(0);
+    memory_.SetCapacity(0);
+    IncreaseTextStamp();
+    Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
+    NotifySimple(TSynNotifyKind::Cleared, this);
+}
+
+TSynManagedStorageMem* TSynEditStringList::RangeStorage(THandlerOwner key) const {
+    return memory_.RangeList().Storage(key);
+}
+
+void TSynEditStringList::SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) {
+    if (storage) {
+        // A new storage starts with as many rows as there are lines.
+        if (storage->Capacity() < Capacity()) storage->SetCapacity(Capacity());
+        if (storage->Count() < Count()) storage->InsertRows(storage->Count(), Count() - storage->Count());
+    }
+    memory_.RangeList().SetStorage(key, std::move(storage));
+}
+
+std::string_view TSynEditStringList::LineBytes(int index) const { return memory_.Text(index); }
+
+int TSynEditStringList::LongestLineLength() const {
+    const int n = Count();
+    if (n == 0) return 0;
+    if (longestIndex_ < 0 || longestIndex_ >= n) {
+        longestIndex_ = 0;
+        std::size_t best = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::size_t len = memory_.Text(i).size();
+            if (len > best) {
+                best = len;
+                longestIndex_ = i;
+            }
+        }
+    }
+    return int(memory_.Text(longestIndex_).size());
+}
+
+void TSynEditStringList::MuteKind(TSynNotifyKind kind, bool mute) {
+    int& counter = mute_[std::size_t(kind)];
+    if (mute)
+        ++counter;
+    else if (counter > 0)
+        --counter;
+}
+
+void TSynEditStringList::ChangeUpdateState(bool updating, void* sender) {
+    if (updating) {
+        if (updateDepth_++ > 0) return;
+        held_.active = false;
+        NotifySimple(TSynNotifyKind::UpdateBegun, sender);
+        NotifySimple(TSynNotifyKind::UpdateBegunLate, sender);
+        return;
+    }
+    if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+    FlushPendingNotify();
+    if (inUpdateEnd_) return;
+    inUpdateEnd_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inUpdateEnd_};
+    NotifySimple(TSynNotifyKind::UpdateEndingEarly, sender);
+    NotifySimple(TSynNotifyKind::UpdateEnded, sender);
+}
+
+void TSynEditStringList::ComputeCharWidths(std::string_view text, int /*index*/, TPhysicalCharWidth* widths) const {
+    const std::size_t n = text.size();
+    if (!Utf8()) {
+        std::fill(widths, widths + n, TPhysicalCharWidth(1));
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    auto continuation = [&](std::size_t at) { return at < n && (bytes[at] & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = bytes[i];
+        std::size_t len = 1;
+        if ((b & 0xE0) == 0xC0 && continuation(i + 1))
+            len = 2;
+        else if ((b & 0xF0) == 0xE0 && continuation(i + 1) && continuation(i + 2))
+            len = 3;
+        else if ((b & 0xF8) == 0xF0 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3))
+            len = 4;
+        widths[i] = 1;
+        for (std::size_t k = 1; k < len; ++k) widths[i + k] = 0;
+        i += len;
+    }
+}
+
+// ---- listeners
+
+void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) {
+    const int k = int(kind);
+    if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
+    if (k > 2) throw ESynError("Invalid");
+    rangeHandlers_[std::size_t(k)].entries.push_back({owner, std::make_shared<TLineRangeHandler>(std::move(handler))});
+}
+
+void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) {
+    const int k = int(kind);
+    if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
+    if (kind != TSynNotifyKind::TextEdited) throw ESynError("Invalid");
+    editHandlers_.entries.push_back({owner, std::make_shared<TLineEditHandler>(std::move(handler))});
+}
+
+void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) {
+    const int k = int(kind);
+    if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
+    if (k < 4) throw ESynError("Invalid");
+    simpleHandlers_[std::size_t(k)].entries.push_back({owner, std::make_shared<TSimpleHandler>(std::move(handler))});
+}
+
+namespace {
+
+template <typename List>
+void RemoveOwner(List& list, THandlerOwner owner) {
+    std::erase_if(list.entries, [owner](const auto& e) { return e.owner == owner; });
+}
+
+// Newest first; a handler may unsubscribe itself or others while running.
+template <typename List, typename... Args>
+void CallNewestFirst(List& list, Args&&... args) {
+    int i = int(list.entries.size());
+    while (true) {
+        --i;
+        i = std::min(i, int(list.entries.size()) - 1);
+        if (i < 0) break;
+        auto fn = list.entries[std::size_t(i)].fn; // keeps the handler alive during the call
+        (*fn)(args...);
+    }
+}
+
+} // namespace
+
+void TSynEditStringList::Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) {
+    const int k = int(kind);
+    if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
+    if (k <= 2)
+        RemoveOwner(rangeHandlers_[std::size_t(k)], owner);
+    else if (k == 3)
+        RemoveOwner(editHandlers_, owner);
+    else
+        RemoveOwner(simpleHandlers_[std::size_t(k)], owner);
+}
+
+void TSynEditStringList::Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
+                                 int bytePos, int length, const std::string& text) {
+    if (kind == TSynNotifyKind::TextEdited)
+        CallNewestFirst(editHandlers_, sender, index, bytePos, length, count, text);
+    else
+        CallNewestFirst(rangeHandlers_[std::size_t(kind)], sender, index, count);
+}
+
+void TSynEditStringList::Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
+                                int bytePos, int length, const std::string& text) {
+    const int k = int(kind);
+    if (k < 0 || k > 3) throw ESynError("Invalid");
+    if (mute_[std::size_t(k)] > 0) return;
+    if (updateDepth_ > 0) {
+        if (kind == TSynNotifyKind::LineCountChanged) {
+            if (!held_.active) {
+                held_ = {true, sender, index, count};
+                return;
+            }
+            const int heldEnd = held_.index + held_.count;
+            if (held_.sender == sender && held_.count > 0 && held_.index <= index && index <= heldEnd &&
+                (count > 0 || index - count <= heldEnd)) {
+                held_.count += count;
+                if (held_.count == 0) held_.active = false;
+                return;
+            }
+        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active && held_.sender == sender &&
+                   held_.count > 0 && held_.index <= index && index + count <= held_.index + held_.count) {
+            return; // those lines are news to the listeners anyway
+        }
+        FlushPendingNotify();
+    }
+    Deliver(kind, sender, index, count, bytePos, length, text);
+}
+
+void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
+    const int k = int(kind);
+    if (k < 4 || k >= kNotifyKindCount) throw ESynError("Invalid");
+    FlushPendingNotify();
+    if (mute_[std::size_t(k)] > 0) return;
+    CallNewestFirst(simpleHandlers_[std::size_t(k)], sender);
+}
+
+void TSynEditStringList::FlushPendingNotify() {
+    if (!held_.active) return;
+    const Held held = held_;
+    held_.active = false;
+    Deliver(TSynNotifyKind::LineCountChanged, held.sender, held.index, held.count, 0, 0, {});
+}
+
+// ---- editing operations
+
+void TSynEditStringList::InsertText(int byteX, int lineNo, std::string_view text) {
+    if (text.empty()) return;
+    TSynEditActionGuard action(*this);
+    byteX = std::max(byteX, 1);
+    const std::string_view line = lineNo >= 1 && lineNo <= Count() ? LineBytes(lineNo - 1) : std::string_view();
+    std::string inserted;
+    if (int(line.size()) < byteX - 1) {
+        inserted.assign(std::size_t(byteX - 1) - line.size(), ' ');
+        byteX = int(line.size()) + 1;
+    }
+    inserted += text;
+    std::string newLine;
+    newLine.reserve(line.size() + inserted.size());
+    newLine.append(line.substr(0, std::size_t(byteX - 1)));
+    newLine.append(inserted);
+    newLine.append(line.substr(std::size_t(byteX - 1)));
+    Put(lineNo - 1, newLine);
+    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtInsert>(byteX, lineNo, int(inserted.size())));
+    MarkModified(lineNo, lineNo);
+    SendTextEdited(this, lineNo, byteX, int(inserted.size()), 0, inserted);
+}
+
+void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
+    TSynEditActionGuard action(*this);
+    byteX = std::max(byteX, 1);
+    const std::string line = Get(lineNo - 1);
+    if (int(line.size()) < byteX - 1 || byteCount <= 0) return;
+    const std::string deleted = line.substr(std::size_t(byteX - 1), std::size_t(byteCount));
+    if (deleted.empty()) return;
+    std::string rest = line;
+    rest.erase(std::size_t(byteX - 1), deleted.size());
+    Put(lineNo - 1, rest);
+    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtDelete>(byteX, lineNo, deleted));
+    MarkModified(lineNo, lineNo);
+    SendTextEdited(this, lineNo, byteX, -int(deleted.size()), 0, {});
+}
+
+void TSynEditStringList::BreakLine(int byteX, int lineNo) {
+    TSynEditActionGuard action(*this);
+    byteX = std::max(byteX, 1);
+    if (Count() == 0) Add({});
+    CheckIndex(lineNo - 1, Count() - 1);
+    const std::string line = Get(lineNo - 1);
+    if (std::size_t(byteX - 1) < line.size()) {
+        Put(lineNo - 1, std::string_view(line).substr(0, std::size_t(byteX - 1)));
+        Insert(lineNo, std::string_view(line).substr(std::size_t(byteX - 1)));
+    } else {
+        Insert(lineNo, {});
+    }
+    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineBreak>(lineNo));
+    MarkModified(lineNo, lineNo + 1);
+    SendTextEdited(this, lineNo, byteX, 0, 1, {});
+}
+
+void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
+    // Joining the last line with nothing below it is a no-op, not an error.
+    if (lineNo < 1 || lineNo >= Count()) return;
+    TSynEditActionGuard action(*this);
+    if (!filler.empty()) InsertText(int(LineBytes(lineNo - 1).size()) + 1, lineNo, filler);
+    std::string joined(LineBytes(lineNo - 1));
+    const int length = int(joined.size());
+    joined += LineBytes(lineNo);
+    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineJoin>(length + 1, lineNo));
+    Put(lineNo - 1, joined);
+    RemoveLines(lineNo, 1);
+    MarkModified(lineNo, lineNo);
+    SendTextEdited(this, lineNo, length + 1, 0, -1, {});
+}
+
+void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view text) {
+    if (count < 1) return;
+    TSynEditActionGuard action(*this);
+    AddBlankLines(lineNo - 1, count);
+    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesIns>(lineNo, count));
+    SendTextEdited(this, lineNo, 1, 0, count, {});
+    if (!text.empty()) InsertText(1, lineNo, text);
+    MarkModified(lineNo, lineNo + count - 1);
+}
+
+void TSynEditStringList::DeleteLineRun(int lineNo, int count) {
+    if (count < 1) return;
+    CheckIndex(lineNo - 1, Count() - 1);
+    count = std::min(count, Count() - (lineNo - 1));
+    TSynEditActionGuard action(*this);
+    for (int l = lineNo; l < lineNo + count; ++l) {
+        const int length = int(LineBytes(l - 1).size());
+        if (length > 0) DeleteText(1, l, length);
+    }
+    RemoveLines(lineNo - 1, count);
+    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo, count));
+    SendTextEdited(this, lineNo, 1, 0, -count, {});
+}
+
+// ---- modified flag and line flags
+
+void TSynEditStringList::SetModified(bool value) {
+    if (value) IncreaseTextStamp();
+    if (value == modified_) return;
+    modified_ = value;
+    if (!value) {
+        undos_.SetCleanMark();
+        redos_.SetCleanMark();
+    }
+    NotifySimple(TSynNotifyKind::ModifiedChanged, this);
+}
+
+void TSynEditStringList::OnGroupAdded(TSynEditUndoList& list) {
+    if (&list == &undos_ && !undos_.ReplayingRedo()) redos_.Clear();
+    bool modified;
+    if (undos_.HasCleanMark())
+        modified = !undos_.AtCleanMark();
+    else if (redos_.HasCleanMark())
+        modified = !redos_.AtCleanMark();
+    else
+        modified = undos_.HasGroups() || undos_.HistoryLost();
+    if (modified != modified_) {
+        modified_ = modified;
+        NotifySimple(TSynNotifyKind::ModifiedChanged, this);
+    }
+    NotifySimple(TSynNotifyKind::UndoRedoAdded, &list);
+}
+
+void TSynEditStringList::MarkModified(int fromLineNo, int toLineNo) {
+    fromLineNo = std::max(fromLineNo, 1);
+    toLineNo = std::min(toLineNo, Count());
+    for (int l = fromLineNo; l <= toLineNo; ++l)
+        memory_.SetFlags(l - 1, (memory_.Flags(l - 1) | slfModified) & ~std::uint32_t(slfSaved));
+}
+
+void TSynEditStringList::MarkSaved() {
+    for (int i = 0; i < Count(); ++i)
+        if (memory_.Flags(i) & slfModified) memory_.SetFlags(i, memory_.Flags(i) | slfSaved);
+}
+
+std::uint32_t TSynEditStringList::LineFlags(int index) const {
+    if (index < 0 || index >= Count()) return 0;
+    return memory_.Flags(index);
+}
+
+void TSynEditStringList::SetLineFlags(int index, std::uint32_t flags) {
+    CheckIndex(index, Count() - 1);
+    memory_.SetFlags(index, flags);
+}
+
+TSynLineState TSynEditStringList::LineState(int index) const {
+    const std::uint32_t flags = LineFlags(index);
+    if (!(flags & slfModified)) return TSynLineState::slsNone;
+    return (flags & slfSaved) ? TSynLineState::slsSaved : TSynLineState::slsUnsaved;
+}
+
+// ---- attached editors
+
+void TSynEditStringList::AttachSynEdit(TSynEditBase* editor) {
+    if (std::find(editors_.begin(), editors_.end(), editor) == editors_.end()) editors_.push_back(editor);
+}
+
+void TSynEditStringList::DetachSynEdit(TSynEditBase* editor) { std::erase(editors_, editor); }
+
+} // namespace quillet

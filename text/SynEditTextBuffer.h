@@ -1,0 +1,188 @@
+// The line store: the one place where text is kept and changed.
+#pragma once
+
+#include "text/SynEditTextBase.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+class ESynEditStringList : public ESynError {
+public:
+    using ESynError::ESynError;
+};
+
+// Bits of a line's flags word.
+enum TSynLineFlag : std::uint32_t { slfModified = 1u << 0, slfSaved = 1u << 1 };
+
+enum class TSynLineState { slsNone, slsSaved, slsUnsaved };
+
+// Rows of (text, object, flags). Each line's bytes live in one exact-size allocation; an empty
+// line allocates nothing. Every row operation is mirrored into the registered range storages.
+class TSynEditStringMemory : public TSynEditStorageMem {
+public:
+    TSynEditStringMemory();
+    ~TSynEditStringMemory() override;
+
+    [[nodiscard]] std::string_view Text(int index) const;
+    void SetText(int index, std::string_view text);
+    [[nodiscard]] void* Object(int index) const { return RowAt<Row>(index).object; }
+    void SetObject(int index, void* object) { RowAt<Row>(index).object = object; }
+    [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).flags; }
+    void SetFlags(int index, std::uint32_t flags) { RowAt<Row>(index).flags = flags; }
+
+    void SetCapacity(int capacity) override;
+    void SetCount(int count) override;
+    void InsertRows(int index, int count) override;
+    void DeleteRows(int index, int count) override;
+    void Move(int from, int to, int count) override;
+
+    [[nodiscard]] TSynManagedStorageMemList& RangeList() { return ranges_; }
+    [[nodiscard]] const TSynManagedStorageMemList& RangeList() const { return ranges_; }
+
+    struct Row {
+        char* text;
+        std::uint32_t length;
+        std::uint32_t flags;
+        void* object;
+    };
+
+private:
+    void ReleaseTexts(int index, int count);
+
+    TSynManagedStorageMemList ranges_;
+};
+
+// An editor control that shares the store; only its identity matters here.
+class TSynEditBase;
+
+class TSynEditStringList final : public TSynEditStrings {
+public:
+    TSynEditStringList();
+    ~TSynEditStringList() override;
+
+    // -- list operations (no undo)
+    [[nodiscard]] int Count() const override { return memory_.Count(); }
+    [[nodiscard]] std::string Get(int index) const override;
+    [[nodiscard]] int Capacity() const override { return memory_.Capacity(); }
+    void SetCapacity(int capacity) override;
+    [[nodiscard]] void* Objects(int index) const override;
+    void SetObject(int index, void* object) override;
+    void Put(int index, std::string_view text) override;
+    void Insert(int index, std::string_view text) override;
+    void AddStrings(const std::vector<std::string>& lines) override;
+    void Delete(int index) override { RemoveLines(index, 1); }
+    void Clear() override;
+
+    [[nodiscard]] TSynManagedStorageMem* RangeStorage(THandlerOwner key) const override;
+    void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) override;
+    [[nodiscard]] std::string_view LineBytes(int index) const override;
+    [[nodiscard]] std::string ExpandedLine(int index) const override { return Get(index); }
+    [[nodiscard]] int LongestLineLength() const override;
+    [[nodiscard]] std::int64_t TextStamp() const override { return textStamp_; }
+    [[nodiscard]] std::int64_t ViewStamp() const override { return 0; }
+
+    [[nodiscard]] int InEditAction() const override { return editActionCount_; }
+    void BeginEditAction() override { ++editActionCount_; }
+    void EndEditAction() override { if (editActionCount_ > 0) --editActionCount_; }
+
+    [[nodiscard]] TSynEditUndoList& Undos() override { return undos_; }
+    [[nodiscard]] TSynEditUndoList& Redos() override { return redos_; }
+    [[nodiscard]] TSynEditUndoList& RecordingList() override { return undoing_ ? redos_ : undos_; }
+    void SetUndoing(bool value) override { undoing_ = value; }
+    [[nodiscard]] bool Undoing() const override { return undoing_; }
+    void SetRedoing(bool value) override { redoing_ = value; }
+    [[nodiscard]] bool Redoing() const override { return redoing_; }
+
+    void MuteKind(TSynNotifyKind kind, bool mute) override;
+    void ChangeUpdateState(bool updating, void* sender) override;
+    void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const override;
+
+    void RemoveLines(int index, int count) override;
+    void AddBlankLines(int index, int count) override;
+    void AddLinesAt(int index, const std::vector<std::string>& lines) override;
+
+    void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override;
+    void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;
+    void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) override;
+    void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) override;
+    void Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos = 0,
+                int length = 0, const std::string& text = {}) override;
+    void NotifySimple(TSynNotifyKind kind, void* sender) override;
+    void FlushPendingNotify() override;
+
+    void InsertText(int byteX, int lineNo, std::string_view text) override;
+    void DeleteText(int byteX, int lineNo, int byteCount) override;
+    void BreakLine(int byteX, int lineNo) override;
+    void JoinLines(int lineNo, std::string_view filler) override;
+    void InsertLineRun(int lineNo, int count, std::string_view text) override;
+    void DeleteLineRun(int lineNo, int count) override;
+    void ApplyUndo(TSynEditUndoItem& item) override { item.Replay(*this); }
+    void ApplyRedo(TSynEditUndoItem& item) override { item.Replay(*this); }
+
+    // -- modified flag and per-line flags
+    [[nodiscard]] bool Modified() const { return modified_; }
+    void SetModified(bool value);
+    // Marks lines fromLineNo..toLineNo (1-based, inclusive) modified and not saved.
+    void MarkModified(int fromLineNo, int toLineNo);
+    // Every modified line counts as saved; called after a successful save.
+    void MarkSaved();
+    [[nodiscard]] std::uint32_t LineFlags(int index) const;
+    void SetLineFlags(int index, std::uint32_t flags);
+    [[nodiscard]] TSynLineState LineState(int index) const;
+
+    // -- editors sharing the store
+    void AttachSynEdit(TSynEditBase* editor);
+    void DetachSynEdit(TSynEditBase* editor);
+    [[nodiscard]] int AttachedSynEditCount() const { return int(editors_.size()); }
+    [[nodiscard]] TSynEditBase* AttachedSynEdit(int index) const { return editors_[std::size_t(index)]; }
+
+private:
+    void IncreaseTextStamp();
+    void InsertRowsGrowing(int index, int count);
+    void CheckIndex(int index, int limit) const;
+    void Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos,
+                 int length, const std::string& text);
+    void DeliverSimple(TSynNotifyKind kind, void* sender);
+    void OnGroupAdded(TSynEditUndoList& list);
+
+    template <typename Fn>
+    struct HandlerList {
+        struct Entry {
+            THandlerOwner owner;
+            std::shared_ptr<Fn> fn;
+        };
+        std::vector<Entry> entries;
+    };
+
+    TSynEditStringMemory memory_;
+    std::vector<TSynEditBase*> editors_;
+    std::array<HandlerList<TLineRangeHandler>, 3> rangeHandlers_;
+    HandlerList<TLineEditHandler> editHandlers_;
+    std::array<HandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;
+
+    struct Held {
+        bool active = false;
+        TSynEditStrings* sender = nullptr;
+        int index = 0;
+        int count = 0;
+    } held_;
+    int editActionCount_ = 0;
+    std::array<int, kNotifyKindCount> mute_{};
+    int updateDepth_ = 0; // nesting of ChangeUpdateState, whoever the sender
+    bool inUpdateEnd_ = false;
+    mutable int longestIndex_ = -1;
+    TSynEditUndoList undos_;
+    TSynEditUndoList redos_;
+    bool undoing_ = false;
+    bool redoing_ = false;
+    bool modified_ = false;
+    std::int64_t textStamp_ = 0;
+};
+
+} // namespace quillet
