@@ -1,0 +1,212 @@
+// Drawing through QPainter. Text goes glyph by glyph to its cell: a shaped run would drift
+// after any glyph whose advance differs from the cell (fallback fonts, wide characters).
+#include "platform/qt/canvas.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPointF>
+#include <QPolygon>
+#include <QString>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/qt/colors.h"
+#include "platform/qt/fonts.h"
+
+namespace quillet {
+namespace {
+
+QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+QPolygon ToQPolygon(std::span<const TPoint> points) {
+    QPolygon polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (const TPoint& p : points) polygon << QPoint(p.x, p.y);
+    return polygon;
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+Qt::PenStyle ToQtPenStyle(TPenStyle style) {
+    switch (style) {
+    case psDash: return Qt::DashLine;
+    case psDot: return Qt::DotLine;
+    case psDashDot: return Qt::DashDotLine;
+    case psDashDotDot: return Qt::DashDotDotLine;
+    case psClear: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+// A code point and the characters that combine with it (those given no cell of their own).
+struct TCluster {
+    int cellX = 0;
+    QString text;
+    char32_t codePoint = 0;
+    bool single = true;
+};
+
+} // namespace
+
+TQtCanvas::TQtCanvas(QPainter& painter, const TRect& paintRect, const QPalette& palette)
+    : painter_(painter), palette_(palette), clip_(paintRect) {
+    painter_.setClipRect(ToQRect(clip_));
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QColor TQtCanvas::Resolve(TColor color, TColor defaultColor) const {
+    return ToQColor(color, palette_, defaultColor);
+}
+
+void TQtCanvas::SetClipRect(const TRect& rect) {
+    clip_ = rect;
+    painter_.setClipRect(ToQRect(rect));
+}
+
+void TQtCanvas::FillRect(const TRect& rect, TColor color) {
+    const QColor qColor = Resolve(color, clWindow);
+    if (!qColor.isValid() || rect.IsEmpty()) return;
+    painter_.fillRect(ToQRect(rect), qColor);
+}
+
+void TQtCanvas::SetPen(TColor color, TPenStyle style, int width) {
+    penColor_ = color;
+    penStyle_ = style;
+    penWidth_ = width < 1 ? 1 : width;
+}
+
+bool TQtCanvas::PreparePen() {
+    const QColor qColor = Resolve(penColor_);
+    if (!qColor.isValid() || penStyle_ == psClear) {
+        painter_.setPen(Qt::NoPen);
+        return false;
+    }
+    QPen pen(qColor);
+    pen.setStyle(ToQtPenStyle(penStyle_));
+    pen.setWidth(penWidth_ == 1 ? 0 : penWidth_); // 0: cosmetic, exactly one pixel
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    return true;
+}
+
+void TQtCanvas::Line(TPoint from, TPoint to) {
+    const int dx = to.x - from.x;
+    const int dy = to.y - from.y;
+    if ((dx == 0 && dy == 0) || !PreparePen()) return;
+    // Stop one pixel short along the longer axis: the end point belongs to the next line.
+    TPoint last = to;
+    if (std::abs(dx) >= std::abs(dy)) {
+        last.x = to.x - Sign(dx);
+        last.y = from.y + (std::abs(dx) > 1 ? dy * (std::abs(dx) - 1) / std::abs(dx) : 0);
+    } else {
+        last.y = to.y - Sign(dy);
+        last.x = from.x + (std::abs(dy) > 1 ? dx * (std::abs(dy) - 1) / std::abs(dy) : 0);
+    }
+    painter_.drawLine(QPoint(from.x, from.y), QPoint(last.x, last.y));
+}
+
+void TQtCanvas::Polyline(std::span<const TPoint> points) {
+    if (points.empty() || !PreparePen()) return;
+    if (points.size() == 1) {
+        painter_.drawPoint(points[0].x, points[0].y);
+        return;
+    }
+    painter_.drawPolyline(ToQPolygon(points));
+}
+
+void TQtCanvas::Polygon(std::span<const TPoint> points, TColor fillColor) {
+    if (points.size() < 2) return;
+    const QColor fill = Resolve(fillColor, clWindow);
+    PreparePen();
+    painter_.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    painter_.drawPolygon(ToQPolygon(points));
+    painter_.setBrush(Qt::NoBrush);
+}
+
+void TQtCanvas::FrameRect(const TRect& rect) {
+    if (rect.IsEmpty()) return;
+    if (penStyle_ == psSolid) {
+        const int w = std::min(penWidth_, std::min(rect.Width(), rect.Height()));
+        FillRect({rect.left, rect.top, rect.right, rect.top + w}, penColor_);
+        FillRect({rect.left, rect.bottom - w, rect.right, rect.bottom}, penColor_);
+        FillRect({rect.left, rect.top + w, rect.left + w, rect.bottom - w}, penColor_);
+        FillRect({rect.right - w, rect.top + w, rect.right, rect.bottom - w}, penColor_);
+        return;
+    }
+    if (!PreparePen()) return;
+    painter_.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+}
+
+void TQtCanvas::SetFont(const TFontDesc& font) { font_ = &TQtFont::Get(font); }
+
+void TQtCanvas::TextOutCells(int x, int y, TTextOutOptions options, const TRect& rect,
+                             std::string_view utf8, std::span<const int> advances) {
+    if (!font_) font_ = &TQtFont::Get(TFontDesc{});
+    if (options & etoOpaque) FillRect(rect, textBackColor_);
+    if (utf8.empty()) return;
+    const QColor color = Resolve(textColor_);
+    if (!color.isValid()) return;
+
+    std::vector<TCluster> clusters;
+    int cellX = x;
+    std::size_t index = 0;
+    for (std::size_t i = 0;; ++i) {
+        char32_t codePoint = 0;
+        const int length = DecodeUtf8(utf8, index, codePoint);
+        if (length == 0) break;
+        index += std::size_t(length);
+        const int advance = i < advances.size() ? advances[i] : font_->CellWidth();
+        const char32_t chars[1] = {codePoint};
+        if (advance == 0 && !clusters.empty()) {
+            clusters.back().text += QString::fromUcs4(chars, 1);
+            clusters.back().single = false;
+        } else if (codePoint >= 0x20 && codePoint != 0x7F) {
+            clusters.push_back({cellX, QString::fromUcs4(chars, 1), codePoint, true});
+        }
+        cellX += advance;
+    }
+
+    painter_.save();
+    if (options & etoClipped) painter_.setClipRect(ToQRect(rect), Qt::IntersectClip);
+    painter_.setRenderHint(QPainter::TextAntialiasing, font_->Antialiased());
+    painter_.setPen(color);
+    painter_.setFont(font_->Font());
+    const int baseline = y + font_->Ascent();
+
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (const TCluster& cluster : clusters) {
+        const std::uint32_t glyph = cluster.single ? font_->GlyphIndex(cluster.codePoint) : 0;
+        if (glyph != 0) {
+            glyphs << glyph;
+            positions << QPointF(cluster.cellX, baseline);
+        } else {
+            painter_.drawText(QPointF(cluster.cellX, baseline), cluster.text);
+        }
+    }
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(font_->RawFont());
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(font_->Font().underline());
+        run.setStrikeOut(font_->Font().strikeOut());
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+    }
+    painter_.restore();
+}
+
+void TQtCanvas::DrawImage(int x, int y, const TImage& image) {
+    if (image.IsEmpty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height)) return;
+    const QImage qImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                        image.width * 4, QImage::Format_ARGB32);
+    painter_.drawImage(QPoint(x, y), qImage);
+}
+
+void TQtCanvas::SetAntialiasing(bool on) {
+    antialiasing_ = on;
+    painter_.setRenderHint(QPainter::Antialiasing, on);
+}
+
+} // namespace quillet

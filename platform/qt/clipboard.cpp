@@ -1,0 +1,138 @@
+// Clipboard exchange through Qt; the primary selection can be offered lazily, so that selecting
+// text costs nothing until another program asks for it.
+#include "platform/qt/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringList>
+
+namespace quillet {
+namespace {
+
+QClipboard::Mode ModeOf(TClipboardType type) {
+    return type == ctPrimarySelection ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QByteArray ToBytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
+
+// Offers a fixed list of formats and asks the provider for the bytes on the first request.
+class TLazyMimeData final : public QMimeData {
+public:
+    TLazyMimeData(std::vector<std::string> mimeTypes, TClipboardProvider provider)
+        : mimeTypes_(std::move(mimeTypes)), provider_(std::move(provider)) {}
+
+    [[nodiscard]] QStringList formats() const override {
+        QStringList list;
+        for (const std::string& type : mimeTypes_) list << QString::fromStdString(type);
+        return list;
+    }
+    [[nodiscard]] bool hasFormat(const QString& mimeType) const override {
+        return formats().contains(mimeType, Qt::CaseInsensitive);
+    }
+
+protected:
+    [[nodiscard]] QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        (void)type;
+        if (!contents_ && provider_) contents_ = provider_();
+        if (!contents_) return {};
+        const std::string* bytes = contents_->Find(mimeType.toStdString());
+        if (!bytes) return {};
+        if (mimeType == QLatin1String(kPlainTextMimeType.data())) return ToQString(*bytes);
+        return ToBytes(*bytes);
+    }
+
+private:
+    std::vector<std::string> mimeTypes_;
+    TClipboardProvider provider_;
+    mutable std::optional<TClipboardContents> contents_;
+};
+
+} // namespace
+
+QMimeData* MakeMimeData(const TClipboardContents& contents) {
+    auto* mime = new QMimeData();
+    for (const auto& [type, bytes] : contents.formats) {
+        if (type == kPlainTextMimeType)
+            mime->setText(ToQString(bytes));
+        else
+            mime->setData(QString::fromStdString(type), ToBytes(bytes));
+    }
+    return mime;
+}
+
+bool TQtClipboard::StillOwned(TClipboardType type) const {
+    const TOwned& owned = owned_[type];
+    return owned.mime && QGuiApplication::clipboard()->mimeData(ModeOf(type)) == owned.mime.data();
+}
+
+void TQtClipboard::Put(TClipboardType type, TClipboardContents contents) {
+    QMimeData* mime = MakeMimeData(contents);
+    owned_[type] = TOwned{mime, std::move(contents), 0};
+    QGuiApplication::clipboard()->setMimeData(mime, ModeOf(type)); // takes ownership
+}
+
+void TQtClipboard::Clear(TClipboardType type) {
+    owned_[type] = TOwned{};
+    QGuiApplication::clipboard()->clear(ModeOf(type));
+}
+
+void TQtClipboard::SetText(TClipboardType type, std::string_view utf8) {
+    TClipboardContents contents = StillOwned(type) && owned_[type].ticket == 0 ? owned_[type].contents
+                                                                               : TClipboardContents{};
+    contents.Set(kPlainTextMimeType, std::string(utf8));
+    Put(type, std::move(contents));
+}
+
+void TQtClipboard::SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) {
+    TClipboardContents contents = StillOwned(type) && owned_[type].ticket == 0 ? owned_[type].contents
+                                                                               : TClipboardContents{};
+    contents.Set(mimeType, std::string(bytes));
+    Put(type, std::move(contents));
+}
+
+bool TQtClipboard::HasFormat(TClipboardType type, std::string_view mimeType) const {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
+    if (!mime) return false;
+    if (mimeType == kPlainTextMimeType) return mime->hasText();
+    return mime->hasFormat(ToQString(mimeType));
+}
+
+std::optional<std::string> TQtClipboard::GetText(TClipboardType type) const {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
+    if (!mime || !mime->hasText()) return std::nullopt;
+    return mime->text().toStdString();
+}
+
+std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type, std::string_view mimeType) const {
+    if (mimeType == kPlainTextMimeType) return GetText(type);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
+    const QString format = ToQString(mimeType);
+    if (!mime || !mime->hasFormat(format)) return std::nullopt;
+    const QByteArray bytes = mime->data(format);
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+TClipboardTicket TQtClipboard::SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
+                                           TClipboardProvider provider) {
+    const TClipboardTicket ticket = nextTicket_++;
+    auto* mime = new TLazyMimeData(std::move(mimeTypes), std::move(provider));
+    owned_[type] = TOwned{mime, {}, ticket};
+    QGuiApplication::clipboard()->setMimeData(mime, ModeOf(type));
+    return ticket;
+}
+
+void TQtClipboard::ReleaseProvider(TClipboardType type, TClipboardTicket ticket) {
+    if (ticket == 0 || owned_[type].ticket != ticket) return;
+    const bool owned = StillOwned(type);
+    owned_[type] = TOwned{};
+    if (owned) QGuiApplication::clipboard()->clear(ModeOf(type));
+}
+
+bool TQtClipboard::Supports(TClipboardType type) const {
+    return type == ctClipboard || QGuiApplication::clipboard()->supportsSelection();
+}
+
+} // namespace quillet

@@ -1,0 +1,45 @@
+// A TClipboard on QClipboard: Clipboard mode for the clipboard, Selection mode for the primary selection.
+#pragma once
+
+#include <QMimeData>
+#include <QPointer>
+
+#include <array>
+
+#include "platform/clipboard.h"
+
+namespace quillet {
+
+class TQtClipboard final : public TClipboard {
+public:
+    void Clear(TClipboardType type) override;
+    void SetText(TClipboardType type, std::string_view utf8) override;
+    void SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) override;
+    [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
+    [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
+    [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
+    TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
+                                 TClipboardProvider provider) override;
+    void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;
+    [[nodiscard]] bool Supports(TClipboardType type) const override;
+
+private:
+    // What this process last put into one mode; valid while mime still is the mode's data
+    // (the window system deletes it when another owner takes over).
+    struct TOwned {
+        QPointer<QMimeData> mime;
+        TClipboardContents contents;
+        TClipboardTicket ticket = 0;
+    };
+
+    [[nodiscard]] bool StillOwned(TClipboardType type) const;
+    void Put(TClipboardType type, TClipboardContents contents);
+
+    std::array<TOwned, 2> owned_;
+    TClipboardTicket nextTicket_ = 1;
+};
+
+// Builds the Qt form of a set of formats: plain text as text, the rest as raw bytes.
+[[nodiscard]] QMimeData* MakeMimeData(const TClipboardContents& contents);
+
+} // namespace quillet

@@ -1,0 +1,95 @@
+// Font resolution and measuring; widths are rounded up so that glyphs never spill into the next cell.
+#include "platform/qt/fonts.h"
+
+#include <QString>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace quillet {
+namespace {
+
+int Ceil(qreal value) { return int(std::ceil(value - 1e-6)); }
+
+QString FromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+QString FromCodePoint(char32_t codePoint) {
+    const char32_t chars[1] = {codePoint};
+    return QString::fromUcs4(chars, 1);
+}
+
+struct TDescLess {
+    bool operator()(const TFontDesc& a, const TFontDesc& b) const {
+        return std::tie(a.name, a.pixelSize, a.styles, a.pitch, a.quality) <
+               std::tie(b.name, b.pixelSize, b.styles, b.pitch, b.quality);
+    }
+};
+
+} // namespace
+
+QFont MakeQFont(const TFontDesc& desc) {
+    QFont font(QString::fromStdString(desc.name));
+    font.setPixelSize(desc.pixelSize > 0 ? desc.pixelSize : 13);
+    font.setBold((desc.styles & fsBold) != 0);
+    font.setItalic((desc.styles & fsItalic) != 0);
+    font.setUnderline((desc.styles & fsUnderline) != 0);
+    font.setStrikeOut((desc.styles & fsStrikeOut) != 0);
+    if (desc.pitch == fpFixed) {
+        font.setFixedPitch(true);
+        font.setStyleHint(QFont::TypeWriter);
+    }
+    // Cells are whole pixels: hint glyphs to the pixel grid so that they sit in them cleanly.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    if (desc.quality == fqNonAntialiased)
+        font.setStyleStrategy(QFont::NoAntialias);
+    else if (desc.quality == fqAntialiased || desc.quality == fqCleartype ||
+             desc.quality == fqCleartypeNatural)
+        font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+TQtFont::TQtFont(const TFontDesc& desc)
+    : desc_(desc), font_(MakeQFont(desc)), rawFont_(QRawFont::fromFont(font_)), metrics_(font_) {
+    qreal widest = 0;
+    for (QChar c : QStringLiteral("MW@Xm0"))
+        widest = std::max(widest, metrics_.horizontalAdvance(c));
+    cellWidth_ = std::max(1, Ceil(widest));
+    ascent_ = std::max(1, Ceil(metrics_.ascent()));
+    descent_ = std::max(0, Ceil(metrics_.descent()));
+}
+
+std::uint32_t TQtFont::GlyphIndex(char32_t codePoint) const {
+    if (auto it = glyphs_.constFind(codePoint); it != glyphs_.constEnd()) return it.value();
+    std::uint32_t glyph = 0;
+    if (rawFont_.isValid() && rawFont_.supportsCharacter(uint(codePoint))) {
+        const QList<quint32> indexes = rawFont_.glyphIndexesForString(FromCodePoint(codePoint));
+        if (!indexes.isEmpty()) glyph = indexes.front();
+    }
+    glyphs_.insert(codePoint, glyph);
+    return glyph;
+}
+
+const TQtFont& TQtFont::Get(const TFontDesc& desc) {
+    // Never freed: fonts are few, and drawers keep references to them across the whole run.
+    static auto* cache = new std::map<TFontDesc, std::unique_ptr<TQtFont>, TDescLess>();
+    auto it = cache->find(desc);
+    if (it == cache->end()) it = cache->emplace(desc, std::make_unique<TQtFont>(desc)).first;
+    return *it->second;
+}
+
+int TQtTextMetrics::CharWidth(char32_t codePoint) const {
+    return Ceil(font_.Metrics().horizontalAdvance(FromCodePoint(codePoint)));
+}
+
+int TQtTextMetrics::TextWidth(std::string_view utf8) const {
+    return Ceil(font_.Metrics().horizontalAdvance(FromUtf8(utf8)));
+}
+
+bool TQtTextMetrics::IsFixedPitch() const {
+    const QFontMetricsF& metrics = font_.Metrics();
+    return std::abs(metrics.horizontalAdvance(QLatin1Char('i')) - metrics.horizontalAdvance(QLatin1Char('W'))) < 0.01;
+}
+
+} // namespace quillet

@@ -1,0 +1,481 @@
+// Event forwarding between Qt and the editor control, and the caret the window draws itself.
+#include "platform/qt/hostwidget.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <chrono>
+
+#include "platform/qt/canvas.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/keymap.h"
+#include "platform/qt/timer.h"
+
+namespace quillet {
+namespace {
+
+bool ToButton(Qt::MouseButton qtButton, TMouseButton& button) {
+    switch (qtButton) {
+    case Qt::LeftButton: button = mbLeft; return true;
+    case Qt::RightButton: button = mbRight; return true;
+    case Qt::MiddleButton: button = mbMiddle; return true;
+    case Qt::BackButton: button = mbExtra1; return true;
+    case Qt::ForwardButton: button = mbExtra2; return true;
+    default: return false;
+    }
+}
+
+Qt::CursorShape ToQtCursor(TCursorShape shape) {
+    switch (shape) {
+    case crArrow: return Qt::ArrowCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crCross: return Qt::CrossCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNone: return Qt::BlankCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+TShiftState CurrentShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    return ShiftStateFromQt(modifiers, buttons);
+}
+
+} // namespace
+
+QuilletHostWidget::QuilletHostWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
+        QScrollBar* bar = Bar(kind);
+        bar->setRange(0, 0);
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, kind](int action) { OnBarAction(kind, action); });
+        connect(bar, &QAbstractSlider::sliderReleased, this, [this, kind] { OnBarReleased(kind); });
+    }
+
+    connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+        caretLit_ = !caretLit_;
+        UpdateCaretArea();
+    });
+    idleTimer_.setInterval(0);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] {
+        const unsigned generation = idleGeneration_;
+        // A copy: the handler may replace or remove itself while it runs.
+        const std::function<bool()> handler = idleHandler_;
+        const bool more = handler && handler();
+        if (!more && generation == idleGeneration_) SetIdleHandler(nullptr);
+    });
+    hintTimer_.setSingleShot(true);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] { HideHint(); });
+}
+
+QuilletHostWidget::~QuilletHostWidget() = default;
+
+QScrollBar* QuilletHostWidget::Bar(TScrollBarKind bar) const {
+    return bar == sbVertical ? verticalScrollBar() : horizontalScrollBar();
+}
+
+void QuilletHostWidget::SetEvents(TControlEvents* events) {
+    events_ = events;
+    viewport()->update();
+}
+
+int QuilletHostWidget::ClientWidth() const { return viewport()->width(); }
+int QuilletHostWidget::ClientHeight() const { return viewport()->height(); }
+
+TPoint QuilletHostWidget::ClientToScreen(TPoint clientPoint) const {
+    const QPoint p = viewport()->mapToGlobal(QPoint(clientPoint.x, clientPoint.y));
+    return {p.x(), p.y()};
+}
+
+void QuilletHostWidget::Invalidate() { viewport()->update(); }
+
+void QuilletHostWidget::InvalidateRect(const TRect& rect) {
+    if (!rect.IsEmpty()) viewport()->update(ToQRect(rect));
+}
+
+void QuilletHostWidget::ScrollContent(int dx, int dy, const TRect& area) {
+    if (area.IsEmpty() || (dx == 0 && dy == 0)) return;
+    // The caret is drawn into the pixels: repaint where it was and where the move takes it.
+    const QRect caret = CaretRect();
+    if (caretShown_) {
+        viewport()->update(caret);
+        viewport()->update(caret.translated(dx, dy));
+    }
+    viewport()->scroll(dx, dy, ToQRect(area));
+}
+
+QRect QuilletHostWidget::CaretRect() const {
+    return QRect(caretPos_, QSize(caretWidth_, caretHeight_));
+}
+
+void QuilletHostWidget::UpdateCaretArea() {
+    if (caretCreated_) viewport()->update(CaretRect());
+}
+
+void QuilletHostWidget::RestartBlink() {
+    caretLit_ = true;
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (caretShown_ && caretBlinking_ && flashTime > 0 && hasFocus())
+        blinkTimer_.start(flashTime / 2);
+    else
+        blinkTimer_.stop();
+}
+
+void QuilletHostWidget::CreateCaret(int width, int height) {
+    if (caretShown_) UpdateCaretArea();
+    caretWidth_ = std::max(0, width);
+    caretHeight_ = std::max(0, height);
+    caretCreated_ = true;
+    caretShown_ = false;
+    RestartBlink();
+}
+
+void QuilletHostWidget::DestroyCaret() {
+    if (!caretCreated_) return;
+    UpdateCaretArea();
+    caretCreated_ = false;
+    caretShown_ = false;
+    RestartBlink();
+}
+
+void QuilletHostWidget::SetCaretPos(int x, int y) {
+    if (caretPos_ == QPoint(x, y)) return;
+    UpdateCaretArea();
+    caretPos_ = QPoint(x, y);
+    RestartBlink();
+    UpdateCaretArea();
+}
+
+bool QuilletHostWidget::ShowCaret() {
+    if (!caretCreated_) return false;
+    caretShown_ = true;
+    RestartBlink();
+    UpdateCaretArea();
+    return true;
+}
+
+bool QuilletHostWidget::HideCaret() {
+    if (!caretCreated_) return false;
+    if (caretShown_) UpdateCaretArea();
+    caretShown_ = false;
+    RestartBlink();
+    return true;
+}
+
+void QuilletHostWidget::SetCaretBlinking(bool blinking) {
+    caretBlinking_ = blinking;
+    RestartBlink();
+    UpdateCaretArea();
+}
+
+void QuilletHostWidget::SetMouseCapture(bool capture) {
+    if (capture == captured_) return;
+    captured_ = capture;
+    // While a button is down Qt already sends every move here; an explicit grab only
+    // matters for captures without a button, and needs a visible window.
+    if (!viewport()->isVisible()) return;
+    if (capture)
+        viewport()->grabMouse();
+    else
+        viewport()->releaseMouse();
+}
+
+void QuilletHostWidget::SetCursorShape(TCursorShape shape) { viewport()->setCursor(ToQtCursor(shape)); }
+
+int QuilletHostWidget::DragThreshold() const { return QGuiApplication::styleHints()->startDragDistance(); }
+
+void QuilletHostWidget::SetScrollInfo(TScrollBarKind kind, const TScrollInfo& info) {
+    QScrollBar* bar = Bar(kind);
+    ++barUpdates_;
+    barTouched_ = true;
+    const int page = std::max(0, info.page);
+    const int lastPosition = std::max(info.min, page > 0 ? info.max - page + 1 : info.max);
+    bar->setRange(info.min, lastPosition);
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(1);
+    bar->setValue(info.position);
+    --barUpdates_;
+}
+
+void QuilletHostWidget::ShowScrollBar(TScrollBarKind bar, bool visible) {
+    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (bar == sbVertical)
+        setVerticalScrollBarPolicy(policy);
+    else
+        setHorizontalScrollBarPolicy(policy);
+}
+
+bool QuilletHostWidget::ScrollBarVisible(TScrollBarKind bar) const {
+    return (bar == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy()) == Qt::ScrollBarAlwaysOn;
+}
+
+void QuilletHostWidget::OnBarAction(TScrollBarKind kind, int action) {
+    if (barUpdates_ > 0 || !events_) return;
+    QScrollBar* bar = Bar(kind);
+    TScrollCode code;
+    int position = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = scTop; break;
+    case QAbstractSlider::SliderToMaximum: code = scBottom; break;
+    case QAbstractSlider::SliderMove:
+        code = bar->isSliderDown() ? scTrack : scPosition;
+        position = bar->sliderPosition();
+        break;
+    default: return;
+    }
+    barTouched_ = false;
+    events_->ScrollRequest(kind, code, position);
+    // Qt applies the action after this returns; the bar only moves where the control put it.
+    if (!barTouched_) bar->setSliderPosition(bar->value());
+}
+
+void QuilletHostWidget::OnBarReleased(TScrollBarKind kind) {
+    if (barUpdates_ > 0 || !events_) return;
+    events_->ScrollRequest(kind, scPosition, Bar(kind)->sliderPosition());
+    if (events_) events_->ScrollRequest(kind, scEndScroll, 0);
+}
+
+void QuilletHostWidget::SetFocus() { setFocus(Qt::OtherFocusReason); }
+bool QuilletHostWidget::Focused() const { return hasFocus(); }
+
+void QuilletHostWidget::SetPopupMenuHandler(std::function<bool(TPoint)> handler) {
+    popupHandler_ = std::move(handler);
+}
+
+bool QuilletHostWidget::PopupMenu(TPoint clientPoint) { return popupHandler_ && popupHandler_(clientPoint); }
+
+TRect QuilletHostWidget::HintTextRect(std::string_view text, int maxWidth) const {
+    constexpr int kMargin = 4;
+    const QFontMetrics metrics(QToolTip::font());
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, maxWidth - 2 * kMargin), 10000),
+                                              Qt::TextWordWrap,
+                                              QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return {0, 0, bounds.width() + 2 * kMargin, bounds.height() + 2 * kMargin};
+}
+
+void QuilletHostWidget::ShowHint(std::string_view text, const TRect& screenRect, int hideAfterMs) {
+    if (!hint_) {
+        hint_ = std::make_unique<QLabel>(nullptr, Qt::ToolTip);
+        hint_->setObjectName(QStringLiteral("SynEditScrollHintWnd"));
+        hint_->setFont(QToolTip::font());
+        hint_->setPalette(QToolTip::palette());
+        hint_->setAutoFillBackground(true);
+        hint_->setMargin(3);
+        hint_->setWordWrap(true);
+    }
+    hint_->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    hint_->setGeometry(ToQRect(screenRect));
+    hint_->show();
+    hint_->raise();
+    hint_->repaint();
+    if (hideAfterMs > 0)
+        hintTimer_.start(hideAfterMs);
+    else
+        hintTimer_.stop();
+}
+
+void QuilletHostWidget::HideHint() {
+    hintTimer_.stop();
+    if (hint_) hint_->hide();
+}
+
+void QuilletHostWidget::SetIdleHandler(std::function<bool()> handler) {
+    ++idleGeneration_;
+    idleHandler_ = std::move(handler);
+    if (idleHandler_)
+        idleTimer_.start();
+    else
+        idleTimer_.stop();
+}
+
+std::unique_ptr<TTimer> QuilletHostWidget::CreateTimer() { return std::make_unique<TQtTimer>(); }
+
+std::unique_ptr<TTextMetrics> QuilletHostWidget::CreateTextMetrics(const TFontDesc& font) const {
+    return std::make_unique<TQtTextMetrics>(font);
+}
+
+std::int64_t QuilletHostWidget::NowMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int QuilletHostWidget::DoubleClickTime() const { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
+// Tab and Shift+Tab belong to the editor, not to the focus chain.
+bool QuilletHostWidget::focusNextPrevChild(bool next) {
+    (void)next;
+    return false;
+}
+
+void QuilletHostWidget::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (created_) return;
+    created_ = true;
+    if (events_) events_->WindowCreated();
+}
+
+void QuilletHostWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const TRect rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    if (events_) {
+        TQtCanvas canvas(painter, rect, palette());
+        events_->Paint(canvas, rect);
+    } else {
+        painter.fillRect(area, Qt::white);
+    }
+    if (caretCreated_ && caretShown_ && caretLit_ && CaretRect().intersects(area)) {
+        painter.setClipping(false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(CaretRect(), Qt::white);
+    }
+}
+
+void QuilletHostWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (events_) events_->Resize();
+}
+
+void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
+    if (!events_) {
+        event->ignore();
+        return;
+    }
+    const TNativeKeyInfo native{event->nativeScanCode(), QGuiApplication::platformName() == QLatin1String("xcb")};
+    const TVirtualKey key = KeyEventToVirtualKey(event->key(), event->modifiers(), native);
+    const TShiftState shift = CurrentShift(event->modifiers(), QGuiApplication::mouseButtons());
+    bool used = key != VK_UNKNOWN && events_->KeyDown(key, shift);
+    const QString text = event->text();
+    if (!text.isEmpty() && events_) used = events_->Utf8KeyPress(text.toStdString()) || used;
+    event->setAccepted(used);
+}
+
+void QuilletHostWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (!events_ || event->isAutoRepeat()) {
+        event->ignore();
+        return;
+    }
+    const TNativeKeyInfo native{event->nativeScanCode(), QGuiApplication::platformName() == QLatin1String("xcb")};
+    const TVirtualKey key = KeyEventToVirtualKey(event->key(), event->modifiers(), native);
+    const TShiftState shift = CurrentShift(event->modifiers(), QGuiApplication::mouseButtons());
+    event->setAccepted(key != VK_UNKNOWN && events_->KeyUp(key, shift));
+}
+
+void QuilletHostWidget::inputMethodEvent(QInputMethodEvent* event) {
+    if (events_ && !event->commitString().isEmpty()) events_->Utf8KeyPress(event->commitString().toStdString());
+    event->accept();
+}
+
+QVariant QuilletHostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
+    case Qt::ImEnabled: return true;
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+void QuilletHostWidget::HandlePress(QMouseEvent* event) {
+    TMouseButton button;
+    if (!events_ || !ToButton(event->button(), button)) return;
+    const QPoint pos = event->position().toPoint();
+    const int count = clicks_.Press(button, {pos.x(), pos.y()}, NowMs(), DoubleClickTime(),
+                                    QGuiApplication::styleHints()->mouseDoubleClickDistance());
+    const TShiftState shift = CurrentShift(event->modifiers(), event->buttons()) | TClickCounter::ClickFlag(count);
+    events_->MouseDown(button, shift, pos.x(), pos.y());
+}
+
+void QuilletHostWidget::mousePressEvent(QMouseEvent* event) { HandlePress(event); }
+
+// Qt turns the second press of a double click into this event; it is counted like any press.
+void QuilletHostWidget::mouseDoubleClickEvent(QMouseEvent* event) { HandlePress(event); }
+
+void QuilletHostWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!events_) return;
+    const QPoint pos = event->position().toPoint();
+    events_->MouseMove(CurrentShift(event->modifiers(), event->buttons()), pos.x(), pos.y());
+}
+
+void QuilletHostWidget::mouseReleaseEvent(QMouseEvent* event) {
+    TMouseButton button;
+    if (!events_ || !ToButton(event->button(), button)) return;
+    const QPoint pos = event->position().toPoint();
+    events_->MouseUp(button, CurrentShift(event->modifiers(), event->buttons()), pos.x(), pos.y());
+}
+
+void QuilletHostWidget::wheelEvent(QWheelEvent* event) {
+    if (!events_) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const QPoint delta = event->angleDelta();
+    const TShiftState shift = CurrentShift(event->modifiers(), event->buttons());
+    bool used = false;
+    if (delta.y() != 0) used = events_->MouseWheel(delta.y(), shift, pos.x(), pos.y());
+    if (delta.x() != 0 && events_) used = events_->MouseWheelHorz(delta.x(), shift, pos.x(), pos.y()) || used;
+    if (used)
+        event->accept();
+    else
+        QAbstractScrollArea::wheelEvent(event); // the scroll bars turn it into scroll requests
+}
+
+void QuilletHostWidget::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    RestartBlink();
+    if (events_) events_->FocusIn();
+}
+
+void QuilletHostWidget::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    RestartBlink();
+    UpdateCaretArea();
+    if (events_) events_->FocusOut();
+}
+
+bool QuilletHostWidget::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// The control scrolls its own pixels through ScrollContent when it changes its view.
+void QuilletHostWidget::scrollContentsBy(int dx, int dy) {
+    (void)dx;
+    (void)dy;
+}
+
+// Right clicks reach the control as mouse events; it asks for a menu through PopupMenu.
+void QuilletHostWidget::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
+
+} // namespace quillet
