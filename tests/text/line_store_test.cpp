@@ -1,0 +1,345 @@
+// The line store: list operations, notifications and their merging, editing operations, flags.
+#include "text/SynEditTextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillet;
+
+namespace {
+
+// Records every notification the store delivers, as readable lines.
+struct Recorder {
+    std::vector<std::string> log;
+    TSynEditStringList& lines;
+
+    explicit Recorder(TSynEditStringList& l) : lines(l) {
+        for (int k = 0; k <= 2; ++k)
+            lines.Subscribe(TSynNotifyKind(k), this, TLineRangeHandler([this, k](TSynEditStrings*, int index, int count) {
+                                log.push_back(std::to_string(k) + ":" + std::to_string(index) + "," + std::to_string(count));
+                            }));
+        lines.Subscribe(TSynNotifyKind::TextEdited, this,
+                        TLineEditHandler([this](TSynEditStrings*, int y, int x, int len, int breaks, const std::string& text) {
+                            log.push_back("3:" + std::to_string(y) + "," + std::to_string(x) + "," + std::to_string(len) +
+                                          "," + std::to_string(breaks) + "," + text);
+                        }));
+        for (int k = 4; k < kNotifyKindCount; ++k)
+            lines.Subscribe(TSynNotifyKind(k), this, TSimpleHandler([this, k](void*) { log.push_back(std::to_string(k)); }));
+    }
+    ~Recorder() {
+        for (int k = 0; k < kNotifyKindCount; ++k) lines.Unsubscribe(TSynNotifyKind(k), this);
+    }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+};
+
+std::vector<std::string> AllLines(const TSynEditStrings& lines) {
+    std::vector<std::string> out;
+    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Get(i));
+    return out;
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(LineStore, PlainListOperations) {
+    TSynEditStringList lines;
+    EXPECT_EQ(lines.Get(-1), "");
+    EXPECT_EQ(lines.Get(0), "");
+    lines.Put(0, "x"); // on an empty list, Put adds
+    EXPECT_EQ(AllLines(lines), Lines{"x"});
+    lines.Add("y");
+    lines.Insert(0, "w");
+    EXPECT_EQ(AllLines(lines), (Lines{"w", "x", "y"}));
+    EXPECT_EQ(lines.Get(3), "");
+    EXPECT_EQ(lines.Objects(7), nullptr);
+    lines.Delete(1);
+    EXPECT_EQ(AllLines(lines), (Lines{"w", "y"}));
+    lines.AddBlankLines(1, 2);
+    EXPECT_EQ(AllLines(lines), (Lines{"w", "", "", "y"}));
+    lines.RemoveLines(0, 0); // a count below one does nothing
+    EXPECT_EQ(lines.Count(), 4);
+    lines.Put(3, "a longer line");
+    EXPECT_EQ(lines.LongestLineLength(), 13);
+    lines.RemoveLines(3, 1);
+    EXPECT_EQ(lines.LongestLineLength(), 1);
+}
+
+TEST(LineStore, ErrorsCarryTheirMessagesAndLeaveRowsAlone) {
+    TSynEditStringList lines;
+    lines.SetText("a\nb\n");
+    auto message = [](auto&& fn) {
+        try {
+            fn();
+        } catch (const ESynError& e) {
+            return e.Message();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([&] { lines.Put(5, "x"); }), "Invalid stringlist index 5");
+    EXPECT_EQ(message([&] { lines.Insert(-1, "x"); }), "Invalid stringlist index -1");
+    EXPECT_EQ(message([&] { lines.Delete(2); }), "Invalid stringlist index 2");
+    EXPECT_EQ(message([&] { lines.AddBlankLines(3, 1); }), "Invalid stringlist index 3");
+    EXPECT_EQ(message([&] { (void)lines.LineBytes(-1); }),
+              "Bad Index cnt= 2 cap= " + std::to_string(lines.Capacity()) + " idx= -1");
+    EXPECT_EQ(message([&] { lines.Notify(TSynNotifyKind::Cleared, &lines, 0, 0); }), "Invalid");
+    EXPECT_EQ(message([&] { lines.NotifySimple(TSynNotifyKind::LineCountChanged, &lines); }), "Invalid");
+    EXPECT_EQ(message([&] { lines.SetCapacity(1); }), "Bad Capacity");
+    EXPECT_EQ(AllLines(lines), (Lines{"a", "b"}));
+    EXPECT_EQ(lines.UpdateCount(), 0);
+}
+
+TEST(LineStore, TextAssignmentSplitsAtEveryKindOfBreak) {
+    struct Case {
+        std::string text;
+        Lines expected;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"\n", {""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\rb", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {std::string("n\0l\n\xff\xfe", 6), {std::string("n\0l", 3), "\xff\xfe"}},
+    };
+    for (const Case& c : cases) {
+        TSynEditStringList lines;
+        lines.Add("old");
+        lines.SetText(c.text);
+        EXPECT_EQ(AllLines(lines), c.expected) << "text: " << c.text;
+    }
+}
+
+TEST(LineStore, BulkInsertInsideOneUpdateIsOneMergedNotification) {
+    TSynEditStringList lines;
+    Recorder rec(lines);
+    lines.BeginUpdate();
+    for (int i = 0; i < 1000; ++i) lines.Insert(i, "line");
+    lines.EndUpdate();
+    EXPECT_EQ(rec.Take(), (Lines{"9", "11", "0:0,1000", "12", "10"}));
+
+    // Outside an update every call is delivered at once, inside its own bracket.
+    lines.Put(0, "x");
+    EXPECT_EQ(rec.Take(), (Lines{"9", "11", "1:0,1", "12", "10"}));
+}
+
+TEST(LineStore, HeldBackLineCountMergeRules) {
+    // Each case: a held insertion at 10 of 5 lines, then one more notification inside the update.
+    struct Case {
+        const char* what;
+        TSynNotifyKind kind;
+        int index, count;
+        Lines delivered;
+    } cases[] = {
+        {"insert at held start merges", TSynNotifyKind::LineCountChanged, 10, 2, {"0:10,7"}},
+        {"insert at held end merges", TSynNotifyKind::LineCountChanged, 15, 1, {"0:10,6"}},
+        {"insert past held end does not", TSynNotifyKind::LineCountChanged, 16, 1, {"0:10,5", "0:16,1"}},
+        {"insert before held start does not", TSynNotifyKind::LineCountChanged, 9, 1, {"0:10,5", "0:9,1"}},
+        {"deletion inside merges", TSynNotifyKind::LineCountChanged, 11, -3, {"0:10,2"}},
+        {"deletion of all cancels", TSynNotifyKind::LineCountChanged, 10, -5, {}},
+        {"deletion reaching past does not", TSynNotifyKind::LineCountChanged, 12, -4, {"0:10,5", "0:12,-4"}},
+        {"text change inside is dropped", TSynNotifyKind::LineTextChanged, 11, 4, {"0:10,5"}},
+        {"text change reaching out is kept", TSynNotifyKind::LineTextChanged, 11, 5, {"0:10,5", "1:11,5"}},
+    };
+    for (const Case& c : cases) {
+        TSynEditStringList lines;
+        Recorder rec(lines);
+        lines.BeginUpdate();
+        lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 10, 5);
+        lines.Notify(c.kind, &lines, c.index, c.count);
+        lines.EndUpdate();
+        Lines got;
+        for (const std::string& s : rec.Take())
+            if (s[1] == ':') got.push_back(s);
+        EXPECT_EQ(got, c.delivered) << c.what;
+    }
+
+    // A notification from another sender never merges; a simple one flushes the held one first.
+    TSynEditStringList lines, other;
+    Recorder rec(lines);
+    lines.BeginUpdate();
+    lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 0, 1);
+    lines.Notify(TSynNotifyKind::LineCountChanged, &other, 0, 1);
+    lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 3, 1);
+    lines.NotifySimple(TSynNotifyKind::ModifiedChanged, &lines);
+    lines.EndUpdate();
+    EXPECT_EQ(rec.Take(), (Lines{"9", "11", "0:0,1", "0:0,1", "0:3,1", "6", "12", "10"}));
+}
+
+TEST(LineStore, ListenersAreCalledNewestFirstAndMayRemoveThemselves) {
+    TSynEditStringList lines;
+    std::vector<int> calls;
+    int owners[3];
+    lines.Subscribe(TSynNotifyKind::Cleared, &owners[0], TSimpleHandler([&](void*) { calls.push_back(0); }));
+    lines.Subscribe(TSynNotifyKind::Cleared, &owners[1], TSimpleHandler([&](void*) {
+                        calls.push_back(1);
+                        lines.Unsubscribe(TSynNotifyKind::Cleared, &owners[1]);
+                    }));
+    lines.Subscribe(TSynNotifyKind::Cleared, &owners[2], TSimpleHandler([&](void*) { calls.push_back(2); }));
+    lines.Clear(); // empty: nothing is sent
+    EXPECT_TRUE(calls.empty());
+    lines.Add("x");
+    lines.Clear();
+    EXPECT_EQ(calls, (std::vector<int>{2, 1, 0}));
+    calls.clear();
+    lines.Add("x");
+    lines.Clear();
+    EXPECT_EQ(calls, (std::vector<int>{2, 0}));
+}
+
+TEST(LineStore, MutedKindsAreNotDelivered) {
+    TSynEditStringList lines;
+    Recorder rec(lines);
+    lines.MuteKind(TSynNotifyKind::UpdateBegun, true);
+    lines.MuteKind(TSynNotifyKind::UpdateBegunLate, true);
+    lines.MuteKind(TSynNotifyKind::UpdateEnded, true);
+    lines.MuteKind(TSynNotifyKind::UpdateEndingEarly, true);
+    lines.MuteKind(TSynNotifyKind::LineTextChanged, true);
+    lines.Add("a");
+    lines.Put(0, "b");
+    EXPECT_EQ(rec.Take(), (Lines{"0:0,1"}));
+    lines.MuteKind(TSynNotifyKind::LineTextChanged, false);
+    lines.MuteKind(TSynNotifyKind::LineTextChanged, false); // not below zero
+    lines.Put(0, "c");
+    EXPECT_EQ(rec.Take(), (Lines{"1:0,1"}));
+}
+
+TEST(LineStore, EditingOperationsAndTheirNotifications) {
+    TSynEditStringList lines;
+    lines.Add("abc");
+    Recorder rec(lines);
+
+    lines.InsertText(10, 1, "ab");
+    EXPECT_EQ(lines.Get(0), "abc      ab");
+    const auto& group = lines.Undos().Group(lines.Undos().GroupCount() - 1);
+    auto* item = dynamic_cast<TSynEditUndoTxtInsert*>(&group.Item(0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->byteX_, 4);
+    EXPECT_EQ(item->byteLen_, 8);
+    Lines log = rec.Take();
+    EXPECT_EQ(log.back(), "3:1,4,8,0,      ab");
+
+    lines.DeleteText(2, 1, 100);
+    EXPECT_EQ(lines.Get(0), "a");
+    EXPECT_EQ(rec.Take().back(), "3:1,2,-10,0,");
+
+    lines.BreakLine(2, 1);
+    lines.BreakLine(1, 1);
+    EXPECT_EQ(AllLines(lines), (Lines{"", "a", ""}));
+    lines.JoinLines(1, "xy");
+    EXPECT_EQ(AllLines(lines), (Lines{"xya", ""}));
+    rec.Take();
+    lines.InsertLineRun(2, 2, "t");
+    EXPECT_EQ(AllLines(lines), (Lines{"xya", "t", "", ""}));
+    lines.DeleteLineRun(1, 3);
+    EXPECT_EQ(AllLines(lines), (Lines{""}));
+    EXPECT_EQ(lines.InEditAction(), 0);
+
+    TSynEditStringList empty;
+    empty.BreakLine(1, 1);
+    EXPECT_EQ(AllLines(empty), (Lines{"", ""}));
+    empty.JoinLines(2, "x"); // nothing below the last line: no change
+    EXPECT_EQ(AllLines(empty), (Lines{"", ""}));
+}
+
+TEST(LineStore, LineStatesFollowEditsAndSaves) {
+    TSynEditStringList lines;
+    lines.SetText("1\n2\n3\n4\n");
+    EXPECT_EQ(lines.LineState(1), TSynLineState::slsNone);
+    lines.MarkModified(2, 3);
+    lines.MarkSaved();
+    EXPECT_EQ(lines.LineState(1), TSynLineState::slsSaved);
+    EXPECT_EQ(lines.LineState(2), TSynLineState::slsSaved);
+    EXPECT_EQ(lines.LineState(3), TSynLineState::slsNone);
+    lines.InsertText(1, 2, "x");
+    EXPECT_EQ(lines.LineState(1), TSynLineState::slsUnsaved);
+    EXPECT_EQ(lines.LineFlags(99), 0u);
+}
+
+TEST(LineStore, NulBytesAndInvalidUtf8AreOrdinaryContent) {
+    TSynEditStringList lines;
+    const std::string odd("\0\xc3\x28\xff\0", 5);
+    lines.Add(odd);
+    lines.InsertText(2, 1, std::string("\0", 1));
+    EXPECT_EQ(lines.Get(0), std::string("\0\0\xc3\x28\xff\0", 6));
+    lines.UndoGroup();
+    EXPECT_EQ(lines.Get(0), odd);
+    EXPECT_EQ(lines.LineBytes(0).size(), 5u);
+}
+
+TEST(LineStore, RangeStoragesFollowTheRows) {
+    // A per-line storage of ints that also records the hooks it is given.
+    struct IntStorage : TSynManagedStorageMem {
+        IntStorage() : TSynManagedStorageMem(sizeof(int)) {}
+        int& At(int index) { return RowAt<int>(index); }
+        void LinesInserted(int index, int count) override { hooks.push_back("+" + std::to_string(index) + "," + std::to_string(count)); }
+        void LinesDeleted(int index, int count) override { hooks.push_back("-" + std::to_string(index) + "," + std::to_string(count)); }
+        void LinesChanged(int index, int count) override { hooks.push_back("~" + std::to_string(index) + "," + std::to_string(count)); }
+        Lines hooks;
+    };
+    TSynEditStringList lines;
+    lines.SetText("a\nb\nc\n");
+    auto storage = std::make_shared<IntStorage>();
+    int key;
+    lines.SetRangeStorage(&key, storage);
+    ASSERT_EQ(lines.RangeStorage(&key), storage.get());
+    EXPECT_EQ(storage->Count(), 3);
+    for (int i = 0; i < 3; ++i) storage->At(i) = 10 + i;
+    storage->hooks.clear();
+
+    lines.Insert(1, "new");
+    lines.Delete(0);
+    lines.Put(2, "C");
+    EXPECT_EQ(storage->Count(), 3);
+    EXPECT_EQ(storage->At(0), 0); // the inserted row starts zeroed
+    EXPECT_EQ(storage->At(1), 11);
+    EXPECT_EQ(storage->At(2), 12);
+    EXPECT_EQ(storage->hooks, (Lines{"+1,1", "~1,1", "-0,1", "~2,1"}));
+
+    lines.SetRangeStorage(&key, nullptr);
+    EXPECT_EQ(lines.RangeStorage(&key), nullptr);
+    lines.SetRangeStorage(&key, nullptr); // removing one that is not there is harmless
+}
+
+TEST(StorageMem, GrowthShrinkAndMove) {
+    struct Ints : TSynEditStorageMem {
+        Ints() : TSynEditStorageMem(sizeof(int)) {}
+        int& At(int index) { return RowAt<int>(index); }
+    } m;
+    m.InsertRows(0, 4);
+    EXPECT_EQ(m.Capacity(), 12); // the new count + 8
+    for (int i = 0; i < 4; ++i) m.At(i) = i + 1;
+    m.Move(0, 2, 2);
+    EXPECT_EQ((std::vector<int>{m.At(0), m.At(1), m.At(2), m.At(3)}), (std::vector<int>{0, 0, 1, 2}));
+    m.InsertRows(4, 30);
+    EXPECT_EQ(m.Capacity(), 42);
+    m.DeleteRows(0, 30);
+    EXPECT_EQ(m.Count(), 4);
+    EXPECT_EQ(m.Capacity(), 40); // 42 - 4/2
+    EXPECT_THROW(m.SetCount(41), ESynError);
+    EXPECT_THROW(m.Move(1, 1, 1), ESynError);
+    EXPECT_THROW(m.SetItemSize(8), ESynError);
+}
+
+TEST(LineStore, TextStampAndModifiedFlag) {
+    TSynEditStringList lines;
+    std::int64_t stamp = lines.TextStamp();
+    lines.Add("x");
+    EXPECT_GT(lines.TextStamp(), stamp);
+    stamp = lines.TextStamp();
+    lines.SetModified(true);
+    EXPECT_GT(lines.TextStamp(), stamp);
+    int changes = 0;
+    lines.Subscribe(TSynNotifyKind::ModifiedChanged, &changes, TSimpleHandler([&](void*) { ++changes; }));
+    lines.SetModified(true);
+    lines.SetModified(false);
+    lines.SetModified(false);
+    EXPECT_EQ(changes, 1);
+}
