@@ -271,7 +271,9 @@ public:
     [[nodiscard]] TShortCut ShortCut2() const { return MakeShortCut(key2_, shift2_); }
     // A non-zero value that another binding of the collection already holds together with this
     // binding's other shortcut raises ESynKeyError "Mouse-Shortcut already exists" and changes
-    // nothing. Setting a shortcut replaces all modifiers of that key.
+    // nothing. Setting a shortcut replaces all modifiers of that key. The check sees the pair
+    // as it is at that moment: to give a sequence a first key that is also bound alone, set
+    // ShortCut2 before ShortCut.
     void SetShortCut(TShortCut shortCut);
     void SetShortCut2(TShortCut shortCut2);
 
