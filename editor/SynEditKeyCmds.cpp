@@ -1,6 +1,8 @@
 // Command-name table, key bindings and their stream form, the default key table, key dispatch.
 #include "editor/SynEditKeyCmds.h"
 
+#include "platform/log.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,8 +10,6 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
-
-#include "platform/log.h"
 
 namespace quillet {
 namespace {
@@ -175,8 +175,8 @@ static_assert(AllRowsNamed());
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 struct TConverterPair {
@@ -192,58 +192,106 @@ std::vector<TConverterPair>& Converters() {
 
 std::string_view KeyName(TVirtualKey key) {
     switch (key) {
-    case VK_BACK: return "Backspace";
-    case VK_TAB: return "Tab";
-    case VK_CLEAR: return "Clear";
-    case VK_RETURN: return "Enter";
-    case VK_PAUSE: return "Pause";
-    case VK_CAPITAL: return "Caps Lock";
-    case VK_ESCAPE: return "Esc";
-    case VK_SPACE: return "Space";
-    case VK_PRIOR: return "Page Up";
-    case VK_NEXT: return "Page Down";
-    case VK_END: return "End";
-    case VK_HOME: return "Home";
-    case VK_LEFT: return "Left";
-    case VK_UP: return "Up";
-    case VK_RIGHT: return "Right";
-    case VK_DOWN: return "Down";
-    case VK_SELECT: return "Select";
-    case VK_PRINT: return "Print";
-    case VK_EXECUTE: return "Execute";
-    case VK_SNAPSHOT: return "Print Screen";
-    case VK_INSERT: return "Insert";
-    case VK_DELETE: return "Delete";
-    case VK_HELP: return "Help";
-    case VK_LWIN: return "Left Super";
-    case VK_RWIN: return "Right Super";
-    case VK_APPS: return "Menu";
-    case VK_MULTIPLY: return "Num *";
-    case VK_ADD: return "Num +";
-    case VK_SEPARATOR: return "Num Separator";
-    case VK_SUBTRACT: return "Num -";
-    case VK_DECIMAL: return "Num .";
-    case VK_DIVIDE: return "Num /";
-    case VK_NUMLOCK: return "Num Lock";
-    case VK_SCROLL: return "Scroll Lock";
-    case VK_OEM_1: return ";";
-    case VK_OEM_PLUS: return "=";
-    case VK_OEM_COMMA: return ",";
-    case VK_OEM_MINUS: return "-";
-    case VK_OEM_PERIOD: return ".";
-    case VK_OEM_2: return "/";
-    case VK_OEM_3: return "`";
-    case VK_OEM_4: return "[";
-    case VK_OEM_5: return "\\";
-    case VK_OEM_6: return "]";
-    case VK_OEM_7: return "'";
-    default: return {};
+    case VK_BACK:
+        return "Backspace";
+    case VK_TAB:
+        return "Tab";
+    case VK_CLEAR:
+        return "Clear";
+    case VK_RETURN:
+        return "Enter";
+    case VK_PAUSE:
+        return "Pause";
+    case VK_CAPITAL:
+        return "Caps Lock";
+    case VK_ESCAPE:
+        return "Esc";
+    case VK_SPACE:
+        return "Space";
+    case VK_PRIOR:
+        return "Page Up";
+    case VK_NEXT:
+        return "Page Down";
+    case VK_END:
+        return "End";
+    case VK_HOME:
+        return "Home";
+    case VK_LEFT:
+        return "Left";
+    case VK_UP:
+        return "Up";
+    case VK_RIGHT:
+        return "Right";
+    case VK_DOWN:
+        return "Down";
+    case VK_SELECT:
+        return "Select";
+    case VK_PRINT:
+        return "Print";
+    case VK_EXECUTE:
+        return "Execute";
+    case VK_SNAPSHOT:
+        return "Print Screen";
+    case VK_INSERT:
+        return "Insert";
+    case VK_DELETE:
+        return "Delete";
+    case VK_HELP:
+        return "Help";
+    case VK_LWIN:
+        return "Left Super";
+    case VK_RWIN:
+        return "Right Super";
+    case VK_APPS:
+        return "Menu";
+    case VK_MULTIPLY:
+        return "Num *";
+    case VK_ADD:
+        return "Num +";
+    case VK_SEPARATOR:
+        return "Num Separator";
+    case VK_SUBTRACT:
+        return "Num -";
+    case VK_DECIMAL:
+        return "Num .";
+    case VK_DIVIDE:
+        return "Num /";
+    case VK_NUMLOCK:
+        return "Num Lock";
+    case VK_SCROLL:
+        return "Scroll Lock";
+    case VK_OEM_1:
+        return ";";
+    case VK_OEM_PLUS:
+        return "=";
+    case VK_OEM_COMMA:
+        return ",";
+    case VK_OEM_MINUS:
+        return "-";
+    case VK_OEM_PERIOD:
+        return ".";
+    case VK_OEM_2:
+        return "/";
+    case VK_OEM_3:
+        return "`";
+    case VK_OEM_4:
+        return "[";
+    case VK_OEM_5:
+        return "\\";
+    case VK_OEM_6:
+        return "]";
+    case VK_OEM_7:
+        return "'";
+    default:
+        return {};
     }
 }
 
 std::string KeyText(TVirtualKey key) {
-    if ((key >= VK_0 && key <= VK_9) || (key >= VK_A && key <= VK_Z)) return std::string(1, char(key));
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return "Num " + std::string(1, char('0' + key - VK_NUMPAD0));
+    if ((key >= VK_0 && key <= VK_9) || (key >= VK_A && key <= VK_Z))
+        return std::string(1, char(key));
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
+        return "Num " + std::string(1, char('0' + key - VK_NUMPAD0));
     if (key >= VK_F1 && key <= VK_F24) return "F" + std::to_string(key - VK_F1 + 1);
     std::string_view name = KeyName(key);
     if (!name.empty()) return std::string(name);
@@ -257,7 +305,8 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
 }
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shiftBits = 0; shiftBits < 32; shiftBits += 8) out.push_back(std::uint8_t(value >> shiftBits));
+    for (int shiftBits = 0; shiftBits < 32; shiftBits += 8)
+        out.push_back(std::uint8_t(value >> shiftBits));
 }
 
 std::uint16_t GetU16(const std::uint8_t* bytes) {
@@ -265,8 +314,8 @@ std::uint16_t GetU16(const std::uint8_t* bytes) {
 }
 
 std::uint32_t GetU32(const std::uint8_t* bytes) {
-    return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16) |
-           (std::uint32_t(bytes[3]) << 24);
+    return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) |
+           (std::uint32_t(bytes[2]) << 16) | (std::uint32_t(bytes[3]) << 24);
 }
 
 struct TStoredKeyStroke {
@@ -285,8 +334,7 @@ struct TStoredKeyStroke {
 
 // Reads count and records through readBytes(destination, size) -> whether all bytes came.
 // Nothing is reserved from the stored count, so a lying count cannot exhaust memory.
-template <typename ReadBytes>
-std::vector<TStoredKeyStroke> ParseKeyStrokes(ReadBytes&& readBytes) {
+template <typename ReadBytes> std::vector<TStoredKeyStroke> ParseKeyStrokes(ReadBytes&& readBytes) {
     std::uint8_t header[4];
     if (!readBytes(header, sizeof header)) StreamError("is truncated", -1);
     const auto count = std::int32_t(GetU32(header));
@@ -298,8 +346,8 @@ std::vector<TStoredKeyStroke> ParseKeyStrokes(ReadBytes&& readBytes) {
         const std::uint32_t shift = GetU32(record + 2);
         const std::uint32_t shift2 = GetU32(record + 8);
         if (shift > 0xFFFF || shift2 > 0xFFFF) StreamError("holds unknown modifiers", recordIndex);
-        records.push_back({GetU16(record), TShiftState(shift), GetU16(record + 6), TShiftState(shift2),
-                           GetU16(record + 12)});
+        records.push_back({GetU16(record), TShiftState(shift), GetU16(record + 6),
+                           TShiftState(shift2), GetU16(record + 12)});
     }
     return records;
 }
@@ -332,7 +380,8 @@ std::optional<std::string> CommandValueToName(TSynEditorCommand command) {
 }
 
 void ListCommandNames(const std::function<void(std::string_view name)>& callback) {
-    for (const TCommandName& row : kCommandNames) callback(row.name);
+    for (const TCommandName& row : kCommandNames)
+        callback(row.name);
 }
 
 std::string CommandToText(TSynEditorCommand command) {
@@ -420,12 +469,14 @@ std::string TSynEditKeyStroke::ShortCutToText(TShortCut shortCut) {
 // The collection
 
 TSynEditKeyStroke& TSynEditKeyStrokes::Items(int index) {
-    if (index < 0 || index >= Count()) throw ESynKeyError(Format("Keystroke index %d out of bounds", index));
+    if (index < 0 || index >= Count())
+        throw ESynKeyError(Format("Keystroke index %d out of bounds", index));
     return *items_[std::size_t(index)];
 }
 
 const TSynEditKeyStroke& TSynEditKeyStrokes::Items(int index) const {
-    if (index < 0 || index >= Count()) throw ESynKeyError(Format("Keystroke index %d out of bounds", index));
+    if (index < 0 || index >= Count())
+        throw ESynKeyError(Format("Keystroke index %d out of bounds", index));
     return *items_[std::size_t(index)];
 }
 
@@ -439,12 +490,15 @@ void TSynEditKeyStrokes::Delete(int index) {
     items_.erase(items_.begin() + index);
 }
 
-void TSynEditKeyStrokes::Clear() { items_.clear(); }
+void TSynEditKeyStrokes::Clear() {
+    items_.clear();
+}
 
 void TSynEditKeyStrokes::Assign(const TSynEditKeyStrokes& source) {
     if (&source == this) return;
     Clear();
-    for (const auto& item : source.items_) Add().Assign(*item);
+    for (const auto& item : source.items_)
+        Add().Assign(*item);
 }
 
 int TSynEditKeyStrokes::IndexOf(const TSynEditKeyStroke* item) const {
@@ -479,7 +533,8 @@ int TSynEditKeyStrokes::IndexOfKeySequence(TVirtualKey key, TShiftState shift, T
                                            TShiftState shift2) const {
     for (int index = 0; index < Count(); ++index) {
         const TSynEditKeyStroke& item = *items_[std::size_t(index)];
-        if (item.Key() == key && item.Shift() == shift && item.Key2() == key2 && item.Shift2() == shift2)
+        if (item.Key() == key && item.Shift() == shift && item.Key2() == key2 &&
+            item.Shift2() == shift2)
             return index;
     }
     return -1;
@@ -499,7 +554,8 @@ int TSynEditKeyStrokes::IndexOfShortCutPair(TShortCut shortCut, TShortCut shortC
     return -1;
 }
 
-TSynKeyLookUp TSynEditKeyStrokes::LookUpKey(TVirtualKey key, TShiftState shift, bool continuationOnly) {
+TSynKeyLookUp TSynEditKeyStrokes::LookUpKey(TVirtualKey key, TShiftState shift,
+                                            bool continuationOnly) {
     shift &= kKeyStrokeShiftMask;
     // Key 0 means "no key": with nothing pending there is no sequence to continue.
     int index = pendingKey_ != 0 ? IndexOfKeySequence(pendingKey_, pendingShift_, key, shift) : -1;
@@ -518,7 +574,8 @@ TSynKeyLookUp TSynEditKeyStrokes::LookUpKey(TVirtualKey key, TShiftState shift, 
     return result;
 }
 
-void TSynEditKeyStrokes::AddDefaultKey(TSynEditorCommand command, TVirtualKey key, TShiftState shift) {
+void TSynEditKeyStrokes::AddDefaultKey(TSynEditorCommand command, TVirtualKey key,
+                                       TShiftState shift) {
     TSynEditKeyStroke& item = Add();
     item.SetCommand(command);
     item.SetKey(key);
@@ -589,8 +646,10 @@ void TSynEditKeyStrokes::LoadDefaultKeys() {
     AddDefaultKey(ecDeleteEOL, VKLetter('Y'), ctrlShift);
     AddDefaultKey(ecUndo, VKLetter('Z'), ctrl);
     AddDefaultKey(ecRedo, VKLetter('Z'), ctrlShift);
-    for (int markNo = 0; markNo <= 9; ++markNo) AddDefaultKey(GotoMarkerCommand(markNo), VKDigit(markNo), ctrl);
-    for (int markNo = 0; markNo <= 9; ++markNo) AddDefaultKey(SetMarkerCommand(markNo), VKDigit(markNo), ctrlShift);
+    for (int markNo = 0; markNo <= 9; ++markNo)
+        AddDefaultKey(GotoMarkerCommand(markNo), VKDigit(markNo), ctrl);
+    for (int markNo = 0; markNo <= 9; ++markNo)
+        AddDefaultKey(SetMarkerCommand(markNo), VKDigit(markNo), ctrlShift);
     for (int level = 1; level <= 9; ++level)
         AddDefaultKey(TSynEditorCommand(EcFoldLevel1 + level - 1), VKDigit(level), altShift);
     AddDefaultKey(EcFoldLevel0, VKDigit(0), altShift);
@@ -643,12 +702,13 @@ void TSynEditKeyStrokes::SaveKeysToStream(std::ostream& stream) const {
 
 void TSynEditKeyStrokes::LoadKeysFromBytes(std::span<const std::uint8_t> bytes) {
     std::size_t offset = 0;
-    std::vector<TStoredKeyStroke> records = ParseKeyStrokes([&](std::uint8_t* destination, std::size_t size) {
-        if (bytes.size() - offset < size) return false;
-        std::copy_n(bytes.begin() + std::ptrdiff_t(offset), size, destination);
-        offset += size;
-        return true;
-    });
+    std::vector<TStoredKeyStroke> records =
+        ParseKeyStrokes([&](std::uint8_t* destination, std::size_t size) {
+            if (bytes.size() - offset < size) return false;
+            std::copy_n(bytes.begin() + std::ptrdiff_t(offset), size, destination);
+            offset += size;
+            return true;
+        });
     for (const TStoredKeyStroke& record : records) {
         TSynEditKeyStroke& item = Add();
         item.SetKey(record.key);
@@ -682,7 +742,8 @@ void TSynEditKeyStrokes::LoadKeysFromStream(std::istream& stream) {
 // ---------------------------------------------------------------------------------------------
 // Key-translation hooks
 
-TSynHookedKeyTranslationList::THandle TSynHookedKeyTranslationList::Add(THookedKeyTranslationEvent event) {
+TSynHookedKeyTranslationList::THandle
+TSynHookedKeyTranslationList::Add(THookedKeyTranslationEvent event) {
     const THandle handle = nextHandle_++;
     entries_.push_back(std::make_shared<TEntry>(TEntry{handle, std::move(event)}));
     return handle;
@@ -714,7 +775,8 @@ void TSynHookedKeyTranslationList::CallHooks(TSynEdit* sender, TVirtualKey key, 
 // ---------------------------------------------------------------------------------------------
 // Key dispatch
 
-TSynKeyLookUp TSynEditKeyInput::KeyDown(TVirtualKey& key, TShiftState shift, const TRunCommand& runCommand) {
+TSynKeyLookUp TSynEditKeyInput::KeyDown(TVirtualKey& key, TShiftState shift,
+                                        const TRunCommand& runCommand) {
     // Released when this returns, also when the command raises.
     std::shared_ptr<void> data;
     bool startsSequence = false;
@@ -728,7 +790,8 @@ TSynKeyLookUp TSynEditKeyInput::KeyDown(TVirtualKey& key, TShiftState shift, con
         handled = command != ecNone;
     }
     if (!handled) {
-        hooks_.CallHooks(editor_, key, shift, data, startsSequence, handled, command, true, pendingKeyStrokes_);
+        hooks_.CallHooks(editor_, key, shift, data, startsSequence, handled, command, true,
+                         pendingKeyStrokes_);
         if (!handled)
             hooks_.CallHooks(editor_, key, shift, data, startsSequence, handled, command, false,
                              pendingKeyStrokes_);

@@ -1,6 +1,10 @@
 // Editor command codes and their names, key bindings, the default key table and key dispatch.
 #pragma once
 
+#include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/types.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -11,10 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/errors.h"
-#include "platform/keys.h"
-#include "platform/types.h"
 
 namespace quillet {
 
@@ -184,9 +184,15 @@ constexpr TSynEditorCommand ecAutoCompletion = 650;
 constexpr TSynEditorCommand ecUserFirst = 1001;
 
 // The bookmark and fold-level commands by number (0..9).
-constexpr TSynEditorCommand GotoMarkerCommand(int markNo) { return TSynEditorCommand(ecGotoMarker0 + markNo); }
-constexpr TSynEditorCommand SetMarkerCommand(int markNo) { return TSynEditorCommand(ecSetMarker0 + markNo); }
-constexpr TSynEditorCommand ToggleMarkerCommand(int markNo) { return TSynEditorCommand(ecToggleMarker0 + markNo); }
+constexpr TSynEditorCommand GotoMarkerCommand(int markNo) {
+    return TSynEditorCommand(ecGotoMarker0 + markNo);
+}
+constexpr TSynEditorCommand SetMarkerCommand(int markNo) {
+    return TSynEditorCommand(ecSetMarker0 + markNo);
+}
+constexpr TSynEditorCommand ToggleMarkerCommand(int markNo) {
+    return TSynEditorCommand(ecToggleMarker0 + markNo);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Command names. The table is searched from its first row, so where two rows could answer the
@@ -243,7 +249,8 @@ constexpr TShortCut kShortCutKeyMask = 0x1FFF;
 
 // The modifier keys a key press is matched by; lock states, mouse buttons and click counts are
 // not part of a key binding.
-constexpr TShiftState kKeyStrokeShiftMask = ssShift | ssAlt | ssCtrl | ssMeta | ssSuper | ssHyper | ssAltGr;
+constexpr TShiftState kKeyStrokeShiftMask =
+    ssShift | ssAlt | ssCtrl | ssMeta | ssSuper | ssHyper | ssAltGr;
 
 class TSynEditKeyStrokes;
 
@@ -251,7 +258,8 @@ class TSynEditKeyStrokes;
 class TSynEditKeyStroke {
 public:
     // A binding with no collection has no duplicate check.
-    explicit TSynEditKeyStroke(TSynEditKeyStrokes* collection = nullptr) : collection_(collection) {}
+    explicit TSynEditKeyStroke(TSynEditKeyStrokes* collection = nullptr)
+        : collection_(collection) {}
     TSynEditKeyStroke(const TSynEditKeyStroke&) = delete;
     TSynEditKeyStroke& operator=(const TSynEditKeyStroke&) = delete;
 
@@ -344,7 +352,10 @@ public:
 
     [[nodiscard]] TVirtualKey PendingKey() const { return pendingKey_; }
     [[nodiscard]] TShiftState PendingShift() const { return pendingShift_; }
-    void ClearPendingKey() { pendingKey_ = 0; pendingShift_ = 0; }
+    void ClearPendingKey() {
+        pendingKey_ = 0;
+        pendingShift_ = 0;
+    }
 
     void AddDefaultKey(TSynEditorCommand command, TVirtualKey key, TShiftState shift);
     // Clears the collection and appends the default table, in its order.
@@ -390,9 +401,10 @@ public:
 
     // Calls the hooks in registration order and stops at the first that sets handled. A hook
     // removed during the pass is not called; one added during the pass waits for the next.
-    void CallHooks(TSynEdit* sender, TVirtualKey key, TShiftState shift, std::shared_ptr<void>& data,
-                   bool& startsSequence, bool& handled, TSynEditorCommand& command,
-                   bool continuationOnly, TSynEditKeyStrokes*& pendingKeyStrokes) const;
+    void CallHooks(TSynEdit* sender, TVirtualKey key, TShiftState shift,
+                   std::shared_ptr<void>& data, bool& startsSequence, bool& handled,
+                   TSynEditorCommand& command, bool continuationOnly,
+                   TSynEditKeyStrokes*& pendingKeyStrokes) const;
 
 private:
     struct TEntry {
@@ -411,15 +423,18 @@ private:
 // sfHideCursor flag itself, in the callbacks, before a command runs.
 //
 // Wiring, key-down: the control's key-down event, link markup update, then
-//     input.KeyDown(key, shift, [&](cmd, aChar, data) { set sfHideCursor; CommandProcessor(cmd, aChar, data); });
+//     input.KeyDown(key, shift, [&](cmd, aChar, data) { set sfHideCursor; CommandProcessor(cmd,
+//     aChar, data); });
 //   then update the mouse pointer.
 // Character input:
 //     input.CharInput(text, ReadOnly(), [&](std::string& text) { set sfHideCursor;
-//         OnUTF8KeyPress(text); if (CallsKeyPress(text)) OnKeyPress(...); CommandProcessor(ecChar, text, nullptr); });
+//         OnUTF8KeyPress(text); if (CallsKeyPress(text)) OnKeyPress(...); CommandProcessor(ecChar,
+//         text, nullptr); });
 // Key-up: event, input.KeyUp(), link markup update, mouse pointer update.
 class TSynEditKeyInput {
 public:
-    using TRunCommand = std::function<void(TSynEditorCommand command, const std::string& aChar, void* data)>;
+    using TRunCommand =
+        std::function<void(TSynEditorCommand command, const std::string& aChar, void* data)>;
     using TDeliverChar = std::function<void(std::string& text)>;
 
     // editor is only passed on to the hooks and may be null.

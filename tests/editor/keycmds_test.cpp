@@ -2,7 +2,6 @@
 #include "editor/SynEditKeyCmds.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,45 +17,148 @@ struct NameRow {
 
 // The command-name table as published, row by row.
 const std::vector<NameRow> kExpectedNames = {
-    {"ecNone", 0}, {"ecLeft", 1}, {"ecRight", 2}, {"ecUp", 3}, {"ecDown", 4}, {"ecWordLeft", 5},
-    {"ecWordRight", 6}, {"ecLineStart", 7}, {"ecLineEnd", 8}, {"ecPageUp", 9}, {"ecPageDown", 10},
-    {"ecPageLeft", 11}, {"ecPageRight", 12}, {"ecPageTop", 13}, {"ecPageBottom", 14},
-    {"ecEditorTop", 15}, {"ecEditorBottom", 16}, {"ecGotoXY", 17}, {"ecLineTextStart", 18},
-    {"ecSelLeft", 101}, {"ecSelRight", 102}, {"ecSelUp", 103}, {"ecSelDown", 104},
-    {"ecSelWordLeft", 105}, {"ecSelWordRight", 106}, {"ecSelLineStart", 107}, {"ecSelLineEnd", 108},
-    {"ecSelPageUp", 109}, {"ecSelPageDown", 110}, {"ecSelPageLeft", 111}, {"ecSelPageRight", 112},
-    {"ecSelPageTop", 113}, {"ecSelPageBottom", 114}, {"ecSelEditorTop", 115},
-    {"ecSelEditorBottom", 116}, {"ecSelGotoXY", 117}, {"ecSelLineTextStart", 118},
-    {"ecColSelLeft", 151}, {"ecColSelRight", 152}, {"ecColSelUp", 153}, {"ecColSelDown", 154},
-    {"ecColSelWordLeft", 155}, {"ecColSelWordRight", 156}, {"ecColSelLineStart", 157},
-    {"ecColSelLineEnd", 158}, {"ecColSelPageUp", 159}, {"ecColSelPageDown", 160},
-    {"ecColSelPageLeft", 161}, {"ecColSelPageRight", 162}, {"ecColSelPageTop", 163},
-    {"ecColSelPageBottom", 164}, {"ecColSelEditorTop", 165}, {"ecColSelEditorBottom", 166},
-    {"ecColSelLineTextStart", 168}, {"ecSelectAll", 199},
-    {"ecDeleteLastChar", 501}, {"ecDeleteChar", 502}, {"ecDeleteWord", 503},
-    {"ecDeleteLastWord", 504}, {"ecDeleteBOL", 505}, {"ecDeleteEOL", 506}, {"ecDeleteLine", 507},
-    {"ecClearAll", 508}, {"ecLineBreak", 509}, {"ecInsertLine", 510}, {"ecChar", 511},
-    {"ecImeStr", 550}, {"ecUndo", 601}, {"ecRedo", 602}, {"ecCut", 603}, {"ecCopy", 201},
-    {"ecPaste", 604}, {"ecScrollUp", 211}, {"ecScrollDown", 212}, {"ecScrollLeft", 213},
-    {"ecScrollRight", 214}, {"ecInsertMode", 221}, {"ecOverwriteMode", 222}, {"ecToggleMode", 223},
-    {"ecBlockIndent", 610}, {"ecBlockUnindent", 611}, {"ecTab", 612}, {"ecShiftTab", 613},
-    {"ecMatchBracket", 250}, {"ecNormalSelect", 231}, {"ecColumnSelect", 232},
-    {"ecLineSelect", 233}, {"ecBlockSetBegin", 235}, {"ecBlockSetEnd", 236},
-    {"ecBlockToggleHide", 237}, {"ecBlockHide", 238}, {"ecBlockShow", 239}, {"ecBlockMove", 240},
-    {"ecBlockCopy", 241}, {"ecBlockDelete", 242}, {"ecBlockGotoBegin", 243},
-    {"ecBlockGotoEnd", 244}, {"ecAutoCompletion", 650}, {"ecUserFirst", 1001},
-    {"ecGotoMarker0", 301}, {"ecGotoMarker1", 302}, {"ecGotoMarker2", 303}, {"ecGotoMarker3", 304},
-    {"ecGotoMarker4", 305}, {"ecGotoMarker5", 306}, {"ecGotoMarker6", 307}, {"ecGotoMarker7", 308},
-    {"ecGotoMarker8", 309}, {"ecGotoMarker9", 310}, {"ecSetMarker0", 351}, {"ecSetMarker1", 352},
-    {"ecSetMarker2", 353}, {"ecSetMarker3", 354}, {"ecSetMarker4", 355}, {"ecSetMarker5", 356},
-    {"ecSetMarker6", 357}, {"ecSetMarker7", 358}, {"ecSetMarker8", 359}, {"ecSetMarker9", 360},
-    {"ecToggleMarker0", 361}, {"ecToggleMarker1", 362}, {"ecToggleMarker2", 363},
-    {"ecToggleMarker3", 364}, {"ecToggleMarker4", 365}, {"ecToggleMarker5", 366},
-    {"ecToggleMarker6", 367}, {"ecToggleMarker7", 368}, {"ecToggleMarker8", 369},
-    {"ecToggleMarker9", 370}, {"EcFoldLevel1", 371}, {"EcFoldLevel2", 372}, {"EcFoldLevel3", 373},
-    {"EcFoldLevel4", 374}, {"EcFoldLevel5", 375}, {"EcFoldLevel6", 376}, {"EcFoldLevel7", 377},
-    {"EcFoldLevel8", 378}, {"EcFoldLevel9", 379}, {"EcFoldLevel0", 380}, {"EcFoldCurrent", 381},
-    {"EcUnFoldCurrent", 382}, {"EcToggleMarkupWord", 383},
+    {"ecNone", 0},
+    {"ecLeft", 1},
+    {"ecRight", 2},
+    {"ecUp", 3},
+    {"ecDown", 4},
+    {"ecWordLeft", 5},
+    {"ecWordRight", 6},
+    {"ecLineStart", 7},
+    {"ecLineEnd", 8},
+    {"ecPageUp", 9},
+    {"ecPageDown", 10},
+    {"ecPageLeft", 11},
+    {"ecPageRight", 12},
+    {"ecPageTop", 13},
+    {"ecPageBottom", 14},
+    {"ecEditorTop", 15},
+    {"ecEditorBottom", 16},
+    {"ecGotoXY", 17},
+    {"ecLineTextStart", 18},
+    {"ecSelLeft", 101},
+    {"ecSelRight", 102},
+    {"ecSelUp", 103},
+    {"ecSelDown", 104},
+    {"ecSelWordLeft", 105},
+    {"ecSelWordRight", 106},
+    {"ecSelLineStart", 107},
+    {"ecSelLineEnd", 108},
+    {"ecSelPageUp", 109},
+    {"ecSelPageDown", 110},
+    {"ecSelPageLeft", 111},
+    {"ecSelPageRight", 112},
+    {"ecSelPageTop", 113},
+    {"ecSelPageBottom", 114},
+    {"ecSelEditorTop", 115},
+    {"ecSelEditorBottom", 116},
+    {"ecSelGotoXY", 117},
+    {"ecSelLineTextStart", 118},
+    {"ecColSelLeft", 151},
+    {"ecColSelRight", 152},
+    {"ecColSelUp", 153},
+    {"ecColSelDown", 154},
+    {"ecColSelWordLeft", 155},
+    {"ecColSelWordRight", 156},
+    {"ecColSelLineStart", 157},
+    {"ecColSelLineEnd", 158},
+    {"ecColSelPageUp", 159},
+    {"ecColSelPageDown", 160},
+    {"ecColSelPageLeft", 161},
+    {"ecColSelPageRight", 162},
+    {"ecColSelPageTop", 163},
+    {"ecColSelPageBottom", 164},
+    {"ecColSelEditorTop", 165},
+    {"ecColSelEditorBottom", 166},
+    {"ecColSelLineTextStart", 168},
+    {"ecSelectAll", 199},
+    {"ecDeleteLastChar", 501},
+    {"ecDeleteChar", 502},
+    {"ecDeleteWord", 503},
+    {"ecDeleteLastWord", 504},
+    {"ecDeleteBOL", 505},
+    {"ecDeleteEOL", 506},
+    {"ecDeleteLine", 507},
+    {"ecClearAll", 508},
+    {"ecLineBreak", 509},
+    {"ecInsertLine", 510},
+    {"ecChar", 511},
+    {"ecImeStr", 550},
+    {"ecUndo", 601},
+    {"ecRedo", 602},
+    {"ecCut", 603},
+    {"ecCopy", 201},
+    {"ecPaste", 604},
+    {"ecScrollUp", 211},
+    {"ecScrollDown", 212},
+    {"ecScrollLeft", 213},
+    {"ecScrollRight", 214},
+    {"ecInsertMode", 221},
+    {"ecOverwriteMode", 222},
+    {"ecToggleMode", 223},
+    {"ecBlockIndent", 610},
+    {"ecBlockUnindent", 611},
+    {"ecTab", 612},
+    {"ecShiftTab", 613},
+    {"ecMatchBracket", 250},
+    {"ecNormalSelect", 231},
+    {"ecColumnSelect", 232},
+    {"ecLineSelect", 233},
+    {"ecBlockSetBegin", 235},
+    {"ecBlockSetEnd", 236},
+    {"ecBlockToggleHide", 237},
+    {"ecBlockHide", 238},
+    {"ecBlockShow", 239},
+    {"ecBlockMove", 240},
+    {"ecBlockCopy", 241},
+    {"ecBlockDelete", 242},
+    {"ecBlockGotoBegin", 243},
+    {"ecBlockGotoEnd", 244},
+    {"ecAutoCompletion", 650},
+    {"ecUserFirst", 1001},
+    {"ecGotoMarker0", 301},
+    {"ecGotoMarker1", 302},
+    {"ecGotoMarker2", 303},
+    {"ecGotoMarker3", 304},
+    {"ecGotoMarker4", 305},
+    {"ecGotoMarker5", 306},
+    {"ecGotoMarker6", 307},
+    {"ecGotoMarker7", 308},
+    {"ecGotoMarker8", 309},
+    {"ecGotoMarker9", 310},
+    {"ecSetMarker0", 351},
+    {"ecSetMarker1", 352},
+    {"ecSetMarker2", 353},
+    {"ecSetMarker3", 354},
+    {"ecSetMarker4", 355},
+    {"ecSetMarker5", 356},
+    {"ecSetMarker6", 357},
+    {"ecSetMarker7", 358},
+    {"ecSetMarker8", 359},
+    {"ecSetMarker9", 360},
+    {"ecToggleMarker0", 361},
+    {"ecToggleMarker1", 362},
+    {"ecToggleMarker2", 363},
+    {"ecToggleMarker3", 364},
+    {"ecToggleMarker4", 365},
+    {"ecToggleMarker5", 366},
+    {"ecToggleMarker6", 367},
+    {"ecToggleMarker7", 368},
+    {"ecToggleMarker8", 369},
+    {"ecToggleMarker9", 370},
+    {"EcFoldLevel1", 371},
+    {"EcFoldLevel2", 372},
+    {"EcFoldLevel3", 373},
+    {"EcFoldLevel4", 374},
+    {"EcFoldLevel5", 375},
+    {"EcFoldLevel6", 376},
+    {"EcFoldLevel7", 377},
+    {"EcFoldLevel8", 378},
+    {"EcFoldLevel9", 379},
+    {"EcFoldLevel0", 380},
+    {"EcFoldCurrent", 381},
+    {"EcUnFoldCurrent", 382},
+    {"EcToggleMarkupWord", 383},
 };
 
 std::vector<std::string> ListedNames() {
@@ -77,7 +179,8 @@ constexpr TShiftState kCtrlAltShift = ssCtrl | ssAlt | ssShift;
 TEST(CommandNames, ListsEveryRowInTableOrder) {
     ASSERT_EQ(kExpectedNames.size(), std::size_t(kCommandNameCount));
     std::vector<std::string> expected;
-    for (const NameRow& row : kExpectedNames) expected.emplace_back(row.name);
+    for (const NameRow& row : kExpectedNames)
+        expected.emplace_back(row.name);
     EXPECT_EQ(ListedNames(), expected);
 }
 
@@ -85,8 +188,10 @@ TEST(CommandNames, EveryNameAndCodeRoundTrips) {
     for (const NameRow& row : kExpectedNames) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(CommandNameToValue(row.name), std::optional<TSynEditorCommand>(row.code));
-        EXPECT_EQ(CommandValueToName(TSynEditorCommand(row.code)), std::optional<std::string>(row.name));
-        EXPECT_EQ(TextToCommand(CommandToText(TSynEditorCommand(row.code))), TSynEditorCommand(row.code));
+        EXPECT_EQ(CommandValueToName(TSynEditorCommand(row.code)),
+                  std::optional<std::string>(row.name));
+        EXPECT_EQ(TextToCommand(CommandToText(TSynEditorCommand(row.code))),
+                  TSynEditorCommand(row.code));
     }
 }
 
@@ -105,9 +210,9 @@ TEST(CommandNames, LookupIgnoresCaseAndNeedsTheWholeName) {
         std::optional<TSynEditorCommand> expected;
     };
     const Case cases[] = {
-        {"ecfoldlevel3", EcFoldLevel3}, {"ECCOPY", ecCopy},     {"EcCopy", ecCopy},
-        {"ecUSERfirst", ecUserFirst},   {"ecnone", ecNone},     {"ecCopy ", std::nullopt},
-        {"ecCop", std::nullopt},        {"", std::nullopt},     {"ecColSelGotoXY", std::nullopt},
+        {"ecfoldlevel3", EcFoldLevel3}, {"ECCOPY", ecCopy}, {"EcCopy", ecCopy},
+        {"ecUSERfirst", ecUserFirst},   {"ecnone", ecNone}, {"ecCopy ", std::nullopt},
+        {"ecCop", std::nullopt},        {"", std::nullopt}, {"ecColSelGotoXY", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +283,8 @@ TEST(CommandNames, ConvertersAnswerOnlyWhatTheTableDoesNotInRegistrationOrder) {
 
 TEST(CommandNames, UnregisteredConvertersAreNoLongerAsked) {
     {
-        ScopedConverters scoped([](std::string_view) { return std::optional<TSynEditorCommand>(2222); },
-                                nullptr);
+        ScopedConverters scoped(
+            [](std::string_view) { return std::optional<TSynEditorCommand>(2222); }, nullptr);
         EXPECT_EQ(CommandNameToValue("anything"), TSynEditorCommand(2222));
     }
     EXPECT_EQ(CommandNameToValue("anything"), std::nullopt);
@@ -189,7 +294,8 @@ TEST(CommandCodes, FamiliesFollowTheNumbering) {
     for (TSynEditorCommand movement = ecLeft; movement <= ecLineTextStart; ++movement) {
         SCOPED_TRACE(movement);
         const std::string name = *CommandValueToName(movement);
-        EXPECT_EQ(CommandValueToName(TSynEditorCommand(movement + ecSelection)), "ecSel" + name.substr(2));
+        EXPECT_EQ(CommandValueToName(TSynEditorCommand(movement + ecSelection)),
+                  "ecSel" + name.substr(2));
         if (movement != ecGotoXY) {
             EXPECT_EQ(CommandValueToName(TSynEditorCommand(movement + ecColumnSelection)),
                       "ecColSel" + name.substr(2));
@@ -225,7 +331,8 @@ TEST(ShortCut, StoredValueIsKeyPlusModifierWeights) {
         EXPECT_EQ(TSynEditKeyStroke::ShortCutToText(shortCut), c.text);
     }
     EXPECT_EQ(TSynEditKeyStroke::ShortCutToText(0), "");
-    EXPECT_EQ(MakeShortCut(VKLetter('A'), ssCtrl | ssMeta | ssLeft), MakeShortCut(VKLetter('A'), ssCtrl));
+    EXPECT_EQ(MakeShortCut(VKLetter('A'), ssCtrl | ssMeta | ssLeft),
+              MakeShortCut(VKLetter('A'), ssCtrl));
 }
 
 TEST(KeyStroke, SettingAShortCutReplacesKeyAndModifiers) {
@@ -262,7 +369,8 @@ TEST(KeyStroke, DuplicatePairIsRefusedAndTheBindingKeepsItsKeys) {
         TShortCut shortCut2After;
     };
     const Case refused[] = {
-        {"first key of a single binding", [&] { other.SetShortCut(MakeShortCut(VKLetter('C'), ssCtrl)); },
+        {"first key of a single binding",
+         [&] { other.SetShortCut(MakeShortCut(VKLetter('C'), ssCtrl)); },
          MakeShortCut(VKLetter('V'), ssCtrl), 0},
         {"second key completing a sequence pair",
          [&] {
@@ -356,7 +464,9 @@ TEST(DefaultKeys, HasTheListedCountAndNoSecondKeys) {
         SCOPED_TRACE(index);
         EXPECT_EQ(strokes.Items(index).Key2(), 0);
         // No chord is bound twice, so every binding is the first hit for its own keys.
-        EXPECT_EQ(strokes.IndexOfSingleKey(strokes.Items(index).Key(), strokes.Items(index).Shift()), index);
+        EXPECT_EQ(
+            strokes.IndexOfSingleKey(strokes.Items(index).Key(), strokes.Items(index).Shift()),
+            index);
     }
 }
 
@@ -435,8 +545,8 @@ TEST(DefaultKeys, UnboundChordsFindNothing) {
         TShiftState shift;
     };
     const Case cases[] = {
-        {VK_UP, kCtrlShift}, {VK_DOWN, kCtrlShift}, {VKLetter('Q'), ssCtrl}, {VK_ESCAPE, 0},
-        {VKLetter('A'), 0},  {VK_UP, kCtrlAltShift},
+        {VK_UP, kCtrlShift}, {VK_DOWN, kCtrlShift}, {VKLetter('Q'), ssCtrl},
+        {VK_ESCAPE, 0},      {VKLetter('A'), 0},    {VK_UP, kCtrlAltShift},
     };
     TSynEditKeyStrokes strokes;
     strokes.LoadDefaultKeys();
@@ -505,12 +615,12 @@ TEST(KeyStream, OneBindingIsFourteenLittleEndianBytesAfterTheCount) {
     stroke.SetShift2(ssAlt);
     stroke.SetCommand(0x1234);
     const std::vector<std::uint8_t> expected = {
-        1, 0, 0, 0,             // count
-        0x41, 0x01,             // Key
-        0x85, 0, 0, 0,          // Shift: bit 0 Shift, bit 2 Ctrl, bit 7 Meta
-        'C', 0,                 // Key2
-        0x02, 0, 0, 0,          // Shift2: bit 1 Alt
-        0x34, 0x12,             // Command
+        1,    0,    0, 0, // count
+        0x41, 0x01,       // Key
+        0x85, 0,    0, 0, // Shift: bit 0 Shift, bit 2 Ctrl, bit 7 Meta
+        'C',  0,          // Key2
+        0x02, 0,    0, 0, // Shift2: bit 1 Alt
+        0x34, 0x12,       // Command
     };
     EXPECT_EQ(strokes.SaveKeysToBytes(), expected);
     std::ostringstream out;
@@ -589,7 +699,8 @@ TEST(KeyStream, MalformedHeadersAndFieldsAreRefused) {
         {"negative count", {0xFF, 0xFF, 0xFF, 0xFF}},
         {"huge count, no records", {0xFF, 0xFF, 0xFF, 0x7F}},
         {"count above the records", {2, 0, 0, 0, 65, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 201, 0}},
-        {"modifier bits beyond the shift state", {1, 0, 0, 0, 65, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 201, 0}},
+        {"modifier bits beyond the shift state",
+         {1, 0, 0, 0, 65, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 201, 0}},
         {"second modifier bits beyond the shift state",
          {1, 0, 0, 0, 65, 0, 4, 0, 0, 0, 66, 0, 0, 0, 0, 0x80, 201, 0}},
     };
@@ -683,19 +794,26 @@ TEST(LookUpKey, Sequences) {
     const TSynKeyLookUp nothing{ecNone, false};
     const Case cases[] = {
         {"completed sequence", {{'K', ssCtrl}, {'C', 0}}, {starts, {ecBlockCopy, false}}},
-        {"second sequence on the same first key", {{'K', ssCtrl}, {'B', ssCtrl}},
+        {"second sequence on the same first key",
+         {{'K', ssCtrl}, {'B', ssCtrl}},
          {starts, {ecBlockSetBegin, false}}},
-        {"other second key is looked up as a single key", {{'K', ssCtrl}, {'V', ssCtrl}},
+        {"other second key is looked up as a single key",
+         {{'K', ssCtrl}, {'V', ssCtrl}},
          {starts, {ecPaste, false}}},
-        {"unbound second key clears the pending key", {{'K', ssCtrl}, {'Q', 0}, {'C', 0}},
+        {"unbound second key clears the pending key",
+         {{'K', ssCtrl}, {'Q', 0}, {'C', 0}},
          {starts, nothing, nothing}},
-        {"first key pressed twice starts again", {{'K', ssCtrl}, {'K', ssCtrl}, {'C', 0}},
+        {"first key pressed twice starts again",
+         {{'K', ssCtrl}, {'K', ssCtrl}, {'C', 0}},
          {starts, starts, {ecBlockCopy, false}}},
         {"second key alone is nothing", {{'C', 0}}, {nothing}},
-        {"a single binding wins over a sequence start", {{'C', ssCtrl}, {'Q', 0}}, {{ecCopy, false}, nothing}},
+        {"a single binding wins over a sequence start",
+         {{'C', ssCtrl}, {'Q', 0}},
+         {{ecCopy, false}, nothing}},
         {"keys below 30 never start a sequence", {{VK_ESCAPE, 0}, {'X', 0}}, {nothing, nothing}},
         {"function keys start sequences", {{VK_F1, 0}, {'X', 0}}, {starts, {ecBlockShow, false}}},
-        {"lock states and buttons do not count", {{'K', ssCtrl | ssNum | ssCaps}, {'C', ssLeft}},
+        {"lock states and buttons do not count",
+         {{'K', ssCtrl | ssNum | ssCaps}, {'C', ssLeft}},
          {starts, {ecBlockCopy, false}}},
     };
     for (const Case& c : cases) {
@@ -705,11 +823,13 @@ TEST(LookUpKey, Sequences) {
         ASSERT_EQ(c.presses.size(), c.expected.size());
         for (std::size_t step = 0; step < c.presses.size(); ++step) {
             SCOPED_TRACE(step);
-            const TSynKeyLookUp found = strokes.LookUpKey(c.presses[step].key, c.presses[step].shift, false);
+            const TSynKeyLookUp found =
+                strokes.LookUpKey(c.presses[step].key, c.presses[step].shift, false);
             EXPECT_EQ(found, c.expected[step]);
             if (found.startsSequence) {
                 EXPECT_EQ(strokes.PendingKey(), c.presses[step].key);
-                EXPECT_EQ(strokes.PendingShift(), TShiftState(c.presses[step].shift & kKeyStrokeShiftMask));
+                EXPECT_EQ(strokes.PendingShift(),
+                          TShiftState(c.presses[step].shift & kKeyStrokeShiftMask));
             } else {
                 EXPECT_EQ(strokes.PendingKey(), 0);
                 EXPECT_EQ(strokes.PendingShift(), 0);
@@ -764,9 +884,15 @@ struct Event {
     std::string text;
 };
 
-Event Down(TVirtualKey key, TShiftState shift = 0) { return {Event::kDown, key, shift, {}}; }
-Event Char(std::string text) { return {Event::kChar, 0, 0, std::move(text)}; }
-Event Up() { return {Event::kUp, 0, 0, {}}; }
+Event Down(TVirtualKey key, TShiftState shift = 0) {
+    return {Event::kDown, key, shift, {}};
+}
+Event Char(std::string text) {
+    return {Event::kChar, 0, 0, std::move(text)};
+}
+Event Up() {
+    return {Event::kUp, 0, 0, {}};
+}
 
 // Drives key input the way the control does and records what reached the command processor.
 struct Driver {
@@ -781,10 +907,11 @@ struct Driver {
             switch (event.kind) {
             case Event::kDown: {
                 TVirtualKey key = event.key;
-                input.KeyDown(key, event.shift, [&](TSynEditorCommand command, const std::string& aChar, void*) {
-                    EXPECT_EQ(aChar, std::string(1, '\0'));
-                    ran.push_back(CommandToText(command));
-                });
+                input.KeyDown(key, event.shift,
+                              [&](TSynEditorCommand command, const std::string& aChar, void*) {
+                                  EXPECT_EQ(aChar, std::string(1, '\0'));
+                                  ran.push_back(CommandToText(command));
+                              });
                 leftOver.push_back(std::to_string(key));
                 break;
             }
@@ -816,26 +943,57 @@ TEST(KeyInput, Scenarios) {
         std::vector<std::string> leftOver;
     };
     const Case cases[] = {
-        {"Enter runs the line break once, not also a character", false,
-         {Down(VK_RETURN), Char("\r"), Up()}, {"ecLineBreak"}, {"0", "", ""}},
-        {"a printable key is typed", false, {Down('A'), Char("a"), Up()}, {"ecChar:a"}, {"65", "", ""}},
-        {"unbound key after a command clears the swallow", false,
-         {Down('C', ssCtrl), Down('A'), Char("a")}, {"ecCopy", "ecChar:a"}, {"0", "65", ""}},
-        {"key-up clears the swallow", false, {Down(VK_RETURN), Up(), Char("x")},
-         {"ecLineBreak", "ecChar:x"}, {"0", "", ""}},
-        {"multi-byte characters are typed and consumed", false, {Down(0), Char("\xC3\xA9")},
-         {"ecChar:\xC3\xA9"}, {"0", ""}},
-        {"read-only: delivered but not consumed", true, {Down('A'), Char("a")}, {"ecChar:a"}, {"65", "a"}},
-        {"DEL and control characters reach the processor but stay", false,
-         {Char("\x7F"), Char("\x01"), Char("\t")}, {"ecChar:\x7F", "ecChar:\x01", "ecChar:\t"},
+        {"Enter runs the line break once, not also a character",
+         false,
+         {Down(VK_RETURN), Char("\r"), Up()},
+         {"ecLineBreak"},
+         {"0", "", ""}},
+        {"a printable key is typed",
+         false,
+         {Down('A'), Char("a"), Up()},
+         {"ecChar:a"},
+         {"65", "", ""}},
+        {"unbound key after a command clears the swallow",
+         false,
+         {Down('C', ssCtrl), Down('A'), Char("a")},
+         {"ecCopy", "ecChar:a"},
+         {"0", "65", ""}},
+        {"key-up clears the swallow",
+         false,
+         {Down(VK_RETURN), Up(), Char("x")},
+         {"ecLineBreak", "ecChar:x"},
+         {"0", "", ""}},
+        {"multi-byte characters are typed and consumed",
+         false,
+         {Down(0), Char("\xC3\xA9")},
+         {"ecChar:\xC3\xA9"},
+         {"0", ""}},
+        {"read-only: delivered but not consumed",
+         true,
+         {Down('A'), Char("a")},
+         {"ecChar:a"},
+         {"65", "a"}},
+        {"DEL and control characters reach the processor but stay",
+         false,
+         {Char("\x7F"), Char("\x01"), Char("\t")},
+         {"ecChar:\x7F", "ecChar:\x01", "ecChar:\t"},
          {"\x7F", "\x01", "\t"}},
         {"empty input is ignored", false, {Char("")}, {}, {""}},
-        {"a started sequence swallows its key and character", false,
-         {Down('K', ssCtrl), Char("k"), Down('C'), Char("c")}, {"ecBlockCopy"}, {"0", "", "0", ""}},
-        {"a broken sequence looks the key up as usual", false,
-         {Down('K', ssCtrl), Down('A'), Char("a")}, {"ecChar:a"}, {"0", "65", ""}},
-        {"a broken sequence with a bound key runs it", false,
-         {Down('K', ssCtrl), Down(VK_DELETE)}, {"ecDeleteChar"}, {"0", "0"}},
+        {"a started sequence swallows its key and character",
+         false,
+         {Down('K', ssCtrl), Char("k"), Down('C'), Char("c")},
+         {"ecBlockCopy"},
+         {"0", "", "0", ""}},
+        {"a broken sequence looks the key up as usual",
+         false,
+         {Down('K', ssCtrl), Down('A'), Char("a")},
+         {"ecChar:a"},
+         {"0", "65", ""}},
+        {"a broken sequence with a bound key runs it",
+         false,
+         {Down('K', ssCtrl), Down(VK_DELETE)},
+         {"ecDeleteChar"},
+         {"0", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -897,14 +1055,16 @@ TEST(KeyInput, HooksRunInRegistrationOrderContinuationPassFirst) {
     TSynEditKeyInput input(nullptr, strokes);
     std::vector<HookCall> calls;
     for (int hook = 1; hook <= 2; ++hook)
-        input.KeyTranslationHooks().Add([&, hook](TSynEdit*, TVirtualKey, TShiftState, std::shared_ptr<void>&,
-                                                  bool&, bool&, TSynEditorCommand&, bool continuationOnly,
-                                                  TSynEditKeyStrokes*&) {
-            calls.push_back({hook, continuationOnly});
-        });
+        input.KeyTranslationHooks().Add(
+            [&, hook](TSynEdit*, TVirtualKey, TShiftState, std::shared_ptr<void>&, bool&, bool&,
+                      TSynEditorCommand&, bool continuationOnly, TSynEditKeyStrokes*&) {
+                calls.push_back({hook, continuationOnly});
+            });
     TVirtualKey key = VKLetter('C');
     std::vector<TSynEditorCommand> ran;
-    input.KeyDown(key, ssCtrl, [&](TSynEditorCommand command, const std::string&, void*) { ran.push_back(command); });
+    input.KeyDown(key, ssCtrl, [&](TSynEditorCommand command, const std::string&, void*) {
+        ran.push_back(command);
+    });
     EXPECT_EQ(calls, (std::vector<HookCall>{{1, true}, {2, true}, {1, false}, {2, false}}));
     EXPECT_EQ(ran, std::vector<TSynEditorCommand>{ecCopy});
 }
@@ -915,8 +1075,9 @@ TEST(KeyInput, AHookTakesOverAKeyAndItsDataIsReleasedEvenWhenTheCommandRaises) {
     TSynEditKeyInput input(nullptr, strokes);
     std::weak_ptr<void> seenData;
     int laterHookCalls = 0;
-    input.KeyTranslationHooks().Add([&](TSynEdit*, TVirtualKey key, TShiftState, std::shared_ptr<void>& data,
-                                        bool&, bool& handled, TSynEditorCommand& command, bool continuationOnly,
+    input.KeyTranslationHooks().Add([&](TSynEdit*, TVirtualKey key, TShiftState,
+                                        std::shared_ptr<void>& data, bool&, bool& handled,
+                                        TSynEditorCommand& command, bool continuationOnly,
                                         TSynEditKeyStrokes*&) {
         if (key != VKLetter('C') || continuationOnly) return;
         data = std::make_shared<int>(42);
@@ -924,8 +1085,9 @@ TEST(KeyInput, AHookTakesOverAKeyAndItsDataIsReleasedEvenWhenTheCommandRaises) {
         command = ecBlockCopy;
         handled = true;
     });
-    input.KeyTranslationHooks().Add([&](TSynEdit*, TVirtualKey, TShiftState, std::shared_ptr<void>&, bool&,
-                                        bool&, TSynEditorCommand&, bool continuationOnly, TSynEditKeyStrokes*&) {
+    input.KeyTranslationHooks().Add([&](TSynEdit*, TVirtualKey, TShiftState, std::shared_ptr<void>&,
+                                        bool&, bool&, TSynEditorCommand&, bool continuationOnly,
+                                        TSynEditKeyStrokes*&) {
         if (!continuationOnly) ++laterHookCalls;
     });
 
@@ -959,8 +1121,9 @@ TEST(KeyInput, AHookMayRemoveItselfOrALaterHookDuringThePass) {
         hooks.Remove(first);
         hooks.Remove(second);
     });
-    second = hooks.Add([&](TSynEdit*, TVirtualKey, TShiftState, std::shared_ptr<void>&, bool&, bool&,
-                           TSynEditorCommand&, bool, TSynEditKeyStrokes*&) { calls.push_back(2); });
+    second =
+        hooks.Add([&](TSynEdit*, TVirtualKey, TShiftState, std::shared_ptr<void>&, bool&, bool&,
+                      TSynEditorCommand&, bool, TSynEditKeyStrokes*&) { calls.push_back(2); });
     TVirtualKey key = VKLetter('A');
     input.KeyDown(key, 0, nullptr);
     EXPECT_EQ(calls, std::vector<int>{1});
@@ -973,9 +1136,10 @@ TEST(KeyInput, AHookMayKeepASequenceOfItsOwnPending) {
     strokes.LoadDefaultKeys();
     TSynEditKeyStrokes hookTable;
     TSynEditKeyInput input(nullptr, strokes);
-    input.KeyTranslationHooks().Add([&](TSynEdit*, TVirtualKey key, TShiftState, std::shared_ptr<void>&,
-                                        bool& startsSequence, bool& handled, TSynEditorCommand& command,
-                                        bool continuationOnly, TSynEditKeyStrokes*& pending) {
+    input.KeyTranslationHooks().Add([&](TSynEdit*, TVirtualKey key, TShiftState,
+                                        std::shared_ptr<void>&, bool& startsSequence, bool& handled,
+                                        TSynEditorCommand& command, bool continuationOnly,
+                                        TSynEditKeyStrokes*& pending) {
         if (continuationOnly && pending == &hookTable) {
             pending = nullptr;
             command = key == VKFunction(2) ? ecBlockDelete : ecNone;
@@ -987,7 +1151,9 @@ TEST(KeyInput, AHookMayKeepASequenceOfItsOwnPending) {
         }
     });
     std::vector<TSynEditorCommand> ran;
-    auto run = [&](TSynEditorCommand command, const std::string&, void*) { ran.push_back(command); };
+    auto run = [&](TSynEditorCommand command, const std::string&, void*) {
+        ran.push_back(command);
+    };
     TVirtualKey key = VKFunction(2);
     EXPECT_EQ(input.KeyDown(key, 0, run), (TSynKeyLookUp{ecNone, true}));
     EXPECT_EQ(key, 0);
