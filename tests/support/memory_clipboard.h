@@ -1,0 +1,54 @@
+// An in-memory clipboard with a primary selection, for clipboard tests without a window system.
+#pragma once
+
+#include <array>
+
+#include "platform/clipboard.h"
+
+namespace quillet::test {
+
+class TMemoryClipboard final : public TClipboard {
+public:
+    void Clear(TClipboardType type) override;
+    void SetText(TClipboardType type, std::string_view utf8) override;
+    void SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) override;
+    [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
+    [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
+    [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
+    TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
+                                 TClipboardProvider provider) override;
+    void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;
+    [[nodiscard]] bool Supports(TClipboardType type) const override;
+
+    // Another program puts its own contents: this process loses ownership (and its provider).
+    void PutFromOtherProgram(TClipboardType type, TClipboardContents contents);
+    // Another program asks for the contents, as a paste elsewhere would.
+    [[nodiscard]] TClipboardContents RequestFromOtherProgram(TClipboardType type) const;
+    // Whether a lazy provider currently owns this clipboard.
+    [[nodiscard]] bool HasProvider(TClipboardType type) const { return bool(slots_[type].provider); }
+    // How often providers were asked for their contents.
+    [[nodiscard]] int ProviderCalls() const { return providerCalls_; }
+    // Switches the primary selection off, as on platforms that have none.
+    void SetSupportsPrimarySelection(bool supports) { supportsPrimary_ = supports; }
+    // Makes SetText fail silently, as a clipboard that refuses the data would.
+    void SetRejectText(bool reject) { rejectText_ = reject; }
+
+private:
+    struct TSlot {
+        TClipboardContents contents;
+        std::vector<std::string> lazyTypes;
+        TClipboardProvider provider;
+        bool produced = false;
+        TClipboardTicket ticket = 0;
+    };
+    // Resolves a lazy provider; contents are produced once per ownership.
+    const TClipboardContents& Contents(TClipboardType type) const;
+
+    mutable std::array<TSlot, 2> slots_;
+    mutable int providerCalls_ = 0;
+    TClipboardTicket nextTicket_ = 1;
+    bool supportsPrimary_ = true;
+    bool rejectText_ = false;
+};
+
+} // namespace quillet::test
