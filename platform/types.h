@@ -97,6 +97,12 @@ constexpr bool IsSystemColor(TColor c) { return (c & clSystemColor) == clSystemC
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = std::uint8_t;
 
+// Which edges of a frame around a token or a markup are drawn.
+enum class TSynFrameEdges : std::uint8_t { sfeAround, sfeBottom, sfeLeft };
+
+// Line style of a frame or an underline.
+enum class TSynLineStyle : std::uint8_t { slsSolid, slsDashed, slsDotted, slsWaved };
+
 // Modifier keys and mouse buttons held during an event, as a bit set.
 enum TShiftStateEnum : std::uint16_t {
     ssShift = 1 << 0,
