@@ -1,0 +1,753 @@
+// The editor control: construction, properties, options, paint lock, status changes and the
+// reactions to the line store's notifications.
+#include "editor/SynEdit.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+std::function<bool(const std::string&)>& FontAvailability() {
+    static std::function<bool(const std::string&)> query;
+    return query;
+}
+
+// Byte length of the UTF-8 character starting at `at` (1 for a stray byte).
+int CharLengthAt(std::string_view line, int at) {
+    const auto b = static_cast<unsigned char>(line[std::size_t(at)]);
+    int len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    len = std::min(len, int(line.size()) - at);
+    for (int k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(line[std::size_t(at + k)]) & 0xC0) != 0x80) return 1;
+    return len;
+}
+
+template <typename F>
+struct ScopeExit {
+    F f;
+    ~ScopeExit() { f(); }
+};
+template <typename F>
+ScopeExit(F) -> ScopeExit<F>;
+
+} // namespace
+
+// ---- caret undo item
+
+bool TSynEditUndoCaret::SameContent(const TSynEditUndoItem& other) const {
+    auto* o = dynamic_cast<const TSynEditUndoCaret*>(&other);
+    return o && o->caretCell_ == caretCell_;
+}
+
+std::string TSynEditUndoCaret::DebugText() const {
+    return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y);
+}
+
+// ---- status-change handlers
+
+void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler) {
+    entries_.push_back({owner, filter, std::make_shared<TStatusChangeEvent>(std::move(handler))});
+}
+
+void TSynStatusChangedHandlerList::Remove(const void* owner) {
+    std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
+}
+
+void TSynStatusChangedHandlerList::Call(TSynStatusChanges changes) {
+    int i = int(entries_.size());
+    while (true) {
+        i = std::min(i - 1, int(entries_.size()) - 1);
+        if (i < 0) break;
+        const Entry entry = entries_[std::size_t(i)];
+        if (entry.filter.Intersects(changes)) (*entry.handler)(changes);
+    }
+}
+
+// ---- construction
+
+TFontDesc TCustomSynEdit::DefaultFont() {
+    static const TFontDesc font = [] {
+        TFontDesc f;
+        const auto& available = FontAvailability();
+        f.name = available && available("Courier New") ? "Courier New" : "DejaVu Sans Mono";
+        f.pixelSize = 13;
+        f.pitch = fpFixed;
+        f.quality = fqNonAntialiased;
+        return f;
+    }();
+    return font;
+}
+
+void TCustomSynEdit::SetFontAvailability(std::function<bool(const std::string&)> query) {
+    FontAvailability() = std::move(query);
+}
+
+TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
+    ownedLines_ = std::make_unique<TSynEditStringList>();
+    lines_ = ownedLines_.get();
+    lines_->AttachSynEdit(this);
+    font_ = DefaultFont();
+
+    TSynEditStringList& store = *lines_;
+    store.Subscribe(TSynNotifyKind::LineCountChanged, this,
+                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) { OnLinesInserted(index, count); }));
+    store.Subscribe(TSynNotifyKind::LineTextChanged, this,
+                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) { OnLinesChanged(index, count); }));
+    store.Subscribe(TSynNotifyKind::HighlightChanged, this,
+                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
+                        InvalidateLines(index + 1, index + std::max(count, 1));
+                    }));
+    store.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) { OnCleared(); }));
+    store.Subscribe(TSynNotifyKind::UndoRedoAdded, this, TSimpleHandler([this](void*) { OnUndoRedoAdded(); }));
+    store.Subscribe(TSynNotifyKind::ModifiedChanged, this,
+                    TSimpleHandler([this](void*) { RaiseStatusChange({scModified}); }));
+    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
+        store.Subscribe(kind, this, TSimpleHandler([this](void*) { IncPaintLock(); }));
+    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
+        store.Subscribe(kind, this, TSimpleHandler([this](void*) { DecPaintLock(); }));
+
+    store.Undos().SetPositionItemSource([this] { return std::make_unique<TSynEditUndoCaret>(caretCell_); });
+
+    keystrokes_.LoadDefaultKeys();
+    keyInput_ = std::make_unique<TSynEditKeyInput>(static_cast<TSynEdit*>(nullptr), keystrokes_);
+
+    dragScrollTimer_ = host_.CreateTimer();
+    dragScrollTimer_->SetEnabled(false);
+    dragScrollTimer_->SetInterval(100);
+
+    options_ = kDefaultEditorOptions;
+    options2_ = kDefaultEditorOptions2;
+    ApplyOptions(kAllEditorOptions);
+
+    host_.SetEvents(this);
+    if (host_.HandleAllocated()) WindowCreated();
+}
+
+TCustomSynEdit::~TCustomSynEdit() {
+    host_.SetEvents(nullptr);
+    for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
+    lines_->Undos().SetPositionItemSource({});
+    lines_->DetachSynEdit(this);
+}
+
+void TCustomSynEdit::SetKeystrokes(const TSynEditKeyStrokes* keystrokes) {
+    if (keystrokes)
+        keystrokes_.Assign(*keystrokes);
+    else
+        keystrokes_.Clear();
+}
+
+// ---- properties
+
+void TCustomSynEdit::SetTabWidth(int value) {
+    value = std::clamp(value, 1, 256);
+    if (value == tabWidth_) return;
+    tabWidth_ = value;
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetMaxLeftChar(int value) {
+    value = std::clamp(value, 1, 32767);
+    if (value == maxLeftChar_) return;
+    maxLeftChar_ = value;
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetMaxUndo(int value) {
+    if (value < 0) return;
+    lines_->Undos().SetLimit(value);
+    lines_->Redos().SetLimit(value);
+}
+
+void TCustomSynEdit::SetInsertMode(bool value) {
+    if (value == insertMode_) return;
+    insertMode_ = value;
+    UpdateScreenCaret();
+    RaiseStatusChange({scInsertMode});
+}
+
+void TCustomSynEdit::SetInsertCaret(TSynEditCaretType value) {
+    if (value == insertCaret_) return;
+    insertCaret_ = value;
+    if (insertMode_) UpdateScreenCaret();
+}
+
+void TCustomSynEdit::SetOverwriteCaret(TSynEditCaretType value) {
+    if (value == overwriteCaret_) return;
+    overwriteCaret_ = value;
+    if (!insertMode_) UpdateScreenCaret();
+}
+
+void TCustomSynEdit::SetReadOnly(bool value) {
+    if (value == readOnly_) return;
+    readOnly_ = value;
+    RaiseStatusChange({scReadOnly});
+}
+
+void TCustomSynEdit::SetScrollBars(TScrollStyle value) {
+    if (value == scrollBars_) return;
+    scrollBars_ = value;
+    UpdateScrollBars();
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetExtraLineSpacing(int value) {
+    if (value == extraLineSpacing_) return;
+    extraLineSpacing_ = value;
+    UpdateCellMetrics();
+}
+
+void TCustomSynEdit::SetExtraCharSpacing(int value) {
+    if (value == extraCharSpacing_) return;
+    extraCharSpacing_ = value;
+    UpdateCellMetrics();
+}
+
+void TCustomSynEdit::SetRightEdge(int value) {
+    if (value == rightEdge_) return;
+    rightEdge_ = value;
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetRightEdgeColor(TColor value) {
+    if (value == rightEdgeColor_) return;
+    rightEdgeColor_ = value;
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetColor(TColor value) {
+    if (value == color_) return;
+    color_ = value;
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetFont(const TFontDesc& font) {
+    if (font == font_) return;
+    font_ = font;
+    UpdateCellMetrics();
+}
+
+void TCustomSynEdit::SetBracketHighlightStyle(TSynEditBracketHighlightStyle value) {
+    if (value == bracketHighlightStyle_) return;
+    bracketHighlightStyle_ = value;
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
+    value -= kUnsupportedEditorOptions;
+    if (value == options_) return;
+    const TSynEditorOptions changed = (value - options_) + (options_ - value);
+    options_ = value;
+    ApplyOptions(changed);
+}
+
+void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
+    lines_->Undos().SetMergeEnabled(options_.Contains(eoGroupUndo));
+    if (!options_.Contains(eoScrollPastEol)) SetLeftChar(leftChar_);
+    if (options_.Contains(eoScrollPastEol) || options_.Contains(eoScrollPastEof)) {
+        UpdateScrollBars();
+        SetTopLine(topLine_);
+    }
+    if (changed.Contains(eoPersistentCaret) && host_.HandleAllocated()) UpdateScreenCaret();
+    if (changed.Contains(eoShowSpecialChars) && host_.HandleAllocated()) host_.Invalidate();
+}
+
+void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {
+    if (value == options2_) return;
+    options2_ = value;
+}
+
+// ---- view and caret
+
+int TCustomSynEdit::LinesInWindow() const { return std::max(host_.ClientHeight() / std::max(LineHeight(), 1), 0); }
+
+int TCustomSynEdit::CharsInWindow() const { return std::max(host_.ClientWidth() / std::max(CharWidth(), 1), 0); }
+
+void TCustomSynEdit::SetTopLine(int lineNo) {
+    const int lastTop = options_.Contains(eoScrollPastEof) ? std::max(LineCount(), 1)
+                                                           : std::max(LineCount() - LinesInWindow() + 1, 1);
+    lineNo = std::clamp(lineNo, 1, lastTop);
+    if (lineNo == topLine_) return;
+    topLine_ = lineNo;
+    host_.Invalidate();
+    UpdateScrollBars();
+    UpdateScreenCaret();
+    RaiseStatusChange({scTopLine});
+}
+
+void TCustomSynEdit::SetLeftChar(int cellX) {
+    const int limit = options_.Contains(eoScrollPastEol) ? maxLeftChar_
+                                                         : std::max(lines_->LongestLineLength() - CharsInWindow() + 2, 1);
+    cellX = std::clamp(cellX, 1, std::max(limit, 1));
+    if (cellX == leftChar_) return;
+    leftChar_ = cellX;
+    host_.Invalidate();
+    UpdateScrollBars();
+    UpdateScreenCaret();
+    RaiseStatusChange({scLeftChar});
+}
+
+namespace {
+
+// Cell widths of a line's bytes, tabs expanded to the next stop: the plain conversion the control
+// uses until the line views take it over.
+std::vector<int> CellWidths(const TSynEditStrings& lines, std::string_view text, int tabWidth) {
+    TPhysicalCharWidths widths(text.size());
+    lines.ComputeCharWidths(text, -1, widths.data());
+    std::vector<int> cells(text.size());
+    int cell = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int w = widths[i];
+        if (text[i] == '\t' && w) w = tabWidth - cell % tabWidth;
+        cells[i] = w;
+        cell += w;
+    }
+    return cells;
+}
+
+} // namespace
+
+TPoint TCustomSynEdit::LogicalCaretXY() const {
+    const std::string line = lines_->Get(caretCell_.y - 1);
+    const std::vector<int> cells = CellWidths(*lines_, line, tabWidth_);
+    int cell = 1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (cells[i] == 0) continue;
+        if (cell + cells[i] > caretCell_.x) return {int(i) + 1, caretCell_.y};
+        cell += cells[i];
+    }
+    return {int(line.size()) + 1 + (caretCell_.x - cell), caretCell_.y};
+}
+
+void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) {
+    const std::string line = lines_->Get(byteXY.y - 1);
+    const std::vector<int> cells = CellWidths(*lines_, line, tabWidth_);
+    int cell = 1;
+    const int upTo = std::min(byteXY.x - 1, int(line.size()));
+    for (int i = 0; i < upTo; ++i) cell += cells[std::size_t(i)];
+    MoveCaretTo({cell + std::max(byteXY.x - 1 - int(line.size()), 0), byteXY.y});
+}
+
+void TCustomSynEdit::MoveCaretTo(TPoint cell) {
+    cell.y = std::clamp(cell.y, 1, std::max(LineCount(), 1));
+    cell.x = std::clamp(cell.x, 1, maxLeftChar_);
+    if (cell == caretCell_) return;
+    TSynStatusChanges changes;
+    if (cell.x != caretCell_.x) changes.Include(scCaretX);
+    if (cell.y != caretCell_.y) {
+        changes.Include(scCaretY);
+        InvalidateLines(caretCell_.y, caretCell_.y);
+        InvalidateLines(cell.y, cell.y);
+    }
+    caretCell_ = cell;
+    stateFlags_.Include(sfCaretChanged);
+    if (paintLock_ == 0) UpdateScreenCaret();
+    RaiseStatusChange(changes);
+}
+
+// ---- paint lock and status changes
+
+void TCustomSynEdit::BeginUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLockTaken, this); }
+
+void TCustomSynEdit::EndUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLockReleased, this); }
+
+void TCustomSynEdit::IncPaintLock() {
+    if (paintLock_ == 0) {
+        if (OnChangeUpdating) OnChangeUpdating(*this, true);
+        lockTextStamp_ = lines_->TextStamp();
+    }
+    ++paintLock_;
+}
+
+void TCustomSynEdit::DecPaintLock() {
+    if (paintLock_ == 0) return;
+    if (paintLock_ == 1 && !inUnlock_) {
+        inUnlock_ = true;
+        ScopeExit reset{[this] { inUnlock_ = false; }};
+        if (host_.HandleAllocated()) {
+            RescanAfterChange(lines_->TextStamp() != lockTextStamp_);
+            if (invalidFirstLine_ >= 0) {
+                const int first = invalidFirstLine_, last = invalidLastLine_;
+                invalidFirstLine_ = -1;
+                invalidLastLine_ = 0;
+                InvalidateLinesNow(first, last < 0 ? LineCount() + LinesInWindow() : last);
+            }
+        }
+    }
+    if (--paintLock_ > 0) return;
+    invalidFirstLine_ = -1;
+    invalidLastLine_ = 0;
+    if (host_.HandleAllocated()) {
+        if (stateFlags_.Contains(sfScrollbarChanged)) UpdateScrollBars();
+        if (stateFlags_.Contains(sfCaretChanged)) UpdateScreenCaret();
+    }
+    NotifyStatusChange();
+    if (OnChangeUpdating) OnChangeUpdating(*this, false);
+}
+
+void TCustomSynEdit::RaiseStatusChange(TSynStatusChanges changes) {
+    pendingStatus_ += changes;
+    if (paintLock_ == 0) NotifyStatusChange();
+}
+
+void TCustomSynEdit::NotifyStatusChange() {
+    if (pendingStatus_.Empty()) return;
+    const TSynStatusChanges changes = pendingStatus_;
+    pendingStatus_ = {};
+    statusHandlers_.Call(changes);
+    if (OnStatusChange) OnStatusChange(*this, changes);
+}
+
+void TCustomSynEdit::InvalidateLines(int firstLineNo, int lastLineNo) {
+    if (!host_.HandleAllocated()) return;
+    if (paintLock_ > 0) {
+        if (invalidFirstLine_ < 0 || firstLineNo < invalidFirstLine_) invalidFirstLine_ = firstLineNo;
+        if (invalidLastLine_ >= 0 && lastLineNo > invalidLastLine_) invalidLastLine_ = lastLineNo;
+        return;
+    }
+    InvalidateLinesNow(firstLineNo, lastLineNo);
+}
+
+void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
+    const int firstRow = std::max(firstLineNo, topLine_) - topLine_;
+    const int lastRow = std::min(lastLineNo, topLine_ + LinesInWindow()) - topLine_;
+    if (lastRow < firstRow) return;
+    host_.InvalidateRect({0, firstRow * LineHeight(), host_.ClientWidth(), (lastRow + 1) * LineHeight()});
+}
+
+// ---- reactions to the line store
+
+void TCustomSynEdit::OnLinesInserted(int index, int count) {
+    (void)count;
+    if (paintLock_ > 0) {
+        if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
+        invalidLastLine_ = -1;
+    } else {
+        RescanAfterChange(true);
+        InvalidateLines(index + 1, LineCount() + LinesInWindow());
+    }
+    if (caretCell_.y > std::max(LineCount(), 1)) MoveCaretTo({caretCell_.x, LineCount()});
+    SetTopLine(topLine_);
+    UpdateScrollBars();
+}
+
+void TCustomSynEdit::OnLinesChanged(int index, int count) {
+    if (paintLock_ > 0) {
+        if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
+        if (invalidLastLine_ >= 0 && invalidLastLine_ < index + 1) invalidLastLine_ = index + 1 + std::max(count, 0);
+    } else {
+        RescanAfterChange(true);
+        InvalidateLines(index + 1, index + count);
+    }
+    UpdateScrollBars();
+}
+
+void TCustomSynEdit::OnCleared() {
+    lines_->Undos().Clear();
+    lines_->Redos().Clear();
+    host_.Invalidate();
+    caretCell_ = {1, 1};
+    stateFlags_.Include(sfCaretChanged);
+    topLine_ = 1;
+    leftChar_ = 1;
+    RaiseStatusChange({scCaretX, scCaretY, scLeftChar, scTopLine, scModified, scSelection});
+}
+
+void TCustomSynEdit::OnUndoRedoAdded() {
+    if (OnChange) OnChange(*this);
+}
+
+void TCustomSynEdit::RescanAfterChange(bool /*textChanged*/) {
+    // Highlighters, markups and the folded view join here as they are attached.
+    SetTopLine(topLine_);
+}
+
+// ---- text-level operations
+
+void TCustomSynEdit::ClearText() {
+    TSynPaintLockGuard lock(*this);
+    TSynUndoBlock block(lines_->Undos());
+    const int count = LineCount();
+    if (count == 0) return;
+    // Everything selected and replaced by nothing leaves one empty line.
+    if (count > 1) lines_->DeleteLineRun(2, count - 1);
+    lines_->DeleteText(1, 1, int(lines_->LineBytes(0).size()));
+    MoveCaretTo({1, 1});
+}
+
+TSynItemReplayer TCustomSynEdit::CaretReplayer() {
+    return [this](TSynEditUndoItem& item) {
+        auto* caret = dynamic_cast<TSynEditUndoCaret*>(&item);
+        if (!caret) return false;
+        MoveCaretTo(caret->CaretCell());
+        lines_->RecordingList().AddItem(std::make_unique<TSynEditUndoCaret>(caret->CaretCell()));
+        return true;
+    };
+}
+
+bool TCustomSynEdit::Undo() {
+    if (readOnly_) return false;
+    TSynPaintLockGuard lock(*this);
+    return lines_->UndoGroup(CaretReplayer());
+}
+
+bool TCustomSynEdit::Redo() {
+    if (readOnly_) return false;
+    TSynPaintLockGuard lock(*this);
+    return lines_->RedoGroup(CaretReplayer());
+}
+
+void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string& aChar) {
+    if (OnProcessCommand) OnProcessCommand(*this, command, aChar);
+    if (command == ecUndo) {
+        Undo();
+        return;
+    }
+    if (command == ecRedo) {
+        Redo();
+        return;
+    }
+    TSynPaintLockGuard lock(*this);
+    TSynUndoBlock block(lines_->Undos());
+    lines_->Undos().SetBlockReason(command);
+    const TPoint at = LogicalCaretXY();
+    const std::string line = lines_->Get(at.y - 1);
+    const bool editable = !readOnly_;
+    switch (command) {
+    case ecChar: {
+        if (!editable || aChar.empty() || (static_cast<unsigned char>(aChar[0]) < 0x20 && aChar != "\t")) break;
+        if (lines_->Count() == 0) lines_->Add({});
+        if (!insertMode_ && at.x <= int(line.size())) lines_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
+        lines_->InsertText(at.x, at.y, aChar);
+        SetLogicalCaretXY({std::min(at.x, int(line.size()) + 1) + int(aChar.size()) +
+                               std::max(at.x - int(line.size()) - 1, 0), at.y});
+        break;
+    }
+    case ecTab:
+        if (editable) ExecuteCommand(ecChar, std::string(std::size_t(tabWidth_ - (caretCell_.x - 1) % tabWidth_), ' '));
+        break;
+    case ecLineBreak:
+        if (!editable) break;
+        lines_->BreakLine(std::min(at.x, int(line.size()) + 1), at.y);
+        MoveCaretTo({1, at.y + 1});
+        break;
+    case ecDeleteLastChar:
+        if (!editable) break;
+        if (at.x > int(line.size()) + 1) {
+            MoveCaretTo({caretCell_.x - 1, at.y});
+        } else if (at.x > 1) {
+            int start = at.x - 2;
+            while (start > 0 && (static_cast<unsigned char>(line[std::size_t(start)]) & 0xC0) == 0x80) --start;
+            lines_->DeleteText(start + 1, at.y, at.x - 1 - start);
+            SetLogicalCaretXY({start + 1, at.y});
+        } else if (at.y > 1) {
+            const int prevLength = int(lines_->LineBytes(at.y - 2).size());
+            lines_->JoinLines(at.y - 1, {});
+            SetLogicalCaretXY({prevLength + 1, at.y - 1});
+        }
+        break;
+    case ecDeleteChar:
+        if (!editable) break;
+        if (at.x <= int(line.size()))
+            lines_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
+        else if (at.y < LineCount())
+            lines_->JoinLines(at.y, std::string(std::size_t(at.x - 1 - int(line.size())), ' '));
+        break;
+    case ecLeft: MoveCaretTo({caretCell_.x - 1, caretCell_.y}); break;
+    case ecRight: MoveCaretTo({caretCell_.x + 1, caretCell_.y}); break;
+    case ecUp: MoveCaretTo({caretCell_.x, caretCell_.y - 1}); break;
+    case ecDown: MoveCaretTo({caretCell_.x, caretCell_.y + 1}); break;
+    case ecLineStart: MoveCaretTo({1, caretCell_.y}); break;
+    case ecLineEnd: SetLogicalCaretXY({int(line.size()) + 1, at.y}); break;
+    case ecPageUp: MoveCaretTo({caretCell_.x, caretCell_.y - std::max(LinesInWindow() - 1, 1)}); break;
+    case ecPageDown: MoveCaretTo({caretCell_.x, caretCell_.y + std::max(LinesInWindow() - 1, 1)}); break;
+    case ecEditorTop: MoveCaretTo({1, 1}); break;
+    case ecEditorBottom: SetLogicalCaretXY({int(lines_->Get(LineCount() - 1).size()) + 1, LineCount()}); break;
+    case ecInsertMode: SetInsertMode(true); break;
+    case ecOverwriteMode: SetInsertMode(false); break;
+    case ecToggleMode: SetInsertMode(!insertMode_); break;
+    default: break;
+    }
+    // Keep the caret in view.
+    if (caretCell_.y < topLine_) SetTopLine(caretCell_.y);
+    else if (LinesInWindow() > 0 && caretCell_.y >= topLine_ + LinesInWindow()) SetTopLine(caretCell_.y - LinesInWindow() + 1);
+    if (caretCell_.x < leftChar_) SetLeftChar(caretCell_.x);
+    else if (CharsInWindow() > 0 && caretCell_.x >= leftChar_ + CharsInWindow()) SetLeftChar(caretCell_.x - CharsInWindow() + 1);
+}
+
+// ---- window side
+
+void TCustomSynEdit::UpdateCellMetrics() {
+    if (!host_.HandleAllocated()) return;
+    metrics_ = host_.CreateTextMetrics(font_);
+    charWidth_ = std::max(metrics_->CellWidth(), 1);
+    lineHeight_ = std::max(metrics_->Height(), 1);
+    UpdateScrollBars();
+    UpdateScreenCaret();
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::UpdateScrollBars() {
+    if (paintLock_ > 0) {
+        stateFlags_.Include(sfScrollbarChanged);
+        return;
+    }
+    stateFlags_.Exclude(sfScrollbarChanged);
+    if (!host_.HandleAllocated()) return;
+    const bool autoBars = scrollBars_ >= ssAutoHorizontal;
+    const bool wantVert = scrollBars_ == ssVertical || scrollBars_ == ssBoth || scrollBars_ == ssAutoVertical || scrollBars_ == ssAutoBoth;
+    const bool wantHorz = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth || scrollBars_ == ssAutoHorizontal || scrollBars_ == ssAutoBoth;
+    const int lines = std::max(LineCount(), 1);
+    const int page = std::max(LinesInWindow(), 1);
+    host_.SetScrollInfo(sbVertical, {0, lines - 1 + (options_.Contains(eoScrollPastEof) ? page - 1 : 0), page, topLine_ - 1});
+    host_.ShowScrollBar(sbVertical, wantVert && (!autoBars || lines > page));
+    const int columns = std::max(lines_->LongestLineLength() + 1, 1);
+    const int pageCols = std::max(CharsInWindow(), 1);
+    host_.SetScrollInfo(sbHorizontal, {0, std::max(columns, leftChar_ + pageCols - 1), pageCols, leftChar_ - 1});
+    host_.ShowScrollBar(sbHorizontal, wantHorz && (!autoBars || columns > pageCols));
+}
+
+void TCustomSynEdit::UpdateScreenCaret() {
+    stateFlags_.Exclude(sfCaretChanged);
+    if (!host_.HandleAllocated()) return;
+    const int w = CharWidth(), h = LineHeight();
+    int cw = 2, ch = h, dy = 0;
+    switch (CaretShape()) {
+    case ctVerticalLine: break;
+    case ctHorizontalLine: cw = w; ch = 2; dy = h - 2; break;
+    case ctHalfBlock: cw = w; ch = h / 2; dy = h - ch; break;
+    case ctBlock: cw = w; break;
+    }
+    host_.CreateCaret(cw, ch);
+    host_.SetCaretPos((caretCell_.x - leftChar_) * w, (caretCell_.y - topLine_) * h + dy);
+    const bool visible = caretCell_.x >= leftChar_ && caretCell_.y >= topLine_ && caretCell_.y < topLine_ + LinesInWindow() + 1;
+    if (host_.Focused() && visible)
+        host_.ShowCaret();
+    else
+        host_.HideCaret();
+}
+
+void TCustomSynEdit::WindowCreated() {
+    UpdateCellMetrics();
+    UpdateScrollBars();
+}
+
+void TCustomSynEdit::Resize() {
+    UpdateScrollBars();
+    SetTopLine(topLine_);
+    UpdateScreenCaret();
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
+    stateFlags_.Include(sfPainting);
+    canvas.FillRect(rect, color_);
+    canvas.SetFont(font_);
+    canvas.SetTextColor(clBlack);
+    canvas.SetTextBackColor(color_);
+    const int w = CharWidth(), h = LineHeight();
+    const int firstRow = std::max(rect.top / h, 0);
+    const int lastRow = rect.bottom / h;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int lineNo = topLine_ + row;
+        if (lineNo > LineCount()) break;
+        const std::string line = lines_->Get(lineNo - 1);
+        const std::vector<int> cells = CellWidths(*lines_, line, tabWidth_);
+        // One drawn character per cell run: tabs become blanks, each character gets its cells.
+        std::string shown;
+        std::vector<int> advances;
+        int cell = 1;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (cells[i] == 0) {
+                if (!shown.empty() && cell > leftChar_) shown += line[i];
+                continue;
+            }
+            const bool visible = cell >= leftChar_;
+            if (line[i] == '\t') {
+                for (int k = 0; k < cells[i]; ++k)
+                    if (cell + k >= leftChar_) {
+                        shown += ' ';
+                        advances.push_back(w);
+                    }
+            } else if (visible) {
+                shown += line[i];
+                advances.push_back(cells[i] * w);
+            }
+            cell += cells[i];
+        }
+        if (!shown.empty())
+            canvas.TextOutCells(0, row * h, etoClipped, {rect.left, row * h, rect.right, (row + 1) * h}, shown, advances);
+    }
+    if (!options_.Contains(eoHideRightMargin) && rightEdge_ > 0) {
+        const int x = (rightEdge_ - leftChar_ + 1) * w;
+        if (x >= rect.left && x < rect.right) {
+            canvas.SetPen(rightEdgeColor_);
+            canvas.Line({x, rect.top}, {x, rect.bottom});
+        }
+    }
+    stateFlags_.Exclude(sfPainting);
+}
+
+bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
+    const TSynKeyLookUp found = keyInput_->KeyDown(
+        key, shift, [this](TSynEditorCommand command, const std::string& aChar, void*) { ExecuteCommand(command, aChar); });
+    return found.command != ecNone || found.startsSequence;
+}
+
+bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState) {
+    keyInput_->KeyUp();
+    return false;
+}
+
+bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
+    std::string text(utf8);
+    bool consumed = false;
+    keyInput_->CharInput(text, readOnly_, [this, &consumed](std::string& ch) {
+        if (TSynEditKeyInput::IsConsumedChar(ch)) {
+            consumed = true;
+            ExecuteCommand(ecChar, ch);
+        }
+    });
+    return consumed || text.empty();
+}
+
+void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {
+    host_.SetFocus();
+    if (button != mbLeft) return;
+    const int w = CharWidth(), h = LineHeight();
+    MoveCaretTo({leftChar_ + (x + w / 2) / w, topLine_ + y / h});
+}
+
+bool TCustomSynEdit::MouseWheel(int delta, TShiftState, int, int) {
+    SetTopLine(topLine_ - delta / 120 * 3);
+    return true;
+}
+
+void TCustomSynEdit::FocusIn() { UpdateScreenCaret(); }
+
+void TCustomSynEdit::FocusOut() { host_.HideCaret(); }
+
+void TCustomSynEdit::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {
+    const bool vertical = bar == sbVertical;
+    const int current = vertical ? topLine_ : leftChar_;
+    const int page = vertical ? std::max(LinesInWindow() - 1, 1) : std::max(CharsInWindow() - 1, 1);
+    int target = current;
+    switch (code) {
+    case scLineUp: target = current - 1; break;
+    case scLineDown: target = current + 1; break;
+    case scPageUp: target = current - page; break;
+    case scPageDown: target = current + page; break;
+    case scPosition:
+    case scTrack: target = position + 1; break;
+    case scTop: target = 1; break;
+    case scBottom: target = vertical ? LineCount() : maxLeftChar_; break;
+    case scEndScroll: return;
+    }
+    if (vertical)
+        SetTopLine(target);
+    else
+        SetLeftChar(target);
+}
+
+} // namespace quillet

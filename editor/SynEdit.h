@@ -1,0 +1,281 @@
+// The editor control: what it owns, its properties and options, the paint lock, status changes.
+#pragma once
+
+#include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditSearch.h"
+#include "editor/SynEditTypes.h"
+#include "platform/host.h"
+#include "text/SynEditTextBuffer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+// Remembers the caret of the moment an undo block opened or closed; replaying it puts the
+// caret back (and records an equal item for the way back).
+class TSynEditUndoCaret final : public TSynEditUndoItem {
+public:
+    explicit TSynEditUndoCaret(TPoint caretCell) : caretCell_(caretCell) {}
+    [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
+    [[nodiscard]] std::string DebugText() const override;
+    [[nodiscard]] bool IsPositionOnly() const override { return true; }
+    // Only the control can replay it: the line store ignores it.
+    bool Replay(TSynEditStrings&) override { return false; }
+    [[nodiscard]] TPoint CaretCell() const { return caretCell_; }
+
+private:
+    TPoint caretCell_; // physical column, line
+};
+
+// The layer other parts of the editor see: the accessors to the control's main parts.
+class TSynEditBase {
+public:
+    virtual ~TSynEditBase() = default;
+    // The line list through which text is read and edited (the caret's view of the text).
+    [[nodiscard]] virtual TSynEditStrings& TextView() = 0;
+    [[nodiscard]] virtual TSynEditStringList& TextBuffer() = 0;
+};
+
+using TStatusChangeEvent = std::function<void(TSynStatusChanges changes)>;
+
+// Handlers of status changes, each with the set of changes it wants to hear of.
+class TSynStatusChangedHandlerList {
+public:
+    void Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler);
+    void Remove(const void* owner);
+    // Newest first; a handler may remove itself (or others) while called.
+    void Call(TSynStatusChanges changes);
+
+private:
+    struct Entry {
+        const void* owner;
+        TSynStatusChanges filter;
+        std::shared_ptr<TStatusChangeEvent> handler;
+    };
+    std::vector<Entry> entries_;
+};
+
+class TCustomSynEdit : public TSynEditBase, public TControlEvents {
+public:
+    // The host is the window the control lives in; it must outlive the control.
+    explicit TCustomSynEdit(TControlHost& host);
+    ~TCustomSynEdit() override;
+    TCustomSynEdit(const TCustomSynEdit&) = delete;
+    TCustomSynEdit& operator=(const TCustomSynEdit&) = delete;
+
+    // -- parts
+    [[nodiscard]] TSynEditStrings& TextView() override { return *lines_; }
+    [[nodiscard]] TSynEditStringList& TextBuffer() override { return *lines_; }
+    [[nodiscard]] TSynEditKeyStrokes& Keystrokes() { return keystrokes_; }
+    // Copies the bindings item by item; none (nullptr) clears them.
+    void SetKeystrokes(const TSynEditKeyStrokes* keystrokes);
+    [[nodiscard]] TSynEditSearch& Search() { return search_; }
+    [[nodiscard]] TControlHost& Host() const { return host_; }
+
+    // -- text
+    [[nodiscard]] int LineCount() const { return lines_->Count(); }
+    [[nodiscard]] std::string Text() const { return lines_->Text(); }
+    void SetText(std::string_view text) { lines_->SetText(text); }
+    [[nodiscard]] bool Modified() const { return lines_->Modified(); }
+    void SetModified(bool value) { lines_->SetModified(value); }
+    // Removes all text as one undo step.
+    void ClearText();
+    bool Undo();
+    bool Redo();
+
+    // -- properties
+    [[nodiscard]] int TabWidth() const { return tabWidth_; }
+    void SetTabWidth(int value);
+    [[nodiscard]] int BlockIndent() const { return blockIndent_; }
+    void SetBlockIndent(int value) { blockIndent_ = value; }
+    [[nodiscard]] bool WantTabs() const { return wantTabs_; }
+    void SetWantTabs(bool value) { wantTabs_ = value; }
+    [[nodiscard]] int MaxLeftChar() const { return maxLeftChar_; }
+    void SetMaxLeftChar(int value);
+    [[nodiscard]] int MaxUndo() const { return lines_->Undos().Limit(); }
+    void SetMaxUndo(int value);
+    [[nodiscard]] bool InsertMode() const { return insertMode_; }
+    void SetInsertMode(bool value);
+    [[nodiscard]] TSynEditCaretType InsertCaret() const { return insertCaret_; }
+    void SetInsertCaret(TSynEditCaretType value);
+    [[nodiscard]] TSynEditCaretType OverwriteCaret() const { return overwriteCaret_; }
+    void SetOverwriteCaret(TSynEditCaretType value);
+    // The screen caret's shape for the current mode.
+    [[nodiscard]] TSynEditCaretType CaretShape() const { return insertMode_ ? insertCaret_ : overwriteCaret_; }
+    [[nodiscard]] bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value);
+    [[nodiscard]] bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool value) { hideSelection_ = value; }
+    [[nodiscard]] TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle value);
+    [[nodiscard]] int ExtraLineSpacing() const { return extraLineSpacing_; }
+    void SetExtraLineSpacing(int value);
+    [[nodiscard]] int ExtraCharSpacing() const { return extraCharSpacing_; }
+    void SetExtraCharSpacing(int value);
+    [[nodiscard]] int RightEdge() const { return rightEdge_; }
+    void SetRightEdge(int value);
+    [[nodiscard]] TColor RightEdgeColor() const { return rightEdgeColor_; }
+    void SetRightEdgeColor(TColor value);
+    [[nodiscard]] TColor Color() const { return color_; }
+    void SetColor(TColor value);
+    [[nodiscard]] TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle value) { borderStyle_ = value; }
+    [[nodiscard]] const TFontDesc& Font() const { return font_; }
+    void SetFont(const TFontDesc& font);
+    [[nodiscard]] TSynEditBracketHighlightStyle BracketHighlightStyle() const { return bracketHighlightStyle_; }
+    void SetBracketHighlightStyle(TSynEditBracketHighlightStyle value);
+    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return defaultSelectionMode_; }
+    void SetDefaultSelectionMode(TSynSelectionMode value) { defaultSelectionMode_ = value; }
+
+    [[nodiscard]] TSynEditorOptions Options() const { return options_; }
+    void SetOptions(TSynEditorOptions value);
+    [[nodiscard]] TSynEditorOptions2 Options2() const { return options2_; }
+    void SetOptions2(TSynEditorOptions2 value);
+    [[nodiscard]] TSynStateFlags StateFlags() const { return stateFlags_; }
+
+    // -- view and caret
+    [[nodiscard]] int TopLine() const { return topLine_; }
+    void SetTopLine(int lineNo);
+    [[nodiscard]] int LeftChar() const { return leftChar_; }
+    void SetLeftChar(int cellX);
+    [[nodiscard]] int LinesInWindow() const;
+    [[nodiscard]] int CharsInWindow() const;
+    [[nodiscard]] int LineHeight() const { return lineHeight_ + extraLineSpacing_; }
+    [[nodiscard]] int CharWidth() const { return charWidth_ + extraCharSpacing_; }
+    // Caret as (cell column, line), 1-based.
+    [[nodiscard]] TPoint CaretXY() const { return caretCell_; }
+    void SetCaretXY(TPoint cell) { MoveCaretTo(cell); }
+    // Caret as (byte column, line), 1-based.
+    [[nodiscard]] TPoint LogicalCaretXY() const;
+    void SetLogicalCaretXY(TPoint byteXY);
+    virtual void MoveCaretTo(TPoint cell);
+
+    // -- paint lock and status changes
+    // Batches repaints, status changes and re-scans until the outermost unlock; shared with every
+    // control on the same line store.
+    void BeginUpdate();
+    void EndUpdate();
+    [[nodiscard]] int PaintLockCount() const { return paintLock_; }
+    void RaiseStatusChange(TSynStatusChanges changes);
+    [[nodiscard]] TSynStatusChangedHandlerList& StatusChangeHandlers() { return statusHandlers_; }
+
+    // -- events
+    std::function<void(TCustomSynEdit&)> OnChange;
+    std::function<void(TCustomSynEdit&, TSynStatusChanges)> OnStatusChange;
+    std::function<void(TCustomSynEdit&, bool updating)> OnChangeUpdating;
+    // Called for every command the control runs (also those it does not carry out itself).
+    std::function<void(TCustomSynEdit&, TSynEditorCommand, const std::string& aChar)> OnProcessCommand;
+
+    // Runs an editor command: typing, the simple caret moves, line breaks, deletions, undo,
+    // redo and the insert-mode toggles; every command is first reported to OnProcessCommand.
+    virtual void ExecuteCommand(TSynEditorCommand command, const std::string& aChar = {});
+
+    // -- what the window delivers
+    void WindowCreated() override;
+    void Paint(TCanvas& canvas, const TRect& rect) override;
+    void Resize() override;
+    bool KeyDown(TVirtualKey key, TShiftState shift) override;
+    bool KeyUp(TVirtualKey key, TShiftState shift) override;
+    bool Utf8KeyPress(std::string_view utf8) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool MouseWheel(int delta, TShiftState shift, int x, int y) override;
+    void FocusIn() override;
+    void FocusOut() override;
+    void ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) override;
+
+    // The font new controls start with: "Courier New" at 13 pixels when the system has it,
+    // else "DejaVu Sans Mono"; fixed pitch, not antialiased.
+    [[nodiscard]] static TFontDesc DefaultFont();
+    // How the control learns which font families exist; the application installs the window
+    // system's font database here before creating controls.
+    static void SetFontAvailability(std::function<bool(const std::string& family)> query);
+
+protected:
+    virtual void NotifyStatusChange();
+    // Repaints the rows of these lines; under the paint lock they are collected instead.
+    void InvalidateLines(int firstLineNo, int lastLineNo);
+    void InvalidateLinesNow(int firstLineNo, int lastLineNo);
+    void UpdateCellMetrics();
+    void UpdateScrollBars();
+    void UpdateScreenCaret();
+
+private:
+    void IncPaintLock();
+    void DecPaintLock();
+    void OnLinesInserted(int index, int count);
+    void OnLinesChanged(int index, int count);
+    void OnCleared();
+    void OnUndoRedoAdded();
+    void RescanAfterChange(bool textChanged);
+    void ApplyOptions(TSynEditorOptions changed);
+    TSynItemReplayer CaretReplayer();
+
+    TControlHost& host_;
+    TSynStatusChangedHandlerList statusHandlers_;
+    TSynEditStringList* lines_;
+    std::unique_ptr<TSynEditStringList> ownedLines_;
+    TSynEditKeyStrokes keystrokes_;
+    std::unique_ptr<TSynEditKeyInput> keyInput_;
+    TSynEditSearch search_;
+    std::unique_ptr<TTimer> dragScrollTimer_;
+    std::unique_ptr<TTextMetrics> metrics_;
+
+    TFontDesc font_;
+    TColor color_ = clWhite;
+    TBorderStyle borderStyle_ = bsSingle;
+    int tabWidth_ = 8;
+    int blockIndent_ = 2;
+    bool wantTabs_ = false;
+    int maxLeftChar_ = 1024;
+    bool insertMode_ = true;
+    TSynEditCaretType insertCaret_ = ctVerticalLine;
+    TSynEditCaretType overwriteCaret_ = ctBlock;
+    bool readOnly_ = false;
+    bool hideSelection_ = false;
+    TScrollStyle scrollBars_ = ssBoth;
+    int extraLineSpacing_ = 0;
+    int extraCharSpacing_ = 0;
+    int rightEdge_ = 80;
+    TColor rightEdgeColor_ = clSilver;
+    TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsLeftOfCursor;
+    TSynSelectionMode defaultSelectionMode_ = smNormal;
+    TSynEditorOptions options_;
+    TSynEditorOptions2 options2_;
+    TSynStateFlags stateFlags_;
+
+    int topLine_ = 1;
+    int leftChar_ = 1;
+    TPoint caretCell_{1, 1};
+    int charWidth_ = 8;
+    int lineHeight_ = 16;
+
+    int paintLock_ = 0;
+    bool inUnlock_ = false;
+    TSynStatusChanges pendingStatus_;
+    std::int64_t lockTextStamp_ = 0;
+    int invalidFirstLine_ = -1; // lines collected for repainting while locked; -1 none
+    int invalidLastLine_ = -1;  // -1 with a first line: to the end
+};
+
+// The control as the main window uses it.
+class TSynEdit final : public TCustomSynEdit {
+public:
+    using TCustomSynEdit::TCustomSynEdit;
+};
+
+// Holds the control's paint lock for its lifetime.
+class TSynPaintLockGuard {
+public:
+    explicit TSynPaintLockGuard(TCustomSynEdit& edit) : edit_(edit) { edit_.BeginUpdate(); }
+    ~TSynPaintLockGuard() { edit_.EndUpdate(); }
+    TSynPaintLockGuard(const TSynPaintLockGuard&) = delete;
+    TSynPaintLockGuard& operator=(const TSynPaintLockGuard&) = delete;
+
+private:
+    TCustomSynEdit& edit_;
+};
+
+} // namespace quillet
