@@ -1,0 +1,603 @@
+// Reading and writing text files: line splitting across block boundaries, byte-exact output,
+// and the old text or old file surviving every failed load or save.
+#include "text/SynEditLines.h"
+#include "text/SynEditTextBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace quillet;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Style = TSynLineBreakStyle;
+
+// A fresh directory per test, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "quillet-file-io-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    [[nodiscard]] std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Lines AllLines(const TSynEditStrings& lines) {
+    Lines out;
+    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Get(i));
+    return out;
+}
+
+std::string JoinWith(const Lines& lines, const std::string& lineBreak) {
+    std::string out;
+    for (const auto& line : lines) out += line + lineBreak;
+    return out;
+}
+
+// The splitting rule written out plainly: CR LF, CR and LF each end a line, LF CR is two ends,
+// and text after the last break is a line of its own.
+Lines ReferenceSplit(const std::string& bytes, Style* lastStyle = nullptr) {
+    Lines out;
+    std::string current;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            out.push_back(std::exchange(current, {}));
+            ++i;
+            if (lastStyle) *lastStyle = Style::lbsCrLf;
+        } else if (c == '\r' || c == '\n') {
+            out.push_back(std::exchange(current, {}));
+            if (lastStyle) *lastStyle = c == '\r' ? Style::lbsCr : Style::lbsLf;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
+std::vector<std::string> DirEntries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` in a forked child (for process-wide settings such as resource limits or the user
+// id) and returns its exit code; 255 when it did not exit normally.
+int RunInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 254;
+        try {
+            code = body();
+        } catch (...) {
+            code = 253;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+std::string LongLine(std::size_t length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += char('a' + i % 26);
+    return line;
+}
+
+// ---------------------------------------------------------------- load, save, load
+
+struct ContentCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+    Style style;
+};
+
+std::vector<ContentCase> ContentCases() {
+    const std::string longLine = LongLine(100'000);
+    return {
+        {"Empty", "", {}, Style::lbsDefault},
+        {"OneLineNoBreak", "a", {"a"}, Style::lbsDefault},
+        {"OneLineLf", "a\n", {"a"}, Style::lbsLf},
+        {"LineThenEmptyLine", "a\n\n", {"a", ""}, Style::lbsLf},
+        {"OnlyBreak", "\n", {""}, Style::lbsLf},
+        {"Cr", "one\rtwo", {"one", "two"}, Style::lbsCr},
+        {"Lf", "one\ntwo\n", {"one", "two"}, Style::lbsLf},
+        {"CrLf", "one\r\ntwo\r\n", {"one", "two"}, Style::lbsCrLf},
+        {"CrLfEmptyLines", "\r\n\r\n", {"", ""}, Style::lbsCrLf},
+        {"MixedLastCr", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, Style::lbsCr},
+        {"MixedLastCrLf", "a\rb\nc\r\n", {"a", "b", "c"}, Style::lbsCrLf},
+        {"LfCrIsTwo", "one\n\rtwo", {"one", "", "two"}, Style::lbsCr},
+        {"CrCrIsTwo", "a\r\rb", {"a", "", "b"}, Style::lbsCr},
+        {"FinalCr", "a\r", {"a"}, Style::lbsCr},
+        {"NulAtLineStarts", "\0a\n\0\0b\r\n\0"s, {"\0a"s, "\0\0b"s, "\0"s}, Style::lbsCrLf},
+        {"NulOnly", "\0"s, {"\0"s}, Style::lbsDefault},
+        {"NulAfterFinalBreak", "abc\n\0"s, {"abc", "\0"s}, Style::lbsLf},
+        {"NulBeforeBreaks", "x\0\r\0\n\0"s, {"x\0"s, "\0"s, "\0"s}, Style::lbsLf},
+        {"InvalidUtf8", "\xff\xfe\xc3\n\xc3(\x80\xed\xa0\x80", {"\xff\xfe\xc3", "\xc3(\x80\xed\xa0\x80"}, Style::lbsLf},
+        {"LongLineNoBreak", longLine, {longLine}, Style::lbsDefault},
+        {"LongLineCrLfThenShort", longLine + "\r\nz", {longLine, "z"}, Style::lbsCrLf},
+    };
+}
+
+class LoadSaveLoad : public ::testing::TestWithParam<std::tuple<ContentCase, std::size_t>> {};
+
+TEST_P(LoadSaveLoad, SameLinesAndByteExactOutput) {
+    const auto& [content, blockSize] = GetParam();
+    TempDir dir;
+    WriteBytes(dir / "in.txt", content.bytes);
+
+    TSynEditStringList store;
+    TSynEditLines lines(store);
+    lines.SetBlockSize(blockSize);
+    lines.LoadFromFile(dir / "in.txt");
+    EXPECT_EQ(AllLines(store), content.lines);
+    EXPECT_EQ(lines.FileLineBreakStyle(), content.style);
+
+    lines.SaveToFile(dir / "out.txt");
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), JoinWith(content.lines, "\n"));
+
+    TSynEditStringList reloaded;
+    TSynEditLines again(reloaded);
+    again.SetBlockSize(blockSize);
+    again.LoadFromFile(dir / "out.txt");
+    EXPECT_EQ(AllLines(reloaded), content.lines);
+    EXPECT_EQ(again.FileLineBreakStyle(), content.lines.empty() ? Style::lbsDefault : Style::lbsLf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, LoadSaveLoad,
+    ::testing::Combine(::testing::ValuesIn(ContentCases()),
+                       ::testing::Values(std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
+                                         TSynEditFiler::kDefaultBlockSize)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_Block" + std::to_string(std::get<1>(info.param));
+    });
+
+// Random mixes of the bytes that matter, read with tiny blocks, against the plain rule; every
+// block boundary position is crossed by some CR LF pair, some NUL and some line end.
+TEST(FileReader, MatchesPlainSplitAtEveryBlockBoundary) {
+    TempDir dir;
+    std::mt19937 random(20240611);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\0'};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes(random() % 120, ' ');
+        for (auto& byte : bytes) byte = alphabet[random() % sizeof(alphabet)];
+        WriteBytes(dir / "in.bin", bytes);
+        Style expectedStyle = Style::lbsDefault;
+        const Lines expected = ReferenceSplit(bytes, &expectedStyle);
+        for (std::size_t blockSize : {1, 2, 3, 4, 5, 8, 13, 16384}) {
+            TSynEditFileReader reader(dir / "in.bin", blockSize);
+            Lines got;
+            while (!reader.Eof()) got.push_back(reader.ReadLine());
+            ASSERT_EQ(got, expected) << "round " << round << ", block size " << blockSize;
+            ASSERT_EQ(reader.LineBreakStyle(), expectedStyle) << "round " << round;
+            ASSERT_EQ(reader.FilePosition(), std::int64_t(bytes.size()));
+        }
+    }
+}
+
+TEST(FileReader, BufferDoublesOnlyForLongLines) {
+    TempDir dir;
+    WriteBytes(dir / "short.txt", JoinWith(Lines(1000, "0123456789"), "\n"));
+    TSynEditFileReader shortLines(dir / "short.txt", 64);
+    while (!shortLines.Eof()) (void)shortLines.ReadLine();
+    EXPECT_EQ(shortLines.BufferSize(), 64u);
+
+    WriteBytes(dir / "long.txt", LongLine(1000) + "\n");
+    TSynEditFileReader longLine(dir / "long.txt", 64);
+    EXPECT_EQ(longLine.ReadLine(), LongLine(1000));
+    EXPECT_TRUE(longLine.Eof());
+    EXPECT_GE(longLine.BufferSize(), 1000u);
+    EXPECT_LE(longLine.BufferSize(), 4096u);
+}
+
+TEST(FileReader, FileShrinkingWhileReadIsAnErrorNotAShortText) {
+    TempDir dir;
+    WriteBytes(dir / "f.txt", JoinWith(Lines(100, "some line"), "\n"));
+    TSynEditFileReader reader(dir / "f.txt", 16);
+    EXPECT_EQ(reader.ReadLine(), "some line");
+    ASSERT_EQ(::truncate((dir / "f.txt").c_str(), 30), 0);
+    try {
+        while (!reader.Eof()) (void)reader.ReadLine();
+        FAIL() << "no error for a file that ended early";
+    } catch (const ESynFileReadError& error) {
+        EXPECT_EQ(error.Path(), dir / "f.txt");
+        EXPECT_NE(std::string(error.what()).find("Stream read error"), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+struct WriteCase {
+    const char* name;
+    Lines lines;
+    Style writeStyle;
+    std::string bytes;
+};
+
+TEST(FileWriter, EveryLineFollowedByTheBreakOfTheWriteStyle) {
+    const std::string big = LongLine(70'000);
+    const std::vector<WriteCase> cases = {
+        {"no lines", {}, Style::lbsDefault, ""},
+        {"one empty line", {""}, Style::lbsDefault, "\n"},
+        {"lf", {"alpha", "", "\tbeta  ", "\0z"s}, Style::lbsDefault, "alpha\n\n\tbeta  \n\0z\n"s},
+        {"explicit lf", {"a", "b"}, Style::lbsLf, "a\nb\n"},
+        {"crlf", {"a", "b"}, Style::lbsCrLf, "a\r\nb\r\n"},
+        {"cr", {"a", "", "b"}, Style::lbsCr, "a\r\rb\r"},
+        {"line longer than the buffer", {"x", big, "y"}, Style::lbsDefault, "x\n" + big + "\ny\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        for (std::size_t blockSize : {1, 5, 16384}) {
+            TSynEditStringList store;
+            store.AddStrings(c.lines);
+            TSynEditLines lines(store);
+            lines.SetBlockSize(blockSize);
+            lines.SetFileWriteLineBreakStyle(c.writeStyle);
+            lines.SaveToFile(dir / "out.txt");
+            EXPECT_EQ(ReadBytes(dir / "out.txt"), c.bytes) << c.name << ", block size " << blockSize;
+        }
+    }
+}
+
+TEST(FileWriter, AsLoadedStyleWritesTheRecordedBreak) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", "a\r\nb\r\n");
+    TSynEditStringList store;
+    TSynEditLines lines(store);
+    lines.LoadFromFile(dir / "in.txt");
+    EXPECT_EQ(lines.FileLineBreakStyle(), Style::lbsCrLf);
+
+    lines.SaveToFile(dir / "default.txt"); // the write style nothing changes: LF
+    EXPECT_EQ(ReadBytes(dir / "default.txt"), "a\nb\n");
+    lines.SetFileWriteLineBreakStyle(Style::lbsAsLoaded);
+    lines.SaveToFile(dir / "asloaded.txt");
+    EXPECT_EQ(ReadBytes(dir / "asloaded.txt"), "a\r\nb\r\n");
+}
+
+TEST(FileWriter, DirectWriterCreatesTruncatesAndReportsOnClose) {
+    TempDir dir;
+    WriteBytes(dir / "w.txt", "old content that is longer\n");
+    TSynEditFileWriter writer(dir / "w.txt", 4);
+    writer.WriteLine("new");
+    writer.WriteLine("");
+    writer.Close();
+    EXPECT_EQ(ReadBytes(dir / "w.txt"), "new\n\n");
+    EXPECT_THROW(TSynEditFileWriter(dir / "missing/w.txt"), ESynFileCreateError);
+}
+
+// ---------------------------------------------------------------- failed loads
+
+TEST(LoadFromFile, FailureLeavesTheTextAsItWas) {
+    TempDir dir;
+    WriteBytes(dir / "plain.txt", "x\n");
+    ::mkdir((dir / "subdir").c_str(), 0755);
+    struct Case {
+        std::string path;
+        int errorCode;
+    };
+    const std::vector<Case> cases = {
+        {dir / "missing.txt", ENOENT},
+        {dir / "subdir", EISDIR},
+        {dir / "plain.txt/below", ENOTDIR},
+        {"", ENOENT},
+    };
+    for (const auto& c : cases) {
+        TSynEditStringList store;
+        store.AddStrings({"keep", "these"});
+        store.MarkModified(2, 2);
+        TSynEditLines lines(store);
+        const auto stamp = store.TextStamp();
+        try {
+            lines.LoadFromFile(c.path);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const ESynFileOpenError& error) {
+            EXPECT_EQ(error.ErrorCode(), c.errorCode) << c.path;
+            EXPECT_EQ(error.Path(), c.path);
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("Unable to open file \"" + c.path + "\"", 0), 0u) << message;
+            EXPECT_NE(message.find(std::strerror(c.errorCode)), std::string::npos) << message;
+        }
+        EXPECT_EQ(AllLines(store), (Lines{"keep", "these"})) << c.path;
+        EXPECT_EQ(store.LineState(1), TSynLineState::slsUnsaved);
+        EXPECT_EQ(store.TextStamp(), stamp);
+    }
+}
+
+TEST(LoadFromFile, UnreadableFileLeavesTheTextAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    TempDir dir;
+    WriteBytes(dir / "secret.txt", "hidden\n");
+    ::chmod((dir / "secret.txt").c_str(), 0);
+    ::chmod(dir.Path().c_str(), 0755);
+    const int code = RunInChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
+        TSynEditStringList store;
+        store.AddStrings({"keep"});
+        TSynEditLines lines(store);
+        try {
+            lines.LoadFromFile(dir / "secret.txt");
+            return 1;
+        } catch (const ESynFileOpenError& error) {
+            if (error.ErrorCode() != EACCES) return 2;
+        }
+        return AllLines(store) == Lines{"keep"} ? 0 : 3;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    EXPECT_EQ(code, 0);
+}
+
+TEST(LoadFromFile, OneBracketNoUndoFlagsCleared) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", "1\n2\n3\n");
+    TSynEditStringList store;
+    store.AddStrings({"old", "text"});
+    store.MarkModified(1, 2);
+    store.SetModified(true);
+    std::vector<std::string> log;
+    store.Subscribe(TSynNotifyKind::LineCountChanged, &log, TLineRangeHandler([&](TSynEditStrings*, int index, int count) {
+                        log.push_back("count " + std::to_string(index) + " " + std::to_string(count));
+                    }));
+    for (auto kind : {TSynNotifyKind::Cleared, TSynNotifyKind::UpdateBegun, TSynNotifyKind::UpdateEnded})
+        store.Subscribe(kind, &log, TSimpleHandler([&log, kind](void*) { log.push_back("kind " + std::to_string(int(kind))); }));
+
+    TSynEditLines lines(store);
+    lines.LoadFromFile(dir / "in.txt");
+    EXPECT_EQ(log, (std::vector<std::string>{"kind 9", "count 0 -2", "kind 4", "count 0 3", "kind 10"}));
+    EXPECT_EQ(AllLines(store), (Lines{"1", "2", "3"}));
+    for (int i = 0; i < store.Count(); ++i) EXPECT_EQ(store.LineFlags(i), 0u);
+    EXPECT_TRUE(store.Modified());
+    EXPECT_EQ(store.Undos().GroupCount(), 0);
+    for (int k = 0; k < kNotifyKindCount; ++k) store.Unsubscribe(TSynNotifyKind(k), &log);
+}
+
+// ---------------------------------------------------------------- failed saves
+
+struct SaveFixture {
+    TempDir dir;
+    TSynEditStringList store;
+    TSynEditLines lines{store};
+    int saved = 0;
+    SaveFixture() {
+        store.AddStrings({"new first", "new second"});
+        lines.SetOnSaved([this] { ++saved; });
+    }
+};
+
+TEST(SaveToFile, UnwritablePlacesRaiseAndSkipTheCallback) {
+    SaveFixture f;
+    WriteBytes(f.dir / "file.txt", "x");
+    ::mkdir((f.dir / "subdir").c_str(), 0755);
+    struct Case {
+        std::string path;
+        int errorCode;
+    };
+    const std::vector<Case> cases = {
+        {f.dir / "missing/out.txt", ENOENT},
+        {f.dir / "subdir", EISDIR},
+        {f.dir / "file.txt/out.txt", ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        try {
+            f.lines.SaveToFile(c.path);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const ESynFileCreateError& error) {
+            EXPECT_EQ(error.ErrorCode(), c.errorCode) << c.path;
+            EXPECT_EQ(std::string(error.what()).rfind("Unable to create file \"" + c.path + "\"", 0), 0u)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(f.saved, 0);
+    EXPECT_EQ(DirEntries(f.dir.Path()), (std::vector<std::string>{"file.txt", "subdir"}));
+    EXPECT_EQ(ReadBytes(f.dir / "file.txt"), "x");
+}
+
+// A write that fails part-way (here: the file-size limit) must leave the old file whole and no
+// temporary file behind.
+TEST(SaveToFile, WriteFailingPartWayKeepsTheOldFile) {
+    TempDir dir;
+    const std::string oldBytes = "old line one\nold line two\n";
+    WriteBytes(dir / "keep.txt", oldBytes);
+    const int code = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+        TSynEditStringList store;
+        store.AddStrings(Lines(2000, "a much longer replacement line"));
+        int saved = 0;
+        TSynEditLines lines(store, [&] { ++saved; });
+        try {
+            lines.SaveToFile(dir / "keep.txt");
+            return 1;
+        } catch (const ESynFileWriteError& error) {
+            if (error.ErrorCode() != EFBIG) return 2;
+            if (std::string(error.what()).rfind("Stream write error", 0) != 0) return 3;
+        }
+        return saved == 0 ? 0 : 4;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot lower the file-size limit";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(dir / "keep.txt"), oldBytes);
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"keep.txt"}));
+}
+
+// A directory that refuses new entries: the save falls back to rewriting a writable file in
+// place, and leaves an unwritable one alone.
+TEST(SaveToFile, ReadOnlyDirectoryRewritesAWritableFileInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755); // owned by root: the unprivileged user cannot add entries
+    WriteBytes(dir / "mine.txt", "a longer old text that the new one must fully replace\n");
+    ASSERT_EQ(::chown((dir / "mine.txt").c_str(), 65534, 65534), 0);
+    ::chmod((dir / "mine.txt").c_str(), 0640);
+    WriteBytes(dir / "theirs.txt", "root's\n");
+    ::chmod((dir / "theirs.txt").c_str(), 0644);
+    struct stat before {};
+    ::stat((dir / "mine.txt").c_str(), &before);
+
+    const int code = RunInChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
+        TSynEditStringList store;
+        store.AddStrings({"short", "new"});
+        int saved = 0;
+        TSynEditLines lines(store, [&] { ++saved; });
+        lines.SaveToFile(dir / "mine.txt");
+        if (saved != 1) return 1;
+        try {
+            lines.SaveToFile(dir / "theirs.txt");
+            return 2;
+        } catch (const ESynFileCreateError& error) {
+            if (error.ErrorCode() != EACCES) return 3;
+        }
+        return saved == 1 ? 0 : 4;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(dir / "mine.txt"), "short\nnew\n");
+    EXPECT_EQ(ReadBytes(dir / "theirs.txt"), "root's\n");
+    struct stat after {};
+    ::stat((dir / "mine.txt").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"mine.txt", "theirs.txt"}));
+}
+
+// ---------------------------------------------------------------- what a save keeps
+
+TEST(SaveToFile, ReplacesAtomicallyKeepingModeAndNoLeftovers) {
+    SaveFixture f;
+    WriteBytes(f.dir / "t.txt", "old\n");
+    ::chmod((f.dir / "t.txt").c_str(), 0640);
+    f.lines.SaveToFile(f.dir / "t.txt");
+    EXPECT_EQ(ReadBytes(f.dir / "t.txt"), "new first\nnew second\n");
+    struct stat status {};
+    ::stat((f.dir / "t.txt").c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(DirEntries(f.dir.Path()), (std::vector<std::string>{"t.txt"}));
+    EXPECT_EQ(f.saved, 1);
+}
+
+TEST(SaveToFile, NewFileGetsTheUmaskMode) {
+    SaveFixture f;
+    const mode_t mask = ::umask(027);
+    f.lines.SaveToFile(f.dir / "fresh.txt");
+    ::umask(mask);
+    struct stat status {};
+    ::stat((f.dir / "fresh.txt").c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(SaveToFile, SymlinksStayLinksAndTheirTargetIsWritten) {
+    SaveFixture f;
+    ::mkdir((f.dir / "real").c_str(), 0755);
+    ::mkdir((f.dir / "links").c_str(), 0755);
+    WriteBytes(f.dir / "real/target.txt", "old\n");
+    ::chmod((f.dir / "real/target.txt").c_str(), 0600);
+    // links/first -> second (relative, same folder) -> ../real/target.txt (relative, elsewhere)
+    ASSERT_EQ(::symlink("../real/target.txt", (f.dir / "links/second").c_str()), 0);
+    ASSERT_EQ(::symlink("second", (f.dir / "links/first").c_str()), 0);
+
+    f.lines.SaveToFile(f.dir / "links/first");
+    EXPECT_TRUE(fs::is_symlink(f.dir / "links/first"));
+    EXPECT_TRUE(fs::is_symlink(f.dir / "links/second"));
+    EXPECT_EQ(fs::read_symlink(f.dir / "links/first"), "second");
+    EXPECT_EQ(ReadBytes(f.dir / "real/target.txt"), "new first\nnew second\n");
+    struct stat status {};
+    ::stat((f.dir / "real/target.txt").c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(DirEntries(f.dir / "real"), (std::vector<std::string>{"target.txt"}));
+
+    // A dangling link gets its target created.
+    ASSERT_EQ(::symlink((f.dir / "real/later.txt").c_str(), (f.dir / "links/dangling").c_str()), 0);
+    f.lines.SaveToFile(f.dir / "links/dangling");
+    EXPECT_TRUE(fs::is_symlink(f.dir / "links/dangling"));
+    EXPECT_EQ(ReadBytes(f.dir / "real/later.txt"), "new first\nnew second\n");
+
+    // A loop is an error, not a hang.
+    ASSERT_EQ(::symlink("loop", (f.dir / "links/loop").c_str()), 0);
+    try {
+        f.lines.SaveToFile(f.dir / "links/loop");
+        ADD_FAILURE() << "no error for a link loop";
+    } catch (const ESynFileCreateError& error) {
+        EXPECT_EQ(error.ErrorCode(), ELOOP);
+    }
+    EXPECT_EQ(f.saved, 2);
+}
+
+TEST(SaveToFile, ChangedLinesBecomeSavedOnlyAfterASuccessfulSave) {
+    TempDir dir;
+    WriteBytes(dir / "in.txt", "one\ntwo\nthree\n");
+    TSynEditStringList store;
+    TSynEditLines lines(store, [&] { store.MarkSaved(); });
+    lines.LoadFromFile(dir / "in.txt");
+    store.InsertText(1, 2, "changed ");
+    ASSERT_EQ(store.LineState(1), TSynLineState::slsUnsaved);
+    const bool modified = store.Modified();
+
+    EXPECT_THROW(lines.SaveToFile(dir / "missing/out.txt"), ESynFileError);
+    EXPECT_EQ(store.LineState(1), TSynLineState::slsUnsaved);
+
+    lines.SaveToFile(dir / "in.txt");
+    EXPECT_EQ(store.LineState(0), TSynLineState::slsNone);
+    EXPECT_EQ(store.LineState(1), TSynLineState::slsSaved);
+    EXPECT_EQ(store.LineState(2), TSynLineState::slsNone);
+    EXPECT_EQ(store.Modified(), modified);
+    EXPECT_EQ(ReadBytes(dir / "in.txt"), "one\nchanged two\nthree\n");
+}
+
+TEST(TSynEditLinesAdapter, ForwardsListOperationsToTheStore) {
+    TSynEditStringList store;
+    TSynEditLines lines(store);
+    lines.Add("a");
+    lines.Insert(0, "b");
+    lines.Put(1, "c");
+    EXPECT_EQ(AllLines(store), (Lines{"b", "c"}));
+    EXPECT_EQ(lines.Count(), 2);
+    lines.Clear();
+    EXPECT_EQ(store.Count(), 0);
+}
+
+} // namespace
