@@ -8,7 +8,6 @@
 #include <QPolygon>
 #include <QString>
 
-#include <cstdlib>
 #include <vector>
 
 #include "platform/qt/colors.h"
@@ -25,8 +24,6 @@ QPolygon ToQPolygon(std::span<const TPoint> points) {
     for (const TPoint& p : points) polygon << QPoint(p.x, p.y);
     return polygon;
 }
-
-int Sign(int value) { return (value > 0) - (value < 0); }
 
 Qt::PenStyle ToQtPenStyle(TPenStyle style) {
     switch (style) {
@@ -91,19 +88,9 @@ bool TQtCanvas::PreparePen() {
 }
 
 void TQtCanvas::Line(TPoint from, TPoint to) {
-    const int dx = to.x - from.x;
-    const int dy = to.y - from.y;
-    if ((dx == 0 && dy == 0) || !PreparePen()) return;
-    // Stop one pixel short along the longer axis: the end point belongs to the next line.
-    TPoint last = to;
-    if (std::abs(dx) >= std::abs(dy)) {
-        last.x = to.x - Sign(dx);
-        last.y = from.y + (std::abs(dx) > 1 ? dy * (std::abs(dx) - 1) / std::abs(dx) : 0);
-    } else {
-        last.y = to.y - Sign(dy);
-        last.x = from.x + (std::abs(dy) > 1 ? dx * (std::abs(dy) - 1) / std::abs(dy) : 0);
-    }
-    painter_.drawLine(QPoint(from.x, from.y), QPoint(last.x, last.y));
+    if (from == to || !PreparePen()) return;
+    // With a flat cap Qt leaves out the end pixel, as the contract asks.
+    painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
 void TQtCanvas::Polyline(std::span<const TPoint> points) {
@@ -113,6 +100,7 @@ void TQtCanvas::Polyline(std::span<const TPoint> points) {
         return;
     }
     painter_.drawPolyline(ToQPolygon(points));
+    painter_.drawPoint(points.back().x, points.back().y); // the flat cap left it out
 }
 
 void TQtCanvas::Polygon(std::span<const TPoint> points, TColor fillColor) {
