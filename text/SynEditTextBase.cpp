@@ -1,6 +1,8 @@
 // Shared behaviour of every line list: update brackets, whole-text access, undo and redo of a group.
 #include "text/SynEditTextBase.h"
 
+#include "text/SynEditLogicalPhysical.h"
+
 namespace quillet {
 
 namespace {
@@ -41,6 +43,35 @@ std::vector<std::string> SplitLines(std::string_view text) {
     }
     if (start < n) lines.emplace_back(text.substr(start));
     return lines;
+}
+
+TSynEditStrings::TSynEditStrings()
+    : convertor_(std::make_unique<TSynLogicalPhysicalConvertor>(this)) {}
+
+TSynEditStrings::~TSynEditStrings() = default;
+
+TPoint TSynEditStrings::BytePointToCellPoint(TPoint bytePoint) const {
+    return {convertor_->ByteToCell(bytePoint.y - 1, bytePoint.x), bytePoint.y};
+}
+
+TPoint TSynEditStrings::CellPointToBytePoint(TPoint cellPoint) const {
+    return {convertor_->CellToByte(cellPoint.y - 1, cellPoint.x), cellPoint.y};
+}
+
+int TSynEditStrings::ByteColumnToCellColumn(std::string_view text, int index, int byteX) const {
+    TPhysicalCharWidths widths(text.size());
+    if (!text.empty()) ComputeCharWidths(text, index, widths.data());
+    int colOffset = 0;
+    return TSynLogicalPhysicalConvertor::ByteToCellIn(widths.data(), int(widths.size()), byteX,
+                                                      colOffset, index);
+}
+
+int TSynEditStrings::CellColumnToByteColumn(std::string_view text, int index, int cellX) const {
+    TPhysicalCharWidths widths(text.size());
+    if (!text.empty()) ComputeCharWidths(text, index, widths.data());
+    int colOffset = 0;
+    return TSynLogicalPhysicalConvertor::CellToByteIn(widths.data(), int(widths.size()), cellX,
+                                                      colOffset);
 }
 
 void TSynEditStrings::BeginUpdate() {

@@ -2,6 +2,7 @@
 // and the forwarding base of the line views stacked on the store.
 #pragma once
 
+#include "platform/types.h"
 #include "text/SynEditStorageMem.h"
 #include "text/SynEditUndo.h"
 
@@ -15,6 +16,7 @@
 namespace quillet {
 
 class TSynEditStrings;
+class TSynLogicalPhysicalConvertor;
 
 // Notification kinds; the numbers are part of the interface.
 enum class TSynNotifyKind : int {
@@ -69,6 +71,9 @@ public:
 // The full interface of the text model.
 class TSynEditStrings : public TSynEditStringsBase {
 public:
+    TSynEditStrings();
+    ~TSynEditStrings() override;
+
     [[nodiscard]] virtual int Capacity() const = 0;
     virtual void SetCapacity(int capacity) = 0;
     [[nodiscard]] virtual void* Objects(int index) const = 0;
@@ -164,9 +169,19 @@ public:
     // The mirror image: redoes the newest group of the redo list.
     bool RedoGroup(const TSynItemReplayer& replayer = {});
 
+    // Column conversion through this list's widths (for the editor's top view: tabs and wide
+    // characters included). Points hold (column, 1-based line); columns are 1-based.
+    [[nodiscard]] TSynLogicalPhysicalConvertor& LogicalPhysicalConvertor() const { return *convertor_; }
+    [[nodiscard]] TPoint BytePointToCellPoint(TPoint bytePoint) const;
+    [[nodiscard]] TPoint CellPointToBytePoint(TPoint cellPoint) const;
+    // The same for a text that is not (or not yet) the stored line `index`; nothing is cached.
+    [[nodiscard]] int ByteColumnToCellColumn(std::string_view text, int index, int byteX) const;
+    [[nodiscard]] int CellColumnToByteColumn(std::string_view text, int index, int cellX) const;
+
 private:
     int updateCount_ = 0;
     bool utf8_ = true;
+    std::unique_ptr<TSynLogicalPhysicalConvertor> convertor_;
 };
 
 // Forwards every operation unchanged to the list below; views override what they change.

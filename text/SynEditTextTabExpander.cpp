@@ -1,0 +1,150 @@
+// Tab widths, expanded lines and the per-line length cache that finds the longest line cheaply.
+#include "text/SynEditTextTabExpander.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace quillet {
+
+void TSynEditStringTabData::Invalidate(int index, int count) {
+    const int first = std::max(index, 0);
+    const int last = std::min(index + count, Count());
+    for (int i = first; i < last; ++i) SetValue(i, kUnknown);
+}
+
+TSynEditStringTabExpander::TSynEditStringTabExpander(TSynEditStrings* next)
+    : TSynEditStringsLinked(next) {
+    Attach();
+}
+
+TSynEditStringTabExpander::~TSynEditStringTabExpander() { Detach(); }
+
+void TSynEditStringTabExpander::Attach() {
+    TSynEditStrings* next = NextLines();
+    if (auto* found = dynamic_cast<TSynEditStringTabData*>(next->RangeStorage(this))) {
+        data_ = found;
+    } else {
+        auto created = std::make_shared<TSynEditStringTabData>();
+        data_ = created.get();
+        next->SetRangeStorage(this, created); // sized to the lines, rows marked unknown
+        data_->Invalidate(0, data_->Count());
+    }
+    ++data_->refCount_;
+    // Row changes of the store reach the cache through its hooks at once; these notices also
+    // cover text that views below change without touching the store (kept white space).
+    auto invalidate = [this](TSynEditStrings*, int index, int count) {
+        longestIndex_ = -1;
+        if (count > 0) data_->Invalidate(index, count);
+    };
+    next->Subscribe(TSynNotifyKind::LineCountChanged, this, TLineRangeHandler(invalidate));
+    next->Subscribe(TSynNotifyKind::LineTextChanged, this, TLineRangeHandler(invalidate));
+}
+
+void TSynEditStringTabExpander::Detach() {
+    TSynEditStrings* next = NextLines();
+    next->Unsubscribe(TSynNotifyKind::LineCountChanged, this);
+    next->Unsubscribe(TSynNotifyKind::LineTextChanged, this);
+    if (data_ && --data_->refCount_ == 0) next->SetRangeStorage(this, nullptr);
+    data_ = nullptr;
+}
+
+void TSynEditStringTabExpander::SetTabWidth(int tabWidth) {
+    tabWidth = std::clamp(tabWidth, 1, 256);
+    if (tabWidth == tabWidth_) return;
+    ++viewStamp_;
+    tabWidth_ = tabWidth;
+    longestIndex_ = -1;
+    for (int i = 0; i < data_->Count(); ++i)
+        if (data_->Value(i) < TSynEditStringTabData::kNoTabBase)
+            data_->SetValue(i, TSynEditStringTabData::kUnknown);
+}
+
+void TSynEditStringTabExpander::ComputeCharWidths(std::string_view text, int index,
+                                                  TPhysicalCharWidth* widths) const {
+    NextLines()->ComputeCharWidths(text, index, widths);
+    int cellCount = 0; // cells before the byte under examination
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\t' && widths[i] != 0)
+            widths[i] = TPhysicalCharWidth(tabWidth_ - cellCount % tabWidth_);
+        cellCount += widths[i];
+    }
+}
+
+int TSynEditStringTabExpander::MeasureLine(int index) const {
+    const std::string_view bytes = NextLines()->LineBytes(index);
+    std::uint16_t value;
+    int cellCount = 0;
+    if (bytes.empty()) {
+        value = TSynEditStringTabData::kNoTabBase;
+    } else {
+        TPhysicalCharWidths widths(bytes.size());
+        ComputeCharWidths(bytes, index, widths.data());
+        bool hasTab = false;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            cellCount += widths[i];
+            if (bytes[i] == '\t' && widths[i] != 0) hasTab = true;
+        }
+        if (cellCount >= TSynEditStringTabData::kNoTabBase)
+            value = TSynEditStringTabData::kUnknown; // too long to cache: measured every time
+        else if (hasTab)
+            value = std::uint16_t(cellCount);
+        else
+            value = std::uint16_t(TSynEditStringTabData::kNoTabBase + cellCount);
+    }
+    data_->SetValue(index, value);
+    return cellCount;
+}
+
+std::string TSynEditStringTabExpander::ExpandedLine(int index) const {
+    if (index < 0 || index >= Count()) return {};
+    const std::string_view bytes = NextLines()->LineBytes(index);
+    if (bytes.find('\t') == std::string_view::npos) return std::string(bytes);
+    TPhysicalCharWidths widths(bytes.size());
+    ComputeCharWidths(bytes, index, widths.data());
+    std::string expanded;
+    expanded.reserve(bytes.size() + 8);
+    bool hasTab = false;
+    int cellCount = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        cellCount += widths[i];
+        if (bytes[i] == '\t' && widths[i] != 0) {
+            expanded.append(std::size_t(widths[i]), ' ');
+            hasTab = true;
+        } else {
+            expanded += bytes[i];
+        }
+    }
+    // The cache holds cells, not bytes: the expanded text of a line with wide or multi-byte
+    // characters is longer in bytes than on screen.
+    if (cellCount < TSynEditStringTabData::kNoTabBase)
+        data_->SetValue(index, hasTab ? std::uint16_t(cellCount)
+                                      : std::uint16_t(TSynEditStringTabData::kNoTabBase + cellCount));
+    return expanded;
+}
+
+int TSynEditStringTabExpander::LongestLineLength() const {
+    auto lengthOf = [this](int index) {
+        const std::uint16_t value = data_->Value(index);
+        if (value == TSynEditStringTabData::kUnknown) return MeasureLine(index);
+        return value < TSynEditStringTabData::kNoTabBase
+                   ? int(value)
+                   : int(value) - TSynEditStringTabData::kNoTabBase;
+    };
+    const int count = std::min(Count(), data_->Count());
+    if (longestIndex_ >= 0 && longestIndex_ < count && longestRowChanges_ == data_->rowChanges_ &&
+        data_->Value(longestIndex_) != TSynEditStringTabData::kUnknown)
+        return lengthOf(longestIndex_);
+    longestIndex_ = -1;
+    longestRowChanges_ = data_->rowChanges_;
+    int best = -1;
+    for (int i = 0; i < count; ++i) {
+        const int length = lengthOf(i);
+        if (length > best) {
+            best = length;
+            longestIndex_ = i;
+        }
+    }
+    return std::max(best, 0);
+}
+
+} // namespace quillet

@@ -1,0 +1,78 @@
+// The line view that gives every tab its width up to the next tab stop and expands tabs on request.
+#pragma once
+
+#include "text/SynEditTextBase.h"
+
+#include <cstdint>
+
+namespace quillet {
+
+// Per-line physical-length cache of one tab expander, kept in step with the lines by the store.
+// Values: 0..32766 the line has a tab and is that many cells long; 32767..65534 the line has no
+// tab and is (value - 32767) cells long; 65535 not known.
+class TSynEditStringTabData final : public TSynManagedStorageMem {
+public:
+    static constexpr std::uint16_t kNoTabBase = 32767;
+    static constexpr std::uint16_t kUnknown = 65535;
+
+    TSynEditStringTabData() : TSynManagedStorageMem(int(sizeof(std::uint16_t))) {}
+
+    [[nodiscard]] std::uint16_t Value(int index) const { return RowAt<std::uint16_t>(index); }
+    void SetValue(int index, std::uint16_t value) { RowAt<std::uint16_t>(index) = value; }
+    // Marks `count` rows from `index` unknown (clamped to the rows that exist).
+    void Invalidate(int index, int count);
+
+    void LinesChanged(int index, int count) override {
+        ++rowChanges_;
+        Invalidate(index, count);
+    }
+    void LinesInserted(int index, int count) override {
+        ++rowChanges_;
+        Invalidate(index, count);
+    }
+    void LinesDeleted(int, int) override { ++rowChanges_; }
+
+    int refCount_ = 0;
+    // Counts row changes, so the longest line is looked for again even while the store holds
+    // its line-count notice back.
+    std::uint64_t rowChanges_ = 0;
+};
+
+class TSynEditStringTabExpander final : public TSynEditStringsLinked {
+public:
+    explicit TSynEditStringTabExpander(TSynEditStrings* next);
+    ~TSynEditStringTabExpander() override;
+    TSynEditStringTabExpander(const TSynEditStringTabExpander&) = delete;
+    TSynEditStringTabExpander& operator=(const TSynEditStringTabExpander&) = delete;
+
+    [[nodiscard]] int TabWidth() const { return tabWidth_; }
+    // Clamped to 1..256. Only lines that contain a tab lose their cached length.
+    void SetTabWidth(int tabWidth);
+
+    // The line with each tab replaced by blanks up to the next tab stop.
+    [[nodiscard]] std::string ExpandedLine(int index) const override;
+    // In cells, over all lines.
+    [[nodiscard]] int LongestLineLength() const override;
+    [[nodiscard]] std::int64_t ViewStamp() const override {
+        return NextLines()->ViewStamp() + viewStamp_;
+    }
+    void ComputeCharWidths(std::string_view text, int index,
+                           TPhysicalCharWidth* widths) const override;
+
+    // The cached value of a line (see TSynEditStringTabData); for tests and diagnostics.
+    [[nodiscard]] std::uint16_t CachedLength(int index) const { return data_->Value(index); }
+
+private:
+    // Measures line `index` and stores the result in the cache; returns its length in cells.
+    int MeasureLine(int index) const;
+    void Attach();
+    void Detach();
+
+    int tabWidth_ = 8;
+    mutable int longestIndex_ = -1;
+    mutable std::uint64_t longestRowChanges_ = 0; // rowChanges_ when longestIndex_ was found
+    TSynEditStringTabData* data_ = nullptr;
+    std::int64_t viewStamp_ = 0;
+};
+
+} // namespace quillet
