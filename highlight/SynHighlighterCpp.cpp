@@ -1,0 +1,544 @@
+// The C and C++ scanner: a 256-entry table of token routines plus the continuation of comments,
+// directives and strings that run on from the previous line.
+#include "highlight/SynHighlighterCpp.h"
+
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr int kKeywordHashLimit = 206;
+
+constexpr std::string_view kKeywords[] = {
+    "if",         "do",          "cdecl",       "case",         "_cdecl",     "__cdecl",
+    "char",       "asm",         "_asm",        "__asm",        "catch",      "for",
+    "break",      "else",        "new",         "__int8",       "__int16",    "int",
+    "__int32",    "__int64",     "false",       "bool",         "long",       "void",
+    "enum",       "delete",      "_pascal",     "__pascal",     "pascal",     "class",
+    "float",      "this",        "goto",        "auto",         "__thread",   "while",
+    "friend",     "signed",      "double",      "__try",        "try",        "__dispid",
+    "true",       "public",      "inline",      "__rtti",       "__classid",  "__declspec",
+    "using",      "const",       "default",     "_stdcall",     "union",      "__stdcall",
+    "static",     "__except",    "wchar_t",     "mutable",      "_fastcall",  "__fastcall",
+    "short",      "typeid",      "sizeof",      "__finally",    "namespace",  "switch",
+    "typedef",    "throw",       "extern",      "__import",     "_import",    "private",
+    "template",   "__closure",   "unsigned",    "return",       "volatile",   "_export",
+    "__export",   "__published", "explicit",    "typename",     "struct",     "register",
+    "continue",   "__automated", "virtual",     "protected",    "operator",   "dynamic_cast",
+    "const_cast", "static_cast", "__property",  "reinterpret_cast",
+};
+
+constexpr int CharHash(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 64;
+    if (c >= 'a' && c <= 'z') return c - 95;
+    return 0;
+}
+
+constexpr bool IsIdentChar(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+constexpr bool IsNumberChar(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '.' ||
+           c == 'L' || c == 'U' || c == 'X' || c == 'l' || c == 'u' || c == 'x';
+}
+
+constexpr bool IsSpaceChar(unsigned char c) {
+    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
+}
+
+constexpr bool IsUnknownRunChar(unsigned char c) {
+    return c == '$' || c == '\\' || c == '`' || c >= 127;
+}
+
+constexpr bool IsLineBreakChar(char c) { return c == '\n' || c == '\r'; }
+
+// Keywords by hash; a word is a keyword when a bucket holds it byte for byte.
+const std::vector<std::string_view>& KeywordBucket(int hash) {
+    static const auto table = [] {
+        std::vector<std::vector<std::string_view>> buckets(kKeywordHashLimit + 1);
+        for (std::string_view word : kKeywords)
+            buckets[std::size_t(TSynCppSyn::KeywordHash(word))].push_back(word);
+        return buckets;
+    }();
+    return table[std::size_t(hash)];
+}
+
+bool IsKeyword(std::string_view word, int hash) {
+    if (hash > kKeywordHashLimit) return false;
+    for (std::string_view keyword : KeywordBucket(hash))
+        if (keyword == word) return true;
+    return false;
+}
+
+} // namespace
+
+TSynCppSyn::TSynCppSyn() {
+    asmAttri_ = AddAttribute("Assembler");
+    commentAttri_ = AddAttribute("Comment");
+    commentAttri_->SetStyle(fsItalic);
+    direcAttri_ = AddAttribute("Preprocessor");
+    identifierAttri_ = AddAttribute("Identifier");
+    invalidAttri_ = AddAttribute("Illegal char");
+    keyAttri_ = AddAttribute("Reserved word");
+    keyAttri_->SetStyle(fsBold);
+    numberAttri_ = AddAttribute("Number");
+    spaceAttri_ = AddAttribute("Space");
+    spaceAttri_->SetForeground(clWindow);
+    stringAttri_ = AddAttribute("String");
+    symbolAttri_ = AddAttribute("Symbol");
+    ConnectAttributes();
+    InitProcTable();
+    SetDefaultFilter(std::string(BuiltInFilter()));
+}
+
+std::string_view TSynCppSyn::BuiltInFilter() {
+    return "C++ Files (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh";
+}
+
+bool TSynCppSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
+
+TSynCharSet TSynCppSyn::IdentifierCharSet() const {
+    return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z');
+}
+
+int TSynCppSyn::KeywordHash(std::string_view word) {
+    int hash = 0;
+    for (unsigned char c : word) {
+        hash += CharHash(c);
+        // Anything past the table is an identifier; stop before a long word could overflow.
+        if (hash > kKeywordHashLimit) return kKeywordHashLimit + 1;
+    }
+    return hash;
+}
+
+bool TSynCppSyn::IsReservedWord(std::string_view word) const {
+    return IsKeyword(word, KeywordHash(word));
+}
+
+TSynHighlighterAttributes* TSynCppSyn::DefaultAttribute(int kind) const {
+    switch (kind) {
+    case StdAttrComment: return commentAttri_;
+    case StdAttrIdentifier: return identifierAttri_;
+    case StdAttrKeyword: return keyAttri_;
+    case StdAttrString: return stringAttri_;
+    case StdAttrWhitespace: return spaceAttri_;
+    default: return nullptr;
+    }
+}
+
+void TSynCppSyn::InitProcTable() {
+    for (int c = 0; c < 256; ++c) {
+        TProc proc = &TSynCppSyn::UnknownProc;
+        const auto ch = static_cast<unsigned char>(c);
+        if (c == 0)
+            proc = &TSynCppSyn::NullProc;
+        else if (ch == '\n' || ch == '\r')
+            proc = &TSynCppSyn::LineBreakCharProc;
+        else if (IsSpaceChar(ch))
+            proc = &TSynCppSyn::SpaceProc;
+        else if (ch >= '0' && ch <= '9')
+            proc = &TSynCppSyn::NumberProc;
+        else if (IsIdentChar(ch))
+            proc = &TSynCppSyn::IdentProc;
+        else if (IsUnknownRunChar(ch))
+            proc = &TSynCppSyn::UnknownProc;
+        else {
+            switch (ch) {
+            case '"': proc = &TSynCppSyn::StringOpenProc; break;
+            case '\'': proc = &TSynCppSyn::CharLiteralProc; break;
+            case '#': proc = &TSynCppSyn::DirectiveOpenProc; break;
+            case '/': proc = &TSynCppSyn::SlashProc; break;
+            case '@': proc = &TSynCppSyn::AtProc; break;
+            default: proc = &TSynCppSyn::SymbolProc; break;
+            }
+        }
+        procTable_[std::size_t(c)] = proc;
+    }
+}
+
+// ---- token protocol
+
+void TSynCppSyn::BeginLine(std::string_view text, int index) {
+    TSynCustomHighlighter::BeginLine(text, index);
+    line_ = LineText().data();
+    lineLength_ = int(LineText().size());
+    run_ = 0;
+    commentOpenerNext_ = false;
+    NextToken();
+}
+
+void TSynCppSyn::RestoreRange(TSynRangeValue value) {
+    range_ = value <= TSynRangeValue(rsString) ? TRangeState(value) : rsUnknown;
+    commentOpenerNext_ = false;
+}
+
+void TSynCppSyn::ClearRange() {
+    range_ = rsUnknown;
+    commentOpenerNext_ = false;
+}
+
+std::string_view TSynCppSyn::TokenSpan() const {
+    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
+}
+
+int TSynCppSyn::TokenKind() const {
+    if ((range_ == rsAsm || range_ == rsAsmBlock) && !asmStart_ && tokenId_ != tkComment &&
+        tokenId_ != tkNull && tokenId_ != tkSpace)
+        return tkAsm;
+    return tokenId_;
+}
+
+TSynHighlighterAttributes* TSynCppSyn::TokenAttribute() const {
+    switch (TokenKind()) {
+    case tkAsm: return asmAttri_;
+    case tkComment: return commentAttri_;
+    case tkDirective: return direcAttri_;
+    case tkIdentifier: return identifierAttri_;
+    case tkKey: return keyAttri_;
+    case tkNumber: return numberAttri_;
+    case tkSpace: return spaceAttri_;
+    case tkString: return stringAttri_;
+    case tkSymbol: return symbolAttri_;
+    case tkUnknown: return invalidAttri_;
+    default: return nullptr;
+    }
+}
+
+void TSynCppSyn::NextToken() {
+    asmStart_ = false;
+    tokenPos_ = run_;
+    switch (range_) {
+    case rsAnsiC:
+    case rsAnsiCAsm:
+    case rsAnsiCAsmBlock:
+    case rsDirectiveComment: ContinueComment(); break;
+    case rsDirective: ContinueDirective(); break;
+    case rsAsmBlockString:
+    case rsAsmString:
+    case rsDirectiveString:
+    case rsString: ContinueString(); break;
+    default:
+        range_ = rsUnknown;
+        (this->*procTable_[static_cast<unsigned char>(At(run_))])();
+        break;
+    }
+}
+
+// ---- routines of the table
+
+void TSynCppSyn::NullProc() {
+    if (AtEnd()) {
+        tokenId_ = tkNull;
+        return;
+    }
+    // A NUL byte inside the line is just an odd character.
+    tokenId_ = tkUnknown;
+    ++run_;
+}
+
+void TSynCppSyn::SpaceProc() {
+    tokenId_ = tkSpace;
+    do ++run_;
+    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+}
+
+void TSynCppSyn::LineBreakCharProc() {
+    tokenId_ = tkSpace;
+    ++run_;
+}
+
+void TSynCppSyn::IdentProc() {
+    int hash = 0;
+    const int start = run_;
+    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_]))) {
+        if (hash <= kKeywordHashLimit) hash += CharHash(static_cast<unsigned char>(line_[run_]));
+        ++run_;
+    }
+    const std::string_view word(line_ + start, std::size_t(run_ - start));
+    if (!IsKeyword(word, hash)) {
+        tokenId_ = tkIdentifier;
+        return;
+    }
+    tokenId_ = tkKey;
+    if (word == "asm" || word == "_asm" || word == "__asm") {
+        range_ = rsAsm;
+        asmStart_ = true;
+    }
+}
+
+void TSynCppSyn::NumberProc() {
+    tokenId_ = tkNumber;
+    ++run_;
+    while (run_ < lineLength_ && IsNumberChar(static_cast<unsigned char>(line_[run_]))) {
+        if (line_[run_] == '.' && At(run_ + 1) == '.') break;
+        ++run_;
+    }
+}
+
+void TSynCppSyn::StringOpenProc() {
+    tokenId_ = tkString;
+    ++run_;
+    StringBody();
+}
+
+void TSynCppSyn::CharLiteralProc() {
+    tokenId_ = tkString;
+    ++run_;
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (c == '\\' && (At(run_ + 1) == '\'' || At(run_ + 1) == '\\')) {
+            run_ += 2;
+            continue;
+        }
+        if (IsLineBreakChar(c)) return;
+        ++run_;
+        if (c == '\'') return;
+    }
+}
+
+void TSynCppSyn::DirectiveOpenProc() {
+    tokenId_ = tkDirective;
+    ++run_;
+    DirectiveBody();
+}
+
+void TSynCppSyn::SlashProc() {
+    switch (At(run_ + 1)) {
+    case '*':
+        tokenId_ = tkComment;
+        range_ = range_ == rsAsm ? rsAnsiCAsm : range_ == rsAsmBlock ? rsAnsiCAsmBlock : rsAnsiC;
+        run_ += 2;
+        CommentBody();
+        break;
+    case '/':
+        tokenId_ = tkComment;
+        run_ += 2;
+        while (run_ < lineLength_ && !IsLineBreakChar(line_[run_])) ++run_;
+        break;
+    case '=':
+        tokenId_ = tkSymbol;
+        extTokenId_ = xtkDivideAssign;
+        run_ += 2;
+        break;
+    default:
+        tokenId_ = tkSymbol;
+        extTokenId_ = xtkDivide;
+        ++run_;
+        break;
+    }
+}
+
+void TSynCppSyn::AtProc() {
+    tokenId_ = tkUnknown;
+    ++run_;
+}
+
+void TSynCppSyn::UnknownProc() {
+    tokenId_ = tkUnknown;
+    do ++run_;
+    while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
+}
+
+void TSynCppSyn::SymbolProc() {
+    tokenId_ = tkSymbol;
+    const char c1 = At(run_ + 1);
+    int length = 1;
+    auto pick = [&](TxtkTokenKind kind, int len) {
+        extTokenId_ = kind;
+        length = len;
+    };
+    switch (line_[run_]) {
+    case '!': c1 == '=' ? pick(xtkNotEqual, 2) : pick(xtkLogComplement, 1); break;
+    case '%': c1 == '=' ? pick(xtkModAssign, 2) : pick(xtkMod, 1); break;
+    case '&':
+        if (c1 == '&') pick(xtkLogAnd, 2);
+        else if (c1 == '=') pick(xtkAndAssign, 2);
+        else pick(xtkAnd, 1);
+        break;
+    case '(': pick(xtkRoundOpen, 1); break;
+    case ')': pick(xtkRoundClose, 1); break;
+    case '*': c1 == '=' ? pick(xtkMultiplyAssign, 2) : pick(xtkStar, 1); break;
+    case '+':
+        if (c1 == '+') pick(xtkIncrement, 2);
+        else if (c1 == '=') pick(xtkAddAssign, 2);
+        else pick(xtkAdd, 1);
+        break;
+    case ',': pick(xtkComma, 1); break;
+    case '-':
+        if (c1 == '-') pick(xtkDecrement, 2);
+        else if (c1 == '=') pick(xtkSubtractAssign, 2);
+        else if (c1 == '>') pick(xtkArrow, 2);
+        else pick(xtkSubtract, 1);
+        break;
+    case '.': c1 == '.' && At(run_ + 2) == '.' ? pick(xtkEllipse, 3) : pick(xtkPoint, 1); break;
+    case ':': c1 == ':' ? pick(xtkScopeResolution, 2) : pick(xtkColon, 1); break;
+    case ';': pick(xtkSemiColon, 1); break;
+    case '<':
+        if (c1 == '<') At(run_ + 2) == '=' ? pick(xtkShiftLeftAssign, 3) : pick(xtkShiftLeft, 2);
+        else if (c1 == '=') pick(xtkLessThanEqual, 2);
+        else pick(xtkLessThan, 1);
+        break;
+    case '=': c1 == '=' ? pick(xtkLogEqual, 2) : pick(xtkAssign, 1); break;
+    case '>':
+        if (c1 == '=') pick(xtkGreaterThanEqual, 2);
+        else if (c1 == '>') At(run_ + 2) == '=' ? pick(xtkShiftRightAssign, 3) : pick(xtkShiftRight, 2);
+        else pick(xtkGreaterThan, 1);
+        break;
+    case '?': pick(xtkQuestion, 1); break;
+    case '[': pick(xtkSquareOpen, 1); break;
+    case ']': pick(xtkSquareClose, 1); break;
+    case '^': c1 == '=' ? pick(xtkXorAssign, 2) : pick(xtkXor, 1); break;
+    case '{': pick(xtkBraceOpen, 1); break;
+    case '}': pick(xtkBraceClose, 1); break;
+    case '|':
+        if (c1 == '=') pick(xtkIncOrAssign, 2);
+        else if (c1 == '|') pick(xtkLogOr, 2);
+        else pick(xtkIncOr, 1);
+        break;
+    case '~': pick(xtkBitComplement, 1); break;
+    default: tokenId_ = tkUnknown; break;
+    }
+    run_ += length;
+}
+
+// ---- bodies that may run over several lines
+
+void TSynCppSyn::CommentBody() {
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (c == '*' && At(run_ + 1) == '/') {
+            run_ += 2;
+            switch (range_) {
+            case rsDirectiveComment: range_ = rsDirective; break;
+            case rsAnsiCAsm: range_ = rsAsm; break;
+            case rsAnsiCAsmBlock: range_ = rsAsmBlock; break;
+            default: range_ = rsUnknown; break;
+            }
+            return;
+        }
+        if (IsLineBreakChar(c)) {
+            if (range_ == rsDirectiveComment) range_ = rsAnsiC;
+            return;
+        }
+        ++run_;
+    }
+}
+
+void TSynCppSyn::DirectiveBody() {
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (c == '/') {
+            const char next = At(run_ + 1);
+            if (next == '/') {
+                range_ = rsUnknown;
+                return;
+            }
+            if (next == '*') {
+                range_ = rsDirectiveComment;
+                commentOpenerNext_ = true;
+                return;
+            }
+        } else if (c == '\\' && run_ + 1 == lineLength_) {
+            ++run_;
+            range_ = rsDirective;
+            return;
+        } else if (IsLineBreakChar(c)) {
+            range_ = rsUnknown;
+            return;
+        }
+        ++run_;
+    }
+    range_ = rsUnknown;
+}
+
+void TSynCppSyn::StringBody() {
+    TRangeState stringState = rsString;
+    TRangeState closedState = rsUnknown;
+    switch (range_) {
+    case rsAsm:
+    case rsAsmString: stringState = rsAsmString; closedState = rsAsm; break;
+    case rsAsmBlock:
+    case rsAsmBlockString: stringState = rsAsmBlockString; closedState = rsAsmBlock; break;
+    case rsDirective:
+    case rsDirectiveString: stringState = rsDirectiveString; closedState = rsDirective; break;
+    default: break;
+    }
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (c == '\\' && (At(run_ + 1) == '"' || At(run_ + 1) == '\\')) {
+            run_ += 2;
+            continue;
+        }
+        if (c == '"') {
+            ++run_;
+            range_ = closedState;
+            return;
+        }
+        if (IsLineBreakChar(c)) break;
+        ++run_;
+    }
+    range_ = stringState;
+}
+
+void TSynCppSyn::ContinueComment() {
+    if (AtEnd()) {
+        tokenId_ = tkNull;
+        return;
+    }
+    if (IsLineBreakChar(line_[run_])) {
+        LineBreakCharProc();
+        return;
+    }
+    tokenId_ = tkComment;
+    if (commentOpenerNext_) {
+        commentOpenerNext_ = false;
+        run_ += 2;
+    }
+    CommentBody();
+}
+
+void TSynCppSyn::ContinueDirective() {
+    if (AtEnd()) {
+        // Only a backslash right before the line end carries the directive on.
+        if (run_ == 0 || line_[run_ - 1] != '\\') range_ = rsUnknown;
+        tokenId_ = tkNull;
+        return;
+    }
+    const char c = line_[run_];
+    if (IsLineBreakChar(c)) {
+        LineBreakCharProc();
+        return;
+    }
+    // A comment right where the directive resumes is a token of its own, never an empty directive.
+    if (c == '/' && At(run_ + 1) == '/') {
+        range_ = rsUnknown;
+        SlashProc();
+        return;
+    }
+    if (c == '/' && At(run_ + 1) == '*') {
+        tokenId_ = tkComment;
+        range_ = rsDirectiveComment;
+        run_ += 2;
+        CommentBody();
+        return;
+    }
+    tokenId_ = tkDirective;
+    DirectiveBody();
+}
+
+void TSynCppSyn::ContinueString() {
+    if (AtEnd()) {
+        tokenId_ = tkNull;
+        return;
+    }
+    if (IsLineBreakChar(line_[run_])) {
+        LineBreakCharProc();
+        return;
+    }
+    tokenId_ = tkString;
+    StringBody();
+}
+
+} // namespace quillet
