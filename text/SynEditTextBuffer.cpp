@@ -24,6 +24,32 @@ void TSynEditStringMemory::ReleaseTexts(int index, int count) {
     }
 }
 
+namespace {
+
+struct ObjectStorage final : TSynManagedStorageMem {
+    ObjectStorage() : TSynManagedStorageMem(int(sizeof(void*))) {}
+    void*& At(int index) const { return RowAt<void*>(index); }
+};
+
+} // namespace
+
+void* TSynEditStringMemory::Object(int index) const {
+    (void)ItemPointer(index); // the same range check as every row access
+    return objects_ ? static_cast<ObjectStorage&>(*objects_).At(index) : nullptr;
+}
+
+void TSynEditStringMemory::SetObject(int index, void* object) {
+    (void)ItemPointer(index);
+    if (!objects_) {
+        if (!object) return;
+        objects_ = std::make_shared<ObjectStorage>();
+        objects_->SetCapacity(Capacity());
+        objects_->InsertRows(0, Count());
+        ranges_.SetStorage(objects_.get(), objects_);
+    }
+    static_cast<ObjectStorage&>(*objects_).At(index) = object;
+}
+
 std::string_view TSynEditStringMemory::Text(int index) const {
     const Row& row = RowAt<Row>(index);
     return row.length ? std::string_view(row.text, row.length) : std::string_view();

@@ -31,8 +31,8 @@ public:
 
     [[nodiscard]] std::string_view Text(int index) const;
     void SetText(int index, std::string_view text);
-    [[nodiscard]] void* Object(int index) const { return RowAt<Row>(index).object; }
-    void SetObject(int index, void* object) { RowAt<Row>(index).object = object; }
+    [[nodiscard]] void* Object(int index) const;
+    void SetObject(int index, void* object);
     [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).flags; }
     void SetFlags(int index, std::uint32_t flags) { RowAt<Row>(index).flags = flags; }
 
@@ -45,17 +45,19 @@ public:
     [[nodiscard]] TSynManagedStorageMemList& RangeList() { return ranges_; }
     [[nodiscard]] const TSynManagedStorageMemList& RangeList() const { return ranges_; }
 
+    // 16 bytes a line: per-line objects are rare, so they live in a storage of their own that
+    // exists only once one is set.
     struct Row {
         char* text;
         std::uint32_t length;
         std::uint32_t flags;
-        void* object;
     };
 
 private:
     void ReleaseTexts(int index, int count);
 
     TSynManagedStorageMemList ranges_;
+    std::shared_ptr<TSynManagedStorageMem> objects_;
 };
 
 // An editor control that shares the store; only its identity matters here.

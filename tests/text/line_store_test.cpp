@@ -61,6 +61,12 @@ TEST(LineStore, PlainListOperations) {
     EXPECT_EQ(AllLines(lines), (Lines{"w", "", "", "y"}));
     lines.RemoveLines(0, 0); // a count below one does nothing
     EXPECT_EQ(lines.Count(), 4);
+    int marker;
+    lines.SetObject(3, &marker); // per-line objects follow their rows
+    lines.Insert(0, "v");
+    EXPECT_EQ(lines.Objects(4), &marker);
+    EXPECT_EQ(lines.Objects(3), nullptr);
+    lines.Delete(0);
     lines.Put(3, "a longer line");
     EXPECT_EQ(lines.LongestLineLength(), 13);
     lines.RemoveLines(3, 1);
