@@ -1,0 +1,260 @@
+// The main window, built in code with every stored value of its form in one place.
+#include "app/editor_unit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "app/aboutUnit.h"
+#include "app/editor_settings.h"
+#include "app/images.h"
+#include "platform/qt/hostwidget.h"
+
+namespace quillet {
+namespace {
+
+constexpr int kLeft = 324;
+constexpr int kTop = 154;
+constexpr int kWidth = 716;
+constexpr int kHeight = 441;
+
+constexpr int kToolBarHeight = 48;
+constexpr int kButtonWidth = 33;
+constexpr int kButtonHeight = 42;
+constexpr int kButtonTop = 2;
+constexpr int kSeparatorWidth = 10;
+constexpr int kPathWidth = 134;
+constexpr int kExtWidth = 56;
+constexpr int kIconSize = 46;
+
+// The tool bar keeps the path box, the extension box and the icon at its right end.
+class TToolBarPanel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void SetRightControls(QWidget* path, QWidget* ext, QWidget* icon) {
+        path_ = path;
+        ext_ = ext;
+        icon_ = icon;
+        Place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        Place();
+    }
+
+private:
+    void Place() {
+        if (!path_) return;
+        const int right = width();
+        icon_->setGeometry(right - kIconSize, (kToolBarHeight - kIconSize) / 2, kIconSize, kIconSize);
+        ext_->setGeometry(right - kIconSize - kExtWidth, 0, kExtWidth, kToolBarHeight);
+        path_->setGeometry(right - kIconSize - kExtWidth - kPathWidth, 0, kPathWidth, kToolBarHeight);
+    }
+
+    QWidget* path_ = nullptr;
+    QWidget* ext_ = nullptr;
+    QWidget* icon_ = nullptr;
+};
+
+} // namespace
+
+TQuillet::TQuillet(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Quillet"));
+    setWindowTitle(QStringLiteral("Quillet"));
+    setWindowIcon(ProgramIcon());
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    BuildMenus();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    BuildToolBar();
+    layout->addWidget(ToolBar1);
+    BuildEditor();
+    layout->addWidget(Editor, 1);
+
+    // Tab order: the tool bar's boxes (extension box first), then the editor.
+    setTabOrder(editExt, editPath);
+    setTabOrder(editPath, Editor);
+
+    setGeometry(kLeft, kTop, kWidth, kHeight);
+    FormCreate(arguments);
+}
+
+TQuillet::~TQuillet() = default;
+
+void TQuillet::BuildToolBar() {
+    auto* toolBar = new TToolBarPanel(centralWidget());
+    ToolBar1 = toolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(kToolBarHeight);
+
+    auto button = [this](const char* name, int left, int imageIndex, void (TQuillet::*handler)()) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(left, kButtonTop, kButtonWidth, kButtonHeight);
+        b->setIcon(ToolImage(imageIndex));
+        b->setIconSize(QSize(32, 32));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        if (handler) connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    auto separator = [this](const char* name, int left) {
+        auto* s = new QFrame(ToolBar1);
+        s->setObjectName(QLatin1String(name));
+        s->setFrameShape(QFrame::VLine);
+        s->setFrameShadow(QFrame::Sunken);
+        s->setGeometry(left, kButtonTop, kSeparatorWidth, kButtonHeight);
+        return s;
+    };
+
+    btnNew = button("btnNew", 1, 0, &TQuillet::btnNewClick);
+    btnOpen = button("btnOpen", 37, 1, &TQuillet::btnOpenClick);
+    btnSave = button("btnSave", 73, 2, &TQuillet::btnSaveClick);
+    btnSaveAs = button("btnSaveAs", 109, 3, &TQuillet::btnSaveAsClick);
+    ToolButton13 = separator("ToolButton13", 145);
+    btnUndo = button("btnUndo", 155, 5, &TQuillet::btnUndoClick);
+    btnRedo = button("btnRedo", 191, 4, &TQuillet::btnRedoClick);
+    ToolButton14 = separator("ToolButton14", 227);
+    btnRun = button("btnRun", 237, 12, &TQuillet::btnRunClick);
+    ToolButton16 = separator("ToolButton16", 273);
+    btnCut = button("btnCut", 283, 7, &TQuillet::btnCutClick);
+    btnCopy = button("btnCopy", 319, 6, &TQuillet::btnCopyClick);
+    btnPaste = button("btnPaste", 355, 8, &TQuillet::btnPasteClick);
+    btnFind = button("btnFind", 391, 9, nullptr); // stored without a handler
+    ToolButton15 = separator("ToolButton15", 427);
+    btnExit = button("btnExit", 437, 11, &TQuillet::btnExitClick);
+
+    editPath = new QLineEdit(ToolBar1);
+    editPath->setObjectName(QStringLiteral("editPath"));
+    editPath->setAlignment(Qt::AlignCenter);
+    editExt = new QLineEdit(ToolBar1);
+    editExt->setObjectName(QStringLiteral("editExt"));
+    connect(editPath, &QLineEdit::textChanged, this, &TQuillet::editExtChange);
+    connect(editExt, &QLineEdit::textChanged, this, &TQuillet::editExtChange);
+    Image1 = new QLabel(ToolBar1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(ProgramIcon().pixmap(kIconSize, kIconSize));
+    toolBar->SetRightControls(editPath, editExt, Image1);
+}
+
+void TQuillet::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto menu = [bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    // Shortcuts are bound as explicit chords; entries without a handler are shown, enabled,
+    // and do nothing.
+    auto entry = [this](QMenu* m, const char* name, const QString& caption, const QKeySequence& shortcut,
+                        void (TQuillet::*handler)()) {
+        QAction* action = m->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        if (handler) connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto line = [](QMenu* m, const char* name) {
+        QAction* action = m->addSeparator();
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+
+    MenuItem1 = menu("MenuItem1", QStringLiteral("File"));
+    MenuItem12 = entry(MenuItem1, "MenuItem12", QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), &TQuillet::btnNewClick);
+    MenuItem13 = line(MenuItem1, "MenuItem13");
+    MenuItem14 = entry(MenuItem1, "MenuItem14", QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &TQuillet::btnOpenClick);
+    MenuItem16 = entry(MenuItem1, "MenuItem16", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), &TQuillet::btnSaveClick);
+    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"), QKeySequence(), &TQuillet::btnSaveAsClick);
+    MenuItem19 = line(MenuItem1, "MenuItem19");
+    MenuItem20 = entry(MenuItem1, "MenuItem20", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TQuillet::btnExitClick);
+
+    MenuItem2 = menu("MenuItem2", QStringLiteral("Edit"));
+    MenuItem3 = entry(MenuItem2, "MenuItem3", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TQuillet::btnUndoClick);
+    MenuItem4 = entry(MenuItem2, "MenuItem4", QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TQuillet::btnRedoClick);
+    MenuItem5 = line(MenuItem2, "MenuItem5");
+    MenuItem6 = entry(MenuItem2, "MenuItem6", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TQuillet::btnCutClick);
+    MenuItem7 = entry(MenuItem2, "MenuItem7", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &TQuillet::btnCopyClick);
+    MenuItem8 = entry(MenuItem2, "MenuItem8", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &TQuillet::btnPasteClick);
+    MenuItem9 = line(MenuItem2, "MenuItem9");
+    MenuItem10 = entry(MenuItem2, "MenuItem10", QStringLiteral("Find"), QKeySequence(Qt::CTRL | Qt::Key_F), nullptr);
+    MenuItem26 = entry(MenuItem2, "MenuItem26", QStringLiteral("Replace"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
+
+    MenuItem21 = menu("MenuItem21", QStringLiteral("Help"));
+    MenuItem22 = entry(MenuItem21, "MenuItem22", QStringLiteral("Website"), QKeySequence(), nullptr);
+    MenuItem23 = entry(MenuItem21, "MenuItem23", QStringLiteral("Forum"), QKeySequence(), nullptr);
+    MenuItem24 = line(MenuItem21, "MenuItem24");
+    MenuItem25 = entry(MenuItem21, "MenuItem25", QStringLiteral("About"), QKeySequence(Qt::Key_F1), &TQuillet::MenuItem25Click);
+}
+
+void TQuillet::BuildEditor() {
+    Editor = new QuilletHostWidget(centralWidget());
+    Editor->setObjectName(QStringLiteral("Editor"));
+    ApplyEditorFormSettings(*Editor);
+}
+
+void TQuillet::FormCreate(const QStringList& arguments) {
+    // The first argument names a file to open at start; the file commands open it once they
+    // exist. Further arguments are ignored.
+    (void)arguments;
+}
+
+bool TQuillet::FormClose() { return true; }
+
+void TQuillet::closeEvent(QCloseEvent* event) {
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Another top-level window (the About window) may still be visible: end the program here.
+    QCoreApplication::quit();
+}
+
+// File commands, language selection and Run: their controls are bound; the work is added
+// with those commands.
+void TQuillet::btnNewClick() {}
+void TQuillet::MenuItem12Click() { btnNewClick(); }
+void TQuillet::btnOpenClick() {}
+void TQuillet::btnSaveClick() {}
+void TQuillet::btnSaveAsClick() {}
+void TQuillet::btnExitClick() {}
+void TQuillet::btnRunClick() {}
+void TQuillet::editExtChange() {}
+
+// The editing commands call the editor control's operations of the same meaning.
+void TQuillet::btnUndoClick() {}
+void TQuillet::btnRedoClick() {}
+void TQuillet::btnCutClick() {}
+void TQuillet::btnCopyClick() {}
+void TQuillet::btnPasteClick() {}
+
+void TQuillet::MenuItem25Click() {
+    if (!aboutForm_) return;
+    aboutForm_->ShowInFront();
+}
+
+} // namespace quillet

@@ -1,0 +1,119 @@
+// The main window: tool bar, menus and the editor area; the only window the user edits in.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+#include "platform/qt/process.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace quillet {
+
+class QuilletHostWidget;
+class TAboutForm;
+
+class TQuillet : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // arguments are the command-line arguments after the program name.
+    explicit TQuillet(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~TQuillet() override;
+
+    // The About window shown by Help > About; created hidden at start-up, not owned here.
+    void SetAboutForm(TAboutForm* aboutForm) { aboutForm_ = aboutForm; }
+
+    [[nodiscard]] const std::string& CurrentFileName() const { return currentFileName_; }
+
+    // Tool bar, in the order the tool bar shows them.
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* btnNew = nullptr;
+    QToolButton* btnOpen = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnSaveAs = nullptr;
+    QWidget* ToolButton13 = nullptr;
+    QToolButton* btnUndo = nullptr;
+    QToolButton* btnRedo = nullptr;
+    QWidget* ToolButton14 = nullptr;
+    QToolButton* btnRun = nullptr;
+    QWidget* ToolButton16 = nullptr;
+    QToolButton* btnCut = nullptr;
+    QToolButton* btnCopy = nullptr;
+    QToolButton* btnPaste = nullptr;
+    QToolButton* btnFind = nullptr;
+    QWidget* ToolButton15 = nullptr;
+    QToolButton* btnExit = nullptr;
+    QLineEdit* editPath = nullptr;
+    QLineEdit* editExt = nullptr;
+    QLabel* Image1 = nullptr;
+
+    // Menu bar.
+    QMenu* MenuItem1 = nullptr;  // File
+    QMenu* MenuItem2 = nullptr;  // Edit
+    QMenu* MenuItem21 = nullptr; // Help
+    QAction* MenuItem12 = nullptr;
+    QAction* MenuItem13 = nullptr;
+    QAction* MenuItem14 = nullptr;
+    QAction* MenuItem16 = nullptr;
+    QAction* MenuItem17 = nullptr;
+    QAction* MenuItem19 = nullptr;
+    QAction* MenuItem20 = nullptr;
+    QAction* MenuItem3 = nullptr;
+    QAction* MenuItem4 = nullptr;
+    QAction* MenuItem5 = nullptr;
+    QAction* MenuItem6 = nullptr;
+    QAction* MenuItem7 = nullptr;
+    QAction* MenuItem8 = nullptr;
+    QAction* MenuItem9 = nullptr;
+    QAction* MenuItem10 = nullptr;
+    QAction* MenuItem26 = nullptr;
+    QAction* MenuItem22 = nullptr;
+    QAction* MenuItem23 = nullptr;
+    QAction* MenuItem24 = nullptr;
+    QAction* MenuItem25 = nullptr;
+
+    // The editor area; the editor control attaches itself to it.
+    QuilletHostWidget* Editor = nullptr;
+    // Starts the Run command's program.
+    TQtProcessLauncher Process1;
+
+public slots:
+    void btnNewClick();
+    void MenuItem12Click();
+    void btnOpenClick();
+    void btnSaveClick();
+    void btnSaveAsClick();
+    void btnExitClick();
+    void btnUndoClick();
+    void btnRedoClick();
+    void btnCutClick();
+    void btnCopyClick();
+    void btnPasteClick();
+    void btnRunClick();
+    void editExtChange();
+    void MenuItem25Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildToolBar();
+    void BuildMenus();
+    void BuildEditor();
+    void FormCreate(const QStringList& arguments);
+    // Whether the window may close; the program ends when it does.
+    bool FormClose();
+
+    TAboutForm* aboutForm_ = nullptr;
+    std::string currentFileName_;
+};
+
+} // namespace quillet
