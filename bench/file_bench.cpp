@@ -1,0 +1,128 @@
+// Loading a 50 MB file into the line store, reported as a ratio to reading the same bytes with
+// read(2) and cutting them at LF with memchr, timed in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "text/SynEditLines.h"
+#include "text/SynEditTextBuffer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// About 1.2 million source-like lines of varying length, 50 MB in all; written once per run.
+class SampleFile {
+public:
+    SampleFile() {
+        path_ = (std::filesystem::temp_directory_path() / ("quillet-file-bench-" + std::to_string(::getpid())))
+                    .string();
+        std::mt19937 random(11);
+        const char* words[] = {"begin", "end;", "if", "then", "value", "index", "count", "result",
+                               ":=", "while", "do", "x", "y", "(", ")", "+", "Writeln('done');"};
+        std::string text;
+        text.reserve(kTargetBytes + 200);
+        while (text.size() < kTargetBytes) {
+            text.append(random() % 12, ' ');
+            const int wordCount = 1 + int(random() % 14);
+            for (int w = 0; w < wordCount; ++w) {
+                text += words[random() % std::size(words)];
+                text += ' ';
+            }
+            text += '\n';
+            ++lineCount_;
+        }
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+            std::perror("file_bench: cannot write the sample file");
+        bytes_ = text.size();
+    }
+    ~SampleFile() { std::remove(path_.c_str()); }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    [[nodiscard]] std::size_t Bytes() const { return bytes_; }
+    [[nodiscard]] int LineCount() const { return lineCount_; }
+
+private:
+    static constexpr std::size_t kTargetBytes = 50u << 20;
+    std::string path_;
+    std::size_t bytes_ = 0;
+    int lineCount_ = 0;
+};
+
+const SampleFile& Sample() {
+    static const SampleFile sample;
+    return sample;
+}
+
+// The floor: one read of the whole file, one memchr per line, one string per line.
+std::vector<std::string> ReadAndSplit(const std::string& path) {
+    std::vector<std::string> lines;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lines;
+    struct stat status {};
+    ::fstat(fd, &status);
+    std::string bytes(std::size_t(status.st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    const char* at = bytes.data();
+    const char* end = at + got;
+    while (at < end) {
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        const char* lineEnd = lf ? lf : end;
+        lines.emplace_back(at, lineEnd);
+        at = lf ? lf + 1 : end;
+    }
+    return lines;
+}
+
+void BM_LoadFromFileVersusReadSplit(benchmark::State& state) {
+    const SampleFile& sample = Sample();
+    (void)ReadAndSplit(sample.Path()); // warm the page cache for both sides
+    Clock::duration loadTime{};
+    Clock::duration baselineTime{};
+    int loadedLines = 0;
+    for (auto _ : state) {
+        {
+            quillet::TSynEditStringList store;
+            quillet::TSynEditLines lines(store);
+            auto start = Clock::now();
+            lines.LoadFromFile(sample.Path());
+            loadTime += Clock::now() - start;
+            loadedLines = store.Count();
+            state.PauseTiming();
+        }
+        {
+            auto start = Clock::now();
+            auto split = ReadAndSplit(sample.Path());
+            benchmark::DoNotOptimize(split.data());
+            baselineTime += Clock::now() - start;
+            split = {};
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(sample.Bytes()));
+    state.counters["lines"] = loadedLines;
+    state.counters["expected_lines"] = sample.LineCount();
+    state.counters["ratio_to_read_split"] =
+        baselineTime.count() > 0 ? double(loadTime.count()) / double(baselineTime.count()) : 0.0;
+}
+
+BENCHMARK(BM_LoadFromFileVersusReadSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
