@@ -1,12 +1,12 @@
-// Buffer-search speed, reported as a ratio to a memmem scan of the same bytes timed in the same run.
-#include <benchmark/benchmark.h>
+// Buffer-search speed, reported as a ratio to a memmem scan of the same bytes timed in the same
+// run.
+#include "editor/SynEditSearch.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
-
-#include "editor/SynEditSearch.h"
 
 namespace {
 
@@ -16,8 +16,9 @@ using Clock = std::chrono::steady_clock;
 const std::string& SampleText() {
     static const std::string text = [] {
         std::mt19937 random(7);
-        const char* words[] = {"begin", "end", "if", "then", "value", "index", "count", "result",
-                               "return", "while", "for", "x", "y", "(", ")", ";", "=", "+"};
+        const char* words[] = {"begin", "end",    "if",     "then",  "value", "index",
+                               "count", "result", "return", "while", "for",   "x",
+                               "y",     "(",      ")",      ";",     "=",     "+"};
         std::string out;
         int line = 0;
         while (out.size() < 4'000'000) {
@@ -70,9 +71,15 @@ void SearchVersusMemmem(benchmark::State& state, const std::string& pattern, boo
         baselineTime.count() > 0 ? double(searchTime.count()) / double(baselineTime.count()) : 0.0;
 }
 
-void BM_FindAllMatchCase(benchmark::State& state) { SearchVersusMemmem(state, "parseNeedleValue", true); }
-void BM_FindAllFoldCase(benchmark::State& state) { SearchVersusMemmem(state, "parseneedlevalue", false); }
-void BM_FindAllShortPattern(benchmark::State& state) { SearchVersusMemmem(state, "Ne", true); }
+void BM_FindAllMatchCase(benchmark::State& state) {
+    SearchVersusMemmem(state, "parseNeedleValue", true);
+}
+void BM_FindAllFoldCase(benchmark::State& state) {
+    SearchVersusMemmem(state, "parseneedlevalue", false);
+}
+void BM_FindAllShortPattern(benchmark::State& state) {
+    SearchVersusMemmem(state, "Ne", true);
+}
 void BM_FindAllLongPattern(benchmark::State& state) {
     SearchVersusMemmem(state, std::string(300, 'q') + "parseNeedleValue", true);
 }

@@ -1,18 +1,20 @@
 // The search engine: line-range search forwards and backwards, and the shift-table buffer search.
 #include "editor/SynEditSearch.h"
 
-#include <algorithm>
-
 #include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/regex.h"
+
+#include <algorithm>
 
 namespace quillet {
 
 namespace {
 
 // (line, column) order; both positions 1-based.
-bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+bool Before(TPoint a, TPoint b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 
 // Splits at line breaks: CR or LF, with CR LF and LF CR counting as one break.
 std::vector<std::string> SplitAtLineBreaks(std::string_view text) {
@@ -23,7 +25,8 @@ std::vector<std::string> SplitAtLineBreaks(std::string_view text) {
             pieces.back() += c;
             continue;
         }
-        if (index + 1 < text.size() && (text[index + 1] == '\r' || text[index + 1] == '\n') && text[index + 1] != c)
+        if (index + 1 < text.size() && (text[index + 1] == '\r' || text[index + 1] == '\n') &&
+            text[index + 1] != c)
             ++index;
         pieces.emplace_back();
     }
@@ -52,7 +55,8 @@ struct TSynEditSearch::TLineRange {
     std::vector<std::string> patternLines;
 };
 
-TSynEditSearch::TSynEditSearch() : identChars_(DefaultIdentChars()), regex_(std::make_unique<TRegexEngine>()) {
+TSynEditSearch::TSynEditSearch()
+    : identChars_(DefaultIdentChars()), regex_(std::make_unique<TRegexEngine>()) {
     regex_->SetCaseInsensitive(!matchCase_);
 }
 
@@ -60,9 +64,12 @@ TSynEditSearch::~TSynEditSearch() = default;
 
 TSynEditSearch::TCharSet TSynEditSearch::DefaultIdentChars() {
     TCharSet chars;
-    for (int c = '0'; c <= '9'; ++c) chars.set(std::size_t(c));
-    for (int c = 'A'; c <= 'Z'; ++c) chars.set(std::size_t(c));
-    for (int c = 'a'; c <= 'z'; ++c) chars.set(std::size_t(c));
+    for (int c = '0'; c <= '9'; ++c)
+        chars.set(std::size_t(c));
+    for (int c = 'A'; c <= 'Z'; ++c)
+        chars.set(std::size_t(c));
+    for (int c = 'a'; c <= 'z'; ++c)
+        chars.set(std::size_t(c));
     return chars;
 }
 
@@ -94,7 +101,8 @@ void TSynEditSearch::SetOptions(TSynSearchOptions options) {
     SetRegexAcrossLines((options & ssoRegExprMultiLine) != 0);
 }
 
-bool TSynEditSearch::EqualAt(std::string_view text, std::size_t byteIndex, std::string_view piece) const {
+bool TSynEditSearch::EqualAt(std::string_view text, std::size_t byteIndex,
+                             std::string_view piece) const {
     if (byteIndex > text.size() || text.size() - byteIndex < piece.size()) return false;
     const TCaseTable& table = Table();
     for (std::size_t i = 0; i < piece.size(); ++i)
@@ -133,7 +141,12 @@ bool TSynEditSearch::FindInLines(const TSynEditStringsBase& lines, TPoint startP
     startPos = normalize(startPos);
     endPos = Before(endPos, startPos) ? startPos : normalize(endPos);
 
-    TLineRange range{lines, count, startPos, endPos, std::max(0, startPos.y - 1), std::min(count - 1, endPos.y - 1),
+    TLineRange range{lines,
+                     count,
+                     startPos,
+                     endPos,
+                     std::max(0, startPos.y - 1),
+                     std::min(count - 1, endPos.y - 1),
                      SplitAtLineBreaks(searchText_)};
     if (range.lastIndex < range.firstIndex) return false;
 
@@ -146,19 +159,21 @@ bool TSynEditSearch::FindInLines(const TSynEditStringsBase& lines, TPoint startP
     return FindPlainInLines(range, foundStart, foundEnd);
 }
 
-bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStart, TPoint& foundEnd) const {
+bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStart,
+                                      TPoint& foundEnd) const {
     const std::string& piece = reverse_ ? range.patternLines.back() : range.patternLines.front();
     const int pieceLength = int(piece.size());
     const bool multiLine = range.patternLines.size() > 1;
     const int step = reverse_ ? -1 : 1;
-    for (int index = reverse_ ? range.lastIndex : range.firstIndex; index >= range.firstIndex && index <= range.lastIndex;
-         index += step) {
+    for (int index = reverse_ ? range.lastIndex : range.firstIndex;
+         index >= range.firstIndex && index <= range.lastIndex; index += step) {
         const std::string line = range.lines.Get(index);
         const int lineLength = int(line.size());
         const bool special = reverse_ ? index == range.endPos.y - 1 : index == range.startPos.y - 1;
 
         auto tryAt = [&](int byteX) {
-            if (wholeWords_ && byteX > 0 && IsWordChar(line[std::size_t(byteX - 1)])) return TCheck::Fail;
+            if (wholeWords_ && byteX > 0 && IsWordChar(line[std::size_t(byteX - 1)]))
+                return TCheck::Fail;
             if (!EqualAt(line, std::size_t(byteX), piece)) return TCheck::Fail;
             return CheckPlainMatch(range, index, line, byteX, foundStart, foundEnd);
         };
@@ -186,8 +201,9 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
     return false;
 }
 
-TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, int index, const std::string& line,
-                                                       int byteX, TPoint& foundStart, TPoint& foundEnd) const {
+TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, int index,
+                                                       const std::string& line, int byteX,
+                                                       TPoint& foundStart, TPoint& foundEnd) const {
     const std::vector<std::string>& patternLines = range.patternLines;
     const int pieceCount = int(patternLines.size());
     const int pieceLength = int((reverse_ ? patternLines.back() : patternLines.front()).size());
@@ -204,7 +220,8 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
             std::string text = range.lines.Get(textIndex);
             const std::string& pattern = patternLines[std::size_t(k)];
             if (k < pieceCount - 1) {
-                if (text.size() != pattern.size() || !EqualAt(text, 0, pattern)) return TCheck::Fail;
+                if (text.size() != pattern.size() || !EqualAt(text, 0, pattern))
+                    return TCheck::Fail;
             } else {
                 if (!EqualAt(text, 0, pattern)) return TCheck::Fail;
                 matchEnd = TPoint{int(pattern.size()) + 1, textIndex + 1};
@@ -219,9 +236,11 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
             std::string text = range.lines.Get(textIndex);
             const std::string& pattern = patternLines[std::size_t(pieceCount - 1 - k)];
             if (k < pieceCount - 1) {
-                if (text.size() != pattern.size() || !EqualAt(text, 0, pattern)) return TCheck::Fail;
+                if (text.size() != pattern.size() || !EqualAt(text, 0, pattern))
+                    return TCheck::Fail;
             } else {
-                if (text.size() < pattern.size() || !EqualAt(text, text.size() - pattern.size(), pattern))
+                if (text.size() < pattern.size() ||
+                    !EqualAt(text, text.size() - pattern.size(), pattern))
                     return TCheck::Fail;
                 matchStart = TPoint{int(text.size() - pattern.size()) + 1, textIndex + 1};
                 startLine = std::move(text);
@@ -230,8 +249,10 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
     }
 
     if (wholeWords_) {
-        if (matchStart.x > 1 && IsWordChar(startLine[std::size_t(matchStart.x - 2)])) return TCheck::Fail;
-        if (matchEnd.x <= int(endLine.size()) && IsWordChar(endLine[std::size_t(matchEnd.x - 1)])) return TCheck::Fail;
+        if (matchStart.x > 1 && IsWordChar(startLine[std::size_t(matchStart.x - 2)]))
+            return TCheck::Fail;
+        if (matchEnd.x <= int(endLine.size()) && IsWordChar(endLine[std::size_t(matchEnd.x - 1)]))
+            return TCheck::Fail;
     }
     // Candidates come in scan order, so once one leaves the range on the far side, all later do.
     if (Before(matchStart, range.startPos)) return reverse_ ? TCheck::OutOfRange : TCheck::Fail;
@@ -241,10 +262,11 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
     return TCheck::Pass;
 }
 
-bool TSynEditSearch::FindRegexInLines(const TLineRange& range, TPoint& foundStart, TPoint& foundEnd) {
+bool TSynEditSearch::FindRegexInLines(const TLineRange& range, TPoint& foundStart,
+                                      TPoint& foundEnd) {
     const int step = reverse_ ? -1 : 1;
-    for (int index = reverse_ ? range.lastIndex : range.firstIndex; index >= range.firstIndex && index <= range.lastIndex;
-         index += step) {
+    for (int index = reverse_ ? range.lastIndex : range.firstIndex;
+         index >= range.firstIndex && index <= range.lastIndex; index += step) {
         const std::string line = range.lines.Get(index);
         const int lineLength = int(line.size());
         int matchPos = 0;
@@ -257,7 +279,8 @@ bool TSynEditSearch::FindRegexInLines(const TLineRange& range, TPoint& foundStar
         } else {
             // Only the bytes before the end position are searched, so no match runs past it.
             const bool special = index == range.endPos.y - 1;
-            const int cutLength = special ? std::clamp(range.endPos.x - 1, 0, lineLength) : lineLength;
+            const int cutLength =
+                special ? std::clamp(range.endPos.x - 1, 0, lineLength) : lineLength;
             regex_->SetInput(std::string_view(line).substr(0, std::size_t(cutLength)));
             if (!regex_->Exec(1)) continue;
             // The last match start: a match exists from every offset up to it and from none after.
@@ -287,8 +310,11 @@ bool TSynEditSearch::FindRegexInLines(const TLineRange& range, TPoint& foundStar
     return false;
 }
 
-bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart, TPoint& foundEnd) {
-    if (reverse_) throw ESynError("not implemented yet: searching backwards multiple lines with regular expressions");
+bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart,
+                                          TPoint& foundEnd) {
+    if (reverse_)
+        throw ESynError(
+            "not implemented yet: searching backwards multiple lines with regular expressions");
     // The scan starts on the start line itself (firstIndex == startPos.y - 1 after normalizing).
     std::vector<std::size_t> lineOffsets; // 0-based offset of each joined line's first byte
     std::string joined;
@@ -304,13 +330,15 @@ bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& found
 
     regex_->SetMultiLine(true);
     regex_->SetInput(joined);
-    const int fromX = std::clamp(range.startPos.x, 1, int(lineOffsets.size() > 1 ? lineOffsets[1] : joined.size() + 1));
+    const int fromX = std::clamp(range.startPos.x, 1,
+                                 int(lineOffsets.size() > 1 ? lineOffsets[1] : joined.size() + 1));
     if (!regex_->Exec(fromX)) return false;
 
     auto toPoint = [&](std::size_t offset) {
         auto after = std::upper_bound(lineOffsets.begin(), lineOffsets.end(), offset);
         const std::size_t lineIndex = std::size_t(after - lineOffsets.begin()) - 1;
-        return TPoint{int(offset - lineOffsets[lineIndex]) + 1, range.firstIndex + int(lineIndex) + 1};
+        return TPoint{int(offset - lineOffsets[lineIndex]) + 1,
+                      range.firstIndex + int(lineIndex) + 1};
     };
     const std::size_t startOffset = std::size_t(regex_->MatchPos() - 1);
     const TPoint matchStart = toPoint(startOffset);

@@ -1,5 +1,9 @@
-// The search engine: line-range search (plain, multi-line, regex) and the whole-buffer search with results.
+// The search engine: line-range search (plain, multi-line, regex) and the whole-buffer search with
+// results.
 #pragma once
+
+#include "platform/types.h"
+#include "text/SynEditTextBase.h"
 
 #include <array>
 #include <bitset>
@@ -9,9 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/types.h"
-#include "text/SynEditTextBase.h"
 
 namespace quillet {
 
@@ -103,7 +104,9 @@ public:
     int FindAllInText(std::string_view text);
 
     [[nodiscard]] int ResultCount() const { return int(results_.size()); }
-    [[nodiscard]] const TSynEditSearchResult& Result(int index) const { return results_.at(std::size_t(index)); }
+    [[nodiscard]] const TSynEditSearchResult& Result(int index) const {
+        return results_.at(std::size_t(index));
+    }
     // For an index outside the result list: 0, the length of the last match, and the
     // replacement of the last match.
     [[nodiscard]] int MatchStart(int index) const;
@@ -123,15 +126,20 @@ private:
 
     [[nodiscard]] bool IsWordChar(char c) const { return identChars_[std::uint8_t(c)]; }
     [[nodiscard]] const TCaseTable& Table() const { return CaseTable(matchCase_); }
-    [[nodiscard]] bool EqualAt(std::string_view text, std::size_t byteIndex, std::string_view piece) const;
+    [[nodiscard]] bool EqualAt(std::string_view text, std::size_t byteIndex,
+                               std::string_view piece) const;
     [[nodiscard]] std::string RegexExpression() const;
     void PrepareRegex(bool multiLine);
 
-    [[nodiscard]] bool FindPlainInLines(const TLineRange& range, TPoint& foundStart, TPoint& foundEnd) const;
-    [[nodiscard]] TCheck CheckPlainMatch(const TLineRange& range, int index, const std::string& line, int byteX,
-                                         TPoint& foundStart, TPoint& foundEnd) const;
-    [[nodiscard]] bool FindRegexInLines(const TLineRange& range, TPoint& foundStart, TPoint& foundEnd);
-    [[nodiscard]] bool FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart, TPoint& foundEnd);
+    [[nodiscard]] bool FindPlainInLines(const TLineRange& range, TPoint& foundStart,
+                                        TPoint& foundEnd) const;
+    [[nodiscard]] TCheck CheckPlainMatch(const TLineRange& range, int index,
+                                         const std::string& line, int byteX, TPoint& foundStart,
+                                         TPoint& foundEnd) const;
+    [[nodiscard]] bool FindRegexInLines(const TLineRange& range, TPoint& foundStart,
+                                        TPoint& foundEnd);
+    [[nodiscard]] bool FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart,
+                                            TPoint& foundEnd);
 
     void BuildShiftTable();
     [[nodiscard]] int NextPlainInText();

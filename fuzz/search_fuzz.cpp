@@ -1,14 +1,15 @@
-// Fuzzes the search engine with arbitrary patterns, texts and options; checks results against a slow scan.
+// Fuzzes the search engine with arbitrary patterns, texts and options; checks results against a
+// slow scan.
+#include "editor/SynEditSearch.h"
+#include "platform/errors.h"
+#include "platform/regex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "editor/SynEditSearch.h"
-#include "platform/errors.h"
-#include "platform/regex.h"
 
 namespace {
 
@@ -17,8 +18,10 @@ public:
     explicit TFuzzLines(std::string_view text) {
         lines_.emplace_back();
         for (char c : text) {
-            if (c == '\n') lines_.emplace_back();
-            else lines_.back() += c;
+            if (c == '\n')
+                lines_.emplace_back();
+            else
+                lines_.back() += c;
         }
     }
     [[nodiscard]] int Count() const override { return int(lines_.size()); }
@@ -30,7 +33,9 @@ private:
     std::vector<std::string> lines_;
 };
 
-bool Before(quillet::TPoint a, quillet::TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+bool Before(quillet::TPoint a, quillet::TPoint b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 
 } // namespace
 
@@ -60,9 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quillet::TPoint foundEnd;
     try {
         if (search.FindInLines(lines, startPos, endPos, foundStart, foundEnd)) {
-            if (Before(foundEnd, foundStart) || foundStart.y < 1 || foundEnd.y > lines.Count()) std::abort();
-            if (foundStart.x < 1 || foundStart.x > int(lines.Get(foundStart.y - 1).size()) + 1) std::abort();
-            if (foundEnd.x < 1 || foundEnd.x > int(lines.Get(foundEnd.y - 1).size()) + 1) std::abort();
+            if (Before(foundEnd, foundStart) || foundStart.y < 1 || foundEnd.y > lines.Count())
+                std::abort();
+            if (foundStart.x < 1 || foundStart.x > int(lines.Get(foundStart.y - 1).size()) + 1)
+                std::abort();
+            if (foundEnd.x < 1 || foundEnd.x > int(lines.Get(foundEnd.y - 1).size()) + 1)
+                std::abort();
         }
     } catch (const quillet::ESynError&) {
     }
@@ -73,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int index = 0; index < count; ++index) {
             const int start = search.MatchStart(index);
             const int length = search.MatchLength(index);
-            if (start < previousEnd || length < 0 || std::size_t(start - 1 + length) > text.size()) std::abort();
-            if (!(options & 8) && text.compare(std::size_t(start - 1), std::size_t(length), pattern) != 0 &&
+            if (start < previousEnd || length < 0 || std::size_t(start - 1 + length) > text.size())
+                std::abort();
+            if (!(options & 8) &&
+                text.compare(std::size_t(start - 1), std::size_t(length), pattern) != 0 &&
                 (options & 1))
                 std::abort();
             previousEnd = start + length;

@@ -1,10 +1,10 @@
-// The regular-expression engine on the 8-bit PCRE2 library, in UTF mode that tolerates invalid bytes.
+// The regular-expression engine on the 8-bit PCRE2 library, in UTF mode that tolerates invalid
+// bytes.
 #include "platform/regex.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
+#include <pcre2.h>
 #include <vector>
 
 namespace quillet {
@@ -77,14 +77,15 @@ void TRegexEngine::Compile() {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     auto compiled = std::make_unique<Compiled>();
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression_.data()), expression_.size(),
-                                   options, &errorCode, &errorOffset, nullptr);
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression_.data()),
+                                   expression_.size(), options, &errorCode, &errorOffset, nullptr);
     if (!compiled->code)
-        throw ERegexError(Format("Invalid regular expression at offset %d: %s", int(errorOffset) + 1,
-                                 ErrorText(errorCode).c_str()));
+        throw ERegexError(Format("Invalid regular expression at offset %d: %s",
+                                 int(errorOffset) + 1, ErrorText(errorCode).c_str()));
     compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
     compiled->matchContext = pcre2_match_context_create(nullptr);
-    if (!compiled->matchData || !compiled->matchContext) throw ERegexError("Out of memory for a regular expression");
+    if (!compiled->matchData || !compiled->matchContext)
+        throw ERegexError("Out of memory for a regular expression");
     compiled_ = std::move(compiled);
 }
 
@@ -95,8 +96,9 @@ bool TRegexEngine::Exec(int offset1) {
     pcre2_set_match_limit(compiled_->matchContext, matchLimit_);
     pcre2_set_depth_limit(compiled_->matchContext, depthLimit_);
     pcre2_set_heap_limit(compiled_->matchContext, kHeapLimitKiB);
-    int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(input_.data()), input_.size(),
-                         PCRE2_SIZE(offset1 - 1), 0, compiled_->matchData, compiled_->matchContext);
+    int rc =
+        pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(input_.data()), input_.size(),
+                    PCRE2_SIZE(offset1 - 1), 0, compiled_->matchData, compiled_->matchContext);
     if (rc == PCRE2_ERROR_NOMATCH) return false;
     if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
         throw ERegexError("Regular expression too complex for this text: " + ErrorText(rc));
@@ -113,14 +115,16 @@ int TRegexEngine::GroupCount() const {
 }
 
 int TRegexEngine::MatchPos(int group) const {
-    if (!matched_ || group < 0 || uint32_t(group) >= pcre2_get_ovector_count(compiled_->matchData)) return -1;
+    if (!matched_ || group < 0 || uint32_t(group) >= pcre2_get_ovector_count(compiled_->matchData))
+        return -1;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->matchData);
     if (ovector[2 * group] == PCRE2_UNSET) return -1;
     return int(ovector[2 * group]) + 1;
 }
 
 int TRegexEngine::MatchLen(int group) const {
-    if (!matched_ || group < 0 || uint32_t(group) >= pcre2_get_ovector_count(compiled_->matchData)) return -1;
+    if (!matched_ || group < 0 || uint32_t(group) >= pcre2_get_ovector_count(compiled_->matchData))
+        return -1;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->matchData);
     if (ovector[2 * group] == PCRE2_UNSET) return -1;
     // A \K after a lookahead can put the end before the start; such a match is empty.
@@ -135,10 +139,11 @@ std::string TRegexEngine::Substitute(std::string_view replaceTemplate) const {
     std::string out(input_.size() + replaceTemplate.size() + 64, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE outLength = out.size();
-        int rc = pcre2_substitute(compiled_->code, reinterpret_cast<PCRE2_SPTR>(input_.data()), input_.size(), 0,
-                                  options, compiled_->matchData, compiled_->matchContext,
-                                  reinterpret_cast<PCRE2_SPTR>(replaceTemplate.data()), replaceTemplate.size(),
-                                  reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+        int rc = pcre2_substitute(
+            compiled_->code, reinterpret_cast<PCRE2_SPTR>(input_.data()), input_.size(), 0, options,
+            compiled_->matchData, compiled_->matchContext,
+            reinterpret_cast<PCRE2_SPTR>(replaceTemplate.data()), replaceTemplate.size(),
+            reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
         if (rc == PCRE2_ERROR_NOMEMORY) {
             // outLength now holds the size needed, terminating zero included.
             out.assign(outLength, '\0');

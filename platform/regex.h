@@ -1,11 +1,12 @@
-// The regular-expression engine the search uses: compile, match from a byte offset, expand a template.
+// The regular-expression engine the search uses: compile, match from a byte offset, expand a
+// template.
 #pragma once
+
+#include "platform/errors.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/errors.h"
 
 namespace quillet {
 

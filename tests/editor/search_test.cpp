@@ -1,14 +1,13 @@
-// Tests of the search engine: line-range search both ways, multi-line and regex modes, buffer search.
+// Tests of the search engine: line-range search both ways, multi-line and regex modes, buffer
+// search.
 #include "editor/SynEditSearch.h"
+#include "platform/errors.h"
+#include "platform/regex.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
-
-#include "platform/errors.h"
-#include "platform/regex.h"
 
 namespace quillet {
 namespace {
@@ -33,7 +32,8 @@ const TVectorLines& Sample() {
         "end",                 // 3
         "begin FOO",           // 4
         "",                    // 5
-        "x\xc3\xa9" "foo",     // 6, length 6
+        "x\xc3\xa9"
+        "foo", // 6, length 6
     });
     return lines;
 }
@@ -51,7 +51,9 @@ struct FindCase {
     TPoint wantEnd;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void Configure(TSynEditSearch& search, const char* pattern, unsigned flags) {
     search.SetSearchText(pattern);
@@ -91,16 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"matchCaseLowerMissesUpper", "foo", kCase, {1, 3}, kBottom, true, {4, 6}, {7, 6}},
         FindCase{"wholeBesideUnderscore", "foo", kWhole, {8, 1}, kBottom, true, {1, 2}, {4, 2}},
         FindCase{"wholeSkipsFoobarAndXfoo", "foo", kWhole, {2, 2}, kBottom, true, {7, 4}, {10, 4}},
-        FindCase{"wholeAfterNonAsciiAtLineEnd", "foo", kWhole | kCase, {2, 2}, kBottom, true, {4, 6}, {7, 6}},
+        FindCase{"wholeAfterNonAsciiAtLineEnd",
+                 "foo",
+                 kWhole | kCase,
+                 {2, 2},
+                 kBottom,
+                 true,
+                 {4, 6},
+                 {7, 6}},
         FindCase{"wholeAtLineStart", "begin", kWhole, kTop, kBottom, true, {1, 1}, {6, 1}},
         FindCase{"wholeAtLineEnd", "end", kWhole, {2, 1}, kBottom, true, {11, 1}, {14, 1}},
         FindCase{"endBoundInclusive", "foo", kNone, kTop, {10, 1}, true, {7, 1}, {10, 1}},
         FindCase{"endBoundCutsMatch", "foo", kNone, kTop, {9, 1}, false, kNoPos, kNoPos},
         FindCase{"startBeforeFirstLine", "begin", kNone, {5, -3}, kBottom, true, {1, 1}, {6, 1}},
         FindCase{"startColumnZero", "begin", kNone, {0, 4}, kBottom, true, {1, 4}, {6, 4}},
-        FindCase{"startPastLineEndMovesToNextLine", "end", kNone, {5, 3}, kBottom, false, kNoPos, kNoPos},
+        FindCase{"startPastLineEndMovesToNextLine",
+                 "end",
+                 kNone,
+                 {5, 3},
+                 kBottom,
+                 false,
+                 kNoPos,
+                 kNoPos},
         FindCase{"startAtLineEndStaysOnLine", "end", kNone, {4, 3}, kBottom, false, kNoPos, kNoPos},
-        FindCase{"startPastLineEndFindsNextLine", "foo", kNone, {20, 1}, kBottom, true, {1, 2}, {4, 2}},
+        FindCase{
+            "startPastLineEndFindsNextLine", "foo", kNone, {20, 1}, kBottom, true, {1, 2}, {4, 2}},
         FindCase{"startBelowLastLine", "foo", kNone, {1, 9}, {1, 9}, false, kNoPos, kNoPos},
         FindCase{"endBeforeStart", "foo", kNone, {1, 2}, kTop, false, kNoPos, kNoPos},
         FindCase{"noMatch", "zzz", kNone, kTop, kBottom, false, kNoPos, kNoPos}));
@@ -115,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"fromLineEnd", "foo", kBack, kTop, {14, 1}, true, {7, 1}, {10, 1}},
         FindCase{"wholeLastLine", "foo", kBack | kWhole, kTop, kBottom, true, {4, 6}, {7, 6}},
         FindCase{"wholeSkipsToUpper", "foo", kBack | kWhole, kTop, {1, 6}, true, {7, 4}, {10, 4}},
-        FindCase{"wholeSkipsXfooAndFoobar", "foo", kBack | kWhole, kTop, {20, 2}, true, {1, 2}, {4, 2}},
+        FindCase{
+            "wholeSkipsXfooAndFoobar", "foo", kBack | kWhole, kTop, {20, 2}, true, {1, 2}, {4, 2}},
         FindCase{"startBoundStops", "foo", kBack, {2, 2}, {11, 2}, false, kNoPos, kNoPos},
         FindCase{"matchCase", "FOO", kBack | kCase, kTop, {9, 4}, false, kNoPos, kNoPos}));
 
@@ -126,46 +144,109 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"crlf", "end\r\nbegin", kNone, kTop, kBottom, true, {1, 3}, {6, 4}},
         FindCase{"lfcrIsOneBreak", "end\n\rbegin", kNone, kTop, kBottom, true, {1, 3}, {6, 4}},
         FindCase{"backward", "end\nbegin", kBack, kTop, kBottom, true, {1, 3}, {6, 4}},
-        FindCase{"endBoundBeforeMatchEnd", "end\nbegin", kNone, kTop, {5, 4}, false, kNoPos, kNoPos},
+        FindCase{
+            "endBoundBeforeMatchEnd", "end\nbegin", kNone, kTop, {5, 4}, false, kNoPos, kNoPos},
         FindCase{"backwardStartBound", "end\nbegin", kBack, {2, 3}, kBottom, false, kNoPos, kNoPos},
-        FindCase{"middleLinesWhole", "end\nbegin FOO\n\nx", kNone, kTop, kBottom, true, {1, 3}, {2, 6}},
-        FindCase{"middleLinesWholeBackward", "end\nbegin FOO\n\nx", kBack, kTop, kBottom, true, {1, 3}, {2, 6}},
-        FindCase{"middleLineMustBeWhole", "end\nbegin FO\n", kNone, kTop, kBottom, false, kNoPos, kNoPos},
+        FindCase{
+            "middleLinesWhole", "end\nbegin FOO\n\nx", kNone, kTop, kBottom, true, {1, 3}, {2, 6}},
+        FindCase{"middleLinesWholeBackward",
+                 "end\nbegin FOO\n\nx",
+                 kBack,
+                 kTop,
+                 kBottom,
+                 true,
+                 {1, 3},
+                 {2, 6}},
+        FindCase{"middleLineMustBeWhole", "end\nbegin FO\n", kNone, kTop, kBottom, false, kNoPos,
+                 kNoPos},
         FindCase{"twoLfAreTwoBreaks", "FOO\n\nx", kNone, kTop, kBottom, true, {7, 4}, {2, 6}},
         FindCase{"oneBreakMissesEmptyLine", "FOO\nx", kNone, kTop, kBottom, false, kNoPos, kNoPos},
         FindCase{"endsWithBreak", "end\n", kNone, kTop, kBottom, true, {11, 1}, {1, 2}},
         FindCase{"endsWithBreakBackward", "end\n", kBack, kTop, kBottom, true, {1, 3}, {1, 4}},
         FindCase{"startsWithBreak", "\nfoo", kNone, kTop, kBottom, true, {14, 1}, {4, 2}},
-        FindCase{"startsWithBreakFromLineEnd", "\nfoo", kNone, {14, 1}, kBottom, true, {14, 1}, {4, 2}},
-        FindCase{"startsWithBreakPastLineEnd", "\nfoo", kNone, {15, 1}, kBottom, false, kNoPos, kNoPos},
+        FindCase{
+            "startsWithBreakFromLineEnd", "\nfoo", kNone, {14, 1}, kBottom, true, {14, 1}, {4, 2}},
+        FindCase{
+            "startsWithBreakPastLineEnd", "\nfoo", kNone, {15, 1}, kBottom, false, kNoPos, kNoPos},
         FindCase{"startsWithBreakBackward", "\nfoo", kBack, kTop, kBottom, true, {14, 1}, {4, 2}},
         FindCase{"wholeWordsAtBothEnds", "foo\nend", kWhole, kTop, kBottom, false, kNoPos, kNoPos},
-        FindCase{"patternPastLastLine", "x\xc3\xa9" "foo\n", kNone, kTop, kBottom, false, kNoPos, kNoPos}));
+        FindCase{"patternPastLastLine",
+                 "x\xc3\xa9"
+                 "foo\n",
+                 kNone, kTop, kBottom, false, kNoPos, kNoPos}));
 
 INSTANTIATE_TEST_SUITE_P(
     Regex, FindInLinesTest,
     ::testing::Values(
         FindCase{"plainForward", "fo+", kRegex, {8, 1}, kBottom, true, {1, 2}, {4, 2}},
-        FindCase{"wholeWordsUseWordBoundary", "fo+", kRegex | kWhole, {8, 1}, kBottom, true, {7, 4}, {10, 4}},
-        FindCase{"alternationStaysInsideBoundaries", "xyz|fo+", kRegex | kWhole, {2, 2}, kBottom, true, {7, 4},
+        FindCase{"wholeWordsUseWordBoundary",
+                 "fo+",
+                 kRegex | kWhole,
+                 {8, 1},
+                 kBottom,
+                 true,
+                 {7, 4},
                  {10, 4}},
-        FindCase{"wordBoundaryInPattern", "\\bend\\b", kRegex, {2, 1}, kBottom, true, {11, 1}, {14, 1}},
+        FindCase{"alternationStaysInsideBoundaries",
+                 "xyz|fo+",
+                 kRegex | kWhole,
+                 {2, 2},
+                 kBottom,
+                 true,
+                 {7, 4},
+                 {10, 4}},
+        FindCase{
+            "wordBoundaryInPattern", "\\bend\\b", kRegex, {2, 1}, kBottom, true, {11, 1}, {14, 1}},
         FindCase{"anchors", "^end$", kRegex, kTop, kBottom, true, {1, 3}, {4, 3}},
         FindCase{"matchCase", "FOO", kRegex | kCase, kTop, kBottom, true, {7, 4}, {10, 4}},
         FindCase{"fromStartColumn", "o", kRegex, {9, 1}, kBottom, true, {9, 1}, {10, 1}},
         FindCase{"startColumnAtLineEnd", "$", kRegex, {14, 1}, kBottom, true, {14, 1}, {14, 1}},
         FindCase{"endBoundEndsSearch", "foo", kRegex, {8, 1}, {3, 2}, false, kNoPos, kNoPos},
-        FindCase{"backwardLastStart", "fo+", kRegex | kBack, {1, 2}, {20, 2}, true, {17, 2}, {20, 2}},
-        FindCase{"backwardLastStartOfRun", "o+", kRegex | kBack, {1, 2}, {20, 2}, true, {19, 2}, {20, 2}},
-        FindCase{"backwardLatestStartWins", "o+b", kRegex | kBack, {1, 2}, {13, 2}, true, {11, 2}, {13, 2}},
-        FindCase{"backwardCutAtEnd", "fo+", kRegex | kBack, {1, 2}, {19, 2}, true, {17, 2}, {19, 2}},
-        FindCase{"backwardEarlierLine", "begin", kRegex | kBack, kTop, {1, 4}, true, {1, 1}, {6, 1}},
-        FindCase{"backwardStartBound", "begin", kRegex | kBack, {2, 1}, {1, 4}, false, kNoPos, kNoPos},
-        FindCase{"acrossLines", "end\nbegin", kRegex | kAcross, kTop, kBottom, true, {1, 3}, {6, 4}},
+        FindCase{
+            "backwardLastStart", "fo+", kRegex | kBack, {1, 2}, {20, 2}, true, {17, 2}, {20, 2}},
+        FindCase{"backwardLastStartOfRun",
+                 "o+",
+                 kRegex | kBack,
+                 {1, 2},
+                 {20, 2},
+                 true,
+                 {19, 2},
+                 {20, 2}},
+        FindCase{"backwardLatestStartWins",
+                 "o+b",
+                 kRegex | kBack,
+                 {1, 2},
+                 {13, 2},
+                 true,
+                 {11, 2},
+                 {13, 2}},
+        FindCase{
+            "backwardCutAtEnd", "fo+", kRegex | kBack, {1, 2}, {19, 2}, true, {17, 2}, {19, 2}},
+        FindCase{
+            "backwardEarlierLine", "begin", kRegex | kBack, kTop, {1, 4}, true, {1, 1}, {6, 1}},
+        FindCase{
+            "backwardStartBound", "begin", kRegex | kBack, {2, 1}, {1, 4}, false, kNoPos, kNoPos},
+        FindCase{
+            "acrossLines", "end\nbegin", kRegex | kAcross, kTop, kBottom, true, {1, 3}, {6, 4}},
         FindCase{"breakInPatternIsAcross", "FOO\n\nx", kRegex, kTop, kBottom, true, {7, 4}, {2, 6}},
-        FindCase{"acrossLinesAnchors", "end$", kRegex | kAcross, kTop, kBottom, true, {11, 1}, {14, 1}},
-        FindCase{"acrossLinesFromColumn", "^\\w+", kRegex | kAcross, {2, 3}, kBottom, true, {1, 4}, {6, 4}},
-        FindCase{"acrossLinesEndBound", "end\nbegin", kRegex | kAcross, kTop, {3, 4}, false, kNoPos, kNoPos}));
+        FindCase{
+            "acrossLinesAnchors", "end$", kRegex | kAcross, kTop, kBottom, true, {11, 1}, {14, 1}},
+        FindCase{"acrossLinesFromColumn",
+                 "^\\w+",
+                 kRegex | kAcross,
+                 {2, 3},
+                 kBottom,
+                 true,
+                 {1, 4},
+                 {6, 4}},
+        FindCase{"acrossLinesEndBound",
+                 "end\nbegin",
+                 kRegex | kAcross,
+                 kTop,
+                 {3, 4},
+                 false,
+                 kNoPos,
+                 kNoPos}));
 
 TEST(FindInLines, EmptyPatternOrEmptyListFindsNothing) {
     TSynEditSearch search;
@@ -229,7 +310,9 @@ TEST(FindInLines, BackwardRegexAcrossLinesRaises) {
         (void)search.FindInLines(Sample(), kTop, kBottom, foundStart, foundEnd);
         FAIL() << "no exception";
     } catch (const ESynError& e) {
-        EXPECT_EQ(e.Message(), "not implemented yet: searching backwards multiple lines with regular expressions");
+        EXPECT_EQ(
+            e.Message(),
+            "not implemented yet: searching backwards multiple lines with regular expressions");
     }
 }
 
@@ -238,7 +321,8 @@ TEST(FindInLines, InvalidRegexPropagates) {
     Configure(search, "(foo", kRegex);
     TPoint foundStart;
     TPoint foundEnd;
-    EXPECT_THROW((void)search.FindInLines(Sample(), kTop, kBottom, foundStart, foundEnd), ERegexError);
+    EXPECT_THROW((void)search.FindInLines(Sample(), kTop, kBottom, foundStart, foundEnd),
+                 ERegexError);
 }
 
 TEST(FindInLines, BacktrackingPatternOnLongLineEndsWithError) {
@@ -247,7 +331,8 @@ TEST(FindInLines, BacktrackingPatternOnLongLineEndsWithError) {
     Configure(search, "(a+)+$", kRegex);
     TPoint foundStart;
     TPoint foundEnd;
-    EXPECT_THROW((void)search.FindInLines(lines, {1, 2}, {1, 4}, foundStart, foundEnd), ERegexError);
+    EXPECT_THROW((void)search.FindInLines(lines, {1, 2}, {1, 4}, foundStart, foundEnd),
+                 ERegexError);
 }
 
 TEST(FindInLines, IdentCharsDecideWholeWords) {
@@ -286,7 +371,8 @@ TEST(FindInLines, EnginesWithDifferentCaseModesDoNotInterfere) {
 
 TEST(SearchOptions, MapOntoEngine) {
     TSynEditSearch search;
-    search.SetOptions(ssoMatchCase | ssoBackwards | ssoRegExprMultiLine | ssoReplaceAll | ssoPrompt);
+    search.SetOptions(ssoMatchCase | ssoBackwards | ssoRegExprMultiLine | ssoReplaceAll |
+                      ssoPrompt);
     EXPECT_TRUE(search.MatchCase());
     EXPECT_FALSE(search.WholeWords());
     EXPECT_TRUE(search.Reverse());
@@ -305,7 +391,8 @@ TEST(SearchOptions, MapOntoEngine) {
 
 std::vector<int> Starts(const TSynEditSearch& search) {
     std::vector<int> starts;
-    for (int index = 0; index < search.ResultCount(); ++index) starts.push_back(search.MatchStart(index));
+    for (int index = 0; index < search.ResultCount(); ++index)
+        starts.push_back(search.MatchStart(index));
     return starts;
 }
 
@@ -317,7 +404,9 @@ struct BufferCase {
     std::vector<int> wantStarts;
 };
 
-void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BufferCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindAllInTextTest : public ::testing::TestWithParam<BufferCase> {};
 
@@ -334,7 +423,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BufferCase{"foldsCase", "foo", kNone, "foo xfoo foo_bar FOO", {1, 6, 10, 18}},
                       BufferCase{"matchCase", "foo", kCase, "foo xfoo foo_bar FOO", {1, 6, 10}},
                       BufferCase{"wholeWords", "foo", kWhole, "foo xfoo foo_bar FOO", {1, 10, 18}},
-                      BufferCase{"wholeWordsNonAscii", "foo", kWhole, "\xc3\xa9" "foo\xc3\xa9 foox", {3}},
+                      BufferCase{"wholeWordsNonAscii",
+                                 "foo",
+                                 kWhole,
+                                 "\xc3\xa9"
+                                 "foo\xc3\xa9 foox",
+                                 {3}},
                       BufferCase{"noOverlap", "aa", kNone, "aaaaa", {1, 3}},
                       BufferCase{"repeatedLastByte", "abab", kNone, "abaababab", {4}},
                       BufferCase{"atVeryEnd", "xyz", kNone, "abcxyz", {4}},
@@ -342,7 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BufferCase{"textShorterThanPattern", "xyz", kNone, "xy", {}},
                       BufferCase{"emptyText", "xyz", kNone, "", {}},
                       BufferCase{"regex", "\\bfo+\\b", kRegex, "foo xfoo fooo_ FO", {1, 16}},
-                      BufferCase{"regexWholeWords", "fo+", kRegex | kWhole, "foo xfoo fooo_ FO", {1, 16}},
+                      BufferCase{
+                          "regexWholeWords", "fo+", kRegex | kWhole, "foo xfoo fooo_ FO", {1, 16}},
                       BufferCase{"regexEmptyMatchesAdvance", "x*", kRegex, "axxb", {1, 2, 4, 5}}));
 
 TEST(FindAllInText, EmptyPatternRaises) {
@@ -378,7 +473,8 @@ TEST(FindAllInText, AgreesWithNaiveScanOnRandomTexts) {
     const std::string alphabet = "abAB\xc3";
     auto randomText = [&](std::size_t length) {
         std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        for (std::size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
         return text;
     };
     TSynEditSearch search;
@@ -401,10 +497,11 @@ TEST_P(LongPatternTest, FindsEveryCopy) {
     const int patternLength = GetParam();
     std::mt19937 random{unsigned(patternLength)};
     std::string pattern;
-    for (int i = 0; i < patternLength; ++i) pattern += char('a' + random() % 26);
+    for (int i = 0; i < patternLength; ++i)
+        pattern += char('a' + random() % 26);
     // Decoys: the pattern's prefix and suffix (a short counter would compare only those).
-    const std::string text = "x" + pattern.substr(0, std::size_t(patternLength) - 1) + "!" + pattern + "--" +
-                             "!" + pattern.substr(1) + pattern;
+    const std::string text = "x" + pattern.substr(0, std::size_t(patternLength) - 1) + "!" +
+                             pattern + "--" + "!" + pattern.substr(1) + pattern;
     const int secondStart = int(text.size() - pattern.size()) + 1;
     TSynEditSearch search;
     search.SetSearchText(pattern);
@@ -415,7 +512,8 @@ TEST_P(LongPatternTest, FindsEveryCopy) {
     EXPECT_EQ(Starts(search), NaiveStarts(text, pattern, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongPatternTest, ::testing::Values(1, 2, 255, 256, 257, 300, 1000));
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPatternTest,
+                         ::testing::Values(1, 2, 255, 256, 257, 300, 1000));
 
 TEST(FindAllInText, LongPatternInLinesToo) {
     std::string pattern(1000, 'q');
@@ -486,9 +584,10 @@ TEST(FindAllInText, ReplaceAllThroughResultsMatchesNaiveReplace) {
     std::string text = original;
     search.FindAllInText(text);
     for (int index = search.ResultCount() - 1; index >= 0; --index)
-        text.replace(std::size_t(search.MatchStart(index) - 1), std::size_t(search.MatchLength(index)),
-                     search.MatchReplacement(index));
-    EXPECT_EQ(text, "1 two 1; n1 1\xc3\xa9" "1");
+        text.replace(std::size_t(search.MatchStart(index) - 1),
+                     std::size_t(search.MatchLength(index)), search.MatchReplacement(index));
+    EXPECT_EQ(text, "1 two 1; n1 1\xc3\xa9"
+                    "1");
 }
 
 } // namespace

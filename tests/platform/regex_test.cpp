@@ -2,7 +2,6 @@
 #include "platform/regex.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace quillet {
@@ -40,28 +39,33 @@ TEST_P(RegexExecTest, FindsLeftmostMatchFromOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RegexExecTest,
-    ::testing::Values(
-        ExecCase{"foo", "a foo b foo", 1, false, false, 3, 3},
-        ExecCase{"foo", "a foo b foo", 4, false, false, 9, 3},
-        ExecCase{"foo", "a foo b foo", 10, false, false, 0, 0},
-        // \b looks at the byte before the start offset, not at a fresh start.
-        ExecCase{"\\bbar", "foobar bar", 4, false, false, 8, 3},
-        ExecCase{"^bar", "foobar", 4, false, false, 0, 0},
-        ExecCase{"FOO", "xfoo", 1, true, false, 2, 3},
-        ExecCase{"FOO", "xfoo", 1, false, false, 0, 0},
-        // Non-ASCII letters fold too, and offsets stay in bytes.
-        ExecCase{"\xc3\x89t\xc3\xa9", "un \xc3\xa9t\xc3\xa9", 1, true, false, 4, 5},
-        ExecCase{"a.b", "a\xc3\xa9" "b", 1, false, false, 1, 4},
-        // A stray byte that is not UTF-8 neither breaks nor hides a match.
-        ExecCase{"b", "a\xff" "b", 1, false, false, 3, 1},
-        // An offset inside a multi-byte character is allowed.
-        ExecCase{"x", "\xc3\xa9x", 2, false, false, 3, 1},
-        ExecCase{"^two$", "one\ntwo\nthree", 1, false, true, 5, 3},
-        ExecCase{"^two$", "one\ntwo\nthree", 1, false, false, 0, 0},
-        // The position after the input is a valid start for an empty match.
-        ExecCase{"$", "abc", 4, false, false, 4, 0},
-        ExecCase{"a", "abc", 5, false, false, 0, 0},
-        ExecCase{"a", "abc", 0, false, false, 0, 0}));
+    ::testing::Values(ExecCase{"foo", "a foo b foo", 1, false, false, 3, 3},
+                      ExecCase{"foo", "a foo b foo", 4, false, false, 9, 3},
+                      ExecCase{"foo", "a foo b foo", 10, false, false, 0, 0},
+                      // \b looks at the byte before the start offset, not at a fresh start.
+                      ExecCase{"\\bbar", "foobar bar", 4, false, false, 8, 3},
+                      ExecCase{"^bar", "foobar", 4, false, false, 0, 0},
+                      ExecCase{"FOO", "xfoo", 1, true, false, 2, 3},
+                      ExecCase{"FOO", "xfoo", 1, false, false, 0, 0},
+                      // Non-ASCII letters fold too, and offsets stay in bytes.
+                      ExecCase{"\xc3\x89t\xc3\xa9", "un \xc3\xa9t\xc3\xa9", 1, true, false, 4, 5},
+                      ExecCase{"a.b",
+                               "a\xc3\xa9"
+                               "b",
+                               1, false, false, 1, 4},
+                      // A stray byte that is not UTF-8 neither breaks nor hides a match.
+                      ExecCase{"b",
+                               "a\xff"
+                               "b",
+                               1, false, false, 3, 1},
+                      // An offset inside a multi-byte character is allowed.
+                      ExecCase{"x", "\xc3\xa9x", 2, false, false, 3, 1},
+                      ExecCase{"^two$", "one\ntwo\nthree", 1, false, true, 5, 3},
+                      ExecCase{"^two$", "one\ntwo\nthree", 1, false, false, 0, 0},
+                      // The position after the input is a valid start for an empty match.
+                      ExecCase{"$", "abc", 4, false, false, 4, 0},
+                      ExecCase{"a", "abc", 5, false, false, 0, 0},
+                      ExecCase{"a", "abc", 0, false, false, 0, 0}));
 
 TEST(RegexEngine, GroupsAndTemplate) {
     TRegexEngine engine;
@@ -91,7 +95,8 @@ TEST(RegexEngine, LongReplacementGrowsTheBuffer) {
     engine.SetInput("a");
     ASSERT_TRUE(engine.Exec(1));
     std::string replaceTemplate;
-    for (int i = 0; i < 500; ++i) replaceTemplate += "$0$0";
+    for (int i = 0; i < 500; ++i)
+        replaceTemplate += "$0$0";
     EXPECT_EQ(engine.Substitute(replaceTemplate), std::string(1000, 'a'));
 }
 
