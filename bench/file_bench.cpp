@@ -1,7 +1,9 @@
 // Loading a 50 MB file into the line store, reported as a ratio to reading the same bytes with
 // read(2) and cutting them at LF with memchr, timed in the same run.
-#include <benchmark/benchmark.h>
+#include "text/SynEditLines.h"
+#include "text/SynEditTextBuffer.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "text/SynEditLines.h"
-#include "text/SynEditTextBuffer.h"
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,11 +23,13 @@ using Clock = std::chrono::steady_clock;
 class SampleFile {
 public:
     SampleFile() {
-        path_ = (std::filesystem::temp_directory_path() / ("quillet-file-bench-" + std::to_string(::getpid())))
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("quillet-file-bench-" + std::to_string(::getpid())))
                     .string();
         std::mt19937 random(11);
-        const char* words[] = {"begin", "end;", "if", "then", "value", "index", "count", "result",
-                               ":=", "while", "do", "x", "y", "(", ")", "+", "Writeln('done');"};
+        const char* words[] = {
+            "begin", "end;", "if", "then", "value", "index", "count", "result",          ":=",
+            "while", "do",   "x",  "y",    "(",     ")",     "+",     "Writeln('done');"};
         std::string text;
         text.reserve(kTargetBytes + 200);
         while (text.size() < kTargetBytes) {
@@ -42,7 +43,8 @@ public:
             ++lineCount_;
         }
         std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+            std::fclose(file) != 0)
             std::perror("file_bench: cannot write the sample file");
         bytes_ = text.size();
     }

@@ -56,7 +56,8 @@ Split ReferenceSplit(const std::string& bytes) {
 
 std::size_t CountNuls(const std::string& text) {
     std::size_t n = 0;
-    for (char c : text) n += c == '\0';
+    for (char c : text)
+        n += c == '\0';
     return n;
 }
 
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An in-memory file, opened by path like any other.
     const int fd = ::memfd_create("file_reader_fuzz", MFD_CLOEXEC);
     Check(fd >= 0, "memfd_create failed");
-    Check(::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()), "write to memfd failed");
+    Check(::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()),
+          "write to memfd failed");
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
     const Split expected = ReferenceSplit(bytes);
@@ -100,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     adapter.LoadFromFile(path);
     Check(store.Count() == int(expected.lines.size()), "store line count differs");
     std::string joined;
-    for (const auto& line : expected.lines) joined += line + "\n";
+    for (const auto& line : expected.lines)
+        joined += line + "\n";
     Check(store.Text() == joined, "store text differs");
     ::close(fd);
     return 0;

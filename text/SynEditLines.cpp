@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,27 +18,32 @@ namespace quillet {
 namespace {
 
 std::string Reason(int errorCode) {
-    return errorCode != 0 ? std::string(std::strerror(errorCode)) : std::string("unexpected end of file");
+    return errorCode != 0 ? std::string(std::strerror(errorCode))
+                          : std::string("unexpected end of file");
 }
 
 [[noreturn]] void RaiseOpenError(const std::string& path, int errorCode) {
-    throw ESynFileOpenError(Format("Unable to open file \"%s\"", path.c_str()) + ": " + Reason(errorCode),
+    throw ESynFileOpenError(Format("Unable to open file \"%s\"", path.c_str()) + ": " +
+                                Reason(errorCode),
                             path, errorCode);
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& path, int errorCode) {
-    throw ESynFileCreateError(Format("Unable to create file \"%s\"", path.c_str()) + ": " + Reason(errorCode),
+    throw ESynFileCreateError(Format("Unable to create file \"%s\"", path.c_str()) + ": " +
+                                  Reason(errorCode),
                               path, errorCode);
 }
 
 [[noreturn]] void RaiseReadError(const std::string& path, int errorCode) {
-    throw ESynFileReadError(Format("Stream read error: \"%s\"", path.c_str()) + ": " + Reason(errorCode), path,
-                            errorCode);
+    throw ESynFileReadError(Format("Stream read error: \"%s\"", path.c_str()) + ": " +
+                                Reason(errorCode),
+                            path, errorCode);
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& path, int errorCode) {
-    throw ESynFileWriteError(Format("Stream write error: \"%s\"", path.c_str()) + ": " + Reason(errorCode), path,
-                             errorCode);
+    throw ESynFileWriteError(Format("Stream write error: \"%s\"", path.c_str()) + ": " +
+                                 Reason(errorCode),
+                             path, errorCode);
 }
 
 // Writes all `size` bytes; returns 0 or the errno of the failed write.
@@ -58,9 +63,12 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 
 std::string_view LineBreakOf(TSynLineBreakStyle style) {
     switch (style) {
-    case TSynLineBreakStyle::lbsCrLf: return "\r\n";
-    case TSynLineBreakStyle::lbsCr: return "\r";
-    default: return "\n";
+    case TSynLineBreakStyle::lbsCrLf:
+        return "\r\n";
+    case TSynLineBreakStyle::lbsCr:
+        return "\r";
+    default:
+        return "\n";
     }
 }
 
@@ -108,7 +116,8 @@ int CreateTempBeside(const std::string& target, TSynFileHandle& file, std::strin
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         std::string name = stem;
-        for (int i = 0; i < 8; ++i) name += kDigits[random() % (sizeof(kDigits) - 1)];
+        for (int i = 0; i < 8; ++i)
+            name += kDigits[random() % (sizeof(kDigits) - 1)];
         name += ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -126,7 +135,8 @@ int CreateTempBeside(const std::string& target, TSynFileHandle& file, std::strin
 void SyncDirectory(const std::string& dir) {
     TSynFileHandle handle(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!handle.IsOpen()) return;
-    if (::fsync(handle.Fd()) != 0) DebugLog("SyncDirectory: fsync failed for " + dir + ": " + Reason(errno));
+    if (::fsync(handle.Fd()) != 0)
+        DebugLog("SyncDirectory: fsync failed for " + dir + ": " + Reason(errno));
 }
 
 } // namespace
@@ -154,7 +164,8 @@ int TSynFileHandle::Close() {
 
 // ---------------------------------------------------------------- TSynEditFiler
 
-TSynEditFiler::TSynEditFiler(std::string fileName, std::size_t blockSize) : fileName_(std::move(fileName)) {
+TSynEditFiler::TSynEditFiler(std::string fileName, std::size_t blockSize)
+    : fileName_(std::move(fileName)) {
     ResizeBuffer(blockSize > 0 ? blockSize : 1);
 }
 
@@ -263,11 +274,13 @@ void TSynEditFileReader::Fill() {
 
 TSynEditFileWriter::TSynEditFileWriter(const std::string& fileName, std::size_t blockSize)
     : TSynEditFiler(fileName, blockSize) {
-    file_ = TSynFileHandle(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    file_ =
+        TSynFileHandle(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file_.IsOpen()) RaiseCreateError(fileName, errno);
 }
 
-TSynEditFileWriter::TSynEditFileWriter(TSynFileHandle file, std::string fileName, std::size_t blockSize)
+TSynEditFileWriter::TSynEditFileWriter(TSynFileHandle file, std::string fileName,
+                                       std::size_t blockSize)
     : TSynEditFiler(std::move(fileName), blockSize) {
     file_ = std::move(file);
 }
@@ -363,7 +376,8 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
     std::string tempName;
     const int tempError = CreateTempBeside(target, temp, tempName);
     if (tempError != 0) {
-        if (!exists || (tempError != EACCES && tempError != EPERM)) RaiseCreateError(fileName, tempError);
+        if (!exists || (tempError != EACCES && tempError != EPERM))
+            RaiseCreateError(fileName, tempError);
         // The directory refuses new entries, so no replacement can be renamed into place, yet
         // the file itself may be writable: rewrite it in place. The whole content is built in
         // memory first, so once the file is opened only the writes themselves can still fail;
@@ -371,7 +385,8 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
         std::string content;
         const std::string_view lineBreak = LineBreakOf(style);
         std::size_t total = 0;
-        for (int i = 0; i < lineCount; ++i) total += LineBytes(i).size() + lineBreak.size();
+        for (int i = 0; i < lineCount; ++i)
+            total += LineBytes(i).size() + lineBreak.size();
         content.reserve(total);
         for (int i = 0; i < lineCount; ++i) {
             content += LineBytes(i);
@@ -408,7 +423,8 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
     {
         TSynEditFileWriter writer(std::move(temp), fileName, blockSize_);
         writer.SetLineBreakStyle(style);
-        for (int i = 0; i < lineCount; ++i) writer.WriteLine(LineBytes(i));
+        for (int i = 0; i < lineCount; ++i)
+            writer.WriteLine(LineBytes(i));
         writer.Sync();
         writer.Close();
     }

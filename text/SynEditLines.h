@@ -21,7 +21,8 @@ public:
     ESynFileError(const std::string& message, std::string path, int errorCode)
         : ESynError(message), path_(std::move(path)), errorCode_(errorCode) {}
     [[nodiscard]] const std::string& Path() const { return path_; }
-    // errno of the failed call; 0 when the failure was not a system call's (a file that ended early).
+    // errno of the failed call; 0 when the failure was not a system call's (a file that ended
+    // early).
     [[nodiscard]] int ErrorCode() const { return errorCode_; }
 
 private:
@@ -48,7 +49,7 @@ public:
 
 // Line-break styles; the numbers are stored and compared as integers.
 enum class TSynLineBreakStyle : int {
-    lbsDefault = 0, // LF
+    lbsDefault = 0,  // LF
     lbsAsLoaded = 1, // what the last load recorded
     lbsCrLf = 2,
     lbsCr = 3,
@@ -68,7 +69,11 @@ public:
 
     [[nodiscard]] int Fd() const { return fd_; }
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
-    [[nodiscard]] int Release() { int fd = fd_; fd_ = -1; return fd; }
+    [[nodiscard]] int Release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now; returns 0 or the errno of close (a late write-back failure shows up here).
     [[nodiscard]] int Close();
 
@@ -112,7 +117,8 @@ protected:
 class TSynEditFileReader final : public TSynEditFiler {
 public:
     // Opens the file for reading; a directory or a missing file raises ESynFileOpenError.
-    explicit TSynEditFileReader(const std::string& fileName, std::size_t blockSize = kDefaultBlockSize);
+    explicit TSynEditFileReader(const std::string& fileName,
+                                std::size_t blockSize = kDefaultBlockSize);
 
     [[nodiscard]] bool Eof() const { return bufferPos_ >= dataEnd_ && filePosition_ >= fileSize_; }
     // The next line without its break; raises ESynFileReadError when the file ends before the
@@ -146,9 +152,11 @@ private:
 class TSynEditFileWriter final : public TSynEditFiler {
 public:
     // Creates or truncates the file (mode 0666 less the umask); raises ESynFileCreateError.
-    explicit TSynEditFileWriter(const std::string& fileName, std::size_t blockSize = kDefaultBlockSize);
+    explicit TSynEditFileWriter(const std::string& fileName,
+                                std::size_t blockSize = kDefaultBlockSize);
     // Writes to an already open file; `fileName` only names it in messages.
-    TSynEditFileWriter(TSynFileHandle file, std::string fileName, std::size_t blockSize = kDefaultBlockSize);
+    TSynEditFileWriter(TSynFileHandle file, std::string fileName,
+                       std::size_t blockSize = kDefaultBlockSize);
     // Flushes and closes if Close was not called; a failure then is only logged, so callers that
     // must know whether the data arrived call Close.
     ~TSynEditFileWriter() override;

@@ -3,14 +3,14 @@
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -41,7 +41,9 @@ public:
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(path_, ignored);
     }
-    [[nodiscard]] std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string operator/(const std::string& name) const {
+        return (path_ / name).string();
+    }
     [[nodiscard]] const fs::path& Path() const { return path_; }
 
 private:
@@ -61,13 +63,15 @@ std::string ReadBytes(const std::string& path) {
 
 Lines AllLines(const TSynEditStrings& lines) {
     Lines out;
-    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Get(i));
+    for (int i = 0; i < lines.Count(); ++i)
+        out.push_back(lines.Get(i));
     return out;
 }
 
 std::string JoinWith(const Lines& lines, const std::string& lineBreak) {
     std::string out;
-    for (const auto& line : lines) out += line + lineBreak;
+    for (const auto& line : lines)
+        out += line + lineBreak;
     return out;
 }
 
@@ -95,7 +99,8 @@ Lines ReferenceSplit(const std::string& bytes, Style* lastStyle = nullptr) {
 
 std::vector<std::string> DirEntries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -120,7 +125,8 @@ int RunInChild(const std::function<int()>& body) {
 
 std::string LongLine(std::size_t length) {
     std::string line;
-    for (std::size_t i = 0; i < length; ++i) line += char('a' + i % 26);
+    for (std::size_t i = 0; i < length; ++i)
+        line += char('a' + i % 26);
     return line;
 }
 
@@ -132,6 +138,10 @@ struct ContentCase {
     Lines lines;
     Style style;
 };
+
+void PrintTo(const ContentCase& content, std::ostream* out) {
+    *out << content.name;
+}
 
 std::vector<ContentCase> ContentCases() {
     const std::string longLine = LongLine(100'000);
@@ -154,7 +164,10 @@ std::vector<ContentCase> ContentCases() {
         {"NulOnly", "\0"s, {"\0"s}, Style::lbsDefault},
         {"NulAfterFinalBreak", "abc\n\0"s, {"abc", "\0"s}, Style::lbsLf},
         {"NulBeforeBreaks", "x\0\r\0\n\0"s, {"x\0"s, "\0"s, "\0"s}, Style::lbsLf},
-        {"InvalidUtf8", "\xff\xfe\xc3\n\xc3(\x80\xed\xa0\x80", {"\xff\xfe\xc3", "\xc3(\x80\xed\xa0\x80"}, Style::lbsLf},
+        {"InvalidUtf8",
+         "\xff\xfe\xc3\n\xc3(\x80\xed\xa0\x80",
+         {"\xff\xfe\xc3", "\xc3(\x80\xed\xa0\x80"},
+         Style::lbsLf},
         {"LongLineNoBreak", longLine, {longLine}, Style::lbsDefault},
         {"LongLineCrLfThenShort", longLine + "\r\nz", {longLine, "z"}, Style::lbsCrLf},
     };
@@ -185,14 +198,15 @@ TEST_P(LoadSaveLoad, SameLinesAndByteExactOutput) {
     EXPECT_EQ(again.FileLineBreakStyle(), content.lines.empty() ? Style::lbsDefault : Style::lbsLf);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, LoadSaveLoad,
-    ::testing::Combine(::testing::ValuesIn(ContentCases()),
-                       ::testing::Values(std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7),
-                                         TSynEditFiler::kDefaultBlockSize)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_Block" + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Contents, LoadSaveLoad,
+                         ::testing::Combine(::testing::ValuesIn(ContentCases()),
+                                            ::testing::Values(std::size_t(1), std::size_t(2),
+                                                              std::size_t(3), std::size_t(7),
+                                                              TSynEditFiler::kDefaultBlockSize)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // Random mixes of the bytes that matter, read with tiny blocks, against the plain rule; every
 // block boundary position is crossed by some CR LF pair, some NUL and some line end.
@@ -202,14 +216,16 @@ TEST(FileReader, MatchesPlainSplitAtEveryBlockBoundary) {
     const char alphabet[] = {'a', 'b', '\r', '\n', '\0'};
     for (int round = 0; round < 300; ++round) {
         std::string bytes(random() % 120, ' ');
-        for (auto& byte : bytes) byte = alphabet[random() % sizeof(alphabet)];
+        for (auto& byte : bytes)
+            byte = alphabet[random() % sizeof(alphabet)];
         WriteBytes(dir / "in.bin", bytes);
         Style expectedStyle = Style::lbsDefault;
         const Lines expected = ReferenceSplit(bytes, &expectedStyle);
         for (std::size_t blockSize : {1, 2, 3, 4, 5, 8, 13, 16384}) {
             TSynEditFileReader reader(dir / "in.bin", blockSize);
             Lines got;
-            while (!reader.Eof()) got.push_back(reader.ReadLine());
+            while (!reader.Eof())
+                got.push_back(reader.ReadLine());
             ASSERT_EQ(got, expected) << "round " << round << ", block size " << blockSize;
             ASSERT_EQ(reader.LineBreakStyle(), expectedStyle) << "round " << round;
             ASSERT_EQ(reader.FilePosition(), std::int64_t(bytes.size()));
@@ -221,7 +237,8 @@ TEST(FileReader, BufferDoublesOnlyForLongLines) {
     TempDir dir;
     WriteBytes(dir / "short.txt", JoinWith(Lines(1000, "0123456789"), "\n"));
     TSynEditFileReader shortLines(dir / "short.txt", 64);
-    while (!shortLines.Eof()) (void)shortLines.ReadLine();
+    while (!shortLines.Eof())
+        (void)shortLines.ReadLine();
     EXPECT_EQ(shortLines.BufferSize(), 64u);
 
     WriteBytes(dir / "long.txt", LongLine(1000) + "\n");
@@ -239,7 +256,8 @@ TEST(FileReader, FileShrinkingWhileReadIsAnErrorNotAShortText) {
     EXPECT_EQ(reader.ReadLine(), "some line");
     ASSERT_EQ(::truncate((dir / "f.txt").c_str(), 30), 0);
     try {
-        while (!reader.Eof()) (void)reader.ReadLine();
+        while (!reader.Eof())
+            (void)reader.ReadLine();
         FAIL() << "no error for a file that ended early";
     } catch (const ESynFileReadError& error) {
         EXPECT_EQ(error.Path(), dir / "f.txt");
@@ -276,7 +294,8 @@ TEST(FileWriter, EveryLineFollowedByTheBreakOfTheWriteStyle) {
             lines.SetBlockSize(blockSize);
             lines.SetFileWriteLineBreakStyle(c.writeStyle);
             lines.SaveToFile(dir / "out.txt");
-            EXPECT_EQ(ReadBytes(dir / "out.txt"), c.bytes) << c.name << ", block size " << blockSize;
+            EXPECT_EQ(ReadBytes(dir / "out.txt"), c.bytes)
+                << c.name << ", block size " << blockSize;
         }
     }
 }
@@ -376,20 +395,28 @@ TEST(LoadFromFile, OneBracketNoUndoFlagsCleared) {
     store.MarkModified(1, 2);
     store.SetModified(true);
     std::vector<std::string> log;
-    store.Subscribe(TSynNotifyKind::LineCountChanged, &log, TLineRangeHandler([&](TSynEditStrings*, int index, int count) {
-                        log.push_back("count " + std::to_string(index) + " " + std::to_string(count));
+    store.Subscribe(TSynNotifyKind::LineCountChanged, &log,
+                    TLineRangeHandler([&](TSynEditStrings*, int index, int count) {
+                        log.push_back("count " + std::to_string(index) + " " +
+                                      std::to_string(count));
                     }));
-    for (auto kind : {TSynNotifyKind::Cleared, TSynNotifyKind::UpdateBegun, TSynNotifyKind::UpdateEnded})
-        store.Subscribe(kind, &log, TSimpleHandler([&log, kind](void*) { log.push_back("kind " + std::to_string(int(kind))); }));
+    for (auto kind :
+         {TSynNotifyKind::Cleared, TSynNotifyKind::UpdateBegun, TSynNotifyKind::UpdateEnded})
+        store.Subscribe(kind, &log, TSimpleHandler([&log, kind](void*) {
+                            log.push_back("kind " + std::to_string(int(kind)));
+                        }));
 
     TSynEditLines lines(store);
     lines.LoadFromFile(dir / "in.txt");
-    EXPECT_EQ(log, (std::vector<std::string>{"kind 9", "count 0 -2", "kind 4", "count 0 3", "kind 10"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"kind 9", "count 0 -2", "kind 4", "count 0 3", "kind 10"}));
     EXPECT_EQ(AllLines(store), (Lines{"1", "2", "3"}));
-    for (int i = 0; i < store.Count(); ++i) EXPECT_EQ(store.LineFlags(i), 0u);
+    for (int i = 0; i < store.Count(); ++i)
+        EXPECT_EQ(store.LineFlags(i), 0u);
     EXPECT_TRUE(store.Modified());
     EXPECT_EQ(store.Undos().GroupCount(), 0);
-    for (int k = 0; k < kNotifyKindCount; ++k) store.Unsubscribe(TSynNotifyKind(k), &log);
+    for (int k = 0; k < kNotifyKindCount; ++k)
+        store.Unsubscribe(TSynNotifyKind(k), &log);
 }
 
 // ---------------------------------------------------------------- failed saves
@@ -424,7 +451,8 @@ TEST(SaveToFile, UnwritablePlacesRaiseAndSkipTheCallback) {
             ADD_FAILURE() << "no error for " << c.path;
         } catch (const ESynFileCreateError& error) {
             EXPECT_EQ(error.ErrorCode(), c.errorCode) << c.path;
-            EXPECT_EQ(std::string(error.what()).rfind("Unable to create file \"" + c.path + "\"", 0), 0u)
+            EXPECT_EQ(
+                std::string(error.what()).rfind("Unable to create file \"" + c.path + "\"", 0), 0u)
                 << error.what();
         }
     }
