@@ -48,17 +48,6 @@ private:
     TSynNotifyKind kind_;
 };
 
-class TUndoLockGuard {
-public:
-    explicit TUndoLockGuard(TSynEditUndoList& list) : list_(list) { list_.Lock(); }
-    ~TUndoLockGuard() { list_.Unlock(); }
-    TUndoLockGuard(const TUndoLockGuard&) = delete;
-    TUndoLockGuard& operator=(const TUndoLockGuard&) = delete;
-
-private:
-    TSynEditUndoList& list_;
-};
-
 TSynEditStringTrimmingList* Trimmer(TSynEditStrings& target) {
     return dynamic_cast<TSynEditStringTrimmingList*>(&target);
 }
@@ -594,13 +583,12 @@ void TSynEditStringTrimmingList::UndoDelete(int lineNo, int posX, const std::str
 void TSynEditStringTrimmingList::UndoForget(int lineNo, const std::string& text) {
     if (lineNo < 1 || lineNo > Count() || text.empty()) return;
     const int index = lineNo - 1;
-    TUndoLockGuard locked(RecordingList());
-    TCounterGuard busy(busy_);
-    // The line's white space was empty when it was forgotten; anything kept since then stays
-    // behind the restored part rather than being overwritten.
-    SetWhiteSpace(index, text + std::string(WhiteSpaceOf(index)));
-    SendLineChanged(index);
-    SendTextEdited(this, lineNo, int(Stored(index).size()) + 1, int(text.size()), 0, text);
+    // Recorded as an insertion at the front of the kept white space, so that a redo drops the
+    // blanks again even when no caret move in the redone groups would: otherwise blanks that
+    // were trimmed before the undo come back after the redo.
+    const int storedLength = int(Stored(index).size());
+    InsertKept(index, 1, text);
+    SendTextEdited(this, lineNo, storedLength + 1, int(text.size()), 0, text);
 }
 
 } // namespace quillet
