@@ -1,0 +1,151 @@
+// The main window as stored: geometry, tool bar order, menu captions and shortcuts, empty boxes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <vector>
+
+#include "app/editor_unit.h"
+#include "platform/qt/hostwidget.h"
+#include "tests/support/qt_test_app.h"
+
+namespace quillet {
+namespace {
+
+TEST(MainWindow, GeometryAndCaption) {
+    TQuillet window;
+    EXPECT_EQ(window.objectName(), QStringLiteral("Quillet"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet"));
+    EXPECT_EQ(window.geometry(), QRect(324, 154, 716, 441));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST(MainWindow, StartsWithEmptyBoxesAndNoFile) {
+    TQuillet window;
+    EXPECT_TRUE(window.editExt->text().isEmpty());
+    EXPECT_TRUE(window.editPath->text().isEmpty());
+    EXPECT_TRUE(window.CurrentFileName().empty());
+    EXPECT_EQ(window.editPath->alignment(), Qt::AlignCenter);
+}
+
+struct TToolControl {
+    const char* name;
+    int left;
+    int width;
+};
+
+TEST(MainWindow, ToolBarControlsInOrder) {
+    TQuillet window;
+    window.show();
+    const std::vector<TToolControl> expected = {
+        {"btnNew", 1, 33},        {"btnOpen", 37, 33},       {"btnSave", 73, 33},   {"btnSaveAs", 109, 33},
+        {"ToolButton13", 145, 10}, {"btnUndo", 155, 33},     {"btnRedo", 191, 33},  {"ToolButton14", 227, 10},
+        {"btnRun", 237, 33},       {"ToolButton16", 273, 10}, {"btnCut", 283, 33},   {"btnCopy", 319, 33},
+        {"btnPaste", 355, 33},     {"btnFind", 391, 33},      {"ToolButton15", 427, 10}, {"btnExit", 437, 33}};
+    ASSERT_NE(window.ToolBar1, nullptr);
+    EXPECT_EQ(window.ToolBar1->height(), 48);
+    for (const TToolControl& control : expected) {
+        const QWidget* widget = window.ToolBar1->findChild<QWidget*>(QLatin1String(control.name));
+        ASSERT_NE(widget, nullptr) << control.name;
+        EXPECT_EQ(widget->x(), control.left) << control.name;
+        EXPECT_EQ(widget->width(), control.width) << control.name;
+        if (const auto* button = qobject_cast<const QToolButton*>(widget)) {
+            EXPECT_EQ(button->height(), 42) << control.name;
+            EXPECT_FALSE(button->icon().isNull()) << control.name;
+            EXPECT_EQ(button->iconSize(), QSize(32, 32)) << control.name;
+            EXPECT_TRUE(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            EXPECT_TRUE(button->toolTip().isEmpty()) << control.name;
+        }
+    }
+    // Path box, extension box and icon sit at the right end, in that order.
+    const int right = window.ToolBar1->width();
+    EXPECT_EQ(window.Image1->geometry().right() + 1, right);
+    EXPECT_EQ(window.Image1->size(), QSize(46, 46));
+    EXPECT_EQ(window.editExt->geometry(), QRect(right - 46 - 56, 0, 56, 48));
+    EXPECT_EQ(window.editPath->geometry(), QRect(right - 46 - 56 - 134, 0, 134, 48));
+    EXPECT_FALSE(window.Image1->pixmap().isNull());
+}
+
+TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
+    TQuillet window;
+    window.show();
+    const QPoint topLeft = window.Editor->mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(topLeft.x(), 0);
+    EXPECT_EQ(topLeft.y(), window.menuBar()->height() + 48);
+    EXPECT_EQ(window.Editor->width(), 716);
+    EXPECT_EQ(topLeft.y() + window.Editor->height(), 441);
+    EXPECT_EQ(window.Editor->Events(), nullptr);
+}
+
+struct TMenuEntry {
+    const char* item;
+    const char* caption; // "-" for a separator
+    QKeySequence shortcut;
+};
+
+TEST(MainWindow, MenusCaptionsAndShortcuts) {
+    TQuillet window;
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("Help"));
+
+    const std::vector<std::vector<TMenuEntry>> expected = {
+        {{"MenuItem12", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+         {"MenuItem13", "-", {}},
+         {"MenuItem14", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+         {"MenuItem16", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+         {"MenuItem17", "Save As", {}},
+         {"MenuItem19", "-", {}},
+         {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+         {"MenuItem4", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         {"MenuItem5", "-", {}},
+         {"MenuItem6", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+         {"MenuItem7", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+         {"MenuItem8", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+         {"MenuItem9", "-", {}},
+         {"MenuItem10", "Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
+         {"MenuItem26", "Replace", QKeySequence(Qt::CTRL | Qt::Key_R)}},
+        {{"MenuItem22", "Website", {}},
+         {"MenuItem23", "Forum", {}},
+         {"MenuItem24", "-", {}},
+         {"MenuItem25", "About", QKeySequence(Qt::Key_F1)}}};
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        const QList<QAction*> entries = menus[qsizetype(m)]->menu()->actions();
+        ASSERT_EQ(std::size_t(entries.size()), expected[m].size());
+        for (std::size_t i = 0; i < expected[m].size(); ++i) {
+            const TMenuEntry& e = expected[m][i];
+            const QAction* action = entries[qsizetype(i)];
+            EXPECT_EQ(action->objectName(), QLatin1String(e.item));
+            if (std::string_view(e.caption) == "-") {
+                EXPECT_TRUE(action->isSeparator()) << e.item;
+                continue;
+            }
+            EXPECT_EQ(action->text(), QLatin1String(e.caption)) << e.item;
+            EXPECT_EQ(action->shortcut(), e.shortcut) << e.item;
+            EXPECT_TRUE(action->isEnabled()) << e.item;
+            EXPECT_TRUE(action->isVisible()) << e.item;
+        }
+    }
+}
+
+TEST(MainWindow, EntriesWithoutHandlerDoNothing) {
+    TQuillet window;
+    for (QAction* action : {window.MenuItem10, window.MenuItem26, window.MenuItem22, window.MenuItem23}) {
+        action->trigger();
+        EXPECT_TRUE(action->isEnabled());
+    }
+    window.btnFind->click();
+    EXPECT_TRUE(window.editExt->text().isEmpty());
+}
+
+} // namespace
+} // namespace quillet
