@@ -1,0 +1,162 @@
+// C and C++ scanning speed, reported as a ratio to a 256-entry table classification of the same
+// bytes timed in the same run.
+#include "highlight/SynHighlighterCpp.h"
+#include "text/SynEditTextBuffer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// About 2 MB of C++-like lines with comments, strings, directives and continuations.
+const std::vector<std::string>& SampleLines() {
+    static const std::vector<std::string> lines = [] {
+        std::mt19937 random(11);
+        const char* pieces[] = {"int",    "value_", "return", "(",      ")",  ";",     "+=",
+                                "0x1FUL", "3.14f",  "\"text \\\" here\"", "'c'", "->", "::",
+                                "count",  "static_cast<long>", "{", "}", "// note", "/* c */",
+                                "while",  "index"};
+        std::vector<std::string> out;
+        std::size_t bytes = 0;
+        int lineNo = 0;
+        while (bytes < 2'000'000) {
+            std::string line;
+            ++lineNo;
+            if (lineNo % 50 == 0)
+                line = "#define MACRO(x) ((x) * 2) \\";
+            else if (lineNo % 97 == 0)
+                line = "/* a block comment that";
+            else if (lineNo % 97 == 1)
+                line = "   closes here */ int after;";
+            else {
+                line = "    ";
+                for (int w = 0; w < 10; ++w) {
+                    line += pieces[random() % std::size(pieces)];
+                    line += ' ';
+                }
+            }
+            bytes += line.size() + 1;
+            out.push_back(std::move(line));
+        }
+        return out;
+    }();
+    return lines;
+}
+
+// The baseline: one table lookup per byte, the least any table-driven scanner does.
+std::uint64_t ClassifyBytes(const std::vector<std::string>& lines) {
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c) t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
+        return t;
+    }();
+    std::uint64_t sum = 0;
+    for (const std::string& line : lines)
+        for (unsigned char c : line) sum += table[c];
+    return sum;
+}
+
+std::size_t TotalBytes(const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const auto& l : lines) bytes += l.size();
+    return bytes;
+}
+
+void Report(benchmark::State& state, std::size_t bytes, Clock::duration scanTime,
+            Clock::duration baselineTime) {
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+    state.counters["ratio_to_table"] =
+        baselineTime.count() > 0 ? double(scanTime.count()) / double(baselineTime.count()) : 0.0;
+}
+
+// Every token of one line, repeatedly.
+void BM_ScanOneLine(benchmark::State& state) {
+    const std::vector<std::string> line = {
+        "    static_cast<long>(value_) += 0x1FUL * count; // \"text\" 'c' -> index::x /* c */"};
+    quillet::TSynCppSyn hl;
+    Clock::duration scanTime{}, baselineTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int repeat = 0; repeat < 1000; ++repeat) {
+            hl.ClearRange();
+            hl.BeginLine(line[0], 0);
+            while (!hl.AtLineEnd()) {
+                benchmark::DoNotOptimize(hl.TokenKind());
+                hl.NextToken();
+            }
+        }
+        scanTime += Clock::now() - start;
+
+        state.PauseTiming();
+        start = Clock::now();
+        for (int repeat = 0; repeat < 1000; ++repeat) benchmark::DoNotOptimize(ClassifyBytes(line));
+        baselineTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    Report(state, 1000 * line[0].size(), scanTime, baselineTime);
+}
+
+// Every token of every line, each line's state running on from the previous one.
+void BM_ScanWholeFile(benchmark::State& state) {
+    const auto& lines = SampleLines();
+    quillet::TSynCppSyn hl;
+    Clock::duration scanTime{}, baselineTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        hl.ClearRange();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            hl.BeginLine(lines[i], int(i));
+            while (!hl.AtLineEnd()) {
+                benchmark::DoNotOptimize(hl.TokenKind());
+                hl.NextToken();
+            }
+        }
+        scanTime += Clock::now() - start;
+
+        state.PauseTiming();
+        start = Clock::now();
+        benchmark::DoNotOptimize(ClassifyBytes(lines));
+        baselineTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    Report(state, TotalBytes(lines), scanTime, baselineTime);
+}
+
+// Building the stored end ranges of a freshly loaded file through the line store.
+void BM_RescanAllLinesInLineStore(benchmark::State& state) {
+    const auto& lines = SampleLines();
+    quillet::TSynEditStringList store;
+    store.AddStrings(lines);
+    quillet::TSynCppSyn hl;
+    hl.AttachLines(store);
+    hl.SetActiveLines(&store);
+    Clock::duration scanTime{}, baselineTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        hl.RescanAllLines();
+        scanTime += Clock::now() - start;
+
+        state.PauseTiming();
+        start = Clock::now();
+        benchmark::DoNotOptimize(ClassifyBytes(lines));
+        baselineTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    Report(state, TotalBytes(lines), scanTime, baselineTime);
+    hl.DetachLines(store);
+}
+
+BENCHMARK(BM_ScanOneLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanWholeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RescanAllLinesInLineStore)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
