@@ -20,7 +20,7 @@ bool TFakeTextMetrics::IsCombining(char32_t c) {
 
 int TFakeTextMetrics::CharWidth(char32_t codePoint) const {
     if (IsCombining(codePoint)) return 0;
-    return IsWide(codePoint) ? 2 * spec_.cellWidth : spec_.cellWidth;
+    return IsWide(codePoint) ? 2 * font_.cellWidth : font_.cellWidth;
 }
 
 int TFakeTextMetrics::TextWidth(std::string_view utf8) const {
@@ -115,7 +115,7 @@ void TFakeHost::ShowHint(std::string_view text, const TRect& screenRect, int hid
 std::unique_ptr<TTimer> TFakeHost::CreateTimer() { return std::make_unique<TFakeTimer>(timers_, *this); }
 
 std::unique_ptr<TTextMetrics> TFakeHost::CreateTextMetrics(const TFontDesc& font) const {
-    return std::make_unique<TFakeTextMetrics>(specFor_ ? specFor_(font) : fontSpec_);
+    return std::make_unique<TFakeTextMetrics>(fontFor_ ? fontFor_(font) : font_);
 }
 
 void TFakeHost::AdvanceTime(std::int64_t ms) {

@@ -14,7 +14,7 @@ namespace quillet::test {
 
 // Metrics of a fake monospace font: East Asian wide characters take two cells, combining
 // marks none.
-struct TFakeFontSpec {
+struct TFakeFont {
     int cellWidth = 8;
     int ascent = 12;
     int descent = 4;
@@ -22,11 +22,11 @@ struct TFakeFontSpec {
 
 class TFakeTextMetrics final : public TTextMetrics {
 public:
-    explicit TFakeTextMetrics(TFakeFontSpec spec) : spec_(spec) {}
-    [[nodiscard]] int CellWidth() const override { return spec_.cellWidth; }
-    [[nodiscard]] int Height() const override { return spec_.ascent + spec_.descent; }
-    [[nodiscard]] int Ascent() const override { return spec_.ascent; }
-    [[nodiscard]] int Descent() const override { return spec_.descent; }
+    explicit TFakeTextMetrics(TFakeFont font) : font_(font) {}
+    [[nodiscard]] int CellWidth() const override { return font_.cellWidth; }
+    [[nodiscard]] int Height() const override { return font_.ascent + font_.descent; }
+    [[nodiscard]] int Ascent() const override { return font_.ascent; }
+    [[nodiscard]] int Descent() const override { return font_.descent; }
     [[nodiscard]] int CharWidth(char32_t codePoint) const override;
     [[nodiscard]] int TextWidth(std::string_view utf8) const override;
     [[nodiscard]] bool IsFixedPitch() const override { return true; }
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] static bool IsCombining(char32_t codePoint);
 
 private:
-    TFakeFontSpec spec_;
+    TFakeFont font_;
 };
 
 class TFakeHost;
@@ -135,9 +135,9 @@ public:
     void SetHandleAllocated(bool allocated) { handleAllocated_ = allocated; }
     void SetClientSize(int width, int height) { clientWidth_ = width; clientHeight_ = height; }
     void SetScreenOrigin(TPoint origin) { screenOrigin_ = origin; }
-    void SetFontSpec(TFakeFontSpec spec) { fontSpec_ = spec; }
-    // Per-font metrics, e.g. a wider bold face; overrides SetFontSpec when set.
-    void SetFontSpecFor(std::function<TFakeFontSpec(const TFontDesc&)> specFor) { specFor_ = std::move(specFor); }
+    void SetFont(TFakeFont font) { font_ = font; }
+    // Per-font metrics, e.g. a wider bold face; overrides SetFont when set.
+    void SetFontFor(std::function<TFakeFont(const TFontDesc&)> fontFor) { fontFor_ = std::move(fontFor); }
     void SetDoubleClickTime(int ms) { doubleClickTime_ = ms; }
     void SetDragThreshold(int pixels) { dragThreshold_ = pixels; }
     void SetHasPopupMenu(bool has) { hasPopupMenu_ = has; }
@@ -182,8 +182,8 @@ private:
     int clientWidth_ = 640;
     int clientHeight_ = 480;
     TPoint screenOrigin_{100, 100};
-    TFakeFontSpec fontSpec_;
-    std::function<TFakeFontSpec(const TFontDesc&)> specFor_;
+    TFakeFont font_;
+    std::function<TFakeFont(const TFontDesc&)> fontFor_;
     int doubleClickTime_ = 400;
     int dragThreshold_ = 4;
     bool hasPopupMenu_ = false;
