@@ -87,6 +87,10 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     ownedLines_ = std::make_unique<TSynEditStringList>();
     lines_ = ownedLines_.get();
     lines_->AttachSynEdit(this);
+    trimmer_ = std::make_unique<TSynEditStringTrimmingList>(lines_);
+    trimmer_->SetCaretLine([this] { return caretCell_.y; });
+    doubleWidth_ = std::make_unique<SynEditStringDoubleWidthChars>(trimmer_.get());
+    tabExpander_ = std::make_unique<TSynEditStringTabExpander>(doubleWidth_.get());
     font_ = DefaultFont();
 
     TSynEditStringList& store = *lines_;
@@ -129,6 +133,10 @@ TCustomSynEdit::~TCustomSynEdit() {
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
     lines_->Undos().SetPositionItemSource({});
     lines_->DetachSynEdit(this);
+    // Views go top first: each unhooks itself from the lists below.
+    tabExpander_.reset();
+    doubleWidth_.reset();
+    trimmer_.reset();
 }
 
 void TCustomSynEdit::SetKeystrokes(const TSynEditKeyStrokes* keystrokes) {
@@ -144,6 +152,7 @@ void TCustomSynEdit::SetTabWidth(int value) {
     value = std::clamp(value, 1, 256);
     if (value == tabWidth_) return;
     tabWidth_ = value;
+    tabExpander_->SetTabWidth(value);
     host_.Invalidate();
 }
 
@@ -244,6 +253,7 @@ void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
 
 void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
     lines_->Undos().SetMergeEnabled(options_.Contains(eoGroupUndo));
+    trimmer_->SetEnabled(options_.Contains(eoTrimTrailingSpaces));
     if (!options_.Contains(eoScrollPastEol)) SetLeftChar(leftChar_);
     if (options_.Contains(eoScrollPastEol) || options_.Contains(eoScrollPastEof)) {
         UpdateScrollBars();
@@ -278,7 +288,7 @@ void TCustomSynEdit::SetTopLine(int lineNo) {
 
 void TCustomSynEdit::SetLeftChar(int cellX) {
     const int limit = options_.Contains(eoScrollPastEol) ? maxLeftChar_
-                                                         : std::max(lines_->LongestLineLength() - CharsInWindow() + 2, 1);
+                                                         : std::max(tabExpander_->LongestLineLength() - CharsInWindow() + 2, 1);
     cellX = std::clamp(cellX, 1, std::max(limit, 1));
     if (cellX == leftChar_) return;
     leftChar_ = cellX;
@@ -288,46 +298,9 @@ void TCustomSynEdit::SetLeftChar(int cellX) {
     RaiseStatusChange({scLeftChar});
 }
 
-namespace {
+TPoint TCustomSynEdit::LogicalCaretXY() const { return tabExpander_->CellPointToBytePoint(caretCell_); }
 
-// Cell widths of a line's bytes, tabs expanded to the next stop: the plain conversion the control
-// uses until the line views take it over.
-std::vector<int> CellWidths(const TSynEditStrings& lines, std::string_view text, int tabWidth) {
-    TPhysicalCharWidths widths(text.size());
-    lines.ComputeCharWidths(text, -1, widths.data());
-    std::vector<int> cells(text.size());
-    int cell = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        int w = widths[i];
-        if (text[i] == '\t' && w) w = tabWidth - cell % tabWidth;
-        cells[i] = w;
-        cell += w;
-    }
-    return cells;
-}
-
-} // namespace
-
-TPoint TCustomSynEdit::LogicalCaretXY() const {
-    const std::string line = lines_->Get(caretCell_.y - 1);
-    const std::vector<int> cells = CellWidths(*lines_, line, tabWidth_);
-    int cell = 1;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (cells[i] == 0) continue;
-        if (cell + cells[i] > caretCell_.x) return {int(i) + 1, caretCell_.y};
-        cell += cells[i];
-    }
-    return {int(line.size()) + 1 + (caretCell_.x - cell), caretCell_.y};
-}
-
-void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) {
-    const std::string line = lines_->Get(byteXY.y - 1);
-    const std::vector<int> cells = CellWidths(*lines_, line, tabWidth_);
-    int cell = 1;
-    const int upTo = std::min(byteXY.x - 1, int(line.size()));
-    for (int i = 0; i < upTo; ++i) cell += cells[std::size_t(i)];
-    MoveCaretTo({cell + std::max(byteXY.x - 1 - int(line.size()), 0), byteXY.y});
-}
+void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) { MoveCaretTo(tabExpander_->BytePointToCellPoint(byteXY)); }
 
 void TCustomSynEdit::MoveCaretTo(TPoint cell) {
     cell.y = std::clamp(cell.y, 1, std::max(LineCount(), 1));
@@ -341,6 +314,7 @@ void TCustomSynEdit::MoveCaretTo(TPoint cell) {
         InvalidateLines(cell.y, cell.y);
     }
     caretCell_ = cell;
+    trimmer_->CaretMoved();
     stateFlags_.Include(sfCaretChanged);
     if (paintLock_ == 0) UpdateScreenCaret();
     RaiseStatusChange(changes);
@@ -358,6 +332,7 @@ void TCustomSynEdit::IncPaintLock() {
         lockTextStamp_ = lines_->TextStamp();
     }
     ++paintLock_;
+    trimmer_->LockTrim();
 }
 
 void TCustomSynEdit::DecPaintLock() {
@@ -375,6 +350,7 @@ void TCustomSynEdit::DecPaintLock() {
             }
         }
     }
+    trimmer_->UnlockTrim();
     if (--paintLock_ > 0) return;
     invalidFirstLine_ = -1;
     invalidLastLine_ = 0;
@@ -471,8 +447,8 @@ void TCustomSynEdit::ClearText() {
     const int count = LineCount();
     if (count == 0) return;
     // Everything selected and replaced by nothing leaves one empty line.
-    if (count > 1) lines_->DeleteLineRun(2, count - 1);
-    lines_->DeleteText(1, 1, int(lines_->LineBytes(0).size()));
+    if (count > 1) tabExpander_->DeleteLineRun(2, count - 1);
+    tabExpander_->DeleteText(1, 1, int(tabExpander_->LineBytes(0).size()));
     MoveCaretTo({1, 1});
 }
 
@@ -489,13 +465,13 @@ TSynItemReplayer TCustomSynEdit::CaretReplayer() {
 bool TCustomSynEdit::Undo() {
     if (readOnly_) return false;
     TSynPaintLockGuard lock(*this);
-    return lines_->UndoGroup(CaretReplayer());
+    return tabExpander_->UndoGroup(CaretReplayer());
 }
 
 bool TCustomSynEdit::Redo() {
     if (readOnly_) return false;
     TSynPaintLockGuard lock(*this);
-    return lines_->RedoGroup(CaretReplayer());
+    return tabExpander_->RedoGroup(CaretReplayer());
 }
 
 void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string& aChar) {
@@ -512,14 +488,14 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     TSynUndoBlock block(lines_->Undos());
     lines_->Undos().SetBlockReason(command);
     const TPoint at = LogicalCaretXY();
-    const std::string line = lines_->Get(at.y - 1);
+    const std::string line = tabExpander_->Get(at.y - 1);
     const bool editable = !readOnly_;
     switch (command) {
     case ecChar: {
         if (!editable || aChar.empty() || (static_cast<unsigned char>(aChar[0]) < 0x20 && aChar != "\t")) break;
-        if (lines_->Count() == 0) lines_->Add({});
-        if (!insertMode_ && at.x <= int(line.size())) lines_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
-        lines_->InsertText(at.x, at.y, aChar);
+        if (tabExpander_->Count() == 0) tabExpander_->Add({});
+        if (!insertMode_ && at.x <= int(line.size())) tabExpander_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
+        tabExpander_->InsertText(at.x, at.y, aChar);
         SetLogicalCaretXY({std::min(at.x, int(line.size()) + 1) + int(aChar.size()) +
                                std::max(at.x - int(line.size()) - 1, 0), at.y});
         break;
@@ -529,7 +505,7 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
         break;
     case ecLineBreak:
         if (!editable) break;
-        lines_->BreakLine(std::min(at.x, int(line.size()) + 1), at.y);
+        tabExpander_->BreakLine(std::min(at.x, int(line.size()) + 1), at.y);
         MoveCaretTo({1, at.y + 1});
         break;
     case ecDeleteLastChar:
@@ -539,20 +515,20 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
         } else if (at.x > 1) {
             int start = at.x - 2;
             while (start > 0 && (static_cast<unsigned char>(line[std::size_t(start)]) & 0xC0) == 0x80) --start;
-            lines_->DeleteText(start + 1, at.y, at.x - 1 - start);
+            tabExpander_->DeleteText(start + 1, at.y, at.x - 1 - start);
             SetLogicalCaretXY({start + 1, at.y});
         } else if (at.y > 1) {
-            const int prevLength = int(lines_->LineBytes(at.y - 2).size());
-            lines_->JoinLines(at.y - 1, {});
+            const int prevLength = int(tabExpander_->LineBytes(at.y - 2).size());
+            tabExpander_->JoinLines(at.y - 1, {});
             SetLogicalCaretXY({prevLength + 1, at.y - 1});
         }
         break;
     case ecDeleteChar:
         if (!editable) break;
         if (at.x <= int(line.size()))
-            lines_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
+            tabExpander_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
         else if (at.y < LineCount())
-            lines_->JoinLines(at.y, std::string(std::size_t(at.x - 1 - int(line.size())), ' '));
+            tabExpander_->JoinLines(at.y, std::string(std::size_t(at.x - 1 - int(line.size())), ' '));
         break;
     case ecLeft: MoveCaretTo({caretCell_.x - 1, caretCell_.y}); break;
     case ecRight: MoveCaretTo({caretCell_.x + 1, caretCell_.y}); break;
@@ -563,7 +539,7 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     case ecPageUp: MoveCaretTo({caretCell_.x, caretCell_.y - std::max(LinesInWindow() - 1, 1)}); break;
     case ecPageDown: MoveCaretTo({caretCell_.x, caretCell_.y + std::max(LinesInWindow() - 1, 1)}); break;
     case ecEditorTop: MoveCaretTo({1, 1}); break;
-    case ecEditorBottom: SetLogicalCaretXY({int(lines_->Get(LineCount() - 1).size()) + 1, LineCount()}); break;
+    case ecEditorBottom: SetLogicalCaretXY({int(tabExpander_->Get(LineCount() - 1).size()) + 1, LineCount()}); break;
     case ecInsertMode: SetInsertMode(true); break;
     case ecOverwriteMode: SetInsertMode(false); break;
     case ecToggleMode: SetInsertMode(!insertMode_); break;
@@ -602,7 +578,7 @@ void TCustomSynEdit::UpdateScrollBars() {
     const int page = std::max(LinesInWindow(), 1);
     host_.SetScrollInfo(sbVertical, {0, lines - 1 + (options_.Contains(eoScrollPastEof) ? page - 1 : 0), page, topLine_ - 1});
     host_.ShowScrollBar(sbVertical, wantVert && (!autoBars || lines > page));
-    const int columns = std::max(lines_->LongestLineLength() + 1, 1);
+    const int columns = std::max(tabExpander_->LongestLineLength() + 1, 1);
     const int pageCols = std::max(CharsInWindow(), 1);
     host_.SetScrollInfo(sbHorizontal, {0, std::max(columns, leftChar_ + pageCols - 1), pageCols, leftChar_ - 1});
     host_.ShowScrollBar(sbHorizontal, wantHorz && (!autoBars || columns > pageCols));
@@ -652,8 +628,9 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     for (int row = firstRow; row <= lastRow; ++row) {
         const int lineNo = topLine_ + row;
         if (lineNo > LineCount()) break;
-        const std::string line = lines_->Get(lineNo - 1);
-        const std::vector<int> cells = CellWidths(*lines_, line, tabWidth_);
+        const std::string line = tabExpander_->Get(lineNo - 1);
+        TPhysicalCharWidths cells(line.size());
+        tabExpander_->ComputeCharWidths(line, lineNo - 1, cells.data());
         // One drawn character per cell run: tabs become blanks, each character gets its cells.
         std::string shown;
         std::vector<int> advances;

@@ -6,6 +6,9 @@
 #include "editor/SynEditTypes.h"
 #include "platform/host.h"
 #include "text/SynEditTextBuffer.h"
+#include "text/SynEditTextDoubleWidthChars.h"
+#include "text/SynEditTextTabExpander.h"
+#include "text/SynEditTextTrimmer.h"
 
 #include <functional>
 #include <memory>
@@ -67,7 +70,9 @@ public:
     TCustomSynEdit& operator=(const TCustomSynEdit&) = delete;
 
     // -- parts
-    [[nodiscard]] TSynEditStrings& TextView() override { return *lines_; }
+    // The tab expander: caret, selection and editing work on it.
+    [[nodiscard]] TSynEditStrings& TextView() override { return *tabExpander_; }
+    [[nodiscard]] TSynEditStringTrimmingList& TrimmingView() { return *trimmer_; }
     [[nodiscard]] TSynEditStringList& TextBuffer() override { return *lines_; }
     [[nodiscard]] TSynEditKeyStrokes& Keystrokes() { return keystrokes_; }
     // Copies the bindings item by item; none (nullptr) clears them.
@@ -76,9 +81,9 @@ public:
     [[nodiscard]] TControlHost& Host() const { return host_; }
 
     // -- text
-    [[nodiscard]] int LineCount() const { return lines_->Count(); }
-    [[nodiscard]] std::string Text() const { return lines_->Text(); }
-    void SetText(std::string_view text) { lines_->SetText(text); }
+    [[nodiscard]] int LineCount() const { return tabExpander_->Count(); }
+    [[nodiscard]] std::string Text() const { return tabExpander_->Text(); }
+    void SetText(std::string_view text) { tabExpander_->SetText(text); }
     [[nodiscard]] bool Modified() const { return lines_->Modified(); }
     void SetModified(bool value) { lines_->SetModified(value); }
     // Removes all text as one undo step.
@@ -217,6 +222,9 @@ private:
     TSynStatusChangedHandlerList statusHandlers_;
     TSynEditStringList* lines_;
     std::unique_ptr<TSynEditStringList> ownedLines_;
+    std::unique_ptr<TSynEditStringTrimmingList> trimmer_;
+    std::unique_ptr<SynEditStringDoubleWidthChars> doubleWidth_;
+    std::unique_ptr<TSynEditStringTabExpander> tabExpander_;
     TSynEditKeyStrokes keystrokes_;
     std::unique_ptr<TSynEditKeyInput> keyInput_;
     TSynEditSearch search_;

@@ -272,13 +272,20 @@ void TSynEditStringList::ChangeUpdateState(bool updating, void* sender) {
     if (updating) {
         if (updateDepth_++ > 0) return;
         held_.active = false;
+        // An update opened by a listener while the end of the last one is being announced
+        // stays quiet at both ends, so listeners always hear begin and end in pairs.
+        quietUpdate_ = inUpdateEnd_;
+        if (quietUpdate_) return;
         NotifySimple(TSynNotifyKind::UpdateBegun, sender);
         NotifySimple(TSynNotifyKind::UpdateBegunLate, sender);
         return;
     }
     if (updateDepth_ == 0 || --updateDepth_ > 0) return;
     FlushPendingNotify();
-    if (inUpdateEnd_) return;
+    if (quietUpdate_) {
+        quietUpdate_ = false;
+        return;
+    }
     inUpdateEnd_ = true;
     struct Reset {
         bool& flag;

@@ -178,6 +178,7 @@ private:
     std::array<int, kNotifyKindCount> mute_{};
     int updateDepth_ = 0; // nesting of ChangeUpdateState, whoever the sender
     bool inUpdateEnd_ = false;
+    bool quietUpdate_ = false;
     mutable int longestIndex_ = -1;
     TSynEditUndoList undos_;
     TSynEditUndoList redos_;

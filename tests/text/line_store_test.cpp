@@ -349,3 +349,16 @@ TEST(LineStore, TextStampAndModifiedFlag) {
     lines.SetModified(false);
     EXPECT_EQ(changes, 1);
 }
+
+TEST(LineStore, AnUpdateOpenedWhileAnUpdateEndsIsQuietAtBothEnds) {
+    TSynEditStringList lines;
+    int begun = 0, ended = 0;
+    lines.Subscribe(TSynNotifyKind::UpdateBegun, &begun, TSimpleHandler([&](void*) { ++begun; }));
+    lines.Subscribe(TSynNotifyKind::UpdateEnded, &ended, TSimpleHandler([&](void*) {
+                        ++ended;
+                        if (ended == 1) lines.Add("from a listener"); // opens and closes an update
+                    }));
+    lines.Add("x");
+    EXPECT_EQ(begun, ended);
+    EXPECT_EQ(lines.Count(), 2);
+}
