@@ -3,9 +3,8 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "text/SynEditTextBuffer.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
 #include <string>
@@ -19,10 +18,11 @@ using Clock = std::chrono::steady_clock;
 const std::vector<std::string>& SampleLines() {
     static const std::vector<std::string> lines = [] {
         std::mt19937 random(11);
-        const char* pieces[] = {"int",    "value_", "return", "(",      ")",  ";",     "+=",
-                                "0x1FUL", "3.14f",  "\"text \\\" here\"", "'c'", "->", "::",
-                                "count",  "static_cast<long>", "{", "}", "// note", "/* c */",
-                                "while",  "index"};
+        const char* pieces[] = {"int",  "value_", "return",  "(",       ")",
+                                ";",    "+=",     "0x1FUL",  "3.14f",   "\"text \\\" here\"",
+                                "'c'",  "->",     "::",      "count",   "static_cast<long>",
+                                "{",    "}",      "// note", "/* c */", "while",
+                                "index"};
         std::vector<std::string> out;
         std::size_t bytes = 0;
         int lineNo = 0;
@@ -54,18 +54,21 @@ const std::vector<std::string>& SampleLines() {
 std::uint64_t ClassifyBytes(const std::vector<std::string>& lines) {
     static const std::array<std::uint8_t, 256> table = [] {
         std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c) t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
+        for (int c = 0; c < 256; ++c)
+            t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
         return t;
     }();
     std::uint64_t sum = 0;
     for (const std::string& line : lines)
-        for (unsigned char c : line) sum += table[c];
+        for (unsigned char c : line)
+            sum += table[c];
     return sum;
 }
 
 std::size_t TotalBytes(const std::vector<std::string>& lines) {
     std::size_t bytes = 0;
-    for (const auto& l : lines) bytes += l.size();
+    for (const auto& l : lines)
+        bytes += l.size();
     return bytes;
 }
 
@@ -96,7 +99,8 @@ void BM_ScanOneLine(benchmark::State& state) {
 
         state.PauseTiming();
         start = Clock::now();
-        for (int repeat = 0; repeat < 1000; ++repeat) benchmark::DoNotOptimize(ClassifyBytes(line));
+        for (int repeat = 0; repeat < 1000; ++repeat)
+            benchmark::DoNotOptimize(ClassifyBytes(line));
         baselineTime += Clock::now() - start;
         state.ResumeTiming();
     }

@@ -12,8 +12,10 @@ namespace quillet {
 
 TSynCharSet MakeCharSet(std::string_view chars, int first, int last) {
     TSynCharSet set;
-    for (unsigned char c : chars) set.set(c);
-    for (int c = std::max(first, 0); c <= std::min(last, 255); ++c) set.set(std::size_t(c));
+    for (unsigned char c : chars)
+        set.set(c);
+    for (int c = std::max(first, 0); c <= std::min(last, 255); ++c)
+        set.set(std::size_t(c));
     return set;
 }
 
@@ -28,8 +30,7 @@ TSynHighlighterAttributes::TSynHighlighterAttributes(std::string displayName, st
     : keyName_(keyName.empty() ? displayName : std::move(keyName)),
       displayName_(std::move(displayName)) {}
 
-template <typename T>
-void TSynHighlighterAttributes::Change(T& field, T value) {
+template <typename T> void TSynHighlighterAttributes::Change(T& field, T value) {
     if (field == value) return;
     field = value;
     Changed();
@@ -49,21 +50,36 @@ void TSynHighlighterAttributes::EndChanges() {
     if (--changeCount_ == 0 && changePending_) Changed();
 }
 
-void TSynHighlighterAttributes::SetBackground(TColor value) { Change(background_, value); }
-void TSynHighlighterAttributes::SetForeground(TColor value) { Change(foreground_, value); }
-void TSynHighlighterAttributes::SetFrameColor(TColor value) { Change(frameColor_, value); }
-void TSynHighlighterAttributes::SetFrameEdges(TSynFrameEdges value) { Change(frameEdges_, value); }
-void TSynHighlighterAttributes::SetFrameStyle(TSynLineStyle value) { Change(frameStyle_, value); }
-void TSynHighlighterAttributes::SetStyle(TFontStyles value) { Change(style_, value); }
-void TSynHighlighterAttributes::SetStyleMask(TFontStyles value) { Change(styleMask_, value); }
+void TSynHighlighterAttributes::SetBackground(TColor value) {
+    Change(background_, value);
+}
+void TSynHighlighterAttributes::SetForeground(TColor value) {
+    Change(foreground_, value);
+}
+void TSynHighlighterAttributes::SetFrameColor(TColor value) {
+    Change(frameColor_, value);
+}
+void TSynHighlighterAttributes::SetFrameEdges(TSynFrameEdges value) {
+    Change(frameEdges_, value);
+}
+void TSynHighlighterAttributes::SetFrameStyle(TSynLineStyle value) {
+    Change(frameStyle_, value);
+}
+void TSynHighlighterAttributes::SetStyle(TFontStyles value) {
+    Change(style_, value);
+}
+void TSynHighlighterAttributes::SetStyleMask(TFontStyles value) {
+    Change(styleMask_, value);
+}
 
 void TSynHighlighterAttributes::SaveDefaults() {
-    defaults_ = {background_, foreground_, frameColor_, frameEdges_, frameStyle_, style_, styleMask_};
+    defaults_ = {background_, foreground_, frameColor_, frameEdges_,
+                 frameStyle_, style_,      styleMask_};
 }
 
 bool TSynHighlighterAttributes::IsDefault() const {
-    return defaults_ ==
-           TValues{background_, foreground_, frameColor_, frameEdges_, frameStyle_, style_, styleMask_};
+    return defaults_ == TValues{background_, foreground_, frameColor_, frameEdges_,
+                                frameStyle_, style_,      styleMask_};
 }
 
 void TSynHighlighterAttributes::Assign(const TSynHighlighterAttributes& source) {
@@ -150,9 +166,7 @@ namespace {
 int CompareKeys(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        auto fold = [](char c) {
-            return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        };
+        auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
         const unsigned char ca = static_cast<unsigned char>(fold(a[i]));
         const unsigned char cb = static_cast<unsigned char>(fold(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
@@ -186,10 +200,13 @@ TSynCustomHighlighter::~TSynCustomHighlighter() {
     if (!attachedLines_.empty())
         DebugLog("TSynCustomHighlighter destroyed while still attached to " +
                  std::to_string(attachedLines_.size()) + " line store(s)");
-    while (!attributes_.empty()) attributes_.pop_back();
+    while (!attributes_.empty())
+        attributes_.pop_back();
 }
 
-int TSynCustomHighlighter::AttributeCount() const { return int(attributes_.size()); }
+int TSynCustomHighlighter::AttributeCount() const {
+    return int(attributes_.size());
+}
 
 TSynHighlighterAttributes* TSynCustomHighlighter::AttributeAt(int index) const {
     if (index < 0 || index >= AttributeCount()) return nullptr;
@@ -197,22 +214,20 @@ TSynHighlighterAttributes* TSynCustomHighlighter::AttributeAt(int index) const {
 }
 
 TSynHighlighterAttributes* TSynCustomHighlighter::AttributeByKey(std::string_view keyName) const {
-    auto it = std::lower_bound(attributes_.begin(), attributes_.end(), keyName,
-                               [](const auto& a, std::string_view key) {
-                                   return CompareKeys(a->KeyName(), key) < 0;
-                               });
+    auto it = std::lower_bound(
+        attributes_.begin(), attributes_.end(), keyName,
+        [](const auto& a, std::string_view key) { return CompareKeys(a->KeyName(), key) < 0; });
     if (it != attributes_.end() && CompareKeys((*it)->KeyName(), keyName) == 0) return it->get();
     return nullptr;
 }
 
-TSynHighlighterAttributes* TSynCustomHighlighter::RegisterAttribute(
-    std::unique_ptr<TSynHighlighterAttributes> attribute) {
+TSynHighlighterAttributes*
+TSynCustomHighlighter::RegisterAttribute(std::unique_ptr<TSynHighlighterAttributes> attribute) {
     if (!attribute) throw ESynError("Attribute is none");
     const std::string& key = attribute->KeyName();
-    auto it = std::lower_bound(attributes_.begin(), attributes_.end(), key,
-                               [](const auto& a, std::string_view k) {
-                                   return CompareKeys(a->KeyName(), k) < 0;
-                               });
+    auto it = std::lower_bound(
+        attributes_.begin(), attributes_.end(), key,
+        [](const auto& a, std::string_view k) { return CompareKeys(a->KeyName(), k) < 0; });
     if (it != attributes_.end() && CompareKeys((*it)->KeyName(), key) == 0)
         throw ESynError("String list does not allow duplicates");
     TSynHighlighterAttributes* raw = attribute.get();
@@ -231,7 +246,9 @@ void TSynCustomHighlighter::ConnectAttributes() {
     }
 }
 
-TSynCharSet TSynCustomHighlighter::IdentifierCharSet() const { return MakeCharSet({}, 33, 255); }
+TSynCharSet TSynCustomHighlighter::IdentifierCharSet() const {
+    return MakeCharSet({}, 33, 255);
+}
 
 void TSynCustomHighlighter::Assign(const TSynCustomHighlighter& source) {
     if (&source == this) return;
@@ -261,7 +278,8 @@ void TSynCustomHighlighter::CallNewestFirst(const std::vector<TListener<TChangeL
     // Walk a snapshot: a listener that unhooks itself must not disturb the walk, and each one
     // keeps its callable alive while it runs.
     const auto snapshot = list;
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) (*it->fn)(sender);
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+        (*it->fn)(sender);
 }
 
 void TSynCustomHighlighter::HookAttributeChange(TListenerOwner owner, TChangeListener listener) {
@@ -343,7 +361,8 @@ void TSynCustomHighlighter::SetActiveLines(TSynEditStrings* lines) {
     if (lines == activeLines_) return;
     activeLines_ = lines;
     activeRanges_ =
-        lines ? dynamic_cast<TSynHighlighterRangeList*>(lines->RangeStorage(RangeStoreKey())) : nullptr;
+        lines ? dynamic_cast<TSynHighlighterRangeList*>(lines->RangeStorage(RangeStoreKey()))
+              : nullptr;
 }
 
 // ---- scanning
@@ -463,11 +482,14 @@ void TSynCustomHighlighter::BeginLine(std::string_view text, int index) {
     scanningToLineEnd_ = false;
 }
 
-std::string TSynCustomHighlighter::TokenText() const { return std::string(TokenSpan()); }
+std::string TSynCustomHighlighter::TokenText() const {
+    return std::string(TokenSpan());
+}
 
 void TSynCustomHighlighter::SkipToLineEnd() {
     scanningToLineEnd_ = true;
-    while (!AtLineEnd()) NextToken();
+    while (!AtLineEnd())
+        NextToken();
     scanningToLineEnd_ = false;
 }
 

@@ -126,8 +126,7 @@ private:
         TFontStyles styleMask = 0;
         friend bool operator==(const TValues&, const TValues&) = default;
     };
-    template <typename T>
-    void Change(T& field, T value);
+    template <typename T> void Change(T& field, T value);
     void Changed();
 
     TColor background_ = clNone;
@@ -149,7 +148,8 @@ private:
 // Holds an attribute's change bracket open for its lifetime.
 class TSynAttributeChangeGuard {
 public:
-    explicit TSynAttributeChangeGuard(TSynHighlighterAttributes& attribute) : attribute_(attribute) {
+    explicit TSynAttributeChangeGuard(TSynHighlighterAttributes& attribute)
+        : attribute_(attribute) {
         attribute_.BeginChanges();
     }
     ~TSynAttributeChangeGuard() { attribute_.EndChanges(); }
@@ -205,7 +205,10 @@ public:
     [[nodiscard]] int RescanLast() const { return rescanLast_; }
     // First line of a stepwise scan that has not finished; -1 when none.
     [[nodiscard]] int RescanOrigin() const { return rescanOrigin_; }
-    void SetRescan(int first, int last) { rescanFirst_ = first; rescanLast_ = last; }
+    void SetRescan(int first, int last) {
+        rescanFirst_ = first;
+        rescanLast_ = last;
+    }
     void SetRescanOrigin(int origin) { rescanOrigin_ = origin; }
     void ClearRescan() { rescanFirst_ = rescanLast_ = rescanOrigin_ = -1; }
 
@@ -283,8 +286,12 @@ public:
     [[nodiscard]] virtual bool IsReservedWord(std::string_view /*word*/) const { return false; }
 
     // -- dividers
-    [[nodiscard]] virtual TSynDividerDrawConfigSetting DividerSetting(int /*index*/) const { return {}; }
-    [[nodiscard]] virtual TSynDividerDrawConfig* DividerConfig(int /*index*/) const { return nullptr; }
+    [[nodiscard]] virtual TSynDividerDrawConfigSetting DividerSetting(int /*index*/) const {
+        return {};
+    }
+    [[nodiscard]] virtual TSynDividerDrawConfig* DividerConfig(int /*index*/) const {
+        return nullptr;
+    }
     [[nodiscard]] virtual int DividerConfigCount() const { return 0; }
 
     // Takes the attributes with matching key names and the divider configurations by index;
@@ -301,7 +308,9 @@ public:
     // Raised before notifying a change that alters ranges; listeners then re-scan everything.
     [[nodiscard]] bool NeedsFullRescan() const { return needsFullRescan_; }
     void SetNeedsFullRescan(bool value) { needsFullRescan_ = value; }
-    // Called at the start of destruction, so holders of a reference can let go of it.
+    // Called when the highlighter is destroyed, so holders of a reference can let go of it. The
+    // call comes from the base destructor, when the language part is gone already: a listener
+    // may only unhook itself and DetachLines.
     void HookDestroyed(TListenerOwner owner, TChangeListener listener);
     void UnhookDestroyed(TListenerOwner owner);
 
@@ -364,7 +373,8 @@ public:
 
 protected:
     // Adds an attribute under its key name; the highlighter owns it. Duplicate keys are refused.
-    TSynHighlighterAttributes* RegisterAttribute(std::unique_ptr<TSynHighlighterAttributes> attribute);
+    TSynHighlighterAttributes*
+    RegisterAttribute(std::unique_ptr<TSynHighlighterAttributes> attribute);
     // Creates and registers an attribute whose key is its caption.
     TSynHighlighterAttributes* AddAttribute(std::string name);
     // Routes every attribute's changes to NotifyHighlightChange and makes the current values
@@ -379,8 +389,7 @@ protected:
     void SetLastScanEndedChanged(bool value) { lastScanEndedChanged_ = value; }
 
 private:
-    template <typename Fn>
-    struct TListener {
+    template <typename Fn> struct TListener {
         TListenerOwner owner;
         std::shared_ptr<Fn> fn;
     };

@@ -11,22 +11,53 @@ namespace {
 constexpr int kKeywordHashLimit = 206;
 
 constexpr std::string_view kKeywords[] = {
-    "if",         "do",          "cdecl",       "case",         "_cdecl",     "__cdecl",
-    "char",       "asm",         "_asm",        "__asm",        "catch",      "for",
-    "break",      "else",        "new",         "__int8",       "__int16",    "int",
-    "__int32",    "__int64",     "false",       "bool",         "long",       "void",
-    "enum",       "delete",      "_pascal",     "__pascal",     "pascal",     "class",
-    "float",      "this",        "goto",        "auto",         "__thread",   "while",
-    "friend",     "signed",      "double",      "__try",        "try",        "__dispid",
-    "true",       "public",      "inline",      "__rtti",       "__classid",  "__declspec",
-    "using",      "const",       "default",     "_stdcall",     "union",      "__stdcall",
-    "static",     "__except",    "wchar_t",     "mutable",      "_fastcall",  "__fastcall",
-    "short",      "typeid",      "sizeof",      "__finally",    "namespace",  "switch",
-    "typedef",    "throw",       "extern",      "__import",     "_import",    "private",
-    "template",   "__closure",   "unsigned",    "return",       "volatile",   "_export",
-    "__export",   "__published", "explicit",    "typename",     "struct",     "register",
-    "continue",   "__automated", "virtual",     "protected",    "operator",   "dynamic_cast",
-    "const_cast", "static_cast", "__property",  "reinterpret_cast",
+    "if",         "do",
+    "cdecl",      "case",
+    "_cdecl",     "__cdecl",
+    "char",       "asm",
+    "_asm",       "__asm",
+    "catch",      "for",
+    "break",      "else",
+    "new",        "__int8",
+    "__int16",    "int",
+    "__int32",    "__int64",
+    "false",      "bool",
+    "long",       "void",
+    "enum",       "delete",
+    "_pascal",    "__pascal",
+    "pascal",     "class",
+    "float",      "this",
+    "goto",       "auto",
+    "__thread",   "while",
+    "friend",     "signed",
+    "double",     "__try",
+    "try",        "__dispid",
+    "true",       "public",
+    "inline",     "__rtti",
+    "__classid",  "__declspec",
+    "using",      "const",
+    "default",    "_stdcall",
+    "union",      "__stdcall",
+    "static",     "__except",
+    "wchar_t",    "mutable",
+    "_fastcall",  "__fastcall",
+    "short",      "typeid",
+    "sizeof",     "__finally",
+    "namespace",  "switch",
+    "typedef",    "throw",
+    "extern",     "__import",
+    "_import",    "private",
+    "template",   "__closure",
+    "unsigned",   "return",
+    "volatile",   "_export",
+    "__export",   "__published",
+    "explicit",   "typename",
+    "struct",     "register",
+    "continue",   "__automated",
+    "virtual",    "protected",
+    "operator",   "dynamic_cast",
+    "const_cast", "static_cast",
+    "__property", "reinterpret_cast",
 };
 
 constexpr int CharHash(unsigned char c) {
@@ -52,7 +83,9 @@ constexpr bool IsUnknownRunChar(unsigned char c) {
     return c == '$' || c == '\\' || c == '`' || c >= 127;
 }
 
-constexpr bool IsLineBreakChar(char c) { return c == '\n' || c == '\r'; }
+constexpr bool IsLineBreakChar(char c) {
+    return c == '\n' || c == '\r';
+}
 
 // Keywords by hash; a word is a keyword when a bucket holds it byte for byte.
 const std::vector<std::string_view>& KeywordBucket(int hash) {
@@ -97,7 +130,9 @@ std::string_view TSynCppSyn::BuiltInFilter() {
     return "C++ Files (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh";
 }
 
-bool TSynCppSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
+bool TSynCppSyn::IsFilterStored() const {
+    return DefaultFilter() != BuiltInFilter();
+}
 
 TSynCharSet TSynCppSyn::IdentifierCharSet() const {
     return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z');
@@ -119,12 +154,18 @@ bool TSynCppSyn::IsReservedWord(std::string_view word) const {
 
 TSynHighlighterAttributes* TSynCppSyn::DefaultAttribute(int kind) const {
     switch (kind) {
-    case StdAttrComment: return commentAttri_;
-    case StdAttrIdentifier: return identifierAttri_;
-    case StdAttrKeyword: return keyAttri_;
-    case StdAttrString: return stringAttri_;
-    case StdAttrWhitespace: return spaceAttri_;
-    default: return nullptr;
+    case StdAttrComment:
+        return commentAttri_;
+    case StdAttrIdentifier:
+        return identifierAttri_;
+    case StdAttrKeyword:
+        return keyAttri_;
+    case StdAttrString:
+        return stringAttri_;
+    case StdAttrWhitespace:
+        return spaceAttri_;
+    default:
+        return nullptr;
     }
 }
 
@@ -146,12 +187,24 @@ void TSynCppSyn::InitProcTable() {
             proc = &TSynCppSyn::UnknownProc;
         else {
             switch (ch) {
-            case '"': proc = &TSynCppSyn::StringOpenProc; break;
-            case '\'': proc = &TSynCppSyn::CharLiteralProc; break;
-            case '#': proc = &TSynCppSyn::DirectiveOpenProc; break;
-            case '/': proc = &TSynCppSyn::SlashProc; break;
-            case '@': proc = &TSynCppSyn::AtProc; break;
-            default: proc = &TSynCppSyn::SymbolProc; break;
+            case '"':
+                proc = &TSynCppSyn::StringOpenProc;
+                break;
+            case '\'':
+                proc = &TSynCppSyn::CharLiteralProc;
+                break;
+            case '#':
+                proc = &TSynCppSyn::DirectiveOpenProc;
+                break;
+            case '/':
+                proc = &TSynCppSyn::SlashProc;
+                break;
+            case '@':
+                proc = &TSynCppSyn::AtProc;
+                break;
+            default:
+                proc = &TSynCppSyn::SymbolProc;
+                break;
             }
         }
         procTable_[std::size_t(c)] = proc;
@@ -192,17 +245,28 @@ int TSynCppSyn::TokenKind() const {
 
 TSynHighlighterAttributes* TSynCppSyn::TokenAttribute() const {
     switch (TokenKind()) {
-    case tkAsm: return asmAttri_;
-    case tkComment: return commentAttri_;
-    case tkDirective: return direcAttri_;
-    case tkIdentifier: return identifierAttri_;
-    case tkKey: return keyAttri_;
-    case tkNumber: return numberAttri_;
-    case tkSpace: return spaceAttri_;
-    case tkString: return stringAttri_;
-    case tkSymbol: return symbolAttri_;
-    case tkUnknown: return invalidAttri_;
-    default: return nullptr;
+    case tkAsm:
+        return asmAttri_;
+    case tkComment:
+        return commentAttri_;
+    case tkDirective:
+        return direcAttri_;
+    case tkIdentifier:
+        return identifierAttri_;
+    case tkKey:
+        return keyAttri_;
+    case tkNumber:
+        return numberAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkString:
+        return stringAttri_;
+    case tkSymbol:
+        return symbolAttri_;
+    case tkUnknown:
+        return invalidAttri_;
+    default:
+        return nullptr;
     }
 }
 
@@ -213,12 +277,18 @@ void TSynCppSyn::NextToken() {
     case rsAnsiC:
     case rsAnsiCAsm:
     case rsAnsiCAsmBlock:
-    case rsDirectiveComment: ContinueComment(); break;
-    case rsDirective: ContinueDirective(); break;
+    case rsDirectiveComment:
+        ContinueComment();
+        break;
+    case rsDirective:
+        ContinueDirective();
+        break;
     case rsAsmBlockString:
     case rsAsmString:
     case rsDirectiveString:
-    case rsString: ContinueString(); break;
+    case rsString:
+        ContinueString();
+        break;
     default:
         range_ = rsUnknown;
         (this->*procTable_[static_cast<unsigned char>(At(run_))])();
@@ -240,7 +310,8 @@ void TSynCppSyn::NullProc() {
 
 void TSynCppSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do ++run_;
+    do
+        ++run_;
     while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
 }
 
@@ -315,7 +386,8 @@ void TSynCppSyn::SlashProc() {
     case '/':
         tokenId_ = tkComment;
         run_ += 2;
-        while (run_ < lineLength_ && !IsLineBreakChar(line_[run_])) ++run_;
+        while (run_ < lineLength_ && !IsLineBreakChar(line_[run_]))
+            ++run_;
         break;
     case '=':
         tokenId_ = tkSymbol;
@@ -337,7 +409,8 @@ void TSynCppSyn::AtProc() {
 
 void TSynCppSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do ++run_;
+    do
+        ++run_;
     while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
 }
 
@@ -350,55 +423,110 @@ void TSynCppSyn::SymbolProc() {
         length = len;
     };
     switch (line_[run_]) {
-    case '!': c1 == '=' ? pick(xtkNotEqual, 2) : pick(xtkLogComplement, 1); break;
-    case '%': c1 == '=' ? pick(xtkModAssign, 2) : pick(xtkMod, 1); break;
+    case '!':
+        c1 == '=' ? pick(xtkNotEqual, 2) : pick(xtkLogComplement, 1);
+        break;
+    case '%':
+        c1 == '=' ? pick(xtkModAssign, 2) : pick(xtkMod, 1);
+        break;
     case '&':
-        if (c1 == '&') pick(xtkLogAnd, 2);
-        else if (c1 == '=') pick(xtkAndAssign, 2);
-        else pick(xtkAnd, 1);
+        if (c1 == '&')
+            pick(xtkLogAnd, 2);
+        else if (c1 == '=')
+            pick(xtkAndAssign, 2);
+        else
+            pick(xtkAnd, 1);
         break;
-    case '(': pick(xtkRoundOpen, 1); break;
-    case ')': pick(xtkRoundClose, 1); break;
-    case '*': c1 == '=' ? pick(xtkMultiplyAssign, 2) : pick(xtkStar, 1); break;
+    case '(':
+        pick(xtkRoundOpen, 1);
+        break;
+    case ')':
+        pick(xtkRoundClose, 1);
+        break;
+    case '*':
+        c1 == '=' ? pick(xtkMultiplyAssign, 2) : pick(xtkStar, 1);
+        break;
     case '+':
-        if (c1 == '+') pick(xtkIncrement, 2);
-        else if (c1 == '=') pick(xtkAddAssign, 2);
-        else pick(xtkAdd, 1);
+        if (c1 == '+')
+            pick(xtkIncrement, 2);
+        else if (c1 == '=')
+            pick(xtkAddAssign, 2);
+        else
+            pick(xtkAdd, 1);
         break;
-    case ',': pick(xtkComma, 1); break;
+    case ',':
+        pick(xtkComma, 1);
+        break;
     case '-':
-        if (c1 == '-') pick(xtkDecrement, 2);
-        else if (c1 == '=') pick(xtkSubtractAssign, 2);
-        else if (c1 == '>') pick(xtkArrow, 2);
-        else pick(xtkSubtract, 1);
+        if (c1 == '-')
+            pick(xtkDecrement, 2);
+        else if (c1 == '=')
+            pick(xtkSubtractAssign, 2);
+        else if (c1 == '>')
+            pick(xtkArrow, 2);
+        else
+            pick(xtkSubtract, 1);
         break;
-    case '.': c1 == '.' && At(run_ + 2) == '.' ? pick(xtkEllipse, 3) : pick(xtkPoint, 1); break;
-    case ':': c1 == ':' ? pick(xtkScopeResolution, 2) : pick(xtkColon, 1); break;
-    case ';': pick(xtkSemiColon, 1); break;
+    case '.':
+        c1 == '.' && At(run_ + 2) == '.' ? pick(xtkEllipse, 3) : pick(xtkPoint, 1);
+        break;
+    case ':':
+        c1 == ':' ? pick(xtkScopeResolution, 2) : pick(xtkColon, 1);
+        break;
+    case ';':
+        pick(xtkSemiColon, 1);
+        break;
     case '<':
-        if (c1 == '<') At(run_ + 2) == '=' ? pick(xtkShiftLeftAssign, 3) : pick(xtkShiftLeft, 2);
-        else if (c1 == '=') pick(xtkLessThanEqual, 2);
-        else pick(xtkLessThan, 1);
+        if (c1 == '<')
+            At(run_ + 2) == '=' ? pick(xtkShiftLeftAssign, 3) : pick(xtkShiftLeft, 2);
+        else if (c1 == '=')
+            pick(xtkLessThanEqual, 2);
+        else
+            pick(xtkLessThan, 1);
         break;
-    case '=': c1 == '=' ? pick(xtkLogEqual, 2) : pick(xtkAssign, 1); break;
+    case '=':
+        c1 == '=' ? pick(xtkLogEqual, 2) : pick(xtkAssign, 1);
+        break;
     case '>':
-        if (c1 == '=') pick(xtkGreaterThanEqual, 2);
-        else if (c1 == '>') At(run_ + 2) == '=' ? pick(xtkShiftRightAssign, 3) : pick(xtkShiftRight, 2);
-        else pick(xtkGreaterThan, 1);
+        if (c1 == '=')
+            pick(xtkGreaterThanEqual, 2);
+        else if (c1 == '>')
+            At(run_ + 2) == '=' ? pick(xtkShiftRightAssign, 3) : pick(xtkShiftRight, 2);
+        else
+            pick(xtkGreaterThan, 1);
         break;
-    case '?': pick(xtkQuestion, 1); break;
-    case '[': pick(xtkSquareOpen, 1); break;
-    case ']': pick(xtkSquareClose, 1); break;
-    case '^': c1 == '=' ? pick(xtkXorAssign, 2) : pick(xtkXor, 1); break;
-    case '{': pick(xtkBraceOpen, 1); break;
-    case '}': pick(xtkBraceClose, 1); break;
+    case '?':
+        pick(xtkQuestion, 1);
+        break;
+    case '[':
+        pick(xtkSquareOpen, 1);
+        break;
+    case ']':
+        pick(xtkSquareClose, 1);
+        break;
+    case '^':
+        c1 == '=' ? pick(xtkXorAssign, 2) : pick(xtkXor, 1);
+        break;
+    case '{':
+        pick(xtkBraceOpen, 1);
+        break;
+    case '}':
+        pick(xtkBraceClose, 1);
+        break;
     case '|':
-        if (c1 == '=') pick(xtkIncOrAssign, 2);
-        else if (c1 == '|') pick(xtkLogOr, 2);
-        else pick(xtkIncOr, 1);
+        if (c1 == '=')
+            pick(xtkIncOrAssign, 2);
+        else if (c1 == '|')
+            pick(xtkLogOr, 2);
+        else
+            pick(xtkIncOr, 1);
         break;
-    case '~': pick(xtkBitComplement, 1); break;
-    default: tokenId_ = tkUnknown; break;
+    case '~':
+        pick(xtkBitComplement, 1);
+        break;
+    default:
+        tokenId_ = tkUnknown;
+        break;
     }
     run_ += length;
 }
@@ -411,10 +539,18 @@ void TSynCppSyn::CommentBody() {
         if (c == '*' && At(run_ + 1) == '/') {
             run_ += 2;
             switch (range_) {
-            case rsDirectiveComment: range_ = rsDirective; break;
-            case rsAnsiCAsm: range_ = rsAsm; break;
-            case rsAnsiCAsmBlock: range_ = rsAsmBlock; break;
-            default: range_ = rsUnknown; break;
+            case rsDirectiveComment:
+                range_ = rsDirective;
+                break;
+            case rsAnsiCAsm:
+                range_ = rsAsm;
+                break;
+            case rsAnsiCAsmBlock:
+                range_ = rsAsmBlock;
+                break;
+            default:
+                range_ = rsUnknown;
+                break;
             }
             return;
         }
@@ -458,12 +594,22 @@ void TSynCppSyn::StringBody() {
     TRangeState closedState = rsUnknown;
     switch (range_) {
     case rsAsm:
-    case rsAsmString: stringState = rsAsmString; closedState = rsAsm; break;
+    case rsAsmString:
+        stringState = rsAsmString;
+        closedState = rsAsm;
+        break;
     case rsAsmBlock:
-    case rsAsmBlockString: stringState = rsAsmBlockString; closedState = rsAsmBlock; break;
+    case rsAsmBlockString:
+        stringState = rsAsmBlockString;
+        closedState = rsAsmBlock;
+        break;
     case rsDirective:
-    case rsDirectiveString: stringState = rsDirectiveString; closedState = rsDirective; break;
-    default: break;
+    case rsDirectiveString:
+        stringState = rsDirectiveString;
+        closedState = rsDirective;
+        break;
+    default:
+        break;
     }
     while (run_ < lineLength_) {
         const char c = line_[run_];

@@ -137,9 +137,7 @@ private:
     using TProc = void (TSynCppSyn::*)();
 
     // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] char At(int index) const {
-        return index < lineLength_ ? line_[index] : '\0';
-    }
+    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
     [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
 
     void InitProcTable();

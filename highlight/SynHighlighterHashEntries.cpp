@@ -23,7 +23,8 @@ TSynHashEntry::TSynHashEntry(std::string keyword, int kind)
 
 TSynHashEntry::~TSynHashEntry() {
     // Unlink one entry at a time: a recursive teardown of a long chain could exhaust the stack.
-    while (next_) next_ = std::move(next_->next_);
+    while (next_)
+        next_ = std::move(next_->next_);
 }
 
 void TSynHashEntry::ChainEntry(std::unique_ptr<TSynHashEntry>& head,
@@ -33,7 +34,8 @@ void TSynHashEntry::ChainEntry(std::unique_ptr<TSynHashEntry>& head,
     while (*slot) {
         TSynHashEntry& here = **slot;
         if (SameTextAscii(entry->keyword_, here.keyword_))
-            throw ESynKeywordError(Format("Keyword \"%s\" already in list", entry->keyword_.c_str()));
+            throw ESynKeywordError(
+                Format("Keyword \"%s\" already in list", entry->keyword_.c_str()));
         if (entry->keywordLen_ < here.keywordLen_) break;
         slot = &here.next_;
     }
@@ -56,9 +58,11 @@ void EnumerateKeywords(int kind, std::string_view words, const TSynCharSet& iden
                        const std::function<void(std::string_view word, int kind)>& add) {
     std::size_t pos = 0;
     while (pos < words.size()) {
-        while (pos < words.size() && !identChars.test(static_cast<unsigned char>(words[pos]))) ++pos;
+        while (pos < words.size() && !identChars.test(static_cast<unsigned char>(words[pos])))
+            ++pos;
         const std::size_t start = pos;
-        while (pos < words.size() && identChars.test(static_cast<unsigned char>(words[pos]))) ++pos;
+        while (pos < words.size() && identChars.test(static_cast<unsigned char>(words[pos])))
+            ++pos;
         if (pos > start) add(words.substr(start, pos - start), kind);
     }
 }

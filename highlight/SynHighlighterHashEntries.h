@@ -35,7 +35,8 @@ public:
     // Adds `entry` (none is ignored) to the chain headed by `head`, which may change. Raises
     // ESynKeywordError with "Keyword "%s" already in list" when the chain holds the keyword,
     // compared without regard to ASCII letter case.
-    static void ChainEntry(std::unique_ptr<TSynHashEntry>& head, std::unique_ptr<TSynHashEntry> entry);
+    static void ChainEntry(std::unique_ptr<TSynHashEntry>& head,
+                           std::unique_ptr<TSynHashEntry> entry);
 
 private:
     std::unique_ptr<TSynHashEntry> next_;

@@ -3,11 +3,10 @@
 #include "tests/highlight/token_dump.h"
 #include "text/SynEditTextBuffer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace quillet {
@@ -30,8 +29,10 @@ std::vector<std::string> Numbered(const std::vector<std::string>& dumps) {
 
 // The expected file starts with a line saying what it holds.
 std::string Join(const std::vector<std::string>& lines) {
-    std::string out = "# Tokens of sample.cpp: line number, then kind, 0-based byte start and byte length\n";
-    for (const auto& l : lines) out += l + "\n";
+    std::string out =
+        "# Tokens of sample.cpp: line number, then kind, 0-based byte start and byte length\n";
+    for (const auto& l : lines)
+        out += l + "\n";
     return out;
 }
 
@@ -64,7 +65,8 @@ TEST(CppHighlighter, GoldenSample) {
     lines.SetText(ReadFile(kSample));
     ASSERT_GT(lines.Count(), 40);
     std::vector<std::string> text;
-    for (int i = 0; i < lines.Count(); ++i) text.push_back(lines.Get(i));
+    for (int i = 0; i < lines.Count(); ++i)
+        text.push_back(lines.Get(i));
     Cpp hl;
     const std::string actual = Join(Numbered(DumpWholeText(hl, text)));
     if (std::getenv("QUILLET_UPDATE_GOLDEN")) std::ofstream(kExpected, std::ios::binary) << actual;
@@ -74,13 +76,15 @@ TEST(CppHighlighter, GoldenSample) {
 TEST(CppHighlighter, LineByLineAndCrLfGiveTheWholeTextTokens) {
     const std::string sample = ReadFile(kSample);
     std::string crlf;
-    for (char c : sample) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : sample)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
 
     for (const std::string& source : {sample, crlf}) {
         TSynEditStringList lines;
         lines.SetText(source);
         std::vector<std::string> text;
-        for (int i = 0; i < lines.Count(); ++i) text.push_back(lines.Get(i));
+        for (int i = 0; i < lines.Count(); ++i)
+            text.push_back(lines.Get(i));
         Cpp hl;
         const std::vector<std::string> whole = DumpWholeText(hl, text);
         EXPECT_EQ(Join(Numbered(whole)), ReadFile(kExpected));
@@ -89,7 +93,8 @@ TEST(CppHighlighter, LineByLineAndCrLfGiveTheWholeTextTokens) {
         hl.ScanPendingLines(lines);
         // Any order: each line starts from the stored end range of the one before.
         std::vector<int> order(std::size_t(lines.Count()));
-        for (int i = 0; i < lines.Count(); ++i) order[std::size_t(i)] = i;
+        for (int i = 0; i < lines.Count(); ++i)
+            order[std::size_t(i)] = i;
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
         for (int index : order) {
             hl.StartAtLine(index);
@@ -112,7 +117,8 @@ TEST(CppHighlighter, TokensTileEveryLine) {
         while (!hl.AtLineEnd()) {
             EXPECT_EQ(hl.TokenStart(), expectedStart);
             EXPECT_GT(hl.TokenSpan().size(), 0u);
-            EXPECT_EQ(hl.TokenSpan(), line.substr(std::size_t(hl.TokenStart()), hl.TokenSpan().size()));
+            EXPECT_EQ(hl.TokenSpan(),
+                      line.substr(std::size_t(hl.TokenStart()), hl.TokenSpan().size()));
             expectedStart += int(hl.TokenSpan().size());
             hl.NextToken();
         }
@@ -130,71 +136,157 @@ struct LineCase {
 
 TEST(CppHighlighter, LinesAndStates) {
     const std::vector<LineCase> cases = {
-        {"keywords are case-sensitive", "Int INT int", Cpp::rsUnknown,
-         {{Cpp::tkIdentifier, "Int"}, {Cpp::tkSpace, " "}, {Cpp::tkIdentifier, "INT"},
-          {Cpp::tkSpace, " "}, {Cpp::tkKey, "int"}},
+        {"keywords are case-sensitive",
+         "Int INT int",
+         Cpp::rsUnknown,
+         {{Cpp::tkIdentifier, "Int"},
+          {Cpp::tkSpace, " "},
+          {Cpp::tkIdentifier, "INT"},
+          {Cpp::tkSpace, " "},
+          {Cpp::tkKey, "int"}},
          Cpp::rsUnknown},
-        {"digits hash to 0 but count in the length", "a_b1 if1 if", Cpp::rsUnknown,
-         {{Cpp::tkIdentifier, "a_b1"}, {Cpp::tkSpace, " "}, {Cpp::tkIdentifier, "if1"},
-          {Cpp::tkSpace, " "}, {Cpp::tkKey, "if"}},
+        {"digits hash to 0 but count in the length",
+         "a_b1 if1 if",
+         Cpp::rsUnknown,
+         {{Cpp::tkIdentifier, "a_b1"},
+          {Cpp::tkSpace, " "},
+          {Cpp::tkIdentifier, "if1"},
+          {Cpp::tkSpace, " "},
+          {Cpp::tkKey, "if"}},
          Cpp::rsUnknown},
-        {"C number suffixes", "0x1FUL", Cpp::rsUnknown, {{Cpp::tkNumber, "0x1FUL"}}, Cpp::rsUnknown},
-        {"two dots end a number", "1..2", Cpp::rsUnknown,
+        {"C number suffixes",
+         "0x1FUL",
+         Cpp::rsUnknown,
+         {{Cpp::tkNumber, "0x1FUL"}},
+         Cpp::rsUnknown},
+        {"two dots end a number",
+         "1..2",
+         Cpp::rsUnknown,
          {{Cpp::tkNumber, "1"}, {Cpp::tkSymbol, "."}, {Cpp::tkSymbol, "."}, {Cpp::tkNumber, "2"}},
          Cpp::rsUnknown},
-        {"directive stops at a line comment", "#define X 1 // c", Cpp::rsUnknown,
-         {{Cpp::tkDirective, "#define X 1 "}, {Cpp::tkComment, "// c"}}, Cpp::rsUnknown},
-        {"backslash continues a directive", "#define X \\", Cpp::rsUnknown,
-         {{Cpp::tkDirective, "#define X \\"}}, Cpp::rsDirective},
-        {"a continued directive line", "  (1 + 2)", Cpp::rsDirective,
-         {{Cpp::tkDirective, "  (1 + 2)"}}, Cpp::rsUnknown},
-        {"a backslash inside a directive is ordinary", "#x a\\b", Cpp::rsUnknown,
-         {{Cpp::tkDirective, "#x a\\b"}}, Cpp::rsUnknown},
+        {"directive stops at a line comment",
+         "#define X 1 // c",
+         Cpp::rsUnknown,
+         {{Cpp::tkDirective, "#define X 1 "}, {Cpp::tkComment, "// c"}},
+         Cpp::rsUnknown},
+        {"backslash continues a directive",
+         "#define X \\",
+         Cpp::rsUnknown,
+         {{Cpp::tkDirective, "#define X \\"}},
+         Cpp::rsDirective},
+        {"a continued directive line",
+         "  (1 + 2)",
+         Cpp::rsDirective,
+         {{Cpp::tkDirective, "  (1 + 2)"}},
+         Cpp::rsUnknown},
+        {"a backslash inside a directive is ordinary",
+         "#x a\\b",
+         Cpp::rsUnknown,
+         {{Cpp::tkDirective, "#x a\\b"}},
+         Cpp::rsUnknown},
         {"an empty line ends a continued directive", "", Cpp::rsDirective, {}, Cpp::rsUnknown},
-        {"directive comment running on", "#if X /* open", Cpp::rsUnknown,
-         {{Cpp::tkDirective, "#if X "}, {Cpp::tkComment, "/* open"}}, Cpp::rsDirectiveComment},
-        {"directive comment closing hands back to the directive", "shut */ more", Cpp::rsDirectiveComment,
-         {{Cpp::tkComment, "shut */"}, {Cpp::tkDirective, " more"}}, Cpp::rsUnknown},
-        {"directive comment closing at the line end ends the directive", "#if X /* c */",
-         Cpp::rsUnknown, {{Cpp::tkDirective, "#if X "}, {Cpp::tkComment, "/* c */"}}, Cpp::rsUnknown},
-        {"the opener of a directive comment never closes it", "#x /*/ y", Cpp::rsUnknown,
-         {{Cpp::tkDirective, "#x "}, {Cpp::tkComment, "/*/ y"}}, Cpp::rsDirectiveComment},
-        {"a continued directive may start with a comment", "/* c */ x", Cpp::rsDirective,
-         {{Cpp::tkComment, "/* c */"}, {Cpp::tkDirective, " x"}}, Cpp::rsUnknown},
-        {"a continued directive may start with a line comment", "// c", Cpp::rsDirective,
-         {{Cpp::tkComment, "// c"}}, Cpp::rsUnknown},
-        {"block comment opens", "a /* b", Cpp::rsUnknown,
-         {{Cpp::tkIdentifier, "a"}, {Cpp::tkSpace, " "}, {Cpp::tkComment, "/* b"}}, Cpp::rsAnsiC},
-        {"/*/ does not close itself", "/*/", Cpp::rsUnknown, {{Cpp::tkComment, "/*/"}}, Cpp::rsAnsiC},
-        {"block comment closes", "b */c", Cpp::rsAnsiC,
-         {{Cpp::tkComment, "b */"}, {Cpp::tkIdentifier, "c"}}, Cpp::rsUnknown},
+        {"directive comment running on",
+         "#if X /* open",
+         Cpp::rsUnknown,
+         {{Cpp::tkDirective, "#if X "}, {Cpp::tkComment, "/* open"}},
+         Cpp::rsDirectiveComment},
+        {"directive comment closing hands back to the directive",
+         "shut */ more",
+         Cpp::rsDirectiveComment,
+         {{Cpp::tkComment, "shut */"}, {Cpp::tkDirective, " more"}},
+         Cpp::rsUnknown},
+        {"directive comment closing at the line end ends the directive",
+         "#if X /* c */",
+         Cpp::rsUnknown,
+         {{Cpp::tkDirective, "#if X "}, {Cpp::tkComment, "/* c */"}},
+         Cpp::rsUnknown},
+        {"the opener of a directive comment never closes it",
+         "#x /*/ y",
+         Cpp::rsUnknown,
+         {{Cpp::tkDirective, "#x "}, {Cpp::tkComment, "/*/ y"}},
+         Cpp::rsDirectiveComment},
+        {"a continued directive may start with a comment",
+         "/* c */ x",
+         Cpp::rsDirective,
+         {{Cpp::tkComment, "/* c */"}, {Cpp::tkDirective, " x"}},
+         Cpp::rsUnknown},
+        {"a continued directive may start with a line comment",
+         "// c",
+         Cpp::rsDirective,
+         {{Cpp::tkComment, "// c"}},
+         Cpp::rsUnknown},
+        {"block comment opens",
+         "a /* b",
+         Cpp::rsUnknown,
+         {{Cpp::tkIdentifier, "a"}, {Cpp::tkSpace, " "}, {Cpp::tkComment, "/* b"}},
+         Cpp::rsAnsiC},
+        {"/*/ does not close itself",
+         "/*/",
+         Cpp::rsUnknown,
+         {{Cpp::tkComment, "/*/"}},
+         Cpp::rsAnsiC},
+        {"block comment closes",
+         "b */c",
+         Cpp::rsAnsiC,
+         {{Cpp::tkComment, "b */"}, {Cpp::tkIdentifier, "c"}},
+         Cpp::rsUnknown},
         {"a comment line stays a comment", "", Cpp::rsAnsiC, {}, Cpp::rsAnsiC},
-        {"unclosed string continues", "s = \"abc", Cpp::rsUnknown,
-         {{Cpp::tkIdentifier, "s"}, {Cpp::tkSpace, " "}, {Cpp::tkSymbol, "="}, {Cpp::tkSpace, " "},
+        {"unclosed string continues",
+         "s = \"abc",
+         Cpp::rsUnknown,
+         {{Cpp::tkIdentifier, "s"},
+          {Cpp::tkSpace, " "},
+          {Cpp::tkSymbol, "="},
+          {Cpp::tkSpace, " "},
           {Cpp::tkString, "\"abc"}},
          Cpp::rsString},
-        {"continuation starting with a quote closes at once", "\";", Cpp::rsString,
-         {{Cpp::tkString, "\""}, {Cpp::tkSymbol, ";"}}, Cpp::rsUnknown},
-        {"escapes inside a string", R"("a\"b\\" x)", Cpp::rsUnknown,
+        {"continuation starting with a quote closes at once",
+         "\";",
+         Cpp::rsString,
+         {{Cpp::tkString, "\""}, {Cpp::tkSymbol, ";"}},
+         Cpp::rsUnknown},
+        {"escapes inside a string",
+         R"("a\"b\\" x)",
+         Cpp::rsUnknown,
          {{Cpp::tkString, R"("a\"b\\")"}, {Cpp::tkSpace, " "}, {Cpp::tkIdentifier, "x"}},
          Cpp::rsUnknown},
-        {"a character literal ends at the line end", "'ab", Cpp::rsUnknown,
-         {{Cpp::tkString, "'ab"}}, Cpp::rsUnknown},
-        {"character escapes", R"('\'' '\\')", Cpp::rsUnknown,
+        {"a character literal ends at the line end",
+         "'ab",
+         Cpp::rsUnknown,
+         {{Cpp::tkString, "'ab"}},
+         Cpp::rsUnknown},
+        {"character escapes",
+         R"('\'' '\\')",
+         Cpp::rsUnknown,
          {{Cpp::tkString, R"('\'')"}, {Cpp::tkSpace, " "}, {Cpp::tkString, R"('\\')"}},
          Cpp::rsUnknown},
-        {"at and dollar are unknown", "@@$`\\", Cpp::rsUnknown,
-         {{Cpp::tkUnknown, "@"}, {Cpp::tkUnknown, "@"}, {Cpp::tkUnknown, "$`\\"}}, Cpp::rsUnknown},
-        {"bytes from 127 up run together", "x\xc3\xa9\x7fy", Cpp::rsUnknown,
+        {"at and dollar are unknown",
+         "@@$`\\",
+         Cpp::rsUnknown,
+         {{Cpp::tkUnknown, "@"}, {Cpp::tkUnknown, "@"}, {Cpp::tkUnknown, "$`\\"}},
+         Cpp::rsUnknown},
+        {"bytes from 127 up run together",
+         "x\xc3\xa9\x7fy",
+         Cpp::rsUnknown,
          {{Cpp::tkIdentifier, "x"}, {Cpp::tkUnknown, "\xc3\xa9\x7f"}, {Cpp::tkIdentifier, "y"}},
          Cpp::rsUnknown},
-        {"a NUL byte is a character of its own", std::string("a\0b", 3), Cpp::rsUnknown,
-         {{Cpp::tkIdentifier, "a"}, {Cpp::tkUnknown, std::string(1, '\0')}, {Cpp::tkIdentifier, "b"}},
+        {"a NUL byte is a character of its own",
+         std::string("a\0b", 3),
+         Cpp::rsUnknown,
+         {{Cpp::tkIdentifier, "a"},
+          {Cpp::tkUnknown, std::string(1, '\0')},
+          {Cpp::tkIdentifier, "b"}},
          Cpp::rsUnknown},
-        {"tabs and control bytes are space", "\t\x01 x", Cpp::rsUnknown,
-         {{Cpp::tkSpace, "\t\x01 "}, {Cpp::tkIdentifier, "x"}}, Cpp::rsUnknown},
-        {"asm marks only its keyword", "asm mov", Cpp::rsUnknown,
-         {{Cpp::tkKey, "asm"}, {Cpp::tkSpace, " "}, {Cpp::tkIdentifier, "mov"}}, Cpp::rsUnknown},
+        {"tabs and control bytes are space",
+         "\t\x01 x",
+         Cpp::rsUnknown,
+         {{Cpp::tkSpace, "\t\x01 "}, {Cpp::tkIdentifier, "x"}},
+         Cpp::rsUnknown},
+        {"asm marks only its keyword",
+         "asm mov",
+         Cpp::rsUnknown,
+         {{Cpp::tkKey, "asm"}, {Cpp::tkSpace, " "}, {Cpp::tkIdentifier, "mov"}},
+         Cpp::rsUnknown},
     };
     Cpp hl;
     for (const auto& c : cases) {
@@ -206,22 +298,53 @@ TEST(CppHighlighter, LinesAndStates) {
 
 TEST(CppHighlighter, OperatorsTakeTheLongestMatch) {
     const std::vector<std::pair<std::string, Cpp::TxtkTokenKind>> ops = {
-        {"!=", Cpp::xtkNotEqual},        {"!", Cpp::xtkLogComplement},     {"%=", Cpp::xtkModAssign},
-        {"%", Cpp::xtkMod},              {"&&", Cpp::xtkLogAnd},           {"&=", Cpp::xtkAndAssign},
-        {"&", Cpp::xtkAnd},              {"(", Cpp::xtkRoundOpen},         {")", Cpp::xtkRoundClose},
-        {"*=", Cpp::xtkMultiplyAssign},  {"*", Cpp::xtkStar},              {"++", Cpp::xtkIncrement},
-        {"+=", Cpp::xtkAddAssign},       {"+", Cpp::xtkAdd},               {",", Cpp::xtkComma},
-        {"--", Cpp::xtkDecrement},       {"-=", Cpp::xtkSubtractAssign},   {"->", Cpp::xtkArrow},
-        {"-", Cpp::xtkSubtract},         {"...", Cpp::xtkEllipse},         {".", Cpp::xtkPoint},
-        {"/=", Cpp::xtkDivideAssign},    {"/", Cpp::xtkDivide},            {"::", Cpp::xtkScopeResolution},
-        {":", Cpp::xtkColon},            {";", Cpp::xtkSemiColon},         {"<<=", Cpp::xtkShiftLeftAssign},
-        {"<<", Cpp::xtkShiftLeft},       {"<=", Cpp::xtkLessThanEqual},    {"<", Cpp::xtkLessThan},
-        {"==", Cpp::xtkLogEqual},        {"=", Cpp::xtkAssign},            {">=", Cpp::xtkGreaterThanEqual},
-        {">>=", Cpp::xtkShiftRightAssign}, {">>", Cpp::xtkShiftRight},     {">", Cpp::xtkGreaterThan},
-        {"?", Cpp::xtkQuestion},         {"[", Cpp::xtkSquareOpen},        {"]", Cpp::xtkSquareClose},
-        {"^=", Cpp::xtkXorAssign},       {"^", Cpp::xtkXor},               {"{", Cpp::xtkBraceOpen},
-        {"}", Cpp::xtkBraceClose},       {"|=", Cpp::xtkIncOrAssign},      {"||", Cpp::xtkLogOr},
-        {"|", Cpp::xtkIncOr},            {"~", Cpp::xtkBitComplement},
+        {"!=", Cpp::xtkNotEqual},
+        {"!", Cpp::xtkLogComplement},
+        {"%=", Cpp::xtkModAssign},
+        {"%", Cpp::xtkMod},
+        {"&&", Cpp::xtkLogAnd},
+        {"&=", Cpp::xtkAndAssign},
+        {"&", Cpp::xtkAnd},
+        {"(", Cpp::xtkRoundOpen},
+        {")", Cpp::xtkRoundClose},
+        {"*=", Cpp::xtkMultiplyAssign},
+        {"*", Cpp::xtkStar},
+        {"++", Cpp::xtkIncrement},
+        {"+=", Cpp::xtkAddAssign},
+        {"+", Cpp::xtkAdd},
+        {",", Cpp::xtkComma},
+        {"--", Cpp::xtkDecrement},
+        {"-=", Cpp::xtkSubtractAssign},
+        {"->", Cpp::xtkArrow},
+        {"-", Cpp::xtkSubtract},
+        {"...", Cpp::xtkEllipse},
+        {".", Cpp::xtkPoint},
+        {"/=", Cpp::xtkDivideAssign},
+        {"/", Cpp::xtkDivide},
+        {"::", Cpp::xtkScopeResolution},
+        {":", Cpp::xtkColon},
+        {";", Cpp::xtkSemiColon},
+        {"<<=", Cpp::xtkShiftLeftAssign},
+        {"<<", Cpp::xtkShiftLeft},
+        {"<=", Cpp::xtkLessThanEqual},
+        {"<", Cpp::xtkLessThan},
+        {"==", Cpp::xtkLogEqual},
+        {"=", Cpp::xtkAssign},
+        {">=", Cpp::xtkGreaterThanEqual},
+        {">>=", Cpp::xtkShiftRightAssign},
+        {">>", Cpp::xtkShiftRight},
+        {">", Cpp::xtkGreaterThan},
+        {"?", Cpp::xtkQuestion},
+        {"[", Cpp::xtkSquareOpen},
+        {"]", Cpp::xtkSquareClose},
+        {"^=", Cpp::xtkXorAssign},
+        {"^", Cpp::xtkXor},
+        {"{", Cpp::xtkBraceOpen},
+        {"}", Cpp::xtkBraceClose},
+        {"|=", Cpp::xtkIncOrAssign},
+        {"||", Cpp::xtkLogOr},
+        {"|", Cpp::xtkIncOr},
+        {"~", Cpp::xtkBitComplement},
     };
     Cpp hl;
     for (const auto& [op, kind] : ops) {
@@ -238,28 +361,64 @@ TEST(CppHighlighter, OperatorsTakeTheLongestMatch) {
 
 TEST(CppHighlighter, KeywordTable) {
     const std::vector<std::pair<std::string, int>> listed = {
-        {"if", 17},       {"do", 21},          {"cdecl", 32},      {"char", 34},
-        {"asm", 36},      {"catch", 40},       {"int", 46},        {"__int64", 46},
-        {"namespace", 86}, {"reinterpret_cast", 206}, {"__property", 141}, {"static_cast", 125},
+        {"if", 17},          {"do", 21},
+        {"cdecl", 32},       {"char", 34},
+        {"asm", 36},         {"catch", 40},
+        {"int", 46},         {"__int64", 46},
+        {"namespace", 86},   {"reinterpret_cast", 206},
+        {"__property", 141}, {"static_cast", 125},
     };
-    for (const auto& [word, hash] : listed) EXPECT_EQ(Cpp::KeywordHash(word), hash) << word;
+    for (const auto& [word, hash] : listed)
+        EXPECT_EQ(Cpp::KeywordHash(word), hash) << word;
 
     Cpp hl;
-    for (const char* word :
-         {"if",        "do",        "cdecl",    "case",       "_cdecl",    "__cdecl",    "char",
-          "asm",       "_asm",      "__asm",    "catch",      "for",       "break",      "else",
-          "new",       "__int8",    "__int16",  "int",        "__int32",   "__int64",    "false",
-          "bool",      "long",      "void",     "enum",       "delete",    "_pascal",    "__pascal",
-          "pascal",    "class",     "float",    "this",       "goto",      "auto",       "__thread",
-          "while",     "friend",    "signed",   "double",     "__try",     "try",        "__dispid",
-          "true",      "public",    "inline",   "__rtti",     "__classid", "__declspec", "using",
-          "const",     "default",   "_stdcall", "union",      "__stdcall", "static",     "__except",
-          "wchar_t",   "mutable",   "_fastcall", "__fastcall", "short",    "typeid",     "sizeof",
-          "__finally", "namespace", "switch",   "typedef",    "throw",     "extern",     "__import",
-          "_import",   "private",   "template", "__closure",  "unsigned",  "return",     "volatile",
-          "_export",   "__export",  "__published", "explicit", "typename", "struct",     "register",
-          "continue",  "__automated", "virtual", "protected", "operator", "dynamic_cast",
-          "const_cast", "static_cast", "__property", "reinterpret_cast"}) {
+    for (const char* word : {"if",         "do",
+                             "cdecl",      "case",
+                             "_cdecl",     "__cdecl",
+                             "char",       "asm",
+                             "_asm",       "__asm",
+                             "catch",      "for",
+                             "break",      "else",
+                             "new",        "__int8",
+                             "__int16",    "int",
+                             "__int32",    "__int64",
+                             "false",      "bool",
+                             "long",       "void",
+                             "enum",       "delete",
+                             "_pascal",    "__pascal",
+                             "pascal",     "class",
+                             "float",      "this",
+                             "goto",       "auto",
+                             "__thread",   "while",
+                             "friend",     "signed",
+                             "double",     "__try",
+                             "try",        "__dispid",
+                             "true",       "public",
+                             "inline",     "__rtti",
+                             "__classid",  "__declspec",
+                             "using",      "const",
+                             "default",    "_stdcall",
+                             "union",      "__stdcall",
+                             "static",     "__except",
+                             "wchar_t",    "mutable",
+                             "_fastcall",  "__fastcall",
+                             "short",      "typeid",
+                             "sizeof",     "__finally",
+                             "namespace",  "switch",
+                             "typedef",    "throw",
+                             "extern",     "__import",
+                             "_import",    "private",
+                             "template",   "__closure",
+                             "unsigned",   "return",
+                             "volatile",   "_export",
+                             "__export",   "__published",
+                             "explicit",   "typename",
+                             "struct",     "register",
+                             "continue",   "__automated",
+                             "virtual",    "protected",
+                             "operator",   "dynamic_cast",
+                             "const_cast", "static_cast",
+                             "__property", "reinterpret_cast"}) {
         EXPECT_TRUE(hl.IsReservedWord(word)) << word;
         EXPECT_EQ(Tokens(hl, word), (std::vector<Token>{{Cpp::tkKey, word}})) << word;
     }
@@ -272,9 +431,9 @@ TEST(CppHighlighter, KeywordTable) {
 
 TEST(CppHighlighter, AttributesAndSettings) {
     Cpp hl;
-    const std::vector<std::string> names = {"Assembler",    "Comment", "Identifier", "Illegal char",
-                                            "Number",       "Preprocessor", "Reserved word",
-                                            "Space",        "String",  "Symbol"};
+    const std::vector<std::string> names = {
+        "Assembler",    "Comment",       "Identifier", "Illegal char", "Number",
+        "Preprocessor", "Reserved word", "Space",      "String",       "Symbol"};
     ASSERT_EQ(hl.AttributeCount(), int(names.size()));
     for (int i = 0; i < hl.AttributeCount(); ++i) {
         EXPECT_EQ(hl.AttributeAt(i)->KeyName(), names[std::size_t(i)]);
@@ -328,12 +487,16 @@ TEST(CppHighlighter, TokenAtPoint) {
         int kind;
     };
     const std::vector<Case> cases = {
-        {1, 1, true, "int", 1, Cpp::tkKey},   {3, 1, true, "int", 1, Cpp::tkKey},
-        {4, 1, true, " ", 4, Cpp::tkSpace},   {9, 1, true, "/* a", 8, Cpp::tkComment},
+        {1, 1, true, "int", 1, Cpp::tkKey},
+        {3, 1, true, "int", 1, Cpp::tkKey},
+        {4, 1, true, " ", 4, Cpp::tkSpace},
+        {9, 1, true, "/* a", 8, Cpp::tkComment},
         {1, 2, true, "b */", 1, Cpp::tkComment}, // ranges are scanned before the query
         {12, 2, true, "\"s\"", 10, Cpp::tkString},
-        {0, 1, false, "", 0, 0},              {12, 1, false, "", 0, 0},
-        {1, 3, false, "", 0, 0},              {1, 0, false, "", 0, 0},
+        {0, 1, false, "", 0, 0},
+        {12, 1, false, "", 0, 0},
+        {1, 3, false, "", 0, 0},
+        {1, 0, false, "", 0, 0},
     };
     for (const auto& c : cases) {
         const auto got = hl.TokenAtPoint(lines, c.byteX, c.lineNo);

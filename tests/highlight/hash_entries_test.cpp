@@ -8,7 +8,8 @@ namespace {
 
 std::vector<std::string> Chain(const TSynHashEntry* head) {
     std::vector<std::string> out;
-    for (; head; head = head->Next()) out.push_back(head->Keyword());
+    for (; head; head = head->Next())
+        out.push_back(head->Keyword());
     return out;
 }
 
@@ -16,7 +17,8 @@ TEST(HashEntries, ChainsOrderByLengthThenAddition) {
     TSynHashEntryList list;
     for (const char* word : {"while", "do", "if", "begin", "x", "for"})
         list.Add(3, std::make_unique<TSynHashEntry>(word, 7));
-    EXPECT_EQ(Chain(list.Get(3)), (std::vector<std::string>{"x", "do", "if", "for", "while", "begin"}));
+    EXPECT_EQ(Chain(list.Get(3)),
+              (std::vector<std::string>{"x", "do", "if", "for", "while", "begin"}));
     EXPECT_EQ(list.Get(3)->KeywordLen(), 1);
     EXPECT_EQ(list.Get(3)->Kind(), 7);
     list.Add(3, nullptr); // none is ignored
@@ -33,7 +35,8 @@ TEST(HashEntries, DuplicateKeywordIsRefusedWithoutRegardToCase) {
     } catch (const ESynKeywordError& e) {
         EXPECT_EQ(e.Message(), "Keyword \"SeLeCt\" already in list");
     }
-    EXPECT_EQ(Chain(list.Get(0)), (std::vector<std::string>{"from", "select"})) << "chain unchanged";
+    EXPECT_EQ(Chain(list.Get(0)), (std::vector<std::string>{"from", "select"}))
+        << "chain unchanged";
 }
 
 TEST(HashEntries, ListGrowsOnStoreAndAnswersNoneOutside) {

@@ -5,7 +5,6 @@
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace quillet {
@@ -48,13 +47,15 @@ private:
 
 std::vector<int> Range(int first, int last) {
     std::vector<int> out;
-    for (int i = first; i <= last; ++i) out.push_back(i);
+    for (int i = first; i <= last; ++i)
+        out.push_back(i);
     return out;
 }
 
 std::string ManyLines(int count, const std::string& line = "a") {
     std::string text;
-    for (int i = 0; i < count; ++i) text += line + "\n";
+    for (int i = 0; i < count; ++i)
+        text += line + "\n";
     return text;
 }
 
@@ -100,9 +101,7 @@ TEST(HighlighterAttributes, ChangesAreReportedOncePerBracketAndOnlyWhenDifferent
         EXPECT_EQ(calls, 1) << "inner bracket closed, outer still open";
     }
     EXPECT_EQ(calls, 2);
-    {
-        TSynAttributeChangeGuard bracket(a);
-    }
+    { TSynAttributeChangeGuard bracket(a); }
     EXPECT_EQ(calls, 2) << "a bracket without a change reports nothing";
 }
 
@@ -264,8 +263,8 @@ TEST(RangeList, PendingIntervalRules) {
     const std::vector<Case> cases = {
         {-1, -1, Changed, 5, 1, 30, 5, 5},
         {-1, -1, Changed, 5, 3, 30, 5, 7},
-        {10, 12, Changed, 5, 1, 30, 5, 12},  // an edit before a pending interval merges
-        {5, 12, Changed, 5, 16, 30, 5, 20},  // and a later, wider change widens it
+        {10, 12, Changed, 5, 1, 30, 5, 12}, // an edit before a pending interval merges
+        {5, 12, Changed, 5, 16, 30, 5, 20}, // and a later, wider change widens it
         {5, 8, Changed, 7, 1, 30, 5, 8},
         {-1, -1, Inserted, 3, 2, 30, 3, 5},  // up to the line after the inserted ones
         {10, 12, Inserted, 3, 2, 30, 3, 14}, // pending lines move down
@@ -274,7 +273,7 @@ TEST(RangeList, PendingIntervalRules) {
         {-1, -1, Deleted, 3, 1, 30, 3, 3},
         {5, 9, Deleted, 2, 3, 30, 2, 9},
         {1, 2, Deleted, 6, 1, 30, 1, 6},
-        {-1, -1, Deleted, 8, 2, 8, -1, -1},  // deleted at the end: no line follows
+        {-1, -1, Deleted, 8, 2, 8, -1, -1}, // deleted at the end: no line follows
         {1, 2, Deleted, 8, 2, 8, 1, 2},
     };
     for (const auto& c : cases) {
@@ -283,9 +282,15 @@ TEST(RangeList, PendingIntervalRules) {
         store.ClearRescan();
         if (c.first >= 0) store.SetRescan(c.first, c.last);
         switch (c.op) {
-        case Changed: store.LinesChanged(c.index, c.count); break;
-        case Inserted: store.LinesInserted(c.index, c.count); break;
-        case Deleted: store.LinesDeleted(c.index, c.count); break;
+        case Changed:
+            store.LinesChanged(c.index, c.count);
+            break;
+        case Inserted:
+            store.LinesInserted(c.index, c.count);
+            break;
+        case Deleted:
+            store.LinesDeleted(c.index, c.count);
+            break;
         }
         EXPECT_EQ(store.RescanFirst(), c.wantFirst) << "case " << &c - cases.data();
         EXPECT_EQ(store.RescanLast(), c.wantLast) << "case " << &c - cases.data();
@@ -441,7 +446,8 @@ TEST(ScanPendingLines, StepwiseScanFinishesWhenThePendingIntervalRunsPastTheText
     hl.SetActiveLines(&lines);
     ASSERT_GE(hl.ActiveRanges()->RescanLast() + 1, lines.Count());
     int calls = 0;
-    while (hl.ScanPendingStep()) ASSERT_LT(++calls, 100);
+    while (hl.ScanPendingStep())
+        ASSERT_LT(++calls, 100);
     EXPECT_FALSE(hl.HasPendingLines());
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].index, -1);
@@ -457,7 +463,8 @@ TEST(ScanPendingLines, StepwiseScanFollowsARangeChangePastThePendingLines) {
     ReportLog log(lines);
     lines.InsertText(1, 5, "/*"); // pending: line index 4 only; the comment runs to the end
     int calls = 0;
-    while (hl.ScanPendingStep()) ASSERT_LT(++calls, 100);
+    while (hl.ScanPendingStep())
+        ASSERT_LT(++calls, 100);
     for (int i = 4; i < 10; ++i)
         EXPECT_EQ(hl.ActiveRanges()->RangeAt(i), TSynRangeValue(Cpp::rsAnsiC)) << i;
     EXPECT_EQ(log.reports, (std::vector<Report>{{3, 7}}));
@@ -505,12 +512,13 @@ std::vector<TSynRangeValue> FreshRanges(const TSynEditStrings& lines) {
 
 std::vector<TSynRangeValue> StoredRanges(const TSynHighlighterRangeList& store) {
     std::vector<TSynRangeValue> out;
-    for (int i = 0; i < store.Count(); ++i) out.push_back(store.RangeAt(i));
+    for (int i = 0; i < store.Count(); ++i)
+        out.push_back(store.RangeAt(i));
     return out;
 }
 
 void RandomEdit(TSynEditStringList& lines, std::mt19937& rng) {
-    static const char* const fragments[] = {"/*", "*/", "\"", "'", "#", "\\", "//", "x",
+    static const char* const fragments[] = {"/*", "*/",  "\"",   "'", "#", "\\",       "//",  "x",
                                             " ",  "int", "\\\"", "{", "}", "#if a /*", "*/ b"};
     auto pick = [&](int n) { return int(rng() % unsigned(std::max(n, 1))); };
     auto fragment = [&] { return std::string(fragments[pick(std::size(fragments))]); };
@@ -518,17 +526,33 @@ void RandomEdit(TSynEditStringList& lines, std::mt19937& rng) {
     const int lineNo = count ? pick(count) + 1 : 1;
     const int lineLength = count ? int(lines.Get(lineNo - 1).size()) : 0;
     switch (pick(count ? 10 : 2)) {
-    case 0: lines.InsertLineRun(count ? lineNo : 1, 1 + pick(3), fragment()); break;
-    case 1: lines.Insert(count ? pick(count + 1) : 0, fragment() + fragment()); break;
-    case 2: lines.InsertText(pick(lineLength + 2) + 1, lineNo, fragment()); break;
-    case 3: lines.DeleteText(pick(lineLength + 1) + 1, lineNo, 1 + pick(3)); break;
-    case 4: lines.BreakLine(pick(lineLength + 1) + 1, lineNo); break;
+    case 0:
+        lines.InsertLineRun(count ? lineNo : 1, 1 + pick(3), fragment());
+        break;
+    case 1:
+        lines.Insert(count ? pick(count + 1) : 0, fragment() + fragment());
+        break;
+    case 2:
+        lines.InsertText(pick(lineLength + 2) + 1, lineNo, fragment());
+        break;
+    case 3:
+        lines.DeleteText(pick(lineLength + 1) + 1, lineNo, 1 + pick(3));
+        break;
+    case 4:
+        lines.BreakLine(pick(lineLength + 1) + 1, lineNo);
+        break;
     case 5:
         if (lineNo < count) lines.JoinLines(lineNo, "");
         break;
-    case 6: lines.DeleteLineRun(lineNo, 1 + pick(std::min(3, count - lineNo + 1))); break;
-    case 7: lines.Put(lineNo - 1, fragment() + " " + fragment()); break;
-    case 8: lines.Delete(lineNo - 1); break;
+    case 6:
+        lines.DeleteLineRun(lineNo, 1 + pick(std::min(3, count - lineNo + 1)));
+        break;
+    case 7:
+        lines.Put(lineNo - 1, fragment() + " " + fragment());
+        break;
+    case 8:
+        lines.Delete(lineNo - 1);
+        break;
     case 9: {
         TSynUpdateGuard update(lines);
         lines.InsertText(1, lineNo, fragment());
@@ -548,12 +572,14 @@ TEST(IncrementalScan, EqualsAFreshScanAfterRandomEdits) {
         ReportLog log(lines);
         for (int round = 0; round < 1500; ++round) {
             const int edits = 1 + int(rng() % 3);
-            for (int e = 0; e < edits; ++e) RandomEdit(lines, rng);
+            for (int e = 0; e < edits; ++e)
+                RandomEdit(lines, rng);
             hl.SetActiveLines(&lines);
             const std::vector<TSynRangeValue> before = StoredRanges(*hl.ActiveRanges());
             log.reports.clear();
             if (stepwise)
-                while (hl.ScanPendingStep()) {}
+                while (hl.ScanPendingStep()) {
+                }
             else
                 hl.ScanPendingLines();
             const std::vector<TSynRangeValue> after = StoredRanges(*hl.ActiveRanges());
