@@ -91,6 +91,10 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     trimmer_->SetCaretLine([this] { return caretCell_.y; });
     doubleWidth_ = std::make_unique<SynEditStringDoubleWidthChars>(trimmer_.get());
     tabExpander_ = std::make_unique<TSynEditStringTabExpander>(doubleWidth_.get());
+    linesAdapter_ = std::make_unique<TSynEditLines>(*lines_, [this] {
+        lines_->MarkSaved();
+        host_.Invalidate(); // the change marks turn to saved
+    });
     font_ = DefaultFont();
 
     TSynEditStringList& store = *lines_;
@@ -130,6 +134,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
 TCustomSynEdit::~TCustomSynEdit() {
     host_.SetEvents(nullptr);
+    DetachHighlighter();
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
     lines_->Undos().SetPositionItemSource({});
     lines_->DetachSynEdit(this);
@@ -435,8 +440,60 @@ void TCustomSynEdit::OnUndoRedoAdded() {
 }
 
 void TCustomSynEdit::RescanAfterChange(bool /*textChanged*/) {
-    // Highlighters, markups and the folded view join here as they are attached.
+    // Markups and the folded view join here as they are attached.
+    ScanPendingHighlight();
     SetTopLine(topLine_);
+}
+
+// ---- highlighter
+
+void TCustomSynEdit::DetachHighlighter() {
+    if (!highlighter_) return;
+    highlighter_->UnhookAttributeChange(this);
+    highlighter_->UnhookDestroyed(this);
+    highlighter_->DetachLines(*lines_);
+    highlighter_ = nullptr;
+}
+
+void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* highlighter) {
+    if (highlighter == highlighter_) return;
+    DetachHighlighter();
+    if (highlighter) {
+        highlighter->HookAttributeChange(this, [this](TSynCustomHighlighter*) { HighlighterChanged(); });
+        highlighter->HookDestroyed(this, [this](TSynCustomHighlighter* dying) {
+            // Only the base part of the highlighter is left: let go of it without asking more.
+            dying->UnhookAttributeChange(this);
+            dying->UnhookDestroyed(this);
+            dying->DetachLines(*lines_);
+            highlighter_ = nullptr;
+            host_.Invalidate();
+        });
+        highlighter->AttachLines(*lines_);
+    }
+    highlighter_ = highlighter;
+    {
+        TSynPaintLockGuard lock(*this);
+        if (highlighter_)
+            search_.SetIdentChars(highlighter_->IdentifierCharSet());
+        else
+            search_.ResetIdentChars();
+        UpdateCellMetrics();
+    }
+    host_.Invalidate();
+}
+
+void TCustomSynEdit::HighlighterChanged() {
+    UpdateCellMetrics();
+    host_.Invalidate();
+    if (highlighter_ && highlighter_->NeedsFullRescan()) {
+        highlighter_->SetActiveLines(tabExpander_.get());
+        highlighter_->RescanAllLines();
+        SetTopLine(topLine_);
+    }
+}
+
+void TCustomSynEdit::ScanPendingHighlight() {
+    if (highlighter_) highlighter_->ScanPendingLines(*lines_);
 }
 
 // ---- text-level operations
@@ -617,6 +674,7 @@ void TCustomSynEdit::Resize() {
 }
 
 void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
+    ScanPendingHighlight();
     stateFlags_.Include(sfPainting);
     canvas.FillRect(rect, color_);
     canvas.SetFont(font_);

@@ -4,7 +4,9 @@
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditSearch.h"
 #include "editor/SynEditTypes.h"
+#include "highlight/SynEditHighlighter.h"
 #include "platform/host.h"
+#include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 #include "text/SynEditTextDoubleWidthChars.h"
 #include "text/SynEditTextTabExpander.h"
@@ -73,12 +75,20 @@ public:
     // The tab expander: caret, selection and editing work on it.
     [[nodiscard]] TSynEditStrings& TextView() override { return *tabExpander_; }
     [[nodiscard]] TSynEditStringTrimmingList& TrimmingView() { return *trimmer_; }
+    // The file adapter over the line store: loading, saving, whole-text access.
+    [[nodiscard]] TSynEditLines& Lines() { return *linesAdapter_; }
     [[nodiscard]] TSynEditStringList& TextBuffer() override { return *lines_; }
     [[nodiscard]] TSynEditKeyStrokes& Keystrokes() { return keystrokes_; }
     // Copies the bindings item by item; none (nullptr) clears them.
     void SetKeystrokes(const TSynEditKeyStrokes* keystrokes);
     [[nodiscard]] TSynEditSearch& Search() { return search_; }
     [[nodiscard]] TControlHost& Host() const { return host_; }
+
+    // -- highlighter (not owned: the control lets go of it when it is destroyed)
+    [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return highlighter_; }
+    void SetHighlighter(TSynCustomHighlighter* highlighter);
+    // Brings the highlighter's stored line ranges up to date; painting calls it first.
+    void ScanPendingHighlight();
 
     // -- text
     [[nodiscard]] int LineCount() const { return tabExpander_->Count(); }
@@ -216,6 +226,8 @@ private:
     void OnUndoRedoAdded();
     void RescanAfterChange(bool textChanged);
     void ApplyOptions(TSynEditorOptions changed);
+    void HighlighterChanged();
+    void DetachHighlighter();
     TSynItemReplayer CaretReplayer();
 
     TControlHost& host_;
@@ -225,11 +237,13 @@ private:
     std::unique_ptr<TSynEditStringTrimmingList> trimmer_;
     std::unique_ptr<SynEditStringDoubleWidthChars> doubleWidth_;
     std::unique_ptr<TSynEditStringTabExpander> tabExpander_;
+    std::unique_ptr<TSynEditLines> linesAdapter_;
     TSynEditKeyStrokes keystrokes_;
     std::unique_ptr<TSynEditKeyInput> keyInput_;
     TSynEditSearch search_;
     std::unique_ptr<TTimer> dragScrollTimer_;
     std::unique_ptr<TTextMetrics> metrics_;
+    TSynCustomHighlighter* highlighter_ = nullptr;
 
     TFontDesc font_;
     TColor color_ = clWhite;
