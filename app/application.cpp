@@ -2,6 +2,8 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -10,6 +12,7 @@
 #include "app/aboutUnit.h"
 #include "app/editor_unit.h"
 #include "app/images.h"
+#include "editor/SynEdit.h"
 
 namespace quillet {
 
@@ -21,6 +24,11 @@ int RunQuillet(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     // The main window ends the program itself, also while the About window is visible.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    TCustomSynEdit::SetFontAvailability([](const std::string& family) {
+        const QString name = QString::fromStdString(family);
+        return QFontDatabase::hasFamily(name) || QFont(name).exactMatch();
+    });
 
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();

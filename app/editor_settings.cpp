@@ -1,16 +1,23 @@
 // Applies the main window's stored editor settings.
 #include "app/editor_settings.h"
 
+#include "editor/SynEdit.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
 
-void ApplyEditorFormSettings(QuilletHostWidget& editorHost) {
-    // The control, once attached to editorHost, gets here, besides the constants above:
-    // InsertCaret = ctBlock (a block caret in insert mode as well), ScrollBars = ssAutoBoth,
-    // BracketHighlightStyle = sbhsBoth, BorderStyle = bsNone, no highlighter, and the form's
-    // keystroke and mouse-action tables (the control's defaults).
-    editorHost.setFrameShape(QFrame::NoFrame);
+void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
+    editorHost.setFrameShape(QFrame::NoFrame); // BorderStyle = bsNone
+    editor.SetBorderStyle(bsNone);
+    editor.SetFont(editor_form::kFont);
+    editor.SetInsertCaret(ctBlock); // a block caret in insert mode as well
+    editor.SetMaxLeftChar(editor_form::kMaxLeftChar);
+    editor.SetMaxUndo(editor_form::kMaxUndo);
+    editor.SetScrollBars(ssAutoBoth);
+    editor.SetBracketHighlightStyle(sbhsBoth);
+    // One empty line, as the form stores it; loading it is not an edit.
+    editor.Lines().SetText("\n");
+    // The gutter (white, 57 wide, right gutter 0) joins with the gutter parts.
 }
 
 } // namespace quillet

@@ -7,6 +7,7 @@
 namespace quillet {
 
 class QuilletHostWidget;
+class TSynEdit;
 
 namespace editor_form {
 
@@ -29,8 +30,7 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 } // namespace editor_form
 
-// EDITOR SETTINGS: the one place where the stored settings reach the editor control. Until
-// the control exists the window shows an empty editor area.
-void ApplyEditorFormSettings(QuilletHostWidget& editorHost);
+// The one place where the stored settings reach the editor control.
+void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);
 
 } // namespace quillet

@@ -12,11 +12,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+
+#include <sys/stat.h>
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
 #include "app/images.h"
+#include "editor/SynEdit.h"
+#include "highlight/SynHighlighterCpp.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -70,7 +75,8 @@ private:
 
 } // namespace
 
-TQuillet::TQuillet(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+TQuillet::TQuillet(const QStringList& arguments, QWidget* parent, std::unique_ptr<TQuilletDialogs> dialogs)
+    : QMainWindow(parent), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>(this)) {
     setObjectName(QStringLiteral("Quillet"));
     setWindowTitle(QStringLiteral("Quillet"));
     setWindowIcon(ProgramIcon());
@@ -213,16 +219,23 @@ void TQuillet::BuildMenus() {
 void TQuillet::BuildEditor() {
     Editor = new QuilletHostWidget(centralWidget());
     Editor->setObjectName(QStringLiteral("Editor"));
-    ApplyEditorFormSettings(*Editor);
+    SynCppSyn1 = std::make_unique<TSynCppSyn>();
+    synEdit_ = std::make_unique<TSynEdit>(*Editor);
+    ApplyEditorFormSettings(*synEdit_, *Editor);
 }
 
 void TQuillet::FormCreate(const QStringList& arguments) {
-    // The first argument names a file to open at start; the file commands open it once they
-    // exist. Further arguments are ignored.
-    (void)arguments;
+    // The first argument names a file to open at start; further arguments are ignored.
+    if (!arguments.isEmpty()) LoadFile(arguments.first().toStdString());
 }
 
-bool TQuillet::FormClose() { return true; }
+bool TQuillet::MayDiscard(const char* question) {
+    return !synEdit_->Modified() || dialogs_->Confirm(question);
+}
+
+bool TQuillet::FormClose() {
+    return terminating_ || MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.");
+}
 
 void TQuillet::closeEvent(QCloseEvent* event) {
     if (!FormClose()) {
@@ -230,24 +243,119 @@ void TQuillet::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    terminating_ = true;
     // Another top-level window (the About window) may still be visible: end the program here.
     QCoreApplication::quit();
 }
 
-// File commands, language selection and Run: their controls are bound; the work is added
-// with those commands.
-void TQuillet::btnNewClick() {}
-void TQuillet::MenuItem12Click() { btnNewClick(); }
-void TQuillet::btnOpenClick() {}
-void TQuillet::btnSaveClick() {}
-void TQuillet::btnSaveAsClick() {}
-void TQuillet::btnExitClick() {}
+std::string TQuillet::ExtractFileExt(const std::string& path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
+    return path.substr(dot);
+}
+
+void TQuillet::SetHighlightLang(const std::string& ext) {
+    // Compared byte for byte: an extension in capitals matches nothing. Rows whose
+    // highlighter is not part of the window yet select nothing either.
+    struct Row {
+        std::initializer_list<const char*> extensions;
+        TSynCustomHighlighter* highlighter;
+    };
+    const Row table[] = {
+        {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
+    };
+    for (const Row& row : table)
+        if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {
+            synEdit_->SetHighlighter(row.highlighter);
+            break;
+        }
+    const QString text = QString::fromStdString(ext);
+    if (editExt->text() != text) editExt->setText(text);
+}
+
+void TQuillet::LoadFile(const std::string& path) {
+    try {
+        synEdit_->Lines().LoadFromFile(path);
+    } catch (const ESynError& e) {
+        dialogs_->ShowError(e.Message());
+        return;
+    }
+    SetHighlightLang(ExtractFileExt(path));
+    currentFileName_ = path;
+}
+
+bool TQuillet::SaveTo(const std::string& path) {
+    try {
+        synEdit_->Lines().SaveToFile(path);
+    } catch (const ESynError& e) {
+        dialogs_->ShowError(e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TQuillet::CreateNewFile() {
+    if (!MayDiscard("Are you sure you want to create a new file?  You will lose any unsaved work.")) return;
+    synEdit_->SetModified(false);
+    synEdit_->ClearText();
+    synEdit_->Lines().Clear();
+    // Forget the old name, so that the next Save asks for one rather than overwriting the file
+    // that was open before with unrelated text.
+    currentFileName_.clear();
+}
+
+void TQuillet::file_save() {
+    struct stat info {};
+    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) {
+        SaveTo(currentFileName_);
+        return;
+    }
+    file_saveas();
+}
+
+void TQuillet::file_saveas() {
+    const std::optional<std::string> path = dialogs_->SaveFileName();
+    if (!path || !SaveTo(*path)) return;
+    currentFileName_ = *path;
+    SetHighlightLang(ExtractFileExt(*path));
+}
+
+void TQuillet::btnNewClick() { CreateNewFile(); }
+void TQuillet::MenuItem12Click() { CreateNewFile(); }
+
+void TQuillet::btnOpenClick() {
+    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work.")) return;
+    const std::optional<std::string> path = dialogs_->OpenFileName();
+    if (!path) return; // cancelled: text and modified flag stay as they were
+    try {
+        synEdit_->Lines().LoadFromFile(*path);
+    } catch (const ESynError& e) {
+        dialogs_->ShowError(e.Message());
+        return;
+    }
+    // Only a text that was really replaced counts as unmodified.
+    synEdit_->SetModified(false);
+    SetHighlightLang(ExtractFileExt(*path));
+    currentFileName_ = *path;
+}
+
+void TQuillet::btnSaveClick() { file_save(); }
+void TQuillet::btnSaveAsClick() { file_saveas(); }
+
+void TQuillet::btnExitClick() {
+    if (!MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.")) return;
+    terminating_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
 void TQuillet::btnRunClick() {}
-void TQuillet::editExtChange() {}
+void TQuillet::editExtChange() { SetHighlightLang(editExt->text().toStdString()); }
 
 // The editing commands call the editor control's operations of the same meaning.
-void TQuillet::btnUndoClick() {}
-void TQuillet::btnRedoClick() {}
+void TQuillet::btnUndoClick() { synEdit_->Undo(); }
+void TQuillet::btnRedoClick() { synEdit_->Redo(); }
 void TQuillet::btnCutClick() {}
 void TQuillet::btnCopyClick() {}
 void TQuillet::btnPasteClick() {}

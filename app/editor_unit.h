@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dialogs.h"
 #include "platform/qt/process.h"
 
 class QAction;
@@ -19,19 +20,31 @@ namespace quillet {
 
 class QuilletHostWidget;
 class TAboutForm;
+class TSynEdit;
+class TSynCppSyn;
+class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
     Q_OBJECT
 
 public:
     // arguments are the command-line arguments after the program name.
-    explicit TQuillet(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    // dialogs answers the file commands' questions and dialogs; none means Qt's own.
+    explicit TQuillet(const QStringList& arguments = {}, QWidget* parent = nullptr,
+                      std::unique_ptr<TQuilletDialogs> dialogs = nullptr);
     ~TQuillet() override;
 
     // The About window shown by Help > About; created hidden at start-up, not owned here.
     void SetAboutForm(TAboutForm* aboutForm) { aboutForm_ = aboutForm; }
 
     [[nodiscard]] const std::string& CurrentFileName() const { return currentFileName_; }
+    // The editor control living in the editor area.
+    [[nodiscard]] TSynEdit& SynEdit() const { return *synEdit_; }
+
+    // Attaches the highlighter the extension selects (a known one only) and shows the extension.
+    void SetHighlightLang(const std::string& ext);
+    // The part of a path from the last "." after the last "/" or "\", dot included; else empty.
+    [[nodiscard]] static std::string ExtractFileExt(const std::string& path);
 
     // Tool bar, in the order the tool bar shows them.
     QWidget* ToolBar1 = nullptr;
@@ -84,6 +97,8 @@ public:
     QuilletHostWidget* Editor = nullptr;
     // Starts the Run command's program.
     TQtProcessLauncher Process1;
+    // The highlighter components the extension table chooses from; they outlive the control.
+    std::unique_ptr<TSynCppSyn> SynCppSyn1;
 
 public slots:
     void btnNewClick();
@@ -112,8 +127,20 @@ private:
     // Whether the window may close; the program ends when it does.
     bool FormClose();
 
+    // The file commands; each reports a failure to the user and leaves text and name as they were.
+    void CreateNewFile();
+    void LoadFile(const std::string& path);
+    void file_save();
+    void file_saveas();
+    bool SaveTo(const std::string& path);
+    // Asks `question` when the text is modified; true when the command may go on.
+    bool MayDiscard(const char* question);
+
+    std::unique_ptr<TQuilletDialogs> dialogs_;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
+    bool terminating_ = false;
+    std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
 };
 
 } // namespace quillet

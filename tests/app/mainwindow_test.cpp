@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/editor_unit.h"
+#include "editor/SynEdit.h"
 #include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
 
@@ -80,7 +81,13 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     EXPECT_EQ(topLeft.y(), window.menuBar()->height() + 48);
     EXPECT_EQ(window.Editor->width(), 716);
     EXPECT_EQ(topLeft.y() + window.Editor->height(), 441);
-    EXPECT_EQ(window.Editor->Events(), nullptr);
+    // The editor control lives in the area, with the form's settings and one empty line.
+    EXPECT_EQ(window.Editor->Events(), static_cast<TControlEvents*>(&window.SynEdit()));
+    EXPECT_EQ(window.SynEdit().LineCount(), 1);
+    EXPECT_EQ(window.SynEdit().MaxUndo(), 99999999);
+    EXPECT_EQ(window.SynEdit().InsertCaret(), ctBlock);
+    EXPECT_EQ(window.SynEdit().Highlighter(), nullptr);
+    EXPECT_FALSE(window.SynEdit().Modified());
 }
 
 struct TMenuEntry {
