@@ -2,6 +2,8 @@
 // reactions to the line store's notifications.
 #include "editor/SynEdit.h"
 
+#include "editor/SynEditPaint.h"
+
 #include <algorithm>
 
 namespace quillet {
@@ -96,6 +98,13 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         host_.Invalidate(); // the change marks turn to saved
     });
     font_ = DefaultFont();
+    textDrawer_ = std::make_unique<TheTextDrawer>(host_);
+    markupManager_ = std::make_unique<TSynEditMarkupManager>();
+    markupManager_->SetLines(tabExpander_.get());
+    markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
+    markupSelection_ = static_cast<TSynEditMarkupSelection*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
+    painter_ = std::make_unique<TSynTextAreaPainter>(*this);
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
@@ -230,6 +239,12 @@ void TCustomSynEdit::SetRightEdgeColor(TColor value) {
     host_.Invalidate();
 }
 
+void TCustomSynEdit::SetFontColor(TColor value) {
+    if (value == fontColor_) return;
+    fontColor_ = value;
+    host_.Invalidate();
+}
+
 void TCustomSynEdit::SetColor(TColor value) {
     if (value == color_) return;
     color_ = value;
@@ -360,6 +375,7 @@ void TCustomSynEdit::DecPaintLock() {
     invalidFirstLine_ = -1;
     invalidLastLine_ = 0;
     if (host_.HandleAllocated()) {
+        painter_->PaintLockEnded();
         if (stateFlags_.Contains(sfScrollbarChanged)) UpdateScrollBars();
         if (stateFlags_.Contains(sfCaretChanged)) UpdateScreenCaret();
     }
@@ -613,9 +629,20 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
 
 void TCustomSynEdit::UpdateCellMetrics() {
     if (!host_.HandleAllocated()) return;
-    metrics_ = host_.CreateTextMetrics(font_);
-    charWidth_ = std::max(metrics_->CellWidth(), 1);
-    lineHeight_ = std::max(metrics_->Height(), 1);
+    {
+        // Every style the highlighter uses widens the cell, so bold and plain text share columns.
+        TheTextDrawerUpdateGuard lock(*textDrawer_);
+        const TFontDesc font = font_;
+        textDrawer_->SetBaseFont(&font);
+        if (highlighter_)
+            for (int i = 0; i < highlighter_->AttributeCount(); ++i)
+                if (const TSynHighlighterAttributes* attribute = highlighter_->AttributeAt(i))
+                    textDrawer_->SetMetricsStyle(attribute->Style());
+        textDrawer_->SetCharSpacing(extraCharSpacing_);
+    }
+    // The control adds the extra spacing itself (CharWidth, LineHeight).
+    charWidth_ = std::max(textDrawer_->CharWidth() - textDrawer_->CharSpacing(), 1);
+    lineHeight_ = std::max(textDrawer_->CharHeight(), 1);
     UpdateScrollBars();
     UpdateScreenCaret();
     host_.Invalidate();
@@ -675,53 +702,14 @@ void TCustomSynEdit::Resize() {
 
 void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     ScanPendingHighlight();
+    if (paintLock_ > 0) {
+        painter_->Paint(canvas, rect); // background only, repainted when the lock ends
+        return;
+    }
     stateFlags_.Include(sfPainting);
-    canvas.FillRect(rect, color_);
-    canvas.SetFont(font_);
-    canvas.SetTextColor(clBlack);
-    canvas.SetTextBackColor(color_);
-    const int w = CharWidth(), h = LineHeight();
-    const int firstRow = std::max(rect.top / h, 0);
-    const int lastRow = rect.bottom / h;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const int lineNo = topLine_ + row;
-        if (lineNo > LineCount()) break;
-        const std::string line = tabExpander_->Get(lineNo - 1);
-        TPhysicalCharWidths cells(line.size());
-        tabExpander_->ComputeCharWidths(line, lineNo - 1, cells.data());
-        // One drawn character per cell run: tabs become blanks, each character gets its cells.
-        std::string shown;
-        std::vector<int> advances;
-        int cell = 1;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (cells[i] == 0) {
-                if (!shown.empty() && cell > leftChar_) shown += line[i];
-                continue;
-            }
-            const bool visible = cell >= leftChar_;
-            if (line[i] == '\t') {
-                for (int k = 0; k < cells[i]; ++k)
-                    if (cell + k >= leftChar_) {
-                        shown += ' ';
-                        advances.push_back(w);
-                    }
-            } else if (visible) {
-                shown += line[i];
-                advances.push_back(cells[i] * w);
-            }
-            cell += cells[i];
-        }
-        if (!shown.empty())
-            canvas.TextOutCells(0, row * h, etoClipped, {rect.left, row * h, rect.right, (row + 1) * h}, shown, advances);
-    }
-    if (!options_.Contains(eoHideRightMargin) && rightEdge_ > 0) {
-        const int x = (rightEdge_ - leftChar_ + 1) * w;
-        if (x >= rect.left && x < rect.right) {
-            canvas.SetPen(rightEdgeColor_);
-            canvas.Line({x, rect.top}, {x, rect.bottom});
-        }
-    }
-    stateFlags_.Exclude(sfPainting);
+    stateFlags_.Exclude(sfHasScrolled);
+    ScopeExit done{[this] { stateFlags_.Exclude(sfPainting); }};
+    painter_->Paint(canvas, rect);
 }
 
 bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {

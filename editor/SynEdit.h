@@ -2,8 +2,10 @@
 #pragma once
 
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditMarkup.h"
 #include "editor/SynEditSearch.h"
 #include "editor/SynEditTypes.h"
+#include "editor/SynTextDrawer.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/host.h"
 #include "text/SynEditLines.h"
@@ -18,6 +20,8 @@
 #include <vector>
 
 namespace quillet {
+
+class TSynTextAreaPainter;
 
 // Remembers the caret of the moment an undo block opened or closed; replaying it puts the
 // caret back (and records an equal item for the way back).
@@ -83,6 +87,12 @@ public:
     void SetKeystrokes(const TSynEditKeyStrokes* keystrokes);
     [[nodiscard]] TSynEditSearch& Search() { return search_; }
     [[nodiscard]] TControlHost& Host() const { return host_; }
+    [[nodiscard]] TheTextDrawer& TextDrawer() { return *textDrawer_; }
+    [[nodiscard]] TSynEditMarkupManager& MarkupManager() { return *markupManager_; }
+    [[nodiscard]] TSynEditMarkupSelection& MarkupSelection() { return *markupSelection_; }
+    [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
+    // Left pixel of the text area; withGap: where the text itself starts. No gutter yet.
+    [[nodiscard]] int TextAreaLeft(bool withGap) const { return withGap ? 1 : 0; }
 
     // -- highlighter (not owned: the control lets go of it when it is destroyed)
     [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return highlighter_; }
@@ -139,6 +149,9 @@ public:
     [[nodiscard]] TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle value) { borderStyle_ = value; }
     [[nodiscard]] const TFontDesc& Font() const { return font_; }
+    // The colour of text that no highlighter attribute colours.
+    [[nodiscard]] TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor value);
     void SetFont(const TFontDesc& font);
     [[nodiscard]] TSynEditBracketHighlightStyle BracketHighlightStyle() const { return bracketHighlightStyle_; }
     void SetBracketHighlightStyle(TSynEditBracketHighlightStyle value);
@@ -242,11 +255,15 @@ private:
     std::unique_ptr<TSynEditKeyInput> keyInput_;
     TSynEditSearch search_;
     std::unique_ptr<TTimer> dragScrollTimer_;
-    std::unique_ptr<TTextMetrics> metrics_;
+    std::unique_ptr<TheTextDrawer> textDrawer_;
+    std::unique_ptr<TSynEditMarkupManager> markupManager_;
+    TSynEditMarkupSelection* markupSelection_ = nullptr;
+    std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
 
     TFontDesc font_;
     TColor color_ = clWhite;
+    TColor fontColor_ = clBlack;
     TBorderStyle borderStyle_ = bsSingle;
     int tabWidth_ = 8;
     int blockIndent_ = 2;

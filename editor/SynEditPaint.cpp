@@ -1,0 +1,450 @@
+// Painting of the text area: the row loop, token expansion and cutting, runs and the space past each line.
+#include "editor/SynEditPaint.h"
+
+#include "editor/SynEdit.h"
+#include "highlight/SynEditHighlighter.h"
+#include "platform/log.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kTabMark = "\xC2\xBB";   // shown in a tab's last cell
+constexpr std::string_view kSpaceMark = "\xC2\xB7"; // shown for a space
+
+bool IsOnlyBlanks(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Byte length of the code point starting at index of an already expanded (valid) text.
+std::size_t CodePointLength(std::string_view text, std::size_t index) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    return std::min(length, text.size() - index);
+}
+
+} // namespace
+
+TSynTextAreaPainter::TSynTextAreaPainter(TCustomSynEdit& edit) : edit_(edit) {
+    baseColors_.SetMergeFinalStyle(true);
+    workColors_.SetMergeFinalStyle(true);
+}
+
+int TSynTextAreaPainter::ColumnOneX() const {
+    return edit_.TextAreaLeft(true) - (edit_.LeftChar() - 1) * edit_.CharWidth();
+}
+
+int TSynTextAreaPainter::ColumnToX(int cellX) const { return (cellX - 1) * edit_.CharWidth() + ColumnOneX(); }
+
+void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
+    if (edit_.PaintLockCount() > 0) {
+        DebugLog("Warning: SynEdit.Paint called during PaintLock");
+        if (pendingInvalidate_.top < 0) {
+            pendingInvalidate_ = clip;
+        } else {
+            pendingInvalidate_.left = std::min(pendingInvalidate_.left, clip.left);
+            pendingInvalidate_.top = std::min(pendingInvalidate_.top, clip.top);
+            pendingInvalidate_.right = std::max(pendingInvalidate_.right, clip.right);
+            pendingInvalidate_.bottom = std::max(pendingInvalidate_.bottom, clip.bottom);
+        }
+        canvas.FillRect(clip, edit_.Color());
+        return;
+    }
+    const int charWidth = std::max(edit_.CharWidth(), 1);
+    const int lineHeight = std::max(edit_.LineHeight(), 1);
+    const int textLeft = edit_.TextAreaLeft(true);
+    const int areaLeft = edit_.TextAreaLeft(false);
+    const int areaRight = edit_.Host().ClientWidth();
+
+    int firstCellX = edit_.LeftChar();
+    if (clip.left > textLeft) firstCellX += (clip.left - textLeft) / charWidth;
+    const int lastCellX = edit_.LeftChar() + (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
+    const int firstRow = std::max(clip.top / lineHeight, 0);
+    const int lastRow = std::min((clip.bottom - 1) / lineHeight, edit_.LineCount() - edit_.TopLine());
+
+    if (clip.right > areaLeft) {
+        const TRect area{std::max(clip.left, areaLeft), clip.top, std::min(clip.right, areaRight), clip.bottom};
+        DrawTextArea(canvas, area, firstRow, lastRow, firstCellX, lastCellX);
+    }
+}
+
+void TSynTextAreaPainter::PaintLockEnded() {
+    if (pendingInvalidate_.top >= 0 && pendingInvalidate_.top < pendingInvalidate_.bottom)
+        edit_.Host().InvalidateRect(pendingInvalidate_);
+    pendingInvalidate_ = {-1, -1, -2, -2};
+}
+
+void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow,
+                                       int firstCellX, int lastCellX) {
+    const int areaLeft = edit_.TextAreaLeft(false);
+    if (clip.right < areaLeft || edit_.Host().ClientWidth() < clip.left) return;
+
+    canvas_ = &canvas;
+    clip_ = clip;
+    firstCellX_ = firstCellX;
+    lastCellX_ = lastCellX;
+    charWidth_ = std::max(edit_.CharWidth(), 1);
+    lineHeight_ = std::max(edit_.LineHeight(), 1);
+    editorBackground_ = edit_.Color();
+    fontColor_ = edit_.FontColor();
+    fontStyle_ = edit_.Font().styles;
+    showSpecialChars_ = edit_.Options().Contains(eoShowSpecialChars);
+    hideMargin_ = edit_.Options().Contains(eoHideRightMargin);
+    run_ = {};
+    highlighter_ = edit_.Highlighter();
+    if (highlighter_) highlighter_->SetActiveLines(&edit_.TextView());
+
+    if (edit_.RightEdge() < 1) {
+        marginX_ = clip.right;
+        marginDrawn_ = false;
+    } else {
+        marginX_ = edit_.RightEdge() * charWidth_ + ColumnOneX();
+        marginDrawn_ = clip.left <= marginX_ && marginX_ <= clip.right;
+        marginX_ = std::min(marginX_, clip.right);
+    }
+    canvas.SetPen(edit_.RightEdgeColor(), psSolid, 1);
+
+    outerLeft_ = clip.left;
+    textLeft_ = std::max(clip.left, edit_.TextAreaLeft(true));
+
+    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    if (lastRow >= firstRow) {
+        TheTextDrawer& drawer = edit_.TextDrawer();
+        drawer.SetStyle(fontStyle_);
+        TheDrawingGuard drawing(drawer, &canvas);
+        nextRowTop_ = firstRow * lineHeight_;
+        for (int row = firstRow; row <= lastRow; ++row) PaintRow(row);
+    }
+
+    const int belowY = (lastRow + 1) * lineHeight_;
+    if (belowY < clip.bottom) {
+        canvas.FillRect({outerLeft_, std::max(belowY, clip.top), clip.right, clip.bottom}, editorBackground_);
+        if (marginDrawn_ && !hideMargin_) DrawMarginLine(std::max(belowY, clip.top), clip.bottom + 1);
+    }
+    markups.EndMarkup();
+    canvas_ = nullptr;
+}
+
+void TSynTextAreaPainter::DrawMarginLine(int top, int bottom) {
+    canvas_->SetPen(edit_.RightEdgeColor(), psSolid, 1);
+    canvas_->Line({marginX_, top}, {marginX_, bottom});
+}
+
+void TSynTextAreaPainter::PaintRow(int row) {
+    TheTextDrawer& drawer = edit_.TextDrawer();
+    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    TSynEditStrings& view = edit_.TextView();
+    const int lineIndex = edit_.TopLine() - 1 + row;
+    lineNo_ = lineIndex + 1;
+    lineText_ = view.Get(lineIndex);
+    lineCells_.resize(lineText_.size());
+    if (!lineText_.empty()) view.ComputeCharWidths(lineText_, lineIndex, lineCells_.data());
+    markups.PrepareMarkupForRow(lineNo_);
+
+    rowRect_ = {textLeft_, nextRowTop_, clip_.right, nextRowTop_ + lineHeight_};
+    nextRowTop_ = rowRect_.bottom;
+    tokenRect_ = rowRect_;
+    run_.text.clear();
+    run_.cells.clear();
+    run_.lastCellX = firstCellX_ - 1;
+    currentCellX_ = 1;
+    currentByte_ = 0;
+    drawer.SetBackColor(editorBackground_);
+    canvas_->FillRect({outerLeft_, rowRect_.top, rowRect_.right, rowRect_.bottom}, editorBackground_);
+    rowHasWide_ = false;
+
+    if (highlighter_) {
+        const TSynDividerDrawConfigSetting divider = highlighter_->DividerSetting(lineIndex);
+        const int dividerLeft = edit_.TextAreaLeft(false) - 1;
+        if (divider.Color != clNone && dividerLeft < marginX_) {
+            const TColor color = divider.Color == clDefault ? edit_.RightEdgeColor() : divider.Color;
+            drawer.DrawSolidLine(dividerLeft, rowRect_.bottom - 1, marginX_, rowRect_.bottom - 1, color);
+            tokenRect_.bottom -= 1;
+        }
+        highlighter_->StartAtLine(lineIndex);
+        while (!highlighter_->AtLineEnd()) {
+            const std::string_view token = highlighter_->TokenSpan();
+            if (currentByte_ + int(token.size()) > int(lineText_.size())) break; // the line changed under us
+            SplitTokenAtMarkup(highlighter_->TokenAttribute(), token, currentByte_);
+            highlighter_->NextToken();
+        }
+    } else if (!lineText_.empty()) {
+        SplitTokenAtMarkup(nullptr, lineText_, 0);
+    }
+    FlushRun(true);
+    markups.FinishMarkupForRow(lineNo_);
+}
+
+int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, int tokenByte) {
+    expanded_.clear();
+    expandedCells_.clear();
+    const std::int16_t* widths = lineCells_.data() + tokenByte;
+    const std::size_t n = token.size();
+    int width = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const int cells = std::max<int>(widths[i], 0);
+        std::size_t length = 1;
+        while (i + length < n && widths[i + length] == 0) ++length;
+        const auto lead = static_cast<unsigned char>(token[i]);
+        if (lead == '\t') {
+            for (int k = 0; k < cells; ++k) {
+                expanded_ += showSpecialChars_ && k == cells - 1 ? kTabMark : std::string_view(" ");
+                expandedCells_.push_back(1);
+            }
+        } else {
+            char32_t codePoint = 0;
+            const int decoded = DecodeUtf8(token.substr(i, length), 0, codePoint);
+            const bool valid = decoded == int(length) && (lead < 0x80 || length > 1);
+            if (!valid) {
+                expanded_ += '?';
+            } else if (lead == ' ' && showSpecialChars_) {
+                expanded_ += kSpaceMark;
+            } else {
+                expanded_.append(token.substr(i, length));
+            }
+            expandedCells_.push_back(std::uint8_t(std::min(cells, 255)));
+            if (cells > 1) rowHasWide_ = true;
+        }
+        width += cells;
+        i += length;
+    }
+    return width;
+}
+
+void TSynTextAreaPainter::BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground,
+                                        TColor& background, TColor& frameColor, TSynLineStyle& frameStyle,
+                                        TSynFrameEdges& frameEdges, TFontStyles& style) const {
+    foreground = fontColor_;
+    background = editorBackground_;
+    frameColor = clNone;
+    frameStyle = TSynLineStyle::slsSolid;
+    frameEdges = TSynFrameEdges::sfeAround;
+    style = fontStyle_;
+    if (!attribute) return;
+    if (attribute->Foreground() != clNone) foreground = attribute->Foreground();
+    if (attribute->Background() != clNone) background = attribute->Background();
+    frameColor = attribute->FrameColor();
+    frameStyle = attribute->FrameStyle();
+    frameEdges = attribute->FrameEdges();
+    style = attribute->Style();
+}
+
+void TSynTextAreaPainter::SeparateEqualColors(TColor& foreground, TColor background) const {
+    if (foreground != background) return;
+    foreground = background == editorBackground_ ? TColor(~background & 0xFFFFFF) : editorBackground_;
+}
+
+void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token,
+                                             int tokenByte) {
+    const int startCellX = currentCellX_;
+    if (startCellX > lastCellX_) {
+        currentByte_ += int(token.size());
+        return;
+    }
+    const int width = ExpandTokenCells(token, tokenByte);
+    currentByte_ += int(token.size());
+    currentCellX_ += width;
+    if (startCellX + width <= firstCellX_ || width <= 0) return;
+
+    // Keep the code points whose cells are visible; one cut in half at the left edge becomes blanks.
+    std::string visible;
+    std::vector<std::uint8_t> visibleCells;
+    visible.reserve(expanded_.size());
+    visibleCells.reserve(expandedCells_.size());
+    int cellX = startCellX;
+    std::size_t byte = 0;
+    for (const std::uint8_t cells : expandedCells_) {
+        const std::size_t length = CodePointLength(expanded_, byte);
+        if (cellX > lastCellX_ && cells > 0) break;
+        if (cellX + cells <= firstCellX_) {
+            // entirely left of the first column
+        } else if (cellX < firstCellX_) {
+            for (int k = firstCellX_; k < cellX + cells; ++k) {
+                visible += ' ';
+                visibleCells.push_back(1);
+            }
+        } else {
+            visible.append(expanded_, byte, length);
+            visibleCells.push_back(cells);
+        }
+        cellX += cells;
+        byte += length;
+    }
+    if (visibleCells.empty()) return;
+    const int visibleFirst = std::max(startCellX, firstCellX_);
+    int visibleWidth = 0;
+    for (const std::uint8_t cells : visibleCells) visibleWidth += cells;
+    if (visibleWidth <= 0) return;
+    const int visibleLast = visibleFirst + visibleWidth - 1;
+
+    TColor foreground, background, frameColor;
+    TSynLineStyle frameStyle;
+    TSynFrameEdges frameEdges;
+    TFontStyles style;
+    BaseColorsFor(attribute, foreground, background, frameColor, frameStyle, frameEdges, style);
+    baseColors_.Clear();
+    baseColors_.SetForeground(foreground);
+    baseColors_.SetBackground(background);
+    baseColors_.SetFrameColor(frameColor);
+    baseColors_.SetFrameStyle(frameStyle);
+    baseColors_.SetFrameEdges(frameEdges);
+    baseColors_.SetStyle(style);
+    baseColors_.SetFrameBoundsPhys(visibleFirst, visibleLast);
+
+    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    std::size_t index = 0;
+    std::size_t pieceByte = 0;
+    int pieceStart = visibleFirst;
+    int remaining = visibleWidth;
+    while (index < visibleCells.size()) {
+        const int next = markups.GetNextMarkupColAfterRowCol(lineNo_, pieceStart);
+        int pieceLength = next >= 1 ? next - pieceStart : remaining;
+        pieceLength = std::min(pieceLength, remaining);
+        if (pieceLength < 1) {
+            DebugLog("ERROR: Got invalid SubCharLen " + std::to_string(pieceLength) + " len " +
+                     std::to_string(visible.size() - pieceByte) + " PhysPos " + std::to_string(pieceStart) +
+                     " Line " + std::to_string(lineNo_));
+            pieceLength = 1;
+        }
+        // Whole code points covering pieceLength cells, with the marks that combine with the last.
+        const std::size_t firstIndex = index;
+        const std::size_t firstByte = pieceByte;
+        int pieceCells = 0;
+        while (index < visibleCells.size() && (pieceCells < pieceLength || visibleCells[index] == 0)) {
+            pieceCells += visibleCells[index];
+            pieceByte += CodePointLength(visible, pieceByte);
+            ++index;
+        }
+        if (pieceCells < 1) pieceCells = 1;
+        const int pieceLast = pieceStart + pieceCells - 1;
+
+        workColors_.Assign(baseColors_);
+        workColors_.ResolveFrameSides(pieceStart, pieceLast);
+        markups.MergeMarkupAttributeAtRowCol(lineNo_, pieceStart, pieceLast, workColors_);
+        TColor pieceForeground = workColors_.Foreground();
+        SeparateEqualColors(pieceForeground, workColors_.Background());
+        workColors_.SetForeground(pieceForeground);
+        AppendRun(std::string_view(visible).substr(firstByte, pieceByte - firstByte),
+                  std::span<const std::uint8_t>(visibleCells.data() + firstIndex, index - firstIndex), workColors_,
+                  pieceStart, pieceLast);
+        pieceStart += pieceCells;
+        remaining -= pieceCells;
+    }
+}
+
+void TSynTextAreaPainter::AppendRun(std::string_view text, std::span<const std::uint8_t> cells,
+                                    const TSynSelectedColor& colors, int firstCellX, int lastCellX) {
+    if (!run_.Empty()) {
+        auto sideEqual = [&](TSynFrameSide side) {
+            return run_.sideColor[side] == colors.FrameSideColor(side) &&
+                   run_.sideStyle[side] == colors.FrameSideStyle(side);
+        };
+        constexpr TFontStyles kShapeBits = fsBold | fsItalic;
+        const bool sameLook = run_.foreground == colors.Foreground() && run_.style == colors.Style();
+        const bool invisibleDifference =
+            (TFontStyles(run_.style ^ colors.Style()) & ~kShapeBits) == 0 &&
+            ((run_.style & (fsUnderline | fsStrikeOut)) == 0 || run_.foreground == colors.Foreground()) &&
+            !showSpecialChars_ && IsOnlyBlanks(text);
+        const bool joins = sideEqual(sfdTop) && sideEqual(sfdBottom) && run_.sideColor[sfdRight] == clNone &&
+                           colors.FrameSideColor(sfdLeft) == clNone && run_.background == colors.Background() &&
+                           (sameLook || invisibleDifference);
+        if (joins) {
+            if (run_.text.capacity() < run_.text.size() + text.size())
+                run_.text.reserve(run_.text.size() + text.size() + 32);
+            run_.text.append(text);
+            run_.cells.insert(run_.cells.end(), cells.begin(), cells.end());
+            run_.lastCellX = lastCellX;
+            run_.sideColor[sfdRight] = colors.FrameSideColor(sfdRight);
+            run_.sideStyle[sfdRight] = colors.FrameSideStyle(sfdRight);
+            return;
+        }
+        FlushRun(false);
+    }
+    run_.text.assign(text);
+    run_.cells.assign(cells.begin(), cells.end());
+    run_.firstCellX = firstCellX;
+    run_.lastCellX = lastCellX;
+    run_.foreground = colors.Foreground();
+    run_.background = colors.Background();
+    run_.style = colors.Style();
+    for (int s = sfdLeft; s <= sfdBottom; ++s) {
+        run_.sideColor[s] = colors.FrameSideColor(TSynFrameSide(s));
+        run_.sideStyle[s] = colors.FrameSideStyle(TSynFrameSide(s));
+    }
+}
+
+void TSynTextAreaPainter::DrawRunText() {
+    TheTextDrawer& drawer = edit_.TextDrawer();
+    if (tokenRect_.IsEmpty()) return;
+    const int x = ColumnToX(run_.firstCellX);
+    if (rowHasWide_) drawer.SetForceCellPositions(true);
+    if (!marginDrawn_ || hideMargin_ || marginX_ < tokenRect_.left || marginX_ >= tokenRect_.right) {
+        TRect rect = tokenRect_;
+        // Right of the margin no divider shows, so the run covers the whole row there.
+        if (marginX_ + 1 < rect.right) rect.bottom = rowRect_.bottom;
+        drawer.DrawCells(x, rect.top, etoOpaque | etoClipped, rect, run_.text, run_.cells, rowRect_.bottom);
+        return;
+    }
+    canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom}, run_.background);
+    canvas_->FillRect({marginX_, tokenRect_.top, tokenRect_.right, rowRect_.bottom}, run_.background);
+    DrawMarginLine(tokenRect_.top, rowRect_.bottom + 1);
+    drawer.DrawCells(x, tokenRect_.top, etoClipped, tokenRect_, run_.text, run_.cells, rowRect_.bottom);
+}
+
+void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
+    TheTextDrawer& drawer = edit_.TextDrawer();
+    if (!run_.Empty()) {
+        drawer.SetForeColor(run_.foreground);
+        drawer.SetBackColor(run_.background);
+        drawer.SetStyle(run_.style);
+        for (int s = sfdLeft; s <= sfdBottom; ++s) {
+            drawer.SetFrameColor(TSynFrameSide(s), run_.sideColor[s]);
+            drawer.SetFrameStyle(TSynFrameSide(s), run_.sideStyle[s]);
+        }
+        tokenRect_.right = ColumnToX(run_.lastCellX + 1);
+        if (tokenRect_.right > rowRect_.right) {
+            tokenRect_.right = rowRect_.right;
+            drawer.SetFrameColor(sfdRight, clNone);
+        }
+        DrawRunText();
+        tokenRect_.left = tokenRect_.right;
+        run_.text.clear();
+        run_.cells.clear();
+    }
+    if (!atLineEnd || tokenRect_.left >= rowRect_.right) return;
+
+    // The space past the text, in the line-end colours and whatever markup lies over it.
+    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    const TSynHighlighterAttributes* endAttribute = highlighter_ ? highlighter_->LineEndAttribute() : nullptr;
+    const int startLeft = tokenRect_.left;
+    int cellX = std::min(lastCellX_, run_.lastCellX + 1);
+    int rightX = tokenRect_.left;
+    do {
+        const TSynSelectedColor* markup = markups.GetMarkupAttributeAtRowCol(lineNo_, cellX);
+        int next = markups.GetNextMarkupColAfterRowCol(lineNo_, cellX);
+        if (next <= cellX) next = -1; // a layer that does not move on would never end the row
+        TColor foreground, background, frameColor;
+        TSynLineStyle frameStyle;
+        TSynFrameEdges frameEdges;
+        TFontStyles style;
+        BaseColorsFor(endAttribute, foreground, background, frameColor, frameStyle, frameEdges, style);
+        if (markup) markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
+        drawer.SetBackColor(background);
+        rightX = next < 1 ? rowRect_.right : std::min(ColumnToX(next), rowRect_.right);
+        if (marginX_ < rightX && tokenRect_.left < marginX_) {
+            canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom}, background);
+            tokenRect_.left = marginX_;
+            tokenRect_.bottom = rowRect_.bottom;
+        }
+        if (rightX > tokenRect_.left)
+            canvas_->FillRect({tokenRect_.left, tokenRect_.top, rightX, tokenRect_.bottom}, background);
+        tokenRect_.left = std::max(tokenRect_.left, rightX);
+        cellX = next;
+    } while (rightX < rowRect_.right);
+    if (marginDrawn_ && !hideMargin_ && marginX_ >= startLeft) DrawMarginLine(rowRect_.top, rowRect_.bottom + 1);
+}
+
+} // namespace quillet

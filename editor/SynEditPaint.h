@@ -1,0 +1,107 @@
+// Painting of the control's text area: rows of highlighted tokens cut at markup boundaries, joined into runs and drawn in cells.
+#pragma once
+
+#include "editor/SynEditMarkup.h"
+#include "platform/canvas.h"
+#include "platform/types.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+class TCustomSynEdit;
+class TSynHighlighterAttributes;
+class TSynCustomHighlighter;
+
+// Paints for one control; keeps its buffers across rows and paints. Rows are screen rows from
+// 0 at the top; columns are physical cells from 1.
+class TSynTextAreaPainter {
+public:
+    explicit TSynTextAreaPainter(TCustomSynEdit& edit);
+    TSynTextAreaPainter(const TSynTextAreaPainter&) = delete;
+    TSynTextAreaPainter& operator=(const TSynTextAreaPainter&) = delete;
+
+    // The window's paint request for clip. Under the paint lock only the background is painted
+    // and clip is remembered for PaintLockEnded.
+    void Paint(TCanvas& canvas, const TRect& clip);
+    void DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow, int firstCellX, int lastCellX);
+    // Invalidates what was painted as background only while the lock was held.
+    void PaintLockEnded();
+
+    // Left pixel of the cell of a physical column.
+    [[nodiscard]] int ColumnToX(int cellX) const;
+    [[nodiscard]] int ColumnOneX() const;
+
+private:
+    struct TRun {
+        std::string text;
+        std::vector<std::uint8_t> cells; // per code point
+        int firstCellX = 0;
+        int lastCellX = 0;
+        TColor foreground = clNone;
+        TColor background = clNone;
+        TFontStyles style = 0;
+        std::array<TColor, kFrameSideCount> sideColor{};
+        std::array<TSynLineStyle, kFrameSideCount> sideStyle{};
+        [[nodiscard]] bool Empty() const { return text.empty() && cells.empty(); }
+    };
+
+    void PaintRow(int row);
+    void SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token, int tokenByte);
+    // Expands the token into expanded_/expandedCells_; returns its width in cells.
+    int ExpandTokenCells(std::string_view token, int tokenByte);
+    void AppendRun(std::string_view text, std::span<const std::uint8_t> cells, const TSynSelectedColor& colors,
+                   int firstCellX, int lastCellX);
+    void FlushRun(bool atLineEnd);
+    void DrawRunText();
+    void DrawMarginLine(int top, int bottom);
+    void BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground, TColor& background,
+                       TColor& frameColor, TSynLineStyle& frameStyle, TSynFrameEdges& frameEdges,
+                       TFontStyles& style) const;
+    void SeparateEqualColors(TColor& foreground, TColor background) const;
+
+    TCustomSynEdit& edit_;
+    TRect pendingInvalidate_{-1, -1, -2, -2};
+
+    // Per paint.
+    TCanvas* canvas_ = nullptr;
+    TSynCustomHighlighter* highlighter_ = nullptr;
+    TRect clip_;
+    int outerLeft_ = 0;
+    int textLeft_ = 0;
+    int firstCellX_ = 1;
+    int lastCellX_ = 1;
+    int marginX_ = -1;
+    bool marginDrawn_ = false;
+    bool hideMargin_ = false;
+    bool showSpecialChars_ = false;
+    TColor editorBackground_ = clWhite;
+    TColor fontColor_ = clBlack;
+    TFontStyles fontStyle_ = 0;
+    int charWidth_ = 1;
+    int lineHeight_ = 1;
+    int nextRowTop_ = 0;
+
+    // Per row.
+    int lineNo_ = 0;
+    std::string lineText_;
+    std::vector<std::int16_t> lineCells_;
+    int currentCellX_ = 1;
+    int currentByte_ = 0;
+    bool rowHasWide_ = false;
+    TRect rowRect_;
+    TRect tokenRect_;
+
+    TRun run_;
+    std::string expanded_;
+    std::vector<std::uint8_t> expandedCells_;
+    TSynSelectedColor baseColors_;
+    TSynSelectedColor workColors_;
+};
+
+} // namespace quillet
