@@ -1,0 +1,26 @@
+// The floors every figure is compared with: the least work a loader, a scanner and a search
+// could do on the same bytes, measured in the same process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quillet::bench {
+
+struct TFloors {
+    std::string word;                // the word memmem looked for
+    std::int64_t bytes = 0;
+    std::int64_t lines = 0;          // LF count, plus one for a last line without LF
+    double readMs = 0;               // open, size, read(2) into one fresh buffer
+    double memchrLinesMs = 0;        // cutting that buffer at LF with memchr
+    double classifyMs = 0;           // one table look-up per byte, one class byte written
+    double memmemMs = 0;             // every non-overlapping occurrence of the word
+    std::int64_t memmemMatches = 0;
+    std::int64_t sink = 0;           // folds every result in, so no pass can be dropped
+};
+
+// Raises TBenchError when the file cannot be opened or read. The file is read once untimed
+// first, so every pass (and the editor's after it) sees a warm page cache.
+[[nodiscard]] TFloors MeasureFloors(const std::string& path, const std::string& word);
+
+} // namespace quillet::bench
