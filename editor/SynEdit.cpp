@@ -46,6 +46,19 @@ std::string TSynEditUndoCaret::DebugText() const {
     return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y);
 }
 
+bool TSynEditUndoSelCaret::SameContent(const TSynEditUndoItem& other) const {
+    auto* o = dynamic_cast<const TSynEditUndoSelCaret*>(&other);
+    return o && o->caretCell_ == caretCell_ && o->blockStartByte_ == blockStartByte_ &&
+           o->blockEndByte_ == blockEndByte_ && o->mode_ == mode_;
+}
+
+std::string TSynEditUndoSelCaret::DebugText() const {
+    return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y) + " Begin " +
+           std::to_string(blockStartByte_.x) + "," + std::to_string(blockStartByte_.y) + " End " +
+           std::to_string(blockEndByte_.x) + "," + std::to_string(blockEndByte_.y) + " Mode " +
+           std::to_string(int(mode_));
+}
+
 // ---- status-change handlers
 
 void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler) {
@@ -89,21 +102,53 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     ownedLines_ = std::make_unique<TSynEditStringList>();
     lines_ = ownedLines_.get();
     lines_->AttachSynEdit(this);
+    caret_ = std::make_unique<TSynEditCaret>();
+    caret_->SetMaxLeftCharRef(&maxLeftChar_);
+    caret_->AddChangeListener(this, [this](TSynEditPointBase&) { CaretChanged(); });
+    internalCaret_ = std::make_unique<TSynEditCaret>();
+    internalCaret_->SetMaxLeftCharRef(&maxLeftChar_);
     trimmer_ = std::make_unique<TSynEditStringTrimmingList>(lines_);
-    trimmer_->SetCaretLine([this] { return caretCell_.y; });
+    trimmer_->SetCaretLine([this] { return caret_->Line(); });
     doubleWidth_ = std::make_unique<SynEditStringDoubleWidthChars>(trimmer_.get());
     tabExpander_ = std::make_unique<TSynEditStringTabExpander>(doubleWidth_.get());
     linesAdapter_ = std::make_unique<TSynEditLines>(*lines_, [this] {
         lines_->MarkSaved();
         host_.Invalidate(); // the change marks turn to saved
     });
+    caret_->SetLines(tabExpander_.get());
+    internalCaret_->SetLines(tabExpander_.get());
     font_ = DefaultFont();
+    screenCaret_ = std::make_unique<TSynEditScreenCaret>(host_);
+    blockSelection_ = std::make_unique<TSynEditSelection>();
+    blockSelection_->SetLines(tabExpander_.get());
+    blockSelection_->SetCaret(caret_.get());
+    blockSelection_->SetInvalidateLines([this](int first, int last) {
+        if (first < 0)
+            InvalidateLines(1, std::max(LineCount(), 1) + LinesInWindow());
+        else
+            InvalidateLines(first, last);
+    });
+    blockSelection_->AddChangeListener(this, [this](TSynEditPointBase&) { SelectionChanged(); });
+    internalSelection_ = std::make_unique<TSynEditSelection>();
+    internalSelection_->SetLines(tabExpander_.get());
+    internalSelection_->SetCaret(internalCaret_.get());
     textDrawer_ = std::make_unique<TheTextDrawer>(host_);
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
     markupManager_->SetLines(tabExpander_.get());
     markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
+    markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
+        const TSynEditSelection& selection = *blockSelection_;
+        if (!selection.HasSelection()) return std::nullopt;
+        const bool backward = selection.RunsBackward();
+        const TPoint first = backward ? selection.EndPoint() : selection.AnchorPoint();
+        const TPoint last = backward ? selection.AnchorPoint() : selection.EndPoint();
+        TSynSelectionBounds bounds{tabExpander_->BytePointToCellPoint(first), tabExpander_->BytePointToCellPoint(last),
+                                   selection.ActiveMode()};
+        if (bounds.mode == smColumn) selection.ColumnCells(bounds.firstCell.x, bounds.lastCell.x);
+        return bounds;
+    });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
 
     TSynEditStringList& store = *lines_;
@@ -124,7 +169,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
         store.Subscribe(kind, this, TSimpleHandler([this](void*) { DecPaintLock(); }));
 
-    store.Undos().SetPositionItemSource([this] { return std::make_unique<TSynEditUndoCaret>(caretCell_); });
+    store.Undos().SetPositionItemSource([this] { return MakePositionItem(); });
 
     keystrokes_.LoadDefaultKeys();
     keyInput_ = std::make_unique<TSynEditKeyInput>(static_cast<TSynEdit*>(nullptr), keystrokes_);
@@ -147,6 +192,11 @@ TCustomSynEdit::~TCustomSynEdit() {
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
     lines_->Undos().SetPositionItemSource({});
     lines_->DetachSynEdit(this);
+    // Selections and carets leave the views before the views go.
+    internalSelection_.reset();
+    blockSelection_.reset();
+    internalCaret_->SetLines(nullptr);
+    caret_->SetLines(nullptr);
     // Views go top first: each unhooks itself from the lists below.
     tabExpander_.reset();
     doubleWidth_.reset();
@@ -279,6 +329,9 @@ void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
         UpdateScrollBars();
         SetTopLine(topLine_);
     }
+    caret_->SetAllowPastEnd(options_.Contains(eoScrollPastEol));
+    caret_->SetKeepDesiredColumn(options_.Contains(eoKeepCaretX));
+    blockSelection_->SetEnabled(!options_.Contains(eoNoSelection));
     if (changed.Contains(eoPersistentCaret) && host_.HandleAllocated()) UpdateScreenCaret();
     if (changed.Contains(eoShowSpecialChars) && host_.HandleAllocated()) host_.Invalidate();
 }
@@ -286,6 +339,9 @@ void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
 void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {
     if (value == options2_) return;
     options2_ = value;
+    blockSelection_->SetPersistentBlock(options2_.Contains(eoPersistentBlock));
+    caret_->SetSkipTabCells(options2_.Contains(eoCaretSkipTab));
+    if (options2_.Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
 }
 
 // ---- view and caret
@@ -318,26 +374,84 @@ void TCustomSynEdit::SetLeftChar(int cellX) {
     RaiseStatusChange({scLeftChar});
 }
 
-TPoint TCustomSynEdit::LogicalCaretXY() const { return tabExpander_->CellPointToBytePoint(caretCell_); }
-
-void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) { MoveCaretTo(tabExpander_->BytePointToCellPoint(byteXY)); }
+void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) {
+    caret_->SetNotifyOnTouch(true);
+    caret_->SetBytePoint(byteXY);
+}
 
 void TCustomSynEdit::MoveCaretTo(TPoint cell) {
-    cell.y = std::clamp(cell.y, 1, std::max(LineCount(), 1));
-    cell.x = std::clamp(cell.x, 1, maxLeftChar_);
-    if (cell == caretCell_) return;
+    caret_->SetNotifyOnTouch(true);
+    caret_->SetCellPoint(cell);
+}
+
+void TCustomSynEdit::CaretChanged() {
+    const TPoint previous = caret_->PreviousCellPoint();
+    const TPoint now = caret_->CellPoint();
     TSynStatusChanges changes;
-    if (cell.x != caretCell_.x) changes.Include(scCaretX);
-    if (cell.y != caretCell_.y) {
+    if (now.x != previous.x) changes.Include(scCaretX);
+    if (now.y != previous.y) {
         changes.Include(scCaretY);
-        InvalidateLines(caretCell_.y, caretCell_.y);
-        InvalidateLines(cell.y, cell.y);
+        InvalidateLines(previous.y, previous.y);
+        InvalidateLines(now.y, now.y);
     }
-    caretCell_ = cell;
     trimmer_->CaretMoved();
-    stateFlags_.Include(sfCaretChanged);
-    if (paintLock_ == 0) UpdateScreenCaret();
+    UpdateScreenCaret();
     RaiseStatusChange(changes);
+}
+
+void TCustomSynEdit::SelectionChanged() { RaiseStatusChange({scSelection}); }
+
+// ---- selection
+
+TPoint TCustomSynEdit::BlockBegin() const {
+    return blockSelection_->HasSelection() ? blockSelection_->FirstPoint() : caret_->BytePoint();
+}
+
+TPoint TCustomSynEdit::BlockEnd() const {
+    return blockSelection_->HasSelection() ? blockSelection_->LastPoint() : caret_->BytePoint();
+}
+
+void TCustomSynEdit::SetBlockBegin(TPoint byteXY) {
+    TSynPaintLockGuard lock(*this);
+    blockSelection_->CollapseTo(byteXY);
+}
+
+void TCustomSynEdit::SetBlockEnd(TPoint byteXY) {
+    TSynPaintLockGuard lock(*this);
+    blockSelection_->SetEndPoint(byteXY);
+}
+
+void TCustomSynEdit::SetSelText(std::string_view text) {
+    TSynPaintLockGuard lock(*this);
+    TSynUndoBlock block(lines_->Undos());
+    SetSelTextPrimitive(smCurrent, text);
+}
+
+void TCustomSynEdit::SetSelTextPrimitive(TSynSelectionMode pasteMode, std::string_view text) {
+    TSynPaintLockGuard lock(*this);
+    blockSelection_->ReplaceSelection(pasteMode, text);
+}
+
+void TCustomSynEdit::SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
+                                          TSynSelectionMode mode) {
+    TSynPaintLockGuard lock(*this);
+    SetLogicalCaretXY(caretByteXY);
+    blockSelection_->CollapseTo(startByteXY);
+    blockSelection_->SetActiveMode(mode);
+    blockSelection_->SetEndPoint(endByteXY);
+}
+
+void TCustomSynEdit::SelectAll() {
+    const int lastLineNo = std::max(LineCount(), 1);
+    const TPoint end{int(tabExpander_->LineBytes(lastLineNo - 1).size()) + 1, lastLineNo};
+    SetCaretAndSelection(end, {1, 1}, end, smNormal);
+}
+
+TSynEditUndoItemPtr TCustomSynEdit::MakePositionItem() {
+    if (blockSelection_->HasSelection())
+        return std::make_unique<TSynEditUndoSelCaret>(caret_->CellPoint(), blockSelection_->AnchorPoint(),
+                                                      blockSelection_->EndPoint(), blockSelection_->ActiveMode());
+    return std::make_unique<TSynEditUndoCaret>(caret_->CellPoint());
 }
 
 // ---- paint lock and status changes
@@ -353,10 +467,18 @@ void TCustomSynEdit::IncPaintLock() {
     }
     ++paintLock_;
     trimmer_->LockTrim();
+    caret_->Lock();
+    blockSelection_->Lock();
+    if (paintLock_ == 1) screenCaret_->Lock();
 }
 
 void TCustomSynEdit::DecPaintLock() {
     if (paintLock_ == 0) return;
+    // Caret, selection and trimming report first, so the repaints and text changes they cause
+    // join the range collected while locked.
+    caret_->Unlock();
+    blockSelection_->Unlock();
+    trimmer_->UnlockTrim();
     if (paintLock_ == 1 && !inUnlock_) {
         inUnlock_ = true;
         ScopeExit reset{[this] { inUnlock_ = false; }};
@@ -370,7 +492,6 @@ void TCustomSynEdit::DecPaintLock() {
             }
         }
     }
-    trimmer_->UnlockTrim();
     if (--paintLock_ > 0) return;
     invalidFirstLine_ = -1;
     invalidLastLine_ = 0;
@@ -379,7 +500,9 @@ void TCustomSynEdit::DecPaintLock() {
         if (stateFlags_.Contains(sfScrollbarChanged)) UpdateScrollBars();
         if (stateFlags_.Contains(sfCaretChanged)) UpdateScreenCaret();
     }
+    blockSelection_->SetExtendsWithCaret(false);
     NotifyStatusChange();
+    screenCaret_->Unlock();
     if (OnChangeUpdating) OnChangeUpdating(*this, false);
 }
 
@@ -424,7 +547,8 @@ void TCustomSynEdit::OnLinesInserted(int index, int count) {
         RescanAfterChange(true);
         InvalidateLines(index + 1, LineCount() + LinesInWindow());
     }
-    if (caretCell_.y > std::max(LineCount(), 1)) MoveCaretTo({caretCell_.x, LineCount()});
+    // Rows removed without an edit notice (plain list operations) leave the caret below the text.
+    if (caret_->Line() > std::max(LineCount(), 1)) caret_->SetCellPoint({caret_->Column(), LineCount()});
     SetTopLine(topLine_);
     UpdateScrollBars();
 }
@@ -444,7 +568,8 @@ void TCustomSynEdit::OnCleared() {
     lines_->Undos().Clear();
     lines_->Redos().Clear();
     host_.Invalidate();
-    caretCell_ = {1, 1};
+    caret_->SetCellPoint({1, 1});
+    blockSelection_->CollapseTo({1, 1});
     stateFlags_.Include(sfCaretChanged);
     topLine_ = 1;
     leftChar_ = 1;
@@ -517,16 +642,21 @@ void TCustomSynEdit::ScanPendingHighlight() {
 void TCustomSynEdit::ClearText() {
     TSynPaintLockGuard lock(*this);
     TSynUndoBlock block(lines_->Undos());
-    const int count = LineCount();
-    if (count == 0) return;
-    // Everything selected and replaced by nothing leaves one empty line.
-    if (count > 1) tabExpander_->DeleteLineRun(2, count - 1);
-    tabExpander_->DeleteText(1, 1, int(tabExpander_->LineBytes(0).size()));
-    MoveCaretTo({1, 1});
+    SelectAll();
+    SetSelTextPrimitive(smNormal, {});
 }
 
 TSynItemReplayer TCustomSynEdit::CaretReplayer() {
     return [this](TSynEditUndoItem& item) {
+        if (auto* selCaret = dynamic_cast<TSynEditUndoSelCaret*>(&item)) {
+            MoveCaretTo(selCaret->CaretCell());
+            blockSelection_->CollapseTo(selCaret->BlockStartByte());
+            blockSelection_->SetActiveMode(selCaret->Mode());
+            blockSelection_->SetEndPoint(selCaret->BlockEndByte());
+            lines_->RecordingList().AddItem(std::make_unique<TSynEditUndoSelCaret>(
+                selCaret->CaretCell(), selCaret->BlockStartByte(), selCaret->BlockEndByte(), selCaret->Mode()));
+            return true;
+        }
         auto* caret = dynamic_cast<TSynEditUndoCaret*>(&item);
         if (!caret) return false;
         MoveCaretTo(caret->CaretCell());
@@ -560,10 +690,22 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     TSynPaintLockGuard lock(*this);
     TSynUndoBlock block(lines_->Undos());
     lines_->Undos().SetBlockReason(command);
+    // Selecting variants move like their plain command while the selection follows the caret.
+    TSynEditorCommand move = command;
+    if (command > ecSelection && command <= ecColumnSelection) {
+        blockSelection_->SetActiveMode(blockSelection_->DefaultMode());
+        move = TSynEditorCommand(command - ecSelection);
+    } else if (command > ecColumnSelection && command < ecSelectAll) {
+        blockSelection_->SetActiveMode(smColumn);
+        move = TSynEditorCommand(command - ecColumnSelection);
+    }
+    blockSelection_->SetExtendsWithCaret(command >= ecSelection && command <= ecSelectAll);
+    caret_->SetNotifyOnTouch(true);
     const TPoint at = LogicalCaretXY();
     const std::string line = tabExpander_->Get(at.y - 1);
     const bool editable = !readOnly_;
-    switch (command) {
+    switch (move) {
+    case ecSelectAll: SelectAll(); break;
     case ecChar: {
         if (!editable || aChar.empty() || (static_cast<unsigned char>(aChar[0]) < 0x20 && aChar != "\t")) break;
         if (tabExpander_->Count() == 0) tabExpander_->Add({});
@@ -574,7 +716,7 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
         break;
     }
     case ecTab:
-        if (editable) ExecuteCommand(ecChar, std::string(std::size_t(tabWidth_ - (caretCell_.x - 1) % tabWidth_), ' '));
+        if (editable) ExecuteCommand(ecChar, std::string(std::size_t(tabWidth_ - (CaretX() - 1) % tabWidth_), ' '));
         break;
     case ecLineBreak:
         if (!editable) break;
@@ -584,7 +726,7 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     case ecDeleteLastChar:
         if (!editable) break;
         if (at.x > int(line.size()) + 1) {
-            MoveCaretTo({caretCell_.x - 1, at.y});
+            MoveCaretTo({CaretX() - 1, at.y});
         } else if (at.x > 1) {
             int start = at.x - 2;
             while (start > 0 && (static_cast<unsigned char>(line[std::size_t(start)]) & 0xC0) == 0x80) --start;
@@ -603,14 +745,14 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
         else if (at.y < LineCount())
             tabExpander_->JoinLines(at.y, std::string(std::size_t(at.x - 1 - int(line.size())), ' '));
         break;
-    case ecLeft: MoveCaretTo({caretCell_.x - 1, caretCell_.y}); break;
-    case ecRight: MoveCaretTo({caretCell_.x + 1, caretCell_.y}); break;
-    case ecUp: MoveCaretTo({caretCell_.x, caretCell_.y - 1}); break;
-    case ecDown: MoveCaretTo({caretCell_.x, caretCell_.y + 1}); break;
-    case ecLineStart: MoveCaretTo({1, caretCell_.y}); break;
+    case ecLeft: MoveCaretTo({CaretX() - 1, CaretY()}); break;
+    case ecRight: MoveCaretTo({CaretX() + 1, CaretY()}); break;
+    case ecUp: MoveCaretTo({CaretX(), CaretY() - 1}); break;
+    case ecDown: MoveCaretTo({CaretX(), CaretY() + 1}); break;
+    case ecLineStart: MoveCaretTo({1, CaretY()}); break;
     case ecLineEnd: SetLogicalCaretXY({int(line.size()) + 1, at.y}); break;
-    case ecPageUp: MoveCaretTo({caretCell_.x, caretCell_.y - std::max(LinesInWindow() - 1, 1)}); break;
-    case ecPageDown: MoveCaretTo({caretCell_.x, caretCell_.y + std::max(LinesInWindow() - 1, 1)}); break;
+    case ecPageUp: MoveCaretTo({CaretX(), CaretY() - std::max(LinesInWindow() - 1, 1)}); break;
+    case ecPageDown: MoveCaretTo({CaretX(), CaretY() + std::max(LinesInWindow() - 1, 1)}); break;
     case ecEditorTop: MoveCaretTo({1, 1}); break;
     case ecEditorBottom: SetLogicalCaretXY({int(tabExpander_->Get(LineCount() - 1).size()) + 1, LineCount()}); break;
     case ecInsertMode: SetInsertMode(true); break;
@@ -619,10 +761,10 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     default: break;
     }
     // Keep the caret in view.
-    if (caretCell_.y < topLine_) SetTopLine(caretCell_.y);
-    else if (LinesInWindow() > 0 && caretCell_.y >= topLine_ + LinesInWindow()) SetTopLine(caretCell_.y - LinesInWindow() + 1);
-    if (caretCell_.x < leftChar_) SetLeftChar(caretCell_.x);
-    else if (CharsInWindow() > 0 && caretCell_.x >= leftChar_ + CharsInWindow()) SetLeftChar(caretCell_.x - CharsInWindow() + 1);
+    if (CaretY() < topLine_) SetTopLine(CaretY());
+    else if (LinesInWindow() > 0 && CaretY() >= topLine_ + LinesInWindow()) SetTopLine(CaretY() - LinesInWindow() + 1);
+    if (CaretX() < leftChar_) SetLeftChar(CaretX());
+    else if (CharsInWindow() > 0 && CaretX() >= leftChar_ + CharsInWindow()) SetLeftChar(CaretX() - CharsInWindow() + 1);
 }
 
 // ---- window side
@@ -669,33 +811,51 @@ void TCustomSynEdit::UpdateScrollBars() {
 }
 
 void TCustomSynEdit::UpdateScreenCaret() {
-    stateFlags_.Exclude(sfCaretChanged);
-    if (!host_.HandleAllocated()) return;
-    const int w = CharWidth(), h = LineHeight();
-    int cw = 2, ch = h, dy = 0;
-    switch (CaretShape()) {
-    case ctVerticalLine: break;
-    case ctHorizontalLine: cw = w; ch = 2; dy = h - 2; break;
-    case ctHalfBlock: cw = w; ch = h / 2; dy = h - ch; break;
-    case ctBlock: cw = w; break;
+    screenCaret_->SetCharSize(CharWidth(), LineHeight());
+    screenCaret_->SetCaretType(CaretShape());
+    if (paintLock_ > 0) {
+        stateFlags_.Include(sfCaretChanged);
+        return;
     }
-    host_.CreateCaret(cw, ch);
-    host_.SetCaretPos((caretCell_.x - leftChar_) * w, (caretCell_.y - topLine_) * h + dy);
-    const bool visible = caretCell_.x >= leftChar_ && caretCell_.y >= topLine_ && caretCell_.y < topLine_ + LinesInWindow() + 1;
-    if (host_.Focused() && visible)
-        host_.ShowCaret();
-    else
-        host_.HideCaret();
+    stateFlags_.Exclude(sfCaretChanged);
+    if (options2_.Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
+    const TPoint cell = caret_->CellPoint();
+    screenCaret_->SetDisplayPos(
+        {TextAreaLeft(true) + (cell.x - leftChar_) * CharWidth(), (cell.y - topLine_) * LineHeight()});
+}
+
+void TCustomSynEdit::UpdateScreenCaretClip() {
+    TSynScreenCaretLock lock(*screenCaret_);
+    screenCaret_->SetClipRect({TextAreaLeft(false), 0, host_.ClientWidth(), host_.ClientHeight()});
+}
+
+void TCustomSynEdit::MoveCaretToVisibleArea() {
+    if (!host_.HandleAllocated() || stateFlags_.Contains(sfEnsureCursorPos)) return;
+    const TPoint cell = caret_->CellPoint();
+    TPoint target = cell;
+    const int lastCellX = leftChar_ + CharsInWindow() - screenCaret_->ExtraLineChars();
+    if (target.x < leftChar_)
+        target.x = leftChar_;
+    else if (target.x > lastCellX)
+        target.x = std::max(lastCellX, leftChar_);
+    const int lastLineNo = topLine_ + std::max(LinesInWindow(), 1) - 1;
+    if (target.y < topLine_)
+        target.y = topLine_;
+    else if (target.y > lastLineNo)
+        target.y = lastLineNo;
+    if (target != cell) caret_->SetCellPoint(target);
 }
 
 void TCustomSynEdit::WindowCreated() {
     UpdateCellMetrics();
     UpdateScrollBars();
+    UpdateScreenCaretClip();
 }
 
 void TCustomSynEdit::Resize() {
     UpdateScrollBars();
     SetTopLine(topLine_);
+    UpdateScreenCaretClip();
     UpdateScreenCaret();
     host_.Invalidate();
 }
@@ -747,9 +907,22 @@ bool TCustomSynEdit::MouseWheel(int delta, TShiftState, int, int) {
     return true;
 }
 
-void TCustomSynEdit::FocusIn() { UpdateScreenCaret(); }
+void TCustomSynEdit::FocusIn() {
+    // A fresh window caret: the window system may have dropped ours while unfocused.
+    screenCaret_->DestroyCaret();
+    screenCaret_->SetVisible(true);
+    UpdateScreenCaret();
+    stateFlags_.Exclude(sfHideCursor);
+}
 
-void TCustomSynEdit::FocusOut() { host_.HideCaret(); }
+void TCustomSynEdit::FocusOut() {
+    if (!options_.Contains(eoPersistentCaret)) {
+        screenCaret_->Hide();
+        screenCaret_->DestroyCaret();
+    }
+    if (hideSelection_ && SelAvail()) host_.Invalidate();
+    stateFlags_.Exclude(sfHideCursor);
+}
 
 void TCustomSynEdit::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {
     const bool vertical = bar == sbVertical;

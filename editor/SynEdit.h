@@ -3,6 +3,7 @@
 
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditPointClasses.h"
 #include "editor/SynEditSearch.h"
 #include "editor/SynEditTypes.h"
 #include "editor/SynTextDrawer.h"
@@ -39,6 +40,29 @@ private:
     TPoint caretCell_; // physical column, line
 };
 
+// The caret and the selection of the moment an undo block opened or closed, for blocks that
+// start with a selection; replaying restores both (and records an equal item for the way back).
+class TSynEditUndoSelCaret final : public TSynEditUndoItem {
+public:
+    TSynEditUndoSelCaret(TPoint caretCell, TPoint blockStartByte, TPoint blockEndByte, TSynSelectionMode mode)
+        : caretCell_(caretCell), blockStartByte_(blockStartByte), blockEndByte_(blockEndByte), mode_(mode) {}
+    [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
+    [[nodiscard]] std::string DebugText() const override;
+    [[nodiscard]] bool IsPositionOnly() const override { return true; }
+    bool Replay(TSynEditStrings&) override { return false; }
+    [[nodiscard]] TPoint CaretCell() const { return caretCell_; }
+    // The selection's anchor and moving end, (byte column, line).
+    [[nodiscard]] TPoint BlockStartByte() const { return blockStartByte_; }
+    [[nodiscard]] TPoint BlockEndByte() const { return blockEndByte_; }
+    [[nodiscard]] TSynSelectionMode Mode() const { return mode_; }
+
+private:
+    TPoint caretCell_;
+    TPoint blockStartByte_;
+    TPoint blockEndByte_;
+    TSynSelectionMode mode_;
+};
+
 // The layer other parts of the editor see: the accessors to the control's main parts.
 class TSynEditBase {
 public:
@@ -46,6 +70,8 @@ public:
     // The line list through which text is read and edited (the caret's view of the text).
     [[nodiscard]] virtual TSynEditStrings& TextView() = 0;
     [[nodiscard]] virtual TSynEditStringList& TextBuffer() = 0;
+    [[nodiscard]] virtual TSynEditCaret& Caret() = 0;
+    [[nodiscard]] virtual TSynEditSelection& BlockSelection() = 0;
 };
 
 using TStatusChangeEvent = std::function<void(TSynStatusChanges changes)>;
@@ -155,8 +181,12 @@ public:
     void SetFont(const TFontDesc& font);
     [[nodiscard]] TSynEditBracketHighlightStyle BracketHighlightStyle() const { return bracketHighlightStyle_; }
     void SetBracketHighlightStyle(TSynEditBracketHighlightStyle value);
-    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return defaultSelectionMode_; }
-    void SetDefaultSelectionMode(TSynSelectionMode value) { defaultSelectionMode_ = value; }
+    // The mode new selections start in; setting it also switches the current selection.
+    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return blockSelection_->DefaultMode(); }
+    void SetDefaultSelectionMode(TSynSelectionMode value) { blockSelection_->SetDefaultMode(value); }
+    // The mode of the current selection.
+    [[nodiscard]] TSynSelectionMode SelectionMode() const { return blockSelection_->ActiveMode(); }
+    void SetSelectionMode(TSynSelectionMode value) { blockSelection_->SetActiveMode(value); }
 
     [[nodiscard]] TSynEditorOptions Options() const { return options_; }
     void SetOptions(TSynEditorOptions value);
@@ -174,12 +204,39 @@ public:
     [[nodiscard]] int LineHeight() const { return lineHeight_ + extraLineSpacing_; }
     [[nodiscard]] int CharWidth() const { return charWidth_ + extraCharSpacing_; }
     // Caret as (cell column, line), 1-based.
-    [[nodiscard]] TPoint CaretXY() const { return caretCell_; }
+    [[nodiscard]] TPoint CaretXY() const { return caret_->CellPoint(); }
     void SetCaretXY(TPoint cell) { MoveCaretTo(cell); }
+    [[nodiscard]] int CaretX() const { return caret_->Column(); }
+    [[nodiscard]] int CaretY() const { return caret_->Line(); }
     // Caret as (byte column, line), 1-based.
-    [[nodiscard]] TPoint LogicalCaretXY() const;
+    [[nodiscard]] TPoint LogicalCaretXY() const { return caret_->BytePoint(); }
     void SetLogicalCaretXY(TPoint byteXY);
+    // Moves the caret; its handlers run even when it stays where it was.
     virtual void MoveCaretTo(TPoint cell);
+    [[nodiscard]] TSynEditCaret& Caret() override { return *caret_; }
+    [[nodiscard]] TSynEditScreenCaret& ScreenCaret() { return *screenCaret_; }
+
+    // -- selection; points are (byte column, line)
+    [[nodiscard]] TSynEditSelection& BlockSelection() override { return *blockSelection_; }
+    // The selection's first and last point (in smLine whole lines, in smColumn the block's
+    // corners); both the caret's place when nothing is selected.
+    [[nodiscard]] TPoint BlockBegin() const;
+    [[nodiscard]] TPoint BlockEnd() const;
+    // Collapses the selection there.
+    void SetBlockBegin(TPoint byteXY);
+    // Moves the selection's moving end there.
+    void SetBlockEnd(TPoint byteXY);
+    [[nodiscard]] bool SelAvail() const { return blockSelection_->HasSelection(); }
+    [[nodiscard]] std::string SelText() const { return blockSelection_->SelectedText(); }
+    // Replaces the selection in the active mode as one undo step.
+    void SetSelText(std::string_view text);
+    // Replaces the selection in `pasteMode` under the paint lock, without an undo block.
+    void SetSelTextPrimitive(TSynSelectionMode pasteMode, std::string_view text);
+    // Caret and selection in one step: selection from start to end (in `mode`; smCurrent: the
+    // default mode), caret at the caret point.
+    void SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
+                              TSynSelectionMode mode = smCurrent);
+    void SelectAll();
 
     // -- paint lock and status changes
     // Batches repaints, status changes and re-scans until the outermost unlock; shared with every
@@ -228,7 +285,10 @@ protected:
     void InvalidateLinesNow(int firstLineNo, int lastLineNo);
     void UpdateCellMetrics();
     void UpdateScrollBars();
+    // Moves the screen caret to the caret's cell; under the paint lock only noted
+    // (sfCaretChanged) and done when the lock ends.
     void UpdateScreenCaret();
+    void UpdateScreenCaretClip();
 
 private:
     void IncPaintLock();
@@ -242,15 +302,24 @@ private:
     void HighlighterChanged();
     void DetachHighlighter();
     TSynItemReplayer CaretReplayer();
+    void CaretChanged();
+    void SelectionChanged();
+    void MoveCaretToVisibleArea();
+    [[nodiscard]] TSynEditUndoItemPtr MakePositionItem();
 
     TControlHost& host_;
     TSynStatusChangedHandlerList statusHandlers_;
     TSynEditStringList* lines_;
     std::unique_ptr<TSynEditStringList> ownedLines_;
+    std::unique_ptr<TSynEditCaret> caret_;
+    std::unique_ptr<TSynEditCaret> internalCaret_;
     std::unique_ptr<TSynEditStringTrimmingList> trimmer_;
     std::unique_ptr<SynEditStringDoubleWidthChars> doubleWidth_;
     std::unique_ptr<TSynEditStringTabExpander> tabExpander_;
     std::unique_ptr<TSynEditLines> linesAdapter_;
+    std::unique_ptr<TSynEditScreenCaret> screenCaret_;
+    std::unique_ptr<TSynEditSelection> blockSelection_;
+    std::unique_ptr<TSynEditSelection> internalSelection_;
     TSynEditKeyStrokes keystrokes_;
     std::unique_ptr<TSynEditKeyInput> keyInput_;
     TSynEditSearch search_;
@@ -280,14 +349,12 @@ private:
     int rightEdge_ = 80;
     TColor rightEdgeColor_ = clSilver;
     TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsLeftOfCursor;
-    TSynSelectionMode defaultSelectionMode_ = smNormal;
     TSynEditorOptions options_;
     TSynEditorOptions2 options2_;
     TSynStateFlags stateFlags_;
 
     int topLine_ = 1;
     int leftChar_ = 1;
-    TPoint caretCell_{1, 1};
     int charWidth_ = 8;
     int lineHeight_ = 16;
 

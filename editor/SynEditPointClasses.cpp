@@ -344,7 +344,10 @@ TPoint TSynEditSelection::AdjustPoint(TPoint bytePoint) const {
     return p;
 }
 
-void TSynEditSelection::Changed() { changed_ = true; }
+void TSynEditSelection::Changed(bool hadSelection) {
+    // An empty selection riding along with the caret is no news.
+    if (hadSelection || HasSelection()) changed_ = true;
+}
 
 void TSynEditSelection::OnUnlock() {
     if (!changed_) return;
@@ -384,17 +387,17 @@ void TSynEditSelection::CollapseTo(TPoint bytePoint) {
     TSynPointLock lock(*this);
     TPoint p = AdjustPoint(bytePoint);
     if (defaultMode_ == smNormal) p = ToCharStart(lines_, p);
-    if (HasSelection()) {
+    const bool hadSelection = HasSelection();
+    if (hadSelection) {
         InvalidateCovered();
         Invalidate(p.y, p.y);
     }
-    const bool changed = AnchorPoint() != p || EndPoint() != p || activeMode_ != defaultMode_ || hidden_;
     activeMode_ = defaultMode_;
     hidden_ = false;
     startLineNo_ = endLineNo_ = p.y;
     startByteX_ = endByteX_ = p.x;
     lastCaretPoint_ = caret_ ? caret_->CellPoint() : TPoint{-1, -1};
-    if (changed) Changed();
+    Changed(hadSelection);
 }
 
 void TSynEditSelection::SetEndPoint(TPoint bytePoint) {
@@ -407,13 +410,14 @@ void TSynEditSelection::SetEndPoint(TPoint bytePoint) {
     if (activeMode_ == smNormal) p = ToCharStart(lines_, p);
     const TPoint old = EndPoint();
     if (p == old) return;
+    const bool hadSelection = HasSelection();
     if (activeMode_ == smColumn) // the block's width changes on every line
         Invalidate(std::min({startLineNo_, old.y, p.y}), std::max({startLineNo_, old.y, p.y}));
     else
         Invalidate(std::min(old.y, p.y), std::max(old.y, p.y));
     endLineNo_ = p.y;
     endByteX_ = p.x;
-    Changed();
+    Changed(hadSelection);
 }
 
 void TSynEditSelection::SetAnchorPoint(TPoint bytePoint) {
@@ -426,13 +430,14 @@ void TSynEditSelection::SetAnchorPoint(TPoint bytePoint) {
     if (activeMode_ == smNormal) p = ToCharStart(lines_, p);
     const TPoint old = AnchorPoint();
     if (p == old) return;
+    const bool hadSelection = HasSelection();
     if (activeMode_ == smColumn)
         Invalidate(std::min({endLineNo_, old.y, p.y}), std::max({endLineNo_, old.y, p.y}));
     else
         Invalidate(std::min(old.y, p.y), std::max(old.y, p.y));
     startLineNo_ = p.y;
     startByteX_ = p.x;
-    Changed();
+    Changed(hadSelection);
 }
 
 void TSynEditSelection::SortPoints() {
@@ -440,7 +445,7 @@ void TSynEditSelection::SortPoints() {
     TSynPointLock lock(*this);
     std::swap(startLineNo_, endLineNo_);
     std::swap(startByteX_, endByteX_);
-    Changed();
+    Changed(HasSelection());
 }
 
 void TSynEditSelection::SetDefaultMode(TSynSelectionMode mode) {
@@ -455,16 +460,17 @@ void TSynEditSelection::SetActiveMode(TSynSelectionMode mode) {
     const bool had = HasSelection();
     activeMode_ = mode;
     if (had || HasSelection()) Invalidate(-1, -1);
-    Changed();
+    changed_ = true;
 }
 
 void TSynEditSelection::SetHidden(bool value) {
     if (value == hidden_) return;
     TSynPointLock lock(*this);
+    const bool hadSelection = HasSelection();
     InvalidateCovered();
     hidden_ = value;
     InvalidateCovered();
-    Changed();
+    Changed(hadSelection);
 }
 
 void TSynEditSelection::SetPersistentBlock(bool value) {
@@ -522,11 +528,12 @@ void TSynEditSelection::LinesEdited(int lineNo, int byteX, int byteLen, int line
     const TPoint end = FollowEdit(EndPoint(), lineNo, byteX, byteLen, lineBreaks, length, empty || backward);
     if (anchor == AnchorPoint() && end == EndPoint()) return;
     TSynPointLock lock(*this);
+    const bool hadSelection = HasSelection();
     startLineNo_ = anchor.y;
     startByteX_ = anchor.x;
     endLineNo_ = end.y;
     endByteX_ = end.x;
-    Changed();
+    Changed(hadSelection);
 }
 
 bool TSynEditSelection::SelectedCellsOnLine(int lineNo, TSynSelectedCells& cells) const {

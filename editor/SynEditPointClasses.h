@@ -271,7 +271,7 @@ private:
     void CaretChanged();
     // Clamps a point into the text; in smNormal also onto a character start.
     [[nodiscard]] TPoint AdjustPoint(TPoint bytePoint) const;
-    void Changed();
+    void Changed(bool hadSelection);
     void Invalidate(int firstLineNo, int lastLineNo) const;
     void InvalidateCovered() const;
     [[nodiscard]] int CellOf(TPoint bytePoint) const;

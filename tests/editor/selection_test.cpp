@@ -1,6 +1,8 @@
 // The block selection on the control's line view stack: points per mode, emptiness, selected
 // text, following the caret and edits, replacing in each mode and undoing that byte for byte.
+#include "editor/SynEdit.h"
 #include "editor/SynEditPointClasses.h"
+#include "tests/support/fake_host.h"
 #include "text/SynEditTextBuffer.h"
 #include "text/SynEditTextDoubleWidthChars.h"
 #include "text/SynEditTextTabExpander.h"
@@ -388,4 +390,136 @@ TEST(Selection, ReplaceNotifiesOnce) {
     s.selectionNotices = 0;
     s.Replace(smNormal, "x\ny\nz");
     EXPECT_EQ(s.selectionNotices, 1);
+}
+
+// ---- the control's side
+
+namespace {
+
+struct Control {
+    quillet::test::TFakeHost host;
+    TSynEdit edit{host};
+    std::vector<TSynStatusChanges> statusCalls;
+    explicit Control(std::string_view text) {
+        edit.SetText(text);
+        edit.OnStatusChange = [this](TCustomSynEdit&, TSynStatusChanges c) { statusCalls.push_back(c); };
+    }
+};
+
+} // namespace
+
+TEST(ControlSelection, SelectingCommandsExtendAndReportOncePerCommand) {
+    Control c("hello world\nsecond\n");
+    c.edit.SetCaretXY({3, 1});
+    c.statusCalls.clear();
+    c.edit.ExecuteCommand(ecSelRight);
+    c.edit.ExecuteCommand(ecSelRight);
+    c.edit.ExecuteCommand(ecSelDown);
+    EXPECT_EQ(c.edit.SelText(), "llo world\nseco");
+    EXPECT_EQ(c.edit.BlockBegin(), (TPoint{3, 1}));
+    EXPECT_EQ(c.edit.BlockEnd(), (TPoint{5, 2}));
+    ASSERT_EQ(c.statusCalls.size(), 3u);
+    EXPECT_EQ(c.statusCalls[0], (TSynStatusChanges{scCaretX, scSelection}));
+    EXPECT_EQ(c.statusCalls[2], (TSynStatusChanges{scCaretY, scSelection}));
+    EXPECT_FALSE(c.edit.BlockSelection().ExtendsWithCaret()); // only while the command runs
+
+    c.edit.ExecuteCommand(ecColSelUp);
+    EXPECT_EQ(c.edit.SelectionMode(), smColumn);
+    EXPECT_EQ(c.edit.SelText(), "ll");
+    c.edit.ExecuteCommand(ecColSelDown);
+    EXPECT_EQ(c.edit.SelText(), "ll\nco");
+
+    c.edit.ExecuteCommand(ecLeft); // a plain move drops the selection
+    EXPECT_FALSE(c.edit.SelAvail());
+    EXPECT_EQ(c.edit.SelectionMode(), smNormal);
+}
+
+TEST(ControlSelection, ReplacingTheSelectionUndoesWithCaretAndSelection) {
+    Control c("one two three\n");
+    c.edit.SetCaretAndSelection({8, 1}, {5, 1}, {8, 1});
+    ASSERT_EQ(c.edit.SelText(), "two");
+    c.edit.SetSelText("2");
+    EXPECT_EQ(c.edit.Text(), "one 2 three\n");
+    EXPECT_EQ(c.edit.LogicalCaretXY(), (TPoint{6, 1}));
+    EXPECT_FALSE(c.edit.SelAvail());
+
+    ASSERT_TRUE(c.edit.Undo());
+    EXPECT_EQ(c.edit.Text(), "one two three\n");
+    EXPECT_EQ(c.edit.SelText(), "two");
+    EXPECT_EQ(c.edit.LogicalCaretXY(), (TPoint{8, 1}));
+    ASSERT_TRUE(c.edit.Redo());
+    EXPECT_EQ(c.edit.Text(), "one 2 three\n");
+    EXPECT_EQ(c.edit.LogicalCaretXY(), (TPoint{6, 1}));
+}
+
+TEST(ControlSelection, ClearTextIsOneUndoStepThroughTheSelection) {
+    Control c("alpha\nbeta\ngamma\n");
+    c.edit.SetCaretXY({3, 2});
+    c.edit.ClearText();
+    EXPECT_EQ(c.edit.Text(), "\n");
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 1}));
+    EXPECT_FALSE(c.edit.SelAvail());
+    ASSERT_TRUE(c.edit.Undo());
+    EXPECT_EQ(c.edit.Text(), "alpha\nbeta\ngamma\n");
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{3, 2}));
+    EXPECT_FALSE(c.edit.Undo());
+}
+
+TEST(ControlSelection, OptionsReachCaretAndSelection) {
+    Control c("a\tb\nshort\n");
+    c.edit.SetCaretXY({20, 2});
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{20, 2})); // eoScrollPastEol is a default
+    c.edit.SetOptions(c.edit.Options() - TSynEditorOptions{eoScrollPastEol});
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{6, 2}));
+
+    c.edit.SetCaretXY({5, 1});
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{5, 1})); // inside the tab
+    c.edit.SetOptions2(c.edit.Options2() + TSynEditorOptions2{eoCaretSkipTab});
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{2, 1}));
+
+    c.edit.SetOptions(c.edit.Options() + TSynEditorOptions{eoNoSelection});
+    c.edit.ExecuteCommand(ecSelRight);
+    EXPECT_FALSE(c.edit.SelAvail());
+
+    c.edit.SetOptions(c.edit.Options() - TSynEditorOptions{eoNoSelection});
+    c.edit.SetOptions2(c.edit.Options2() + TSynEditorOptions2{eoPersistentBlock});
+    c.edit.SetCaretAndSelection({3, 2}, {1, 2}, {3, 2});
+    c.edit.ExecuteCommand(ecUp);
+    EXPECT_EQ(c.edit.SelText(), "sh");
+}
+
+TEST(ControlSelection, ScreenCaretFollowsFocusAndThePaintLock) {
+    Control c("abc\ndef\n");
+    EXPECT_FALSE(c.host.CaretCreated()); // no focus yet
+    c.host.SetFocused(true);
+    ASSERT_TRUE(c.host.CaretShown());
+    const int w = c.edit.CharWidth(), h = c.edit.LineHeight();
+    const int left = c.edit.TextAreaLeft(true);
+    EXPECT_EQ(c.host.CaretPos(), (TPoint{left - 1, 1})); // the line caret straddles the cell edge
+
+    {
+        TSynPaintLockGuard lock(c.edit);
+        c.edit.SetCaretXY({3, 2});
+        EXPECT_EQ(c.host.CaretPos(), (TPoint{left - 1, 1}));
+    }
+    EXPECT_EQ(c.host.CaretPos(), (TPoint{left + 2 * w - 1, h + 1}));
+    EXPECT_FALSE(c.edit.StateFlags().Contains(sfCaretChanged));
+
+    c.host.SetFocused(false);
+    EXPECT_FALSE(c.host.CaretCreated());
+    c.edit.SetOptions(c.edit.Options() + TSynEditorOptions{eoPersistentCaret});
+    c.host.SetFocused(true);
+    c.host.SetFocused(false);
+    EXPECT_TRUE(c.host.CaretShown());
+}
+
+TEST(ControlSelection, TrailingBlanksGoWhenTheCaretLeavesTheLine) {
+    Control c("ab\ncd\n");
+    c.edit.SetCaretXY({3, 1});
+    c.edit.ExecuteCommand(ecChar, " ");
+    c.edit.ExecuteCommand(ecChar, " ");
+    EXPECT_EQ(c.edit.TextView().Get(0), "ab  ");
+    c.edit.ExecuteCommand(ecDown);
+    EXPECT_EQ(c.edit.TextView().Get(0), "ab");
+    EXPECT_EQ(c.edit.TextBuffer().Get(0), "ab");
 }

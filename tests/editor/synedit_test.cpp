@@ -77,7 +77,7 @@ TEST(SynEdit, InsertModeTogglesCaretShapeAndReportsEachTime) {
     EXPECT_EQ(c.host.CaretSize().y, 2);
     c.edit.SetInsertMode(true);
     EXPECT_EQ(c.edit.CaretShape(), ctBlock);
-    EXPECT_EQ(c.host.CaretSize().y, c.edit.LineHeight());
+    EXPECT_EQ(c.host.CaretSize().y, c.edit.LineHeight() - 2); // a block leaves a pixel above and below
     ASSERT_EQ(c.statusCalls.size(), 2u);
     EXPECT_TRUE(c.statusCalls[0].Contains(scInsertMode));
     EXPECT_TRUE(c.statusCalls[1].Contains(scInsertMode));
