@@ -79,9 +79,10 @@ std::array<std::uint8_t, 256> ClassTable() {
 
 } // namespace
 
-TFloors MeasureFloors(const std::string& path, const std::string& word) {
+TFloors MeasureFloors(const std::string& path, const std::string& word, bool ignoreCase) {
     TFloors floors;
     floors.word = word;
+    floors.memmemFolded = ignoreCase;
     (void)ReadWhole(path); // warms the page cache
 
     auto start = Clock::now();
@@ -116,14 +117,28 @@ TFloors MeasureFloors(const std::string& path, const std::string& word) {
     for (std::size_t i = 0; i < classes.size(); i += 4096) classSum += classes[i];
     floors.sink += classSum;
 
+    std::string needle = word;
+    std::array<std::uint8_t, 256> fold{};
+    for (int c = 0; c < 256; ++c) fold[std::size_t(c)] = std::uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (ignoreCase)
+        for (char& c : needle) c = char(fold[static_cast<unsigned char>(c)]);
+    // The folded copy reuses the class buffer, already faulted in.
+    const char* haystack = data;
     start = Clock::now();
+    if (ignoreCase) {
+        for (std::size_t i = 0; i < buffer.size; ++i)
+            classes[i] = fold[static_cast<unsigned char>(data[i])];
+        haystack = reinterpret_cast<const char*>(classes.data());
+    }
+    const char* const haystackEnd = haystack + buffer.size;
     std::int64_t matches = 0;
-    if (!word.empty()) {
-        for (const char* p = data; p < end;) {
-            const void* found = ::memmem(p, std::size_t(end - p), word.data(), word.size());
+    if (!needle.empty()) {
+        for (const char* p = haystack; p < haystackEnd;) {
+            const void* found =
+                ::memmem(p, std::size_t(haystackEnd - p), needle.data(), needle.size());
             if (!found) break;
             ++matches;
-            p = static_cast<const char*>(found) + word.size();
+            p = static_cast<const char*>(found) + needle.size();
         }
     }
     floors.memmemMs = MsSince(start);

@@ -15,12 +15,15 @@ struct TFloors {
     double memchrLinesMs = 0;        // cutting that buffer at LF with memchr
     double classifyMs = 0;           // one table look-up per byte, one class byte written
     double memmemMs = 0;             // every non-overlapping occurrence of the word
+    bool memmemFolded = false;       // the bytes were folded to lower case first, inside memmemMs
     std::int64_t memmemMatches = 0;
     std::int64_t sink = 0;           // folds every result in, so no pass can be dropped
 };
 
 // Raises TBenchError when the file cannot be opened or read. The file is read once untimed
-// first, so every pass (and the editor's after it) sees a warm page cache.
-[[nodiscard]] TFloors MeasureFloors(const std::string& path, const std::string& word);
+// first, so every pass (and the editor's after it) sees a warm page cache. With ignoreCase the
+// word search first folds ASCII letters to lower case, as the least a case-blind search does.
+[[nodiscard]] TFloors MeasureFloors(const std::string& path, const std::string& word,
+                                    bool ignoreCase = false);
 
 } // namespace quillet::bench

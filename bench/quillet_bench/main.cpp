@@ -16,6 +16,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <string>
@@ -67,6 +68,13 @@ std::int64_t StatusKb(std::string_view field) {
         return value;
     }
     return 0;
+}
+
+// Bytes the allocator has handed out and not taken back: the live heap, whatever the pages
+// the process still holds from freed blocks.
+std::int64_t LiveHeapKb() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return std::int64_t((info.uordblks + info.hblkhd) / 1024);
 }
 
 struct TOptions {
@@ -143,6 +151,7 @@ void AddFloors(TJsonLine& json, const TFloors& floors) {
     json.Add("classify_ms", floors.classifyMs);
     json.Add("memmem_ms", floors.memmemMs);
     json.Add("memmem_word", floors.word);
+    json.Add("memmem_folded", std::int64_t(floors.memmemFolded));
 }
 
 // The control in a window of 120 x 60 cells, and the highlighter it may use. The highlighter
@@ -193,6 +202,7 @@ private:
 int RunOpen(const TOptions& options, const TFloors& floors) {
     for (int run = 1; run <= options.repeat; ++run) {
         const std::int64_t rssBefore = StatusKb("VmRSS");
+        const std::int64_t heapBefore = LiveHeapKb();
         TJsonLine json;
         {
             TBench bench(options.lang);
@@ -213,6 +223,15 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             const double paintMs = MsSince(start);
 
             const std::int64_t rssAfter = StatusKb("VmRSS");
+            const std::int64_t heapAfter = LiveHeapKb();
+            const std::int64_t peak = StatusKb("VmHWM");
+            // Hands freed pages in the middle of the heap back, to show how much of the growth
+            // is held by blocks that were freed, not by the text.
+            ::malloc_trim(0);
+            const std::int64_t rssTrimmed = StatusKb("VmRSS");
+            auto perByte = [&](std::int64_t kb) {
+                return floors.bytes > 0 ? double(kb) * 1024.0 / double(floors.bytes) : 0.0;
+            };
             json.Add("mode", std::string("open"));
             json.Add("run", run);
             json.Add("lang", options.lang);
@@ -223,10 +242,13 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             json.Add("first_paint_ms", paintMs);
             json.Add("rss_kb_before", rssBefore);
             json.Add("rss_kb_after", rssAfter);
-            json.Add("rss_kb_peak", StatusKb("VmHWM"));
-            json.Add("rss_bytes_per_byte",
-                     floors.bytes > 0 ? double(rssAfter - rssBefore) * 1024.0 / double(floors.bytes)
-                                      : 0.0);
+            json.Add("rss_kb_peak", peak);
+            json.Add("rss_kb_trimmed", rssTrimmed);
+            json.Add("heap_kb_before", heapBefore);
+            json.Add("heap_kb_after", heapAfter);
+            json.Add("rss_bytes_per_byte", perByte(rssAfter - rssBefore));
+            json.Add("trimmed_bytes_per_byte", perByte(rssTrimmed - rssBefore));
+            json.Add("heap_bytes_per_byte", perByte(heapAfter - heapBefore));
             json.Add("paint_text_bytes", canvas.TextBytes());
             AddFloors(json, floors);
             json.Add("load_vs_read_split", Ratio(loadMs, floors.readMs + floors.memchrLinesMs));
@@ -378,7 +400,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     const TOptions options = ParseArguments(argc, argv);
-    const TFloors floors = MeasureFloors(options.file, options.word);
+    const TFloors floors = MeasureFloors(options.file, options.word, options.ignoreCase);
     if (options.mode == "open") return RunOpen(options, floors);
     if (options.mode == "edit") return RunEdit(options, floors);
     if (options.mode == "search") return RunSearch(options, floors);

@@ -31,6 +31,7 @@ void TJsonLine::Add(const std::string& key, double value) {
         fields_.emplace_back(key, "null");
         return;
     }
+    if (std::fabs(value) < 0.0005) value = 0; // no "-0.000"
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", value);
     fields_.emplace_back(key, text);

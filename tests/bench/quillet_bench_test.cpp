@@ -117,6 +117,8 @@ TEST_F(QuilletBench, SearchCountsEveryOccurrence) {
     result = Run({"search", file_, "return", "--ignore-case"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Field(result.out, "matches"), "41");
+    // The floor folds case too, so it finds what the engine finds.
+    EXPECT_EQ(Field(result.out, "memmem_matches"), "41");
 }
 
 TEST_F(QuilletBench, BaselinePrintsTheFloors) {
