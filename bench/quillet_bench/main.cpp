@@ -352,21 +352,31 @@ int RunSearch(const TOptions& options, const TFloors& floors) {
     search.SetReverse(false);
     search.SetUseRegex(false);
 
-    std::int64_t matches = 0;
-    const auto start = Clock::now();
-    const int count = lines.Count();
-    if (count > 0) {
-        const TPoint endPos{int(lines.Get(count - 1).size()) + 1, count};
+    // Every match in `source`, from the top to the end of its last line.
+    auto findAll = [&search](const TSynEditStringsBase& source) {
+        std::int64_t found = 0;
+        const int count = source.Count();
+        if (count == 0) return found;
+        const TPoint endPos{int(source.Get(count - 1).size()) + 1, count};
         TPoint from{1, 1};
         TPoint foundStart, foundEnd;
-        while (search.FindInLines(lines, from, endPos, foundStart, foundEnd)) {
-            ++matches;
+        while (search.FindInLines(source, from, endPos, foundStart, foundEnd)) {
+            ++found;
             if (foundEnd.y < from.y || (foundEnd.y == from.y && foundEnd.x <= from.x))
                 throw std::runtime_error("the search did not move forward");
             from = foundEnd;
         }
-    }
+        return found;
+    };
+    const int count = lines.Count();
+    auto start = Clock::now();
+    const std::int64_t matches = findAll(lines);
     const double searchMs = MsSince(start);
+    // The same search on the line store under the views, to show what reading through them costs.
+    start = Clock::now();
+    const std::int64_t storeMatches = findAll(edit.TextBuffer());
+    const double storeMs = MsSince(start);
+    if (storeMatches != matches) throw std::runtime_error("the views and the store disagree");
 
     TJsonLine json;
     json.Add("mode", std::string("search"));
@@ -376,6 +386,7 @@ int RunSearch(const TOptions& options, const TFloors& floors) {
     json.Add("ignore_case", std::int64_t(options.ignoreCase));
     json.Add("matches", matches);
     json.Add("search_ms", searchMs);
+    json.Add("search_store_ms", storeMs);
     AddFloors(json, floors);
     json.Add("memmem_matches", floors.memmemMatches);
     json.Add("search_vs_memmem", Ratio(searchMs, floors.memmemMs));
