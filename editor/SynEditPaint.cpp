@@ -185,6 +185,18 @@ int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, int tokenByte)
     int width = 0;
     std::size_t i = 0;
     while (i < n) {
+        // Printable ASCII one cell each, copied as a block.
+        std::size_t plain = i;
+        while (plain < n && widths[plain] == 1 && static_cast<unsigned char>(token[plain]) > ' ' &&
+               static_cast<unsigned char>(token[plain]) < 0x7F)
+            ++plain;
+        if (plain > i) {
+            expanded_.append(token.substr(i, plain - i));
+            expandedCells_.insert(expandedCells_.end(), plain - i, std::uint8_t(1));
+            width += int(plain - i);
+            i = plain;
+            continue;
+        }
         const int cells = std::max<int>(widths[i], 0);
         std::size_t length = 1;
         while (i + length < n && widths[i + length] == 0) ++length;
@@ -250,34 +262,39 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     if (startCellX + width <= firstCellX_ || width <= 0) return;
 
     // Keep the code points whose cells are visible; one cut in half at the left edge becomes blanks.
-    std::string visible;
-    std::vector<std::uint8_t> visibleCells;
-    visible.reserve(expanded_.size());
-    visibleCells.reserve(expandedCells_.size());
-    int cellX = startCellX;
-    std::size_t byte = 0;
-    for (const std::uint8_t cells : expandedCells_) {
-        const std::size_t length = CodePointLength(expanded_, byte);
-        if (cellX > lastCellX_ && cells > 0) break;
-        if (cellX + cells <= firstCellX_) {
-            // entirely left of the first column
-        } else if (cellX < firstCellX_) {
-            for (int k = firstCellX_; k < cellX + cells; ++k) {
-                visible += ' ';
-                visibleCells.push_back(1);
+    std::string_view visible = expanded_;
+    std::span<const std::uint8_t> visibleCells = expandedCells_;
+    int visibleWidth = width;
+    if (startCellX < firstCellX_ || startCellX + width - 1 > lastCellX_) {
+        visible_.clear();
+        visibleCells_.clear();
+        visibleWidth = 0;
+        int cellX = startCellX;
+        std::size_t byte = 0;
+        for (const std::uint8_t cells : expandedCells_) {
+            const std::size_t length = CodePointLength(expanded_, byte);
+            if (cellX > lastCellX_ && cells > 0) break;
+            if (cellX + cells <= firstCellX_) {
+                // entirely left of the first column
+            } else if (cellX < firstCellX_) {
+                for (int k = firstCellX_; k < cellX + cells; ++k) {
+                    visible_ += ' ';
+                    visibleCells_.push_back(1);
+                    ++visibleWidth;
+                }
+            } else {
+                visible_.append(expanded_, byte, length);
+                visibleCells_.push_back(cells);
+                visibleWidth += cells;
             }
-        } else {
-            visible.append(expanded_, byte, length);
-            visibleCells.push_back(cells);
+            cellX += cells;
+            byte += length;
         }
-        cellX += cells;
-        byte += length;
+        visible = visible_;
+        visibleCells = visibleCells_;
     }
-    if (visibleCells.empty()) return;
+    if (visibleCells.empty() || visibleWidth <= 0) return;
     const int visibleFirst = std::max(startCellX, firstCellX_);
-    int visibleWidth = 0;
-    for (const std::uint8_t cells : visibleCells) visibleWidth += cells;
-    if (visibleWidth <= 0) return;
     const int visibleLast = visibleFirst + visibleWidth - 1;
 
     TColor foreground, background, frameColor;
@@ -313,6 +330,11 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
         const std::size_t firstIndex = index;
         const std::size_t firstByte = pieceByte;
         int pieceCells = 0;
+        if (pieceLength == remaining) {
+            pieceCells = remaining;
+            index = visibleCells.size();
+            pieceByte = visible.size();
+        }
         while (index < visibleCells.size() && (pieceCells < pieceLength || visibleCells[index] == 0)) {
             pieceCells += visibleCells[index];
             pieceByte += CodePointLength(visible, pieceByte);
@@ -327,9 +349,8 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
         TColor pieceForeground = workColors_.Foreground();
         SeparateEqualColors(pieceForeground, workColors_.Background());
         workColors_.SetForeground(pieceForeground);
-        AppendRun(std::string_view(visible).substr(firstByte, pieceByte - firstByte),
-                  std::span<const std::uint8_t>(visibleCells.data() + firstIndex, index - firstIndex), workColors_,
-                  pieceStart, pieceLast);
+        AppendRun(visible.substr(firstByte, pieceByte - firstByte), visibleCells.subspan(firstIndex, index - firstIndex),
+                  workColors_, pieceStart, pieceLast);
         pieceStart += pieceCells;
         remaining -= pieceCells;
     }

@@ -100,6 +100,8 @@ private:
     TRun run_;
     std::string expanded_;
     std::vector<std::uint8_t> expandedCells_;
+    std::string visible_;
+    std::vector<std::uint8_t> visibleCells_;
     TSynSelectedColor baseColors_;
     TSynSelectedColor workColors_;
 };

@@ -39,6 +39,7 @@ Qt::PenStyle ToQtPenStyle(TPenStyle style) {
 // A code point and the characters that combine with it (those given no cell of their own).
 struct TCluster {
     int cellX = 0;
+    int cellWidth = 0;
     QString text;
     char32_t codePoint = 0;
     bool single = true;
@@ -150,7 +151,7 @@ void TQtCanvas::TextOutCells(int x, int y, TTextOutOptions options, const TRect&
             clusters.back().text += QString::fromUcs4(chars, 1);
             clusters.back().single = false;
         } else if (codePoint >= 0x20 && codePoint != 0x7F) {
-            clusters.push_back({cellX, QString::fromUcs4(chars, 1), codePoint, true});
+            clusters.push_back({cellX, advance, QString::fromUcs4(chars, 1), codePoint, true});
         }
         cellX += advance;
     }
@@ -162,22 +163,33 @@ void TQtCanvas::TextOutCells(int x, int y, TTextOutOptions options, const TRect&
     painter_.setFont(font_->Font());
     const int baseline = y + font_->Ascent();
 
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
+    // One glyph run per font: characters the base font lacks come from their fallback font.
+    struct TSlotRun {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<TSlotRun> runs;
+    const int wideCells = 2 * font_->CellWidth();
     for (const TCluster& cluster : clusters) {
-        const std::uint32_t glyph = cluster.single ? font_->GlyphIndex(cluster.codePoint) : 0;
-        if (glyph != 0) {
-            glyphs << glyph;
-            positions << QPointF(cluster.cellX, baseline);
-        } else {
+        const TQtGlyph glyph = cluster.single ? font_->Glyph(cluster.codePoint) : TQtGlyph{};
+        if (glyph.slot < 0) {
             painter_.drawText(QPointF(cluster.cellX, baseline), cluster.text);
+            continue;
         }
+        int glyphX = cluster.cellX;
+        // A character given two or more cells sits in their middle, on a whole pixel.
+        if (cluster.cellWidth >= wideCells && glyph.advance < cluster.cellWidth)
+            glyphX += int((cluster.cellWidth - glyph.advance) / 2);
+        if (runs.size() <= std::size_t(glyph.slot)) runs.resize(std::size_t(glyph.slot) + 1);
+        runs[std::size_t(glyph.slot)].glyphs << glyph.index;
+        runs[std::size_t(glyph.slot)].positions << QPointF(glyphX, baseline);
     }
-    if (!glyphs.isEmpty()) {
+    for (std::size_t slot = 0; slot < runs.size(); ++slot) {
+        if (runs[slot].glyphs.isEmpty()) continue;
         QGlyphRun run;
-        run.setRawFont(font_->RawFont());
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        run.setRawFont(font_->SlotFont(int(slot)));
+        run.setGlyphIndexes(runs[slot].glyphs);
+        run.setPositions(runs[slot].positions);
         run.setUnderline(font_->Font().underline());
         run.setStrikeOut(font_->Font().strikeOut());
         painter_.drawGlyphRun(QPointF(0, 0), run);

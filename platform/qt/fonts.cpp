@@ -1,7 +1,9 @@
 // Font resolution and measuring; widths are rounded up so that glyphs never spill into the next cell.
 #include "platform/qt/fonts.h"
 
+#include <QGlyphRun>
 #include <QString>
+#include <QTextLayout>
 
 #include <cmath>
 #include <map>
@@ -58,6 +60,40 @@ TQtFont::TQtFont(const TFontDesc& desc)
     cellWidth_ = std::max(1, Ceil(widest));
     ascent_ = std::max(1, Ceil(metrics_.ascent()));
     descent_ = std::max(0, Ceil(metrics_.descent()));
+    slots_.push_back(rawFont_);
+}
+
+TQtGlyph TQtFont::Glyph(char32_t codePoint) const {
+    if (auto it = fallbackGlyphs_.constFind(codePoint); it != fallbackGlyphs_.constEnd()) return it.value();
+    TQtGlyph glyph;
+    if (const std::uint32_t index = GlyphIndex(codePoint); index != 0) {
+        glyph = {0, index, 0};
+        const QList<QPointF> advances = rawFont_.advancesForGlyphIndexes(QList<quint32>{index});
+        if (!advances.isEmpty()) glyph.advance = advances.front().x();
+    } else {
+        // Let the text layout pick the fallback font, as shaped drawing would.
+        QTextLayout layout(FromCodePoint(codePoint), font_);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1 && runs.front().glyphIndexes().front() != 0) {
+            const QRawFont fallback = runs.front().rawFont();
+            int slot = -1;
+            for (std::size_t i = 0; i < slots_.size(); ++i)
+                if (slots_[i] == fallback) slot = int(i);
+            if (slot < 0) {
+                slots_.push_back(fallback);
+                slot = int(slots_.size()) - 1;
+            }
+            const quint32 index = runs.front().glyphIndexes().front();
+            glyph = {slot, index, 0};
+            const QList<QPointF> advances = fallback.advancesForGlyphIndexes(QList<quint32>{index});
+            if (!advances.isEmpty()) glyph.advance = advances.front().x();
+        }
+    }
+    fallbackGlyphs_.insert(codePoint, glyph);
+    return glyph;
 }
 
 std::uint32_t TQtFont::GlyphIndex(char32_t codePoint) const {

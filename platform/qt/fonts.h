@@ -7,10 +7,19 @@
 #include <QRawFont>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas.h"
 
 namespace quillet {
+
+// Where a character's glyph comes from: slot 0 is the font itself, higher slots the fonts the
+// system falls back to; slot -1: no font has it (drawn as shaped text).
+struct TQtGlyph {
+    int slot = -1;
+    std::uint32_t index = 0;
+    qreal advance = 0;
+};
 
 // One resolved font: the QFont for shaped fallback drawing, the raw font whose glyphs are put
 // at cell positions, and whole-pixel measurements.
@@ -29,6 +38,9 @@ public:
 
     // The raw font's glyph for a code point, 0 when the raw font lacks it (drawn by fallback).
     [[nodiscard]] std::uint32_t GlyphIndex(char32_t codePoint) const;
+    // The glyph for a code point from this font or its fallback; looked up once per character.
+    [[nodiscard]] TQtGlyph Glyph(char32_t codePoint) const;
+    [[nodiscard]] const QRawFont& SlotFont(int slot) const { return slots_[std::size_t(slot)]; }
 
     // The shared font for a description; lives until the process ends.
     [[nodiscard]] static const TQtFont& Get(const TFontDesc& desc);
@@ -42,6 +54,8 @@ private:
     int ascent_ = 0;
     int descent_ = 0;
     mutable QHash<char32_t, std::uint32_t> glyphs_;
+    mutable QHash<char32_t, TQtGlyph> fallbackGlyphs_;
+    mutable std::vector<QRawFont> slots_; // slot 0: rawFont_
 };
 
 [[nodiscard]] QFont MakeQFont(const TFontDesc& desc);
