@@ -381,3 +381,13 @@ TEST(SelectedColor, FrameSidesFollowEdgesAndColumns) {
         for (int s = 0; s < 4; ++s) EXPECT_EQ(color.FrameSideColor(TSynFrameSide(s)) == clRed, c.sides[s]) << s;
     }
 }
+
+TEST(Paint, TheControlsOwnSelectionIsPaintedInTheSelectionColours) {
+    Painted p("abcdef\nghij\n");
+    p.edit.SetCaretAndSelection({3, 2}, {2, 1}, {3, 2});
+    p.Paint({0, 0, 200, 2 * kRow});
+    std::vector<std::string> look;
+    for (const TCanvasCall& call : p.Texts())
+        look.push_back(call.text + (call.backColor == clHighlight ? "[sel]" : ""));
+    EXPECT_EQ(look, (std::vector<std::string>{"a", "bcdef[sel]", "gh[sel]", "ij"}));
+}
