@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -128,6 +129,7 @@ struct TCellCase {
     bool specialChars;
     std::string text;            // drawn, as one run
     std::vector<int> advances;   // empty: plain cells
+    friend void PrintTo(const TCellCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PaintCells : public ::testing::TestWithParam<TCellCase> {};

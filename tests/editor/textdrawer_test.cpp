@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,7 @@ struct TAdvanceCase {
     TFontStyles style;
     std::vector<std::uint8_t> cells;
     std::vector<int> expected; // empty: the canvas puts characters at the font's own cell width
+    friend void PrintTo(const TAdvanceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class DrawCellsAdvances : public ::testing::TestWithParam<TAdvanceCase> {};
