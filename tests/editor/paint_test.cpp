@@ -393,3 +393,25 @@ TEST(Paint, TheControlsOwnSelectionIsPaintedInTheSelectionColours) {
         look.push_back(call.text + (call.backColor == clHighlight ? "[sel]" : ""));
     EXPECT_EQ(look, (std::vector<std::string>{"a", "bcdef[sel]", "gh[sel]", "ij"}));
 }
+
+namespace {
+
+// A layer that claims its colouring changes at the very column asked about.
+class TStuckMarkup final : public TSynEditMarkup {
+public:
+    const TSynSelectedColor* GetMarkupAttributeAtRowCol(int, int) override { return nullptr; }
+    int GetNextMarkupColAfterRowCol(int, int cellX) override { return cellX; }
+};
+
+} // namespace
+
+TEST(Paint, ALayerThatNeverMovesOnStillLetsTheRowFinish) {
+    Painted p("abc\n");
+    p.edit.MarkupManager().AddMarkUp(std::make_unique<TStuckMarkup>());
+    p.Paint({0, 0, 100, kRow});
+    // Pieces of one cell each; the space past the text is filled up to the right edge.
+    EXPECT_EQ(p.canvas.AllText(), "abc");
+    bool reachedRight = false;
+    for (const TCanvasCall& fill : p.FillsWith(clWhite)) reachedRight |= fill.rect == TRect{CellLeft(4), 0, 100, kRow};
+    EXPECT_TRUE(reachedRight);
+}
