@@ -633,6 +633,13 @@ void TCustomSynEdit::HighlighterChanged() {
     }
 }
 
+std::optional<TSynTokenAtPoint> TCustomSynEdit::TokenAtPoint(TPoint bytePoint) {
+    if (!highlighter_ || bytePoint.y < 1 || bytePoint.y > LineCount()) return std::nullopt;
+    const int length = int(TextView().LineBytes(bytePoint.y - 1).size());
+    if (bytePoint.x < 1 || bytePoint.x > length) return std::nullopt;
+    return highlighter_->TokenAtPoint(TextView(), bytePoint.x, bytePoint.y);
+}
+
 void TCustomSynEdit::ScanPendingHighlight() {
     if (highlighter_) highlighter_->ScanPendingLines(*lines_);
 }

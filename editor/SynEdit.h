@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,9 @@ public:
     void SetHighlighter(TSynCustomHighlighter* highlighter);
     // Brings the highlighter's stored line ranges up to date; painting calls it first.
     void ScanPendingHighlight();
+    // The highlighter's token covering a byte position (column, line); none without a
+    // highlighter, outside the text or where no token covers the column.
+    [[nodiscard]] std::optional<TSynTokenAtPoint> TokenAtPoint(TPoint bytePoint);
 
     // -- text
     [[nodiscard]] int LineCount() const { return tabExpander_->Count(); }

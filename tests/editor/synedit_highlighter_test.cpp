@@ -11,7 +11,7 @@ using namespace quillet::test;
 namespace {
 
 int KindAt(TSynEdit& edit, int byteX, int lineNo) {
-    auto token = edit.Highlighter()->TokenAtPoint(edit.TextView(), byteX, lineNo);
+    auto token = edit.TokenAtPoint({byteX, lineNo});
     return token ? token->kind : -1;
 }
 
@@ -39,8 +39,15 @@ TEST(SynEditHighlighter, EditsAreRescannedWhenThePaintLockEnds) {
     EXPECT_EQ(KindAt(edit, 2, 2), TSynCppSyn::tkComment);
     EXPECT_EQ(KindAt(edit, 1, 4), TSynCppSyn::tkIdentifier);
 
+    const auto token = edit.TokenAtPoint({5, 1}); // "/*int a;": the comment runs over "int"
+    ASSERT_TRUE(token.has_value());
+    EXPECT_EQ(token->byteX, 1);
+    EXPECT_FALSE(edit.TokenAtPoint({99, 1}).has_value());
+    EXPECT_FALSE(edit.TokenAtPoint({1, 99}).has_value());
+
     edit.SetHighlighter(nullptr);
     EXPECT_EQ(edit.Highlighter(), nullptr);
+    EXPECT_FALSE(edit.TokenAtPoint({1, 1}).has_value());
     EXPECT_EQ(edit.TextBuffer().RangeStorage(cpp.RangeStoreKey()), nullptr);
 }
 
