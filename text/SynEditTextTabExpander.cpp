@@ -12,6 +12,45 @@ void TSynEditStringTabData::Invalidate(int index, int count) {
     for (int i = first; i < last; ++i) SetValue(i, kUnknown);
 }
 
+void TSynEditStringTabData::MarkChanged(int index, int count) {
+    if (longestIndex_ < 0 || count <= 0) return;
+    if (longestIndex_ >= index && longestIndex_ < index + count) {
+        ForgetLongest(); // the longest line itself may have shrunk
+        return;
+    }
+    changedFirst_ = changedFirst_ < 0 ? index : std::min(changedFirst_, index);
+    changedLast_ = std::max(changedLast_, index + count - 1);
+}
+
+void TSynEditStringTabData::LinesChanged(int index, int count) {
+    Invalidate(index, count);
+    MarkChanged(index, count);
+}
+
+void TSynEditStringTabData::LinesInserted(int index, int count) {
+    Invalidate(index, count);
+    if (longestIndex_ < 0) return;
+    if (longestIndex_ >= index) longestIndex_ += count;
+    if (changedFirst_ >= index) changedFirst_ += count;
+    if (changedLast_ >= index) changedLast_ += count;
+    MarkChanged(index, count);
+}
+
+void TSynEditStringTabData::LinesDeleted(int index, int count) {
+    if (longestIndex_ < 0) return;
+    if (longestIndex_ >= index && longestIndex_ < index + count) {
+        ForgetLongest();
+        return;
+    }
+    if (longestIndex_ >= index + count) longestIndex_ -= count;
+    // The changed span shrinks with the rows; rows that closed up around the gap need no new look.
+    auto shift = [&](int row) { return row >= index + count ? row - count : std::min(row, index); };
+    if (changedFirst_ >= 0) {
+        changedFirst_ = shift(changedFirst_);
+        changedLast_ = shift(changedLast_);
+    }
+}
+
 TSynEditStringTabExpander::TSynEditStringTabExpander(TSynEditStrings* next)
     : TSynEditStringsLinked(next) {
     Attach();
@@ -30,19 +69,16 @@ void TSynEditStringTabExpander::Attach() {
         data_->Invalidate(0, data_->Count());
     }
     ++data_->refCount_;
-    // Row changes of the store reach the cache through its hooks at once; these notices also
-    // cover text that views below change without touching the store (kept white space).
-    auto invalidate = [this](TSynEditStrings*, int index, int count) {
-        longestIndex_ = -1;
-        if (count > 0) data_->Invalidate(index, count);
-    };
-    next->Subscribe(TSynNotifyKind::LineCountChanged, this, TLineRangeHandler(invalidate));
-    next->Subscribe(TSynNotifyKind::LineTextChanged, this, TLineRangeHandler(invalidate));
+    // Row changes of the store reach the cache through its hooks at once; this notice also
+    // covers text that views below change without touching the store (kept white space).
+    next->Subscribe(TSynNotifyKind::LineTextChanged, this,
+                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
+                        data_->LinesChanged(index, count);
+                    }));
 }
 
 void TSynEditStringTabExpander::Detach() {
     TSynEditStrings* next = NextLines();
-    next->Unsubscribe(TSynNotifyKind::LineCountChanged, this);
     next->Unsubscribe(TSynNotifyKind::LineTextChanged, this);
     if (data_ && --data_->refCount_ == 0) next->SetRangeStorage(this, nullptr);
     data_ = nullptr;
@@ -53,7 +89,7 @@ void TSynEditStringTabExpander::SetTabWidth(int tabWidth) {
     if (tabWidth == tabWidth_) return;
     ++viewStamp_;
     tabWidth_ = tabWidth;
-    longestIndex_ = -1;
+    data_->ForgetLongest();
     for (int i = 0; i < data_->Count(); ++i)
         if (data_->Value(i) < TSynEditStringTabData::kNoTabBase)
             data_->SetValue(i, TSynEditStringTabData::kUnknown);
@@ -131,20 +167,34 @@ int TSynEditStringTabExpander::LongestLineLength() const {
                    : int(value) - TSynEditStringTabData::kNoTabBase;
     };
     const int count = std::min(Count(), data_->Count());
-    if (longestIndex_ >= 0 && longestIndex_ < count && longestRowChanges_ == data_->rowChanges_ &&
-        data_->Value(longestIndex_) != TSynEditStringTabData::kUnknown)
-        return lengthOf(longestIndex_);
-    longestIndex_ = -1;
-    longestRowChanges_ = data_->rowChanges_;
-    int best = -1;
-    for (int i = 0; i < count; ++i) {
-        const int length = lengthOf(i);
-        if (length > best) {
-            best = length;
-            longestIndex_ = i;
+    if (count == 0) return 0;
+    int& longest = data_->longestIndex_;
+    if (longest < 0 || longest >= count) {
+        longest = 0;
+        int best = -1;
+        for (int i = 0; i < count; ++i) {
+            const int length = lengthOf(i);
+            if (length > best) {
+                best = length;
+                longest = i;
+            }
         }
+        data_->changedFirst_ = data_->changedLast_ = -1;
+        return best;
     }
-    return std::max(best, 0);
+    int best = lengthOf(longest);
+    if (data_->changedFirst_ >= 0) {
+        const int last = std::min(data_->changedLast_, count - 1);
+        for (int i = std::max(data_->changedFirst_, 0); i <= last; ++i) {
+            const int length = lengthOf(i);
+            if (length > best || (length == best && i < longest)) {
+                best = length;
+                longest = i;
+            }
+        }
+        data_->changedFirst_ = data_->changedLast_ = -1;
+    }
+    return best;
 }
 
 } // namespace quillet

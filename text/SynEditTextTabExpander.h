@@ -22,20 +22,23 @@ public:
     // Marks `count` rows from `index` unknown (clamped to the rows that exist).
     void Invalidate(int index, int count);
 
-    void LinesChanged(int index, int count) override {
-        ++rowChanges_;
-        Invalidate(index, count);
+    void LinesChanged(int index, int count) override;
+    void LinesInserted(int index, int count) override;
+    void LinesDeleted(int index, int count) override;
+
+    // Rows changed since the longest line was found; they alone are measured again.
+    void MarkChanged(int index, int count);
+    // The next question about the longest line looks at every row.
+    void ForgetLongest() {
+        longestIndex_ = -1;
+        changedFirst_ = changedLast_ = -1;
     }
-    void LinesInserted(int index, int count) override {
-        ++rowChanges_;
-        Invalidate(index, count);
-    }
-    void LinesDeleted(int, int) override { ++rowChanges_; }
 
     int refCount_ = 0;
-    // Counts row changes, so the longest line is looked for again even while the store holds
-    // its line-count notice back.
-    std::uint64_t rowChanges_ = 0;
+    // The longest line known (-1: unknown) and the span of rows changed since it was found.
+    int longestIndex_ = -1;
+    int changedFirst_ = -1;
+    int changedLast_ = -1;
 };
 
 class TSynEditStringTabExpander final : public TSynEditStringsLinked {
@@ -69,8 +72,6 @@ private:
     void Detach();
 
     int tabWidth_ = 8;
-    mutable int longestIndex_ = -1;
-    mutable std::uint64_t longestRowChanges_ = 0; // rowChanges_ when longestIndex_ was found
     TSynEditStringTabData* data_ = nullptr;
     std::int64_t viewStamp_ = 0;
 };

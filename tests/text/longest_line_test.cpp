@@ -1,0 +1,67 @@
+// The tab expander's longest line stays right while only changed rows are measured again.
+#include "text/SynEditTextBuffer.h"
+#include "text/SynEditTextDoubleWidthChars.h"
+#include "text/SynEditTextTabExpander.h"
+#include "text/SynEditTextTrimmer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace quillet;
+
+namespace {
+
+int CellsOf(const TSynEditStrings& view, int index) {
+    const std::string line = view.Get(index);
+    TPhysicalCharWidths widths(line.size());
+    view.ComputeCharWidths(line, index, widths.data());
+    int cells = 0;
+    for (auto w : widths) cells += w;
+    return cells;
+}
+
+int BruteLongest(const TSynEditStrings& view) {
+    int best = 0;
+    for (int i = 0; i < view.Count(); ++i) best = std::max(best, CellsOf(view, i));
+    return best;
+}
+
+} // namespace
+
+TEST(LongestLine, FollowsRandomEditsInAndOutOfUpdates) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        TSynEditStringList store;
+        TSynEditStringTrimmingList trimmer(&store);
+        int caretLine = 1;
+        trimmer.SetCaretLine([&] { return caretLine; });
+        SynEditStringDoubleWidthChars wide(&trimmer);
+        TSynEditStringTabExpander tabs(&wide);
+        tabs.SetText("short\n\tTabbed line\na much longer line than the rest\n\xe4\xb8\xad\xe6\x96\x87\n");
+        const char* pieces[] = {"x", "\t", "  ", "\xe4\xb8\xad", "longer text "};
+        for (int step = 0; step < 400; ++step) {
+            const bool bracket = pick(0, 3) == 0;
+            if (bracket) tabs.BeginUpdate();
+            for (int k = 0, n = bracket ? 3 : 1; k < n; ++k) {
+                const int count = tabs.Count();
+                const int lineNo = pick(1, count);
+                const int len = int(tabs.LineBytes(lineNo - 1).size());
+                switch (pick(0, 5)) {
+                case 0: tabs.InsertText(pick(1, len + 1), lineNo, pieces[pick(0, 4)]); break;
+                case 1: tabs.DeleteText(pick(1, len + 1), lineNo, pick(1, 12)); break;
+                case 2: tabs.BreakLine(pick(1, len + 1), lineNo); break;
+                case 3: tabs.JoinLines(lineNo, {}); break;
+                case 4: tabs.InsertLineRun(lineNo, pick(1, 2), "new line"); break;
+                case 5: if (count > 2) tabs.DeleteLineRun(lineNo, 1); break;
+                }
+                caretLine = pick(1, tabs.Count());
+                trimmer.CaretMoved();
+            }
+            if (bracket) tabs.EndUpdate();
+            if (pick(0, 20) == 0) tabs.SetTabWidth(pick(1, 12));
+            ASSERT_EQ(tabs.LongestLineLength(), BruteLongest(tabs)) << "seed " << seed << " step " << step;
+        }
+    }
+}
