@@ -338,23 +338,32 @@ TSynLineBreakStyle TSynEditLines::EffectiveWriteStyle() const {
 
 void TSynEditLines::LoadFromFile(const std::string& fileName) {
     // Everything is read before anything is replaced, so a failure part-way keeps the old text.
-    std::vector<std::string> fileLines;
+    // The lines gather in one buffer, so the store's copy is the only one made per line and the
+    // buffer goes back to the system in one piece.
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> spans; // offset and length of each line
     TSynLineBreakStyle style;
     {
         TSynEditFileReader reader(fileName, blockSize_);
+        bytes.reserve(std::size_t(std::max<std::int64_t>(reader.FileSize(), 0)));
         std::string line;
         while (!reader.Eof()) {
             reader.ReadLine(line);
-            fileLines.push_back(std::move(line));
+            spans.emplace_back(bytes.size(), line.size());
+            bytes += line;
         }
         style = reader.LineBreakStyle();
     }
+    std::vector<std::string_view> fileLines;
+    fileLines.reserve(spans.size());
+    for (const auto& [offset, length] : spans) fileLines.emplace_back(bytes.data() + offset, length);
+    spans = {};
     if (fileLines.size() > std::size_t(std::numeric_limits<int>::max()))
         RaiseReadError(fileName, EFBIG);
     {
         TSynUpdateGuard update(*this);
         Clear();
-        AddStrings(fileLines);
+        AddLinesAt(0, fileLines);
     }
     loadedStyle_ = style;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,7 +135,7 @@ public:
 
     virtual void RemoveLines(int index, int count) = 0;
     virtual void AddBlankLines(int index, int count) = 0;
-    virtual void AddLinesAt(int index, const std::vector<std::string>& lines) = 0;
+    virtual void AddLinesAt(int index, std::span<const std::string_view> lines) = 0;
 
     virtual void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) = 0;
     virtual void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) = 0;
@@ -232,7 +233,7 @@ public:
     }
     void RemoveLines(int index, int count) override { next_->RemoveLines(index, count); }
     void AddBlankLines(int index, int count) override { next_->AddBlankLines(index, count); }
-    void AddLinesAt(int index, const std::vector<std::string>& lines) override { next_->AddLinesAt(index, lines); }
+    void AddLinesAt(int index, std::span<const std::string_view> lines) override { next_->AddLinesAt(index, lines); }
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override {
         next_->Subscribe(kind, owner, std::move(handler));
     }

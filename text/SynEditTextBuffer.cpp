@@ -180,10 +180,11 @@ void TSynEditStringList::Insert(int index, std::string_view text) {
 }
 
 void TSynEditStringList::AddStrings(const std::vector<std::string>& lines) {
-    AddLinesAt(Count(), lines);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    AddLinesAt(Count(), views);
 }
 
-void TSynEditStringList::AddLinesAt(int index, const std::vector<std::string>& lines) {
+void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view> lines) {
     CheckIndex(index, Count());
     if (lines.empty()) return;
     TSynUpdateGuard update(*this);

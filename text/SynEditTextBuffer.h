@@ -107,7 +107,7 @@ public:
 
     void RemoveLines(int index, int count) override;
     void AddBlankLines(int index, int count) override;
-    void AddLinesAt(int index, const std::vector<std::string>& lines) override;
+    void AddLinesAt(int index, std::span<const std::string_view> lines) override;
 
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;
