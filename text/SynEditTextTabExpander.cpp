@@ -14,10 +14,8 @@ void TSynEditStringTabData::Invalidate(int index, int count) {
 
 void TSynEditStringTabData::MarkChanged(int index, int count) {
     if (longestIndex_ < 0 || count <= 0) return;
-    if (longestIndex_ >= index && longestIndex_ < index + count) {
-        ForgetLongest(); // the longest line itself may have shrunk
-        return;
-    }
+    // The longest line itself may be among them: the next question measures it again and looks
+    // everywhere only if it got shorter.
     changedFirst_ = changedFirst_ < 0 ? index : std::min(changedFirst_, index);
     changedLast_ = std::max(changedLast_, index + count - 1);
 }
@@ -180,9 +178,14 @@ int TSynEditStringTabExpander::LongestLineLength() const {
             }
         }
         data_->changedFirst_ = data_->changedLast_ = -1;
+        data_->longestLength_ = best;
         return best;
     }
     int best = lengthOf(longest);
+    if (best < data_->longestLength_) {
+        data_->ForgetLongest(); // the longest line got shorter: another may be longest now
+        return LongestLineLength();
+    }
     if (data_->changedFirst_ >= 0) {
         const int last = std::min(data_->changedLast_, count - 1);
         for (int i = std::max(data_->changedFirst_, 0); i <= last; ++i) {
@@ -194,6 +197,7 @@ int TSynEditStringTabExpander::LongestLineLength() const {
         }
         data_->changedFirst_ = data_->changedLast_ = -1;
     }
+    data_->longestLength_ = best;
     return best;
 }
 

@@ -37,6 +37,7 @@ public:
     int refCount_ = 0;
     // The longest line known (-1: unknown) and the span of rows changed since it was found.
     int longestIndex_ = -1;
+    int longestLength_ = 0; // its length when found; a shorter new length means look everywhere
     int changedFirst_ = -1;
     int changedLast_ = -1;
 };
