@@ -1,6 +1,8 @@
 // The search engine: line-range search forwards and backwards, and the shift-table buffer search.
 #include "editor/SynEditSearch.h"
 
+#include <cstring>
+
 #include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/regex.h"
@@ -134,7 +136,7 @@ bool TSynEditSearch::FindInLines(const TSynEditStringsBase& lines, TPoint startP
     auto normalize = [&](TPoint pos) {
         if (pos.y <= 0) return TPoint{1, 1};
         if (pos.y > count) return TPoint{1, count + 1};
-        if (pos.x > int(lines.Get(pos.y - 1).size()) + 1) return TPoint{1, pos.y + 1};
+        if (pos.x > int(lines.LineBytes(pos.y - 1).size()) + 1) return TPoint{1, pos.y + 1};
         if (pos.x <= 0) pos.x = 1;
         return pos;
     };
@@ -165,9 +167,19 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
     const int pieceLength = int(piece.size());
     const bool multiLine = range.patternLines.size() > 1;
     const int step = reverse_ ? -1 : 1;
+    // Forward, candidates are found by their first byte, and by its other case when case is
+    // ignored.
+    const bool skipByFirstByte = !reverse_ && !multiLine && pieceLength > 0;
+    const unsigned char first = pieceLength > 0 ? std::uint8_t(piece[0]) : 0;
+    unsigned char firstOther = first;
+    if (skipByFirstByte && !matchCase_) {
+        const TCaseTable& table = Table();
+        for (int b = 0; b < 256; ++b)
+            if (b != first && table[std::size_t(b)] == table[first]) firstOther = std::uint8_t(b);
+    }
     for (int index = reverse_ ? range.lastIndex : range.firstIndex;
          index >= range.firstIndex && index <= range.lastIndex; index += step) {
-        const std::string line = range.lines.Get(index);
+        const std::string_view line = range.lines.LineBytes(index);
         const int lineLength = int(line.size());
         const bool special = reverse_ ? index == range.endPos.y - 1 : index == range.startPos.y - 1;
 
@@ -192,6 +204,19 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
             if (multiLine || pieceLength == 0) byteX = 0;
         }
         for (; byteX >= 0 && byteX <= lastFit; byteX += step) {
+            if (skipByFirstByte) {
+                // Jump to the next place the first byte (in either case when case is ignored)
+                // occurs: most positions are never compared byte by byte.
+                const char* from = line.data() + byteX;
+                const std::size_t span = std::size_t(lastFit - byteX + 1);
+                const void* hit = std::memchr(from, first, span);
+                if (firstOther != first) {
+                    const void* other = std::memchr(from, firstOther, hit ? std::size_t(static_cast<const char*>(hit) - from) : span);
+                    if (other) hit = other;
+                }
+                if (!hit) break;
+                byteX = int(static_cast<const char*>(hit) - line.data());
+            }
             TCheck check = tryAt(byteX);
             if (check == TCheck::Pass) return true;
             if (check == TCheck::OutOfRange) return false;
@@ -202,22 +227,22 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
 }
 
 TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, int index,
-                                                       const std::string& line, int byteX,
+                                                       std::string_view line, int byteX,
                                                        TPoint& foundStart, TPoint& foundEnd) const {
     const std::vector<std::string>& patternLines = range.patternLines;
     const int pieceCount = int(patternLines.size());
     const int pieceLength = int((reverse_ ? patternLines.back() : patternLines.front()).size());
     TPoint matchStart{byteX + 1, index + 1};
     TPoint matchEnd{byteX + pieceLength + 1, index + 1};
-    std::string startLine = line;
-    std::string endLine = line;
+    std::string_view startLine = line;
+    std::string_view endLine = line;
 
     if (pieceCount > 1 && !reverse_) {
         if (byteX + pieceLength != int(line.size())) return TCheck::Fail;
         for (int k = 1; k < pieceCount; ++k) {
             const int textIndex = index + k;
             if (textIndex >= range.count) return TCheck::Fail;
-            std::string text = range.lines.Get(textIndex);
+            const std::string_view text = range.lines.LineBytes(textIndex);
             const std::string& pattern = patternLines[std::size_t(k)];
             if (k < pieceCount - 1) {
                 if (text.size() != pattern.size() || !EqualAt(text, 0, pattern))
@@ -225,7 +250,7 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
             } else {
                 if (!EqualAt(text, 0, pattern)) return TCheck::Fail;
                 matchEnd = TPoint{int(pattern.size()) + 1, textIndex + 1};
-                endLine = std::move(text);
+                endLine = text;
             }
         }
     } else if (pieceCount > 1) {
@@ -233,7 +258,7 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
         for (int k = 1; k < pieceCount; ++k) {
             const int textIndex = index - k;
             if (textIndex < 0) return TCheck::Fail;
-            std::string text = range.lines.Get(textIndex);
+            const std::string_view text = range.lines.LineBytes(textIndex);
             const std::string& pattern = patternLines[std::size_t(pieceCount - 1 - k)];
             if (k < pieceCount - 1) {
                 if (text.size() != pattern.size() || !EqualAt(text, 0, pattern))
@@ -243,7 +268,7 @@ TSynEditSearch::TCheck TSynEditSearch::CheckPlainMatch(const TLineRange& range, 
                     !EqualAt(text, text.size() - pattern.size(), pattern))
                     return TCheck::Fail;
                 matchStart = TPoint{int(text.size() - pattern.size()) + 1, textIndex + 1};
-                startLine = std::move(text);
+                startLine = text;
             }
         }
     }
@@ -267,7 +292,7 @@ bool TSynEditSearch::FindRegexInLines(const TLineRange& range, TPoint& foundStar
     const int step = reverse_ ? -1 : 1;
     for (int index = reverse_ ? range.lastIndex : range.firstIndex;
          index >= range.firstIndex && index <= range.lastIndex; index += step) {
-        const std::string line = range.lines.Get(index);
+        const std::string_view line = range.lines.LineBytes(index);
         const int lineLength = int(line.size());
         int matchPos = 0;
         if (!reverse_) {
@@ -322,7 +347,7 @@ bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& found
     for (int index = range.firstIndex; index <= range.lastIndex; ++index) {
         if (index > range.firstIndex) joined += '\n';
         lineOffsets.push_back(joined.size());
-        std::string line = range.lines.Get(index);
+        const std::string_view line = range.lines.LineBytes(index);
         expectedLength += line.size() + (index > range.firstIndex ? 1 : 0);
         joined += line;
     }

@@ -134,7 +134,7 @@ private:
     [[nodiscard]] bool FindPlainInLines(const TLineRange& range, TPoint& foundStart,
                                         TPoint& foundEnd) const;
     [[nodiscard]] TCheck CheckPlainMatch(const TLineRange& range, int index,
-                                         const std::string& line, int byteX, TPoint& foundStart,
+                                         std::string_view line, int byteX, TPoint& foundStart,
                                          TPoint& foundEnd) const;
     [[nodiscard]] bool FindRegexInLines(const TLineRange& range, TPoint& foundStart,
                                         TPoint& foundEnd);

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] std::string Get(int index) const override {
         return index >= 0 && index < Count() ? lines_[std::size_t(index)] : std::string();
     }
+    [[nodiscard]] std::string_view LineBytes(int index) const override { return lines_.at(std::size_t(index)); }
 
 private:
     std::vector<std::string> lines_;

@@ -63,6 +63,8 @@ public:
     [[nodiscard]] virtual int Count() const = 0;
     // The line's text; an index outside 0..Count-1 yields an empty text.
     [[nodiscard]] virtual std::string Get(int index) const = 0;
+    // Direct access to the bytes of line `index` (0..Count-1), valid until the line changes.
+    [[nodiscard]] virtual std::string_view LineBytes(int index) const = 0;
 };
 
 // Splits text into lines: CR, LF, CR LF and LF CR each count as one break; text after the
@@ -104,8 +106,6 @@ public:
     [[nodiscard]] virtual TSynManagedStorageMem* RangeStorage(THandlerOwner key) const = 0;
     virtual void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) = 0;
     virtual void SendHighlightChanged(int index, int count);
-    // Direct access to a line's bytes, valid until the line changes.
-    [[nodiscard]] virtual std::string_view LineBytes(int index) const = 0;
 
 
     [[nodiscard]] virtual bool Utf8() const { return utf8_; }
