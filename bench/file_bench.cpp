@@ -1,5 +1,5 @@
-// Loading a 50 MB file into the line store, reported as a ratio to reading the same bytes with
-// read(2) and cutting them at LF with memchr, timed in the same run.
+// Loading and saving a 50 MB file through the line store, each reported as a ratio to a plain
+// floor timed in the same run: read(2) with a memchr split, and a buffered write.
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -124,6 +124,49 @@ void BM_LoadFromFileVersusReadSplit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadFromFileVersusReadSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor of a save: every line and its LF through one stdio buffer into a new file, flushed
+// to the disk as a safe save must be.
+void WriteBuffered(const std::string& path, const quillet::TSynEditStringList& store) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    for (int i = 0; i < store.Count(); ++i) {
+        const std::string_view line = store.LineBytes(i);
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fputc('\n', file);
+    }
+    std::fflush(file);
+    ::fsync(::fileno(file));
+    std::fclose(file);
+}
+
+void BM_SaveToFileVersusBufferedWrite(benchmark::State& state) {
+    const SampleFile& sample = Sample();
+    quillet::TSynEditStringList store;
+    quillet::TSynEditLines lines(store);
+    lines.LoadFromFile(sample.Path());
+    const std::string target = sample.Path() + ".saved";
+    const std::string floorTarget = sample.Path() + ".floor";
+    Clock::duration saveTime{};
+    Clock::duration baselineTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        lines.SaveToFile(target);
+        saveTime += Clock::now() - start;
+        state.PauseTiming();
+        start = Clock::now();
+        WriteBuffered(floorTarget, store);
+        baselineTime += Clock::now() - start;
+        std::remove(floorTarget.c_str());
+        state.ResumeTiming();
+    }
+    std::remove(target.c_str());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(sample.Bytes()));
+    state.counters["ratio_to_buffered_write"] =
+        baselineTime.count() > 0 ? double(saveTime.count()) / double(baselineTime.count()) : 0.0;
+}
+
+BENCHMARK(BM_SaveToFileVersusBufferedWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
