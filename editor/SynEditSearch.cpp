@@ -54,7 +54,7 @@ struct TSynEditSearch::TLineRange {
     TPoint endPos;
     int firstIndex = 0;
     int lastIndex = 0;
-    std::vector<std::string> patternLines;
+    const std::vector<std::string>& patternLines;
 };
 
 TSynEditSearch::TSynEditSearch()
@@ -85,6 +85,7 @@ const TSynEditSearch::TCaseTable& TSynEditSearch::CaseTable(bool matchCase) {
 void TSynEditSearch::SetSearchText(std::string_view value) {
     if (value == searchText_) return;
     searchText_ = std::string(value);
+    patternLines_ = SplitAtLineBreaks(searchText_);
     shiftValid_ = false;
     foundCount_ = 0;
 }
@@ -149,7 +150,7 @@ bool TSynEditSearch::FindInLines(const TSynEditStringsBase& lines, TPoint startP
                      endPos,
                      std::max(0, startPos.y - 1),
                      std::min(count - 1, endPos.y - 1),
-                     SplitAtLineBreaks(searchText_)};
+                     patternLines_};
     if (range.lastIndex < range.firstIndex) return false;
 
     const bool multiLine = range.patternLines.size() > 1 || (useRegex_ && regexAcrossLines_);

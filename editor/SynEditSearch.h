@@ -146,6 +146,7 @@ private:
     [[nodiscard]] int NextRegexInText();
 
     std::string searchText_;
+    std::vector<std::string> patternLines_; // searchText_ cut at its line breaks
     bool matchCase_ = false;
     bool wholeWords_ = false;
     bool reverse_ = false;
