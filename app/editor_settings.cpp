@@ -2,9 +2,22 @@
 #include "app/editor_settings.h"
 
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterCpp.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
+
+void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
+    // Stored disabled, as every component; nothing consults the flag.
+    cpp.SetEnabled(false);
+    const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
+        {cpp.AsmAttri(), clMaroon},    {cpp.CommentAttri(), clGray},  {cpp.DirecAttri(), clGreen},
+        {cpp.KeyAttri(), clBlue},      {cpp.NumberAttri(), clPurple}, {cpp.StringAttri(), clPurple},
+        {cpp.SymbolAttri(), clRed},
+    };
+    for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
+    cpp.SetDefaultFilter("Fichiers C++ (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh");
+}
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
     editorHost.setFrameShape(QFrame::NoFrame); // BorderStyle = bsNone

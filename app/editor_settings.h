@@ -8,6 +8,7 @@ namespace quillet {
 
 class QuilletHostWidget;
 class TSynEdit;
+class TSynCppSyn;
 
 namespace editor_form {
 
@@ -29,6 +30,9 @@ constexpr int kSeparatorPartWidth = 2;
 constexpr TColor kFoldPartMarkupForeground = clGray;
 
 } // namespace editor_form
+
+// The stored settings of the C and C++ highlighter component.
+void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -220,6 +220,7 @@ void TQuillet::BuildEditor() {
     Editor = new QuilletHostWidget(centralWidget());
     Editor->setObjectName(QStringLiteral("Editor"));
     SynCppSyn1 = std::make_unique<TSynCppSyn>();
+    ApplyHighlighterFormSettings(*SynCppSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }

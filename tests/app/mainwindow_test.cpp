@@ -13,6 +13,7 @@
 
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterCpp.h"
 #include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
 
@@ -88,6 +89,8 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     EXPECT_EQ(window.SynEdit().InsertCaret(), ctBlock);
     EXPECT_EQ(window.SynEdit().Highlighter(), nullptr);
     EXPECT_FALSE(window.SynEdit().Modified());
+    EXPECT_EQ(window.SynCppSyn1->KeyAttri()->Foreground(), clBlue);
+    EXPECT_EQ(window.SynCppSyn1->CommentAttri()->Foreground(), clGray);
 }
 
 struct TMenuEntry {
