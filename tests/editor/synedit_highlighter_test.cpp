@@ -2,6 +2,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,18 @@ TEST(SynEditHighlighter, ADestroyedHighlighterIsLetGo) {
     EXPECT_EQ(edit.Highlighter(), nullptr);
     edit.ExecuteCommand(ecChar, "y"); // no dangling highlighter is asked
     EXPECT_EQ(edit.TextView().Get(0), "yx");
+}
+
+TEST(SynEditHighlighter, TextAfterANulByteIsPainted) {
+    TFakeHost host;
+    TSynEdit edit(host);
+    TSynCppSyn cpp;
+    edit.SetText(std::string("int a\0 visible;\n", 16));
+    edit.SetHighlighter(&cpp);
+    TRecordingCanvas canvas;
+    edit.Paint(canvas, {0, 0, host.ClientWidth(), host.ClientHeight()});
+    std::string drawn;
+    for (const TCanvasCall& call : canvas.Calls())
+        if (call.op == TCanvasOp::TextOut) drawn += call.text;
+    EXPECT_NE(drawn.find("visible"), std::string::npos);
 }
