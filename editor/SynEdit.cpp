@@ -5,6 +5,7 @@
 #include "editor/SynEditPaint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillet {
 
@@ -355,11 +356,42 @@ void TCustomSynEdit::SetTopLine(int lineNo) {
                                                            : std::max(LineCount() - LinesInWindow() + 1, 1);
     lineNo = std::clamp(lineNo, 1, lastTop);
     if (lineNo == topLine_) return;
+    const int previous = topLine_;
     topLine_ = lineNo;
-    host_.Invalidate();
+    ScrollToNewTop(previous);
     UpdateScrollBars();
     UpdateScreenCaret();
     RaiseStatusChange({scTopLine});
+}
+
+void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
+    if (!host_.HandleAllocated()) return;
+    const int delta = previousTopLine - topLine_;
+    if (delta == 0) return;
+    // Under the paint lock or while painting the rows on screen are not known to be current; a
+    // second scroll before a repaint would move stale pixels.
+    if (paintLock_ > 0 || stateFlags_.Contains(sfPainting) || stateFlags_.Contains(sfHasScrolled) ||
+        std::abs(delta) >= LinesInWindow()) {
+        host_.Invalidate();
+        return;
+    }
+    host_.ScrollContent(0, delta * LineHeight(), {0, 0, host_.ClientWidth(), host_.ClientHeight()});
+    stateFlags_.Include(sfHasScrolled);
+}
+
+TPoint TCustomSynEdit::PointToCell(int x, int y) const {
+    const double w = std::max(CharWidth(), 1);
+    const double exact = (x + (leftChar_ - 1) * w - TextAreaLeft(true)) / w + 1;
+    const int column = int(exact < 0 ? std::ceil(exact - 0.5) : std::floor(exact + 0.5));
+    const int rows = std::max(LinesInWindow(), 1);
+    const int h = std::max(LineHeight(), 1);
+    y = std::clamp(y, 0, rows * h - 1);
+    const int lineNo = std::min(topLine_ + y / h, std::max(LineCount(), 1));
+    return {column, lineNo};
+}
+
+TPoint TCustomSynEdit::PointToTextPosition(int x, int y) const {
+    return tabExpander_->CellPointToBytePoint(PointToCell(x, y));
 }
 
 void TCustomSynEdit::SetLeftChar(int cellX) {
@@ -877,6 +909,10 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     stateFlags_.Exclude(sfHasScrolled);
     ScopeExit done{[this] { stateFlags_.Exclude(sfPainting); }};
     painter_->Paint(canvas, rect);
+    if (OnPaint) {
+        canvas.SetFont(font_);
+        OnPaint(*this, canvas);
+    }
 }
 
 bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
@@ -905,8 +941,7 @@ bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
 void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {
     host_.SetFocus();
     if (button != mbLeft) return;
-    const int w = CharWidth(), h = LineHeight();
-    MoveCaretTo({leftChar_ + (x + w / 2) / w, topLine_ + y / h});
+    MoveCaretTo(PointToCell(x, y));
 }
 
 bool TCustomSynEdit::MouseWheel(int delta, TShiftState, int, int) {

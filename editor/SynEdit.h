@@ -120,6 +120,11 @@ public:
     [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
     // Left pixel of the text area; withGap: where the text itself starts. No gutter yet.
     [[nodiscard]] int TextAreaLeft(bool withGap) const { return withGap ? 1 : 0; }
+    // The cell (physical column, 1-based line) under a client pixel: the left half of a cell
+    // gives its own column, the right half the next; rows below the text give the last line.
+    [[nodiscard]] TPoint PointToCell(int x, int y) const;
+    // The same point as a byte position.
+    [[nodiscard]] TPoint PointToTextPosition(int x, int y) const;
 
     // -- highlighter (not owned: the control lets go of it when it is destroyed)
     [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return highlighter_; }
@@ -255,6 +260,8 @@ public:
     std::function<void(TCustomSynEdit&)> OnChange;
     std::function<void(TCustomSynEdit&, TSynStatusChanges)> OnStatusChange;
     std::function<void(TCustomSynEdit&, bool updating)> OnChangeUpdating;
+    // Raised at the end of every paint outside the paint lock, with the canvas painted on.
+    std::function<void(TCustomSynEdit&, TCanvas&)> OnPaint;
     // Called for every command the control runs (also those it does not carry out itself).
     std::function<void(TCustomSynEdit&, TSynEditorCommand, const std::string& aChar)> OnProcessCommand;
 
@@ -304,6 +311,8 @@ private:
     void RescanAfterChange(bool textChanged);
     void ApplyOptions(TSynEditorOptions changed);
     void HighlighterChanged();
+    // Moves the window content after the top line changed, or repaints when that cannot be used.
+    void ScrollToNewTop(int previousTopLine);
     void DetachHighlighter();
     TSynItemReplayer CaretReplayer();
     void CaretChanged();

@@ -196,3 +196,46 @@ TEST(SynEdit, PaintsVisibleLinesInCells) {
         }
     EXPECT_TRUE(drew);
 }
+
+TEST(SynEdit, PointToCellRoundsToTheNearestCellBoundary) {
+    Control c; // cells of 8 x 16 pixels, text from x = 1
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line\n";
+    c.edit.SetText(text);
+    c.edit.SetTopLine(5);
+    struct Case {
+        int x, y;
+        TPoint cell;
+    } cases[] = {
+        {1, 0, {1, 5}},      // left edge of column 1
+        {4, 0, {1, 5}},      // left half
+        {5, 0, {2, 5}},      // right half: the boundary after it
+        {17, 31, {3, 6}},    // second row
+        {0, -40, {1, 5}},    // above the text area: first visible row
+        {0, 100000, {1, 5 + c.edit.LinesInWindow() - 1}}, // below: last fully visible row
+    };
+    for (const Case& k : cases) EXPECT_EQ(c.edit.PointToCell(k.x, k.y), k.cell) << k.x << "," << k.y;
+    c.edit.SetLeftChar(3);
+    EXPECT_EQ(c.edit.PointToCell(1, 0), (TPoint{3, 5}));
+}
+
+TEST(SynEdit, ScrollingByALineMovesThePixelsOnce) {
+    Control c;
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line\n";
+    c.edit.SetText(text);
+    TRecordingCanvas canvas;
+    c.edit.Paint(canvas, {0, 0, 640, 480});
+    c.host.ClearRecords();
+    const int invalidations = c.host.InvalidateAllCount();
+    c.edit.SetTopLine(2);
+    ASSERT_EQ(c.host.Scrolls().size(), 1u);
+    EXPECT_EQ(c.host.Scrolls()[0].dy, -c.edit.LineHeight());
+    EXPECT_EQ(c.host.InvalidateAllCount(), invalidations);
+    c.edit.SetTopLine(3); // not yet repainted: moving stale pixels again would show them
+    EXPECT_EQ(c.host.Scrolls().size(), 1u);
+    EXPECT_EQ(c.host.InvalidateAllCount(), invalidations + 1);
+    c.edit.Paint(canvas, {0, 0, 640, 480});
+    c.edit.SetTopLine(60); // a jump past the screen repaints
+    EXPECT_EQ(c.host.Scrolls().size(), 1u);
+}
