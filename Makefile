@@ -33,8 +33,16 @@ asan: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Standard inputs, every benchmark program and quillet-bench on them; the figures go into the
+# generated block of docs/performance.md. Not part of `make test`.
+BENCH_INPUTS  ?= $(BUILD)/bench-inputs
+BENCH_RESULTS ?= $(BUILD)/bench-results
+BENCH_MIN_TIME ?=
+
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	bash scripts/make-bench-inputs.sh $(BENCH_INPUTS)
+	python3 scripts/bench_report.py --build $(BUILD) --inputs $(BENCH_INPUTS) \
+	  --results $(BENCH_RESULTS) --doc docs/performance.md --min-time "$(BENCH_MIN_TIME)"
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_GUI=OFF

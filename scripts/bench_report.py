@@ -1,0 +1,483 @@
+#!/usr/bin/env python3
+# Runs every benchmark on the standard inputs and writes the figures into docs/performance.md between its bench markers.
+"""usage: scripts/bench_report.py [--build DIR] [--inputs DIR] [--results DIR] [--doc FILE]
+                              [--report-only] [--min-time SECONDS]
+
+Runs the Google Benchmark programs DIR/bench/bench_* and the quillet-bench tool on the inputs
+made by scripts/make-bench-inputs.sh, keeps what they printed in RESULTS/results.json, and
+rewrites the block between `<!-- bench:begin -->` and `<!-- bench:end -->` in the document
+(adding the markers after its first heading and paragraph when they are missing). Nothing
+outside the markers is changed. --report-only rewrites the block from the results kept by the
+last run without measuring anything.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+BEGIN = "<!-- bench:begin -->"
+END = "<!-- bench:end -->"
+
+CPP_INPUT = "c-headers-50mb.h"
+PY_INPUT = "python-lib-20mb.py"
+WORD = "return"
+STEP_TIMEOUT_S = 600
+
+# Google Benchmark's own keys in a result; every other key is a counter the program set.
+GBENCH_KEYS = {
+    "name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+    "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
+    "bytes_per_second", "items_per_second", "label", "error_occurred", "error_message",
+    "aggregate_name", "aggregate_unit",
+}
+
+
+def now_utc():
+    return datetime.datetime.now(datetime.timezone.utc)
+
+
+def stamp(iso):
+    when = datetime.datetime.fromisoformat(iso)
+    return when.strftime("%Y-%m-%d %H:%M UTC")
+
+
+def rel(path, root):
+    try:
+        return str(Path(path).resolve().relative_to(root))
+    except ValueError:
+        return str(path)
+
+
+# ---------------------------------------------------------------------------------------------
+# Running
+
+
+def quillet_steps(tool, cpp, py):
+    """(key, argv) for every quillet-bench command, in the order they run."""
+    return [
+        ("baseline", [tool, "baseline", cpp, "--word", WORD]),
+        ("open_cpp", [tool, "open", cpp, "--lang", "cpp"]),
+        ("edit_cpp", [tool, "edit", cpp, "--lang", "cpp"]),
+        ("search_cpp", [tool, "search", cpp, WORD]),
+        ("search_cpp_ic", [tool, "search", cpp, WORD, "--ignore-case"]),
+        ("open_py", [tool, "open", py, "--lang", "none"]),
+        ("search_py", [tool, "search", py, WORD]),
+    ]
+
+
+def run_step(argv, env, capture):
+    started = now_utc()
+    load = os.getloadavg()[0]
+    t0 = time.monotonic()
+    print("==", " ".join(argv), flush=True)
+    try:
+        proc = subprocess.run(argv, env=env, timeout=STEP_TIMEOUT_S,
+                              stdout=subprocess.PIPE if capture else None, text=True)
+        code, out = proc.returncode, (proc.stdout or "")
+    except subprocess.TimeoutExpired:
+        code, out = "timeout", ""
+    except OSError as error:
+        code, out = f"cannot run: {error}", ""
+    if capture and out:
+        sys.stdout.write(out)
+        sys.stdout.flush()
+    return {
+        "argv": argv, "started": started.isoformat(timespec="seconds"),
+        "seconds": round(time.monotonic() - t0, 1), "load_before": round(load, 2),
+        "exit": code, "stdout": out,
+    }
+
+
+def run_all(args, root):
+    build = Path(args.build)
+    inputs = Path(args.inputs)
+    results = Path(args.results)
+    results.mkdir(parents=True, exist_ok=True)
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    record = {
+        "started": now_utc().isoformat(timespec="seconds"),
+        "load_start": [round(x, 2) for x in os.getloadavg()],
+        "cores": os.cpu_count(),
+        "machine": f"{platform.system()} {platform.release()} {platform.machine()}",
+        "commit": git(root, "rev-parse", "--short", "HEAD"),
+        "dirty": [line[3:] for line in
+                  git(root, "status", "--porcelain", "--untracked-files=no").splitlines()
+                  if line[3:] != rel(args.doc, root)],
+        "inputs": {},
+        "gbench": [],
+        "quillet": {},
+    }
+    for name in (CPP_INPUT, PY_INPUT):
+        path = inputs / name
+        if not path.is_file():
+            sys.exit(f"bench report: {path} is missing; run scripts/make-bench-inputs.sh first")
+        data = path.read_bytes()
+        listing = Path(str(path) + ".files")
+        digest = Path(str(path) + ".sha256")
+        record["inputs"][name] = {
+            "path": rel(path, root),
+            "bytes": len(data),
+            "lines": data.count(b"\n") + (0 if data.endswith(b"\n") or not data else 1),
+            "files": len(listing.read_text().splitlines()) if listing.is_file() else None,
+            "sha256": digest.read_text().split()[0] if digest.is_file() else None,
+        }
+
+    programs = sorted(p for p in (build / "bench").glob("bench_*") if os.access(p, os.X_OK))
+    if not programs:
+        sys.exit(f"bench report: no benchmark programs in {build / 'bench'}; run `make build`")
+    for program in programs:
+        out = results / (program.name + ".json")
+        out.unlink(missing_ok=True)
+        shown = [rel(program, root)]
+        if args.min_time:
+            shown.append(f"--benchmark_min_time={args.min_time}")
+        step = run_step(shown + [f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                        env, capture=False)
+        step["command"] = shown
+        try:
+            step["json"] = json.loads(out.read_text())
+        except (OSError, ValueError):
+            step["json"] = None
+        del step["stdout"]
+        record["gbench"].append(step)
+
+    tool = rel(build / "bench" / "quillet_bench" / "quillet-bench", root)
+    cpp = record["inputs"][CPP_INPUT]["path"]
+    py = record["inputs"][PY_INPUT]["path"]
+    for key, argv in quillet_steps(tool, cpp, py):
+        step = run_step(argv, env, capture=True)
+        step["command"] = argv
+        lines = [line for line in step["stdout"].splitlines() if line.startswith("{")]
+        try:
+            step["json"] = json.loads(lines[0]) if lines else None
+        except ValueError:
+            step["json"] = None
+        record["quillet"][key] = step
+
+    record["finished"] = now_utc().isoformat(timespec="seconds")
+    record["load_end"] = [round(x, 2) for x in os.getloadavg()]
+    (results / "results.json").write_text(json.dumps(record, indent=1) + "\n")
+    return record
+
+
+def git(root, *argv):
+    try:
+        return subprocess.run(["git", *argv], cwd=root, capture_output=True, text=True,
+                              check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return ""
+
+
+# ---------------------------------------------------------------------------------------------
+# Formatting
+
+
+def num(value, unit=""):
+    if value is None:
+        return "n/a"
+    if isinstance(value, int) or (isinstance(value, float) and value.is_integer()):
+        text = f"{int(value):,}"
+    elif abs(value) >= 100:
+        text = f"{value:,.0f}"
+    elif abs(value) >= 10:
+        text = f"{value:.1f}"
+    elif abs(value) >= 1:
+        text = f"{value:.2f}"
+    else:
+        text = f"{value:.3f}"
+    return f"{text} {unit}".strip()
+
+
+def ratio(value):
+    return "n/a" if value is None else f"{num(value)} x"
+
+
+def div(a, b):
+    if a is None or b is None or not b:
+        return None
+    return a / b
+
+
+def code(argv):
+    return "`" + " ".join(argv) + "`"
+
+
+def table(header, rows):
+    out = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    out += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
+    return out
+
+
+def step_ok(step):
+    return step is not None and step.get("exit") == 0 and step.get("json") is not None
+
+
+def quillet_rows(key, j, record):
+    """(figure, value, ratio to the floor of the same run) for one quillet-bench command."""
+    floors = (f"read {num(j.get('read_ms'))}, memchr split {num(j.get('memchr_lines_ms'))}, "
+              f"classify {num(j.get('classify_ms'))}, memmem {num(j.get('memmem_ms'))} ms")
+    if key == "baseline":
+        return [
+            ("`bytes` / `lines`", f"{num(j['bytes'])} / {num(j['lines'])}", ""),
+            ("`read_ms` (open, fstat, read(2))", num(j["read_ms"], "ms"), "floor"),
+            ("`memchr_lines_ms` (cut at LF)", num(j["memchr_lines_ms"], "ms"), "floor"),
+            ("`classify_ms` (table look-up per byte)", num(j["classify_ms"], "ms"), "floor"),
+            (f"`memmem_ms` (`{j['memmem_word']}`, {num(j['memmem_matches'])} matches)",
+             num(j["memmem_ms"], "ms"), "floor"),
+        ]
+    if key.startswith("open"):
+        both = div(j["load_ms"] + j["scan_ms"], j["read_ms"] + j["classify_ms"])
+        rows = [
+            ("`bytes` / `lines`", f"{num(j['bytes'])} / {num(j['lines'])}", ""),
+            ("`load_ms`", num(j["load_ms"], "ms"),
+             f"{ratio(j['load_vs_read_split'])} (read + memchr split)"),
+            ("`scan_ms`" + (" (C/C++ highlighter)" if j["lang"] == "cpp" else " (no highlighter)"),
+             num(j["scan_ms"], "ms"), f"{ratio(j['scan_vs_classify'])} classify"),
+            ("`load_ms` + `scan_ms`", num(j["load_ms"] + j["scan_ms"], "ms"),
+             f"{ratio(both)} (read + classify)"),
+            ("`first_paint_ms` (120 x 60 cells)", num(j["first_paint_ms"], "ms"), ""),
+            ("`rss_bytes_per_byte` (RSS growth / file bytes)", num(j["rss_bytes_per_byte"]), ""),
+            ("`trimmed_bytes_per_byte` (after `malloc_trim`)", num(j["trimmed_bytes_per_byte"]), ""),
+            ("`heap_bytes_per_byte` (live heap)", num(j["heap_bytes_per_byte"]), ""),
+            ("`rss_kb_peak`", num(j["rss_kb_peak"], "kB"), ""),
+        ]
+        return rows + [("floors of this run", floors, "")]
+    if key.startswith("edit"):
+        edits = j["edits"]
+        return [
+            (f"`edit_us_median` ({num(edits)} one-character edits, middle line)",
+             num(j["edit_us_median"], "us"), ""),
+            ("`edit_us_p99`", num(j["edit_us_p99"], "us"), ""),
+            ("`lines_rescanned_total`", num(j["lines_rescanned_total"]),
+             f"{num(div(j['lines_rescanned_total'], edits))} lines per edit"),
+            ("`opener_view_ms` (`/*` at line 10, 60 lines)", num(j["opener_view_ms"], "ms"), ""),
+            ("`opener_full_ms` (every line up to date)", num(j["opener_full_ms"], "ms"),
+             f"{ratio(j['opener_full_vs_classify'])} classify"),
+            ("`opener_lines_rescanned`", num(j["opener_lines_rescanned"]), ""),
+            ("floors of this run", floors, ""),
+        ]
+    if key.startswith("search"):
+        fold = " (floor folds case first)" if j.get("memmem_folded") else ""
+        rows = [
+            (f"`matches` of `{j['word']}`" + (", ignoring case" if j.get("ignore_case") else ""),
+             num(j["matches"]),
+             f"memmem found {num(j['memmem_matches'])}"),
+            ("`search_ms` (through the control's text view)", num(j["search_ms"], "ms"),
+             f"{ratio(j['search_vs_memmem'])} memmem{fold}"),
+            ("`search_store_ms` (on the line store)", num(j["search_store_ms"], "ms"),
+             f"{ratio(div(j['search_store_ms'], j['memmem_ms']))} memmem{fold}"),
+        ]
+        plain = record["quillet"].get("search_cpp")
+        if key == "search_cpp_ic" and step_ok(plain):
+            rows.append(("`search_ms` / case-sensitive `search_ms`", "",
+                         ratio(div(j["search_ms"], plain["json"]["search_ms"]))))
+        return rows + [("floors of this run", floors, "")]
+    return []
+
+
+def targets(record):
+    q = record["quillet"]
+    j = {key: (step["json"] if step_ok(step) else None) for key, step in q.items()}
+    rows = []
+
+    def add(what, measured, detail, bound, met):
+        if measured is None:
+            rows.append((what, "not measured", bound, "**missed**"))
+        else:
+            rows.append((what, f"{measured}{detail}", bound, "met" if met else "**missed**"))
+
+    o = j.get("open_cpp")
+    if o:
+        both = div(o["load_ms"] + o["scan_ms"], o["read_ms"] + o["classify_ms"])
+        add("load + full highlight of the 50 MB C/C++ file, / (`read_ms` + `classify_ms`)",
+            ratio(both), f" ({num(o['load_ms'])} + {num(o['scan_ms'])} ms against "
+            f"{num(o['read_ms'])} + {num(o['classify_ms'])} ms)", "at most 25 x",
+            both is not None and both <= 25)
+        add("resident memory after load + scan, bytes per byte of file", num(o["rss_bytes_per_byte"]),
+            f" ({num(o['rss_kb_after'] - o['rss_kb_before'])} kB)", "at most 2.5",
+            o["rss_bytes_per_byte"] <= 2.5)
+        add("first paint", num(o["first_paint_ms"], "ms"), "", "under 8 ms", o["first_paint_ms"] < 8)
+    else:
+        for what, bound in (("load + full highlight", "at most 25 x"),
+                            ("resident memory per byte", "at most 2.5"),
+                            ("first paint", "under 8 ms")):
+            add(what, None, "", bound, False)
+    e = j.get("edit_cpp")
+    if e:
+        add("one keystroke in the middle, median", num(e["edit_us_median"], "us"), "",
+            "under 100 us", e["edit_us_median"] < 100)
+        add("one keystroke in the middle, p99", num(e["edit_us_p99"], "us"), "",
+            "under 1,000 us", e["edit_us_p99"] < 1000)
+        add("`/*` typed near the top (line 10): lines re-scanned", num(e["opener_lines_rescanned"]),
+            "", "a few dozen (at most 100)", e["opener_lines_rescanned"] <= 100)
+        add("`/*` typed near the top: time until every line is re-highlighted",
+            num(e["opener_full_ms"], "ms"), "", "under 1 ms", e["opener_full_ms"] < 1)
+    else:
+        for what, bound in (("keystroke median", "under 100 us"), ("keystroke p99", "under 1,000 us"),
+                            ("`/*` lines re-scanned", "a few dozen"), ("`/*` time", "under 1 ms")):
+            add(what, None, "", bound, False)
+    s, si = j.get("search_cpp"), j.get("search_cpp_ic")
+    if s:
+        add(f"plain search for `{s['word']}`, / `memmem_ms`", ratio(s["search_vs_memmem"]),
+            f" ({num(s['search_ms'])} against {num(s['memmem_ms'])} ms)", "at most 3 x",
+            s["search_vs_memmem"] is not None and s["search_vs_memmem"] <= 3)
+    else:
+        add("plain search / `memmem_ms`", None, "", "at most 3 x", False)
+    if s and si:
+        r = div(si["search_ms"], s["search_ms"])
+        add("case-insensitive search / case-sensitive search", ratio(r),
+            f" ({num(si['search_ms'])} against {num(s['search_ms'])} ms; "
+            f"{num(si['matches'])} against {num(s['matches'])} matches)", "at most 3 x",
+            r is not None and r <= 3)
+    else:
+        add("case-insensitive / case-sensitive search", None, "", "at most 3 x", False)
+    return rows
+
+
+def gbench_section(step, root):
+    lines = [f"#### {code(step['command'])}, {stamp(step['started'])}", ""]
+    data = step.get("json")
+    if step.get("exit") != 0 or not data:
+        lines += [f"Failed (exit {step.get('exit')}); no figures.", ""]
+        return lines
+    rows = []
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            rows.append((f"`{b['name']}`", "error: " + b.get("error_message", ""), "", ""))
+            continue
+        counters = {k: v for k, v in b.items() if k not in GBENCH_KEYS}
+        ratios = [f"{ratio(v)} (`{k}`)" for k, v in counters.items() if k.startswith("ratio")]
+        other = [f"`{k}` {num(v)}" for k, v in counters.items() if not k.startswith("ratio")]
+        if b.get("bytes_per_second"):
+            other.append(f"{num(b['bytes_per_second'] / 1e6)} MB/s")
+        rows.append((f"`{b['name']}`", f"{num(b['real_time'])} {b['time_unit']}",
+                     ", ".join(ratios) or "no floor", ", ".join(other)))
+    lines += table(["case", "time per iteration", "ratio to the floor of the same run", "other counters"],
+                   rows)
+    return lines + [""]
+
+
+def render(record, root):
+    q = record["quillet"]
+    cpp = record["inputs"][CPP_INPUT]
+    py = record["inputs"][PY_INPUT]
+    load_start = record["load_start"][0]
+    load_end = record["load_end"][0]
+    dirty = ""
+    if record["dirty"] is True:
+        dirty = " with uncommitted changes in the working tree"
+    elif record["dirty"]:
+        shown = ", ".join(f"`{name}`" for name in record["dirty"][:6])
+        more = f" and {len(record['dirty']) - 6} more" if len(record["dirty"]) > 6 else ""
+        dirty = f" with uncommitted changes to {shown}{more}"
+
+    def describe(info, source):
+        sha = f", sha256 `{info['sha256'][:16]}`" if info.get("sha256") else ""
+        files = f" from {num(info['files'])} files of {source}" if info.get("files") else ""
+        return f"`{info['path']}` ({num(info['bytes'])} bytes, {num(info['lines'])} lines{files}{sha})"
+
+    out = [
+        BEGIN,
+        "## Latest `make bench` run",
+        "",
+        "Written by `make bench` (`scripts/bench_report.py`), which rewrites everything between",
+        "these markers on each run; the rest of this file is kept by hand. Run on commit",
+        f"`{record['commit']}`{dirty}, {stamp(record['started'])} to {stamp(record['finished'])[11:]},",
+        f"{record['cores']} cores ({record['machine']}), load average {load_start} at the start and",
+        f"{load_end} at the end. Absolute times move with the load of the shared machine; ratios to the",
+        "floors measured in the same process move much less.",
+        "",
+        "Inputs, made by `scripts/make-bench-inputs.sh`: " + describe(cpp, "`/usr/include/**/*.h`") +
+        " and " + describe(py, "`/usr/lib/python3*/**/*.py`") + ".",
+        "",
+        "### Targets",
+        "",
+    ]
+    out += table(["target", "measured", "bound", ""], targets(record))
+    out += ["", "### quillet-bench", "",
+            "Each command ran once; each ratio is to the floors the same process measured on the same",
+            "file just before.", ""]
+    for key, _ in quillet_steps("", "", ""):
+        step = q.get(key)
+        if step is None:
+            continue
+        out += [f"#### {code(step['command'])}, {stamp(step['started'])}", ""]
+        if not step_ok(step):
+            out += [f"Failed (exit {step.get('exit')}); no figures.", ""]
+            continue
+        out += table(["figure", "value", "ratio to the floor of the same run"],
+                     quillet_rows(key, step["json"], record))
+        out.append("")
+    out += ["### Benchmark programs", "",
+            "Each program ran once with its own settings (plus `--benchmark_out` for the figures);",
+            "each ratio is the program's own counter, against a floor it timed in the same run.",
+            "The installed Google Benchmark library warns that it was itself built for debugging;",
+            "the code it times is the project's own RelWithDebInfo build.", ""]
+    for step in record["gbench"]:
+        out += gbench_section(step, root)
+    while out and out[-1] == "":
+        out.pop()
+    out += ["", END]
+    return "\n".join(out) + "\n"
+
+
+def write_block(doc, block):
+    text = doc.read_text()
+    begin, end = text.find(BEGIN), text.find(END)
+    if begin >= 0 and end > begin:
+        tail = end + len(END)
+        if text[tail:tail + 1] == "\n":
+            tail += 1
+        text = text[:begin] + block + text[tail:]
+    else:
+        # After the first heading and the paragraph that follows it.
+        lines = text.splitlines(keepends=True)
+        i = next((n for n, line in enumerate(lines) if line.startswith("#")), -1) + 1
+        while i < len(lines) and not lines[i].strip():
+            i += 1
+        while i < len(lines) and lines[i].strip():
+            i += 1
+        head = "".join(lines[:i])
+        rest = "".join(lines[i:])
+        if not head.endswith("\n"):
+            head += "\n"
+        text = head + "\n" + block + ("" if rest.startswith("\n") else "\n") + rest
+    doc.write_text(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(
+        description="Runs every benchmark and writes the figures into the performance notes.")
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--inputs", default="build/bench-inputs")
+    parser.add_argument("--results", default="build/bench-results")
+    parser.add_argument("--doc", default="docs/performance.md")
+    parser.add_argument("--report-only", action="store_true")
+    parser.add_argument("--min-time", default="", help="--benchmark_min_time for the programs")
+    args = parser.parse_args()
+    root = Path.cwd().resolve()
+    if args.report_only:
+        record = json.loads((Path(args.results) / "results.json").read_text())
+    else:
+        record = run_all(args, root)
+    block = render(record, root)
+    write_block(Path(args.doc), block)
+    print(f"bench report: wrote the block in {args.doc}")
+    for row in targets(record):
+        print(f"  {row[3].strip('*'):6}  {row[0]}: {row[1]} ({row[2]})")
+    failed = [" ".join(s["command"]) for s in record["gbench"] + list(record["quillet"].values())
+              if s.get("exit") != 0]
+    if failed:
+        print("bench report: these commands failed:\n  " + "\n  ".join(failed), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
