@@ -169,7 +169,7 @@ def run_all(args, root):
 def git(root, *argv):
     try:
         return subprocess.run(["git", *argv], cwd=root, capture_output=True, text=True,
-                              check=True).stdout.strip()
+                              check=True).stdout.rstrip("\n")
     except (OSError, subprocess.CalledProcessError):
         return ""
 
