@@ -88,7 +88,7 @@ def run_step(argv, env, capture):
         sys.stdout.write(out)
         sys.stdout.flush()
     return {
-        "argv": argv, "started": started.isoformat(timespec="seconds"),
+        "argv": argv, "started": started.replace(microsecond=0).isoformat(),
         "seconds": round(time.monotonic() - t0, 1), "load_before": round(load, 2),
         "exit": code, "stdout": out,
     }
@@ -101,7 +101,7 @@ def run_all(args, root):
     results.mkdir(parents=True, exist_ok=True)
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     record = {
-        "started": now_utc().isoformat(timespec="seconds"),
+        "started": now_utc().replace(microsecond=0).isoformat(),
         "load_start": [round(x, 2) for x in os.getloadavg()],
         "cores": os.cpu_count(),
         "machine": f"{platform.system()} {platform.release()} {platform.machine()}",
@@ -160,7 +160,7 @@ def run_all(args, root):
             step["json"] = None
         record["quillet"][key] = step
 
-    record["finished"] = now_utc().isoformat(timespec="seconds")
+    record["finished"] = now_utc().replace(microsecond=0).isoformat()
     record["load_end"] = [round(x, 2) for x in os.getloadavg()]
     (results / "results.json").write_text(json.dumps(record, indent=1) + "\n")
     return record
