@@ -351,17 +351,17 @@ TEST(SelectedColor, MergeFinalStyleSwitchesBitsAndComposesOtherwise) {
     base.Merge(markup, 1, 1);
     EXPECT_EQ(base.Style(), fsUnderline);
 
-    TSynSelectedColor spec;
-    spec.Clear();
-    spec.SetStyle(fsBold | fsItalic); // bold on, italic invert
-    spec.SetStyleMask(fsBold);
+    TSynSelectedColor merged;
+    merged.Clear();
+    merged.SetStyle(fsBold | fsItalic); // bold on, italic invert
+    merged.SetStyleMask(fsBold);
     TSynSelectedColor inverter;
     inverter.Clear();
     inverter.SetStyle(fsBold | fsItalic); // invert both
-    spec.Merge(inverter, 1, 1);
+    merged.Merge(inverter, 1, 1);
     // on + invert = off; invert + invert = keep
-    EXPECT_EQ(spec.Style(), 0);
-    EXPECT_EQ(spec.StyleMask(), fsBold);
+    EXPECT_EQ(merged.Style(), 0);
+    EXPECT_EQ(merged.StyleMask(), fsBold);
 }
 
 TEST(SelectedColor, FrameSidesFollowEdgesAndColumns) {
