@@ -501,57 +501,47 @@ void TSynEditKeyStrokes::Assign(const TSynEditKeyStrokes& source) {
         Add().Assign(*item);
 }
 
-int TSynEditKeyStrokes::IndexOf(const TSynEditKeyStroke* item) const {
+template <typename Pred> int TSynEditKeyStrokes::IndexWhere(Pred pred) const {
     for (int index = 0; index < Count(); ++index)
-        if (items_[std::size_t(index)].get() == item) return index;
+        if (pred(*items_[std::size_t(index)])) return index;
     return -1;
+}
+
+int TSynEditKeyStrokes::IndexOf(const TSynEditKeyStroke* item) const {
+    return IndexWhere([item](const TSynEditKeyStroke& k) { return &k == item; });
 }
 
 int TSynEditKeyStrokes::IndexOfCommand(TSynEditorCommand command) const {
-    for (int index = 0; index < Count(); ++index)
-        if (items_[std::size_t(index)]->Command() == command) return index;
-    return -1;
+    return IndexWhere([command](const TSynEditKeyStroke& k) { return k.Command() == command; });
 }
 
 int TSynEditKeyStrokes::IndexOfSingleKey(TVirtualKey key, TShiftState shift) const {
-    for (int index = 0; index < Count(); ++index) {
-        const TSynEditKeyStroke& item = *items_[std::size_t(index)];
-        if (item.Key() == key && item.Shift() == shift && item.Key2() == 0) return index;
-    }
-    return -1;
+    return IndexWhere([&](const TSynEditKeyStroke& k) {
+        return k.Key() == key && k.Shift() == shift && k.Key2() == 0;
+    });
 }
 
 int TSynEditKeyStrokes::IndexOfSequenceStart(TVirtualKey key, TShiftState shift) const {
-    for (int index = 0; index < Count(); ++index) {
-        const TSynEditKeyStroke& item = *items_[std::size_t(index)];
-        if (item.Key() == key && item.Shift() == shift && item.Key2() != 0) return index;
-    }
-    return -1;
+    return IndexWhere([&](const TSynEditKeyStroke& k) {
+        return k.Key() == key && k.Shift() == shift && k.Key2() != 0;
+    });
 }
 
 int TSynEditKeyStrokes::IndexOfKeySequence(TVirtualKey key, TShiftState shift, TVirtualKey key2,
                                            TShiftState shift2) const {
-    for (int index = 0; index < Count(); ++index) {
-        const TSynEditKeyStroke& item = *items_[std::size_t(index)];
-        if (item.Key() == key && item.Shift() == shift && item.Key2() == key2 &&
-            item.Shift2() == shift2)
-            return index;
-    }
-    return -1;
+    return IndexWhere([&](const TSynEditKeyStroke& k) {
+        return k.Key() == key && k.Shift() == shift && k.Key2() == key2 && k.Shift2() == shift2;
+    });
 }
 
 int TSynEditKeyStrokes::IndexOfShortCut(TShortCut shortCut) const {
-    for (int index = 0; index < Count(); ++index)
-        if (items_[std::size_t(index)]->ShortCut() == shortCut) return index;
-    return -1;
+    return IndexWhere([shortCut](const TSynEditKeyStroke& k) { return k.ShortCut() == shortCut; });
 }
 
 int TSynEditKeyStrokes::IndexOfShortCutPair(TShortCut shortCut, TShortCut shortCut2) const {
-    for (int index = 0; index < Count(); ++index) {
-        const TSynEditKeyStroke& item = *items_[std::size_t(index)];
-        if (item.ShortCut() == shortCut && item.ShortCut2() == shortCut2) return index;
-    }
-    return -1;
+    return IndexWhere([&](const TSynEditKeyStroke& k) {
+        return k.ShortCut() == shortCut && k.ShortCut2() == shortCut2;
+    });
 }
 
 TSynKeyLookUp TSynEditKeyStrokes::LookUpKey(TVirtualKey key, TShiftState shift,

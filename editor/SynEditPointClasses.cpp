@@ -401,26 +401,14 @@ void TSynEditSelection::CollapseTo(TPoint bytePoint) {
 }
 
 void TSynEditSelection::SetEndPoint(TPoint bytePoint) {
-    if (!enabled_) {
-        CollapseTo(bytePoint);
-        return;
-    }
-    TSynPointLock lock(*this);
-    TPoint p = AdjustPoint(bytePoint);
-    if (activeMode_ == smNormal) p = ToCharStart(lines_, p);
-    const TPoint old = EndPoint();
-    if (p == old) return;
-    const bool hadSelection = HasSelection();
-    if (activeMode_ == smColumn) // the block's width changes on every line
-        Invalidate(std::min({startLineNo_, old.y, p.y}), std::max({startLineNo_, old.y, p.y}));
-    else
-        Invalidate(std::min(old.y, p.y), std::max(old.y, p.y));
-    endLineNo_ = p.y;
-    endByteX_ = p.x;
-    Changed(hadSelection);
+    MoveEnd(bytePoint, endLineNo_, endByteX_, startLineNo_);
 }
 
 void TSynEditSelection::SetAnchorPoint(TPoint bytePoint) {
+    MoveEnd(bytePoint, startLineNo_, startByteX_, endLineNo_);
+}
+
+void TSynEditSelection::MoveEnd(TPoint bytePoint, int& lineNo, int& byteX, int otherLineNo) {
     if (!enabled_) {
         CollapseTo(bytePoint);
         return;
@@ -428,15 +416,15 @@ void TSynEditSelection::SetAnchorPoint(TPoint bytePoint) {
     TSynPointLock lock(*this);
     TPoint p = AdjustPoint(bytePoint);
     if (activeMode_ == smNormal) p = ToCharStart(lines_, p);
-    const TPoint old = AnchorPoint();
+    const TPoint old{byteX, lineNo};
     if (p == old) return;
     const bool hadSelection = HasSelection();
-    if (activeMode_ == smColumn)
-        Invalidate(std::min({endLineNo_, old.y, p.y}), std::max({endLineNo_, old.y, p.y}));
+    if (activeMode_ == smColumn) // the block's width changes on every line
+        Invalidate(std::min({otherLineNo, old.y, p.y}), std::max({otherLineNo, old.y, p.y}));
     else
         Invalidate(std::min(old.y, p.y), std::max(old.y, p.y));
-    startLineNo_ = p.y;
-    startByteX_ = p.x;
+    lineNo = p.y;
+    byteX = p.x;
     Changed(hadSelection);
 }
 

@@ -269,6 +269,9 @@ protected:
 
 private:
     void CaretChanged();
+    // Moves one end of the selection (given as its fields) to a byte point, repainting what the
+    // move uncovers or covers; otherLineNo is the line of the end that stays.
+    void MoveEnd(TPoint bytePoint, int& lineNo, int& byteX, int otherLineNo);
     // Clamps a point into the text; in smNormal also onto a character start.
     [[nodiscard]] TPoint AdjustPoint(TPoint bytePoint) const;
     void Changed(bool hadSelection);
