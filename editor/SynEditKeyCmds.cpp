@@ -413,12 +413,15 @@ void UnregisterCommandNameConverters(TCommandConverterId id) {
 // ---------------------------------------------------------------------------------------------
 // One binding
 
+void TSynEditKeyStroke::CheckNoDuplicate(TShortCut shortCut, TShortCut shortCut2) const {
+    if (!collection_) return;
+    const int index = collection_->IndexOfShortCutPair(shortCut, shortCut2);
+    if (index >= 0 && &collection_->Items(index) != this)
+        throw ESynKeyError("Mouse-Shortcut already exists");
+}
+
 void TSynEditKeyStroke::SetShortCut(TShortCut shortCut) {
-    if (shortCut != 0 && collection_) {
-        const int index = collection_->IndexOfShortCutPair(shortCut, ShortCut2());
-        if (index >= 0 && &collection_->Items(index) != this)
-            throw ESynKeyError("Mouse-Shortcut already exists");
-    }
+    if (shortCut != 0) CheckNoDuplicate(shortCut, ShortCut2());
     auto [key, shift] = SplitShortCut(shortCut);
     if (key == key_ && shift == shift_) return;
     key_ = key;
@@ -426,11 +429,7 @@ void TSynEditKeyStroke::SetShortCut(TShortCut shortCut) {
 }
 
 void TSynEditKeyStroke::SetShortCut2(TShortCut shortCut2) {
-    if (shortCut2 != 0 && collection_) {
-        const int index = collection_->IndexOfShortCutPair(ShortCut(), shortCut2);
-        if (index >= 0 && &collection_->Items(index) != this)
-            throw ESynKeyError("Mouse-Shortcut already exists");
-    }
+    if (shortCut2 != 0) CheckNoDuplicate(ShortCut(), shortCut2);
     auto [key2, shift2] = SplitShortCut(shortCut2);
     if (key2 == key2_ && shift2 == shift2_) return;
     key2_ = key2;

@@ -300,6 +300,8 @@ public:
     [[nodiscard]] static std::string ShortCutToText(TShortCut shortCut);
 
 private:
+    // Raises when another binding of the collection already has this pair of shortcuts.
+    void CheckNoDuplicate(TShortCut shortCut, TShortCut shortCut2) const;
     TSynEditKeyStrokes* collection_;
     TVirtualKey key_ = 0;
     TShiftState shift_ = 0;
