@@ -1,13 +1,17 @@
 // The search engine: line-range search forwards and backwards, and the shift-table buffer search.
 #include "editor/SynEditSearch.h"
 
-#include <cstring>
-
 #include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/regex.h"
 
 #include <algorithm>
+#include <bit>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillet {
 
@@ -43,6 +47,61 @@ TSynEditSearch::TCaseTable MakeCaseTable(bool matchCase) {
     }
     return table;
 }
+
+// Finds where a piece may start: the places whose first two bytes (one for a one-byte piece)
+// equal the piece's, an ASCII letter in either case when case is ignored. Where the target has
+// SSE2, sixteen places are tested at a time.
+class TCandidateFinder {
+public:
+    TCandidateFinder(std::string_view piece, bool matchCase) : pair_(piece.size() >= 2) {
+        Prepare(std::uint8_t(piece[0]), matchCase, first_, firstFold_);
+        if (pair_) Prepare(std::uint8_t(piece[1]), matchCase, second_, secondFold_);
+    }
+
+    // The first candidate in [from, end), or nullptr. A candidate's second byte may be the
+    // first of the next line; the caller's byte check rejects it.
+    [[nodiscard]] const char* Next(const char* from, const char* end) const {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(from);
+        const auto* stop = reinterpret_cast<const std::uint8_t*>(end);
+        const std::ptrdiff_t width = pair_ ? 2 : 1; // bytes one test reads
+#if defined(__SSE2__)
+        const __m128i firstValue = _mm_set1_epi8(char(first_));
+        const __m128i firstFold = _mm_set1_epi8(char(firstFold_));
+        const __m128i secondValue = _mm_set1_epi8(char(second_));
+        const __m128i secondFold = _mm_set1_epi8(char(secondFold_));
+        for (; stop - p >= 15 + width; p += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(p);
+            __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(at), firstFold), firstValue);
+            if (pair_) {
+                const auto* next = reinterpret_cast<const __m128i*>(p + 1);
+                hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(next), secondFold),
+                                                        secondValue));
+            }
+            if (const unsigned mask = unsigned(_mm_movemask_epi8(hit)))
+                return reinterpret_cast<const char*>(p + std::countr_zero(mask));
+        }
+#endif
+        for (; stop - p >= width; ++p)
+            if (Is(p[0], first_, firstFold_) && (!pair_ || Is(p[1], second_, secondFold_)))
+                return reinterpret_cast<const char*>(p);
+        return nullptr;
+    }
+
+private:
+    // A letter compares with its case bit set, so both cases meet one value.
+    static void Prepare(std::uint8_t c, bool matchCase, std::uint8_t& value, std::uint8_t& fold) {
+        const std::uint8_t lower = std::uint8_t(c | 0x20);
+        const bool letter = !matchCase && lower >= 'a' && lower <= 'z';
+        fold = letter ? 0x20 : 0;
+        value = letter ? lower : c;
+    }
+    static bool Is(std::uint8_t c, std::uint8_t value, std::uint8_t fold) {
+        return std::uint8_t(c | fold) == value;
+    }
+
+    bool pair_;
+    std::uint8_t first_ = 0, firstFold_ = 0, second_ = 0, secondFold_ = 0;
+};
 
 } // namespace
 
@@ -167,29 +226,14 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
     const std::string& piece = reverse_ ? range.patternLines.back() : range.patternLines.front();
     const int pieceLength = int(piece.size());
     const bool multiLine = range.patternLines.size() > 1;
+    if (!reverse_ && !multiLine && pieceLength > 0)
+        return FindPieceForward(range, foundStart, foundEnd);
     const int step = reverse_ ? -1 : 1;
-    // Forward, candidates are found by their first byte, and by its other case when case is
-    // ignored.
-    const bool skipByFirstByte = !reverse_ && !multiLine && pieceLength > 0;
-    const unsigned char first = pieceLength > 0 ? std::uint8_t(piece[0]) : 0;
-    unsigned char firstOther = first;
-    if (skipByFirstByte && !matchCase_) {
-        const TCaseTable& table = Table();
-        for (int b = 0; b < 256; ++b)
-            if (b != first && table[std::size_t(b)] == table[first]) firstOther = std::uint8_t(b);
-    }
     for (int index = reverse_ ? range.lastIndex : range.firstIndex;
          index >= range.firstIndex && index <= range.lastIndex; index += step) {
         const std::string_view line = range.lines.LineBytes(index);
         const int lineLength = int(line.size());
         const bool special = reverse_ ? index == range.endPos.y - 1 : index == range.startPos.y - 1;
-
-        auto tryAt = [&](int byteX) {
-            if (wholeWords_ && byteX > 0 && IsWordChar(line[std::size_t(byteX - 1)]))
-                return TCheck::Fail;
-            if (!EqualAt(line, std::size_t(byteX), piece)) return TCheck::Fail;
-            return CheckPlainMatch(range, index, line, byteX, foundStart, foundEnd);
-        };
 
         // The widest byteX at which the piece still fits in the line.
         const int lastFit = lineLength - pieceLength;
@@ -198,31 +242,80 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
         if (!reverse_) {
             byteX = special ? std::max(0, range.startPos.x - 1) : 0;
             // A multi-line piece must end its line; an empty piece sits at the line end.
-            if (multiLine || pieceLength == 0) byteX = byteX <= lastFit ? lastFit : lastFit + 1;
+            byteX = byteX <= lastFit ? lastFit : lastFit + 1;
         } else {
             byteX = special ? std::clamp(range.endPos.x - pieceLength - 1, 0, lastFit) : lastFit;
             // A multi-line piece must start its line; an empty piece sits at column 1.
             if (multiLine || pieceLength == 0) byteX = 0;
         }
         for (; byteX >= 0 && byteX <= lastFit; byteX += step) {
-            if (skipByFirstByte) {
-                // Jump to the next place the first byte (in either case when case is ignored)
-                // occurs: most positions are never compared byte by byte.
-                const char* from = line.data() + byteX;
-                const std::size_t span = std::size_t(lastFit - byteX + 1);
-                const void* hit = std::memchr(from, first, span);
-                if (firstOther != first) {
-                    const void* other = std::memchr(from, firstOther, hit ? std::size_t(static_cast<const char*>(hit) - from) : span);
-                    if (other) hit = other;
-                }
-                if (!hit) break;
-                byteX = int(static_cast<const char*>(hit) - line.data());
-            }
-            TCheck check = tryAt(byteX);
+            TCheck check = TryPieceAt(range, index, line, byteX, piece, foundStart, foundEnd);
             if (check == TCheck::Pass) return true;
             if (check == TCheck::OutOfRange) return false;
             if (multiLine || pieceLength == 0) break;
         }
+    }
+    return false;
+}
+
+TSynEditSearch::TCheck TSynEditSearch::TryPieceAt(const TLineRange& range, int index,
+                                                  std::string_view line, int byteX,
+                                                  std::string_view piece, TPoint& foundStart,
+                                                  TPoint& foundEnd) const {
+    if (wholeWords_ && byteX > 0 && IsWordChar(line[std::size_t(byteX - 1)])) return TCheck::Fail;
+    if (!EqualAt(line, std::size_t(byteX), piece)) return TCheck::Fail;
+    return CheckPlainMatch(range, index, line, byteX, foundStart, foundEnd);
+}
+
+// The common search: forwards, for a pattern within one line. Lines are read a run at a time;
+// lines whose bytes follow each other in memory (as lines added in bulk do) are scanned as one
+// stretch, so the candidate scan runs over long spans instead of restarting on every short line.
+bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStart,
+                                      TPoint& foundEnd) const {
+    const std::string& piece = range.patternLines.front();
+    const TCandidateFinder finder(piece, matchCase_);
+    std::vector<std::string_view>& run = lineRun_;
+    if (run.empty()) run.resize(1024);
+    // Runs start short, since a match is often near, and grow while none is found.
+    std::size_t runLength = 16;
+    for (int runStart = range.firstIndex; runStart <= range.lastIndex;
+         runLength = std::min(runLength * 2, run.size())) {
+        const std::size_t wanted = std::min(runLength, std::size_t(range.lastIndex - runStart + 1));
+        const int filled = range.lines.LineBytesRun(runStart, std::span(run).first(wanted));
+        if (filled <= 0) break;
+        for (int k = 0; k < filled;) {
+            if (run[std::size_t(k)].empty()) {
+                ++k;
+                continue;
+            }
+            // A stretch: line k and the lines right behind it in memory (empty ones included).
+            const char* begin = run[std::size_t(k)].data();
+            const char* end = begin + run[std::size_t(k)].size();
+            int last = k;
+            for (int j = k + 1; j < filled; ++j) {
+                const std::string_view next = run[std::size_t(j)];
+                if (!next.empty() && next.data() != end) break;
+                end += next.size();
+                last = j;
+            }
+            const char* from = begin;
+            if (runStart + k == range.startPos.y - 1)
+                from += std::clamp(range.startPos.x - 1, 0, int(run[std::size_t(k)].size()));
+            int line = k; // the line holding the candidate; candidates only move forward
+            while ((from = finder.Next(from, end)) != nullptr) {
+                while (run[std::size_t(line)].empty() ||
+                       from >= run[std::size_t(line)].data() + run[std::size_t(line)].size())
+                    ++line;
+                const std::string_view text = run[std::size_t(line)];
+                const TCheck check = TryPieceAt(range, runStart + line, text,
+                                                int(from - text.data()), piece, foundStart, foundEnd);
+                if (check == TCheck::Pass) return true;
+                if (check == TCheck::OutOfRange) return false;
+                ++from;
+            }
+            k = last + 1;
+        }
+        runStart += filled;
     }
     return false;
 }

@@ -133,6 +133,11 @@ private:
 
     [[nodiscard]] bool FindPlainInLines(const TLineRange& range, TPoint& foundStart,
                                         TPoint& foundEnd) const;
+    [[nodiscard]] bool FindPieceForward(const TLineRange& range, TPoint& foundStart,
+                                        TPoint& foundEnd) const;
+    [[nodiscard]] TCheck TryPieceAt(const TLineRange& range, int index, std::string_view line,
+                                    int byteX, std::string_view piece, TPoint& foundStart,
+                                    TPoint& foundEnd) const;
     [[nodiscard]] TCheck CheckPlainMatch(const TLineRange& range, int index,
                                          std::string_view line, int byteX, TPoint& foundStart,
                                          TPoint& foundEnd) const;
@@ -166,6 +171,9 @@ private:
     bool shiftValid_ = false;
     int foundCount_ = 0;
     int matchLength_ = 0;
+
+    // Scratch space for reading lines a run at a time.
+    mutable std::vector<std::string_view> lineRun_;
 
     std::vector<TSynEditSearchResult> results_;
     std::unique_ptr<TRegexEngine> regex_;

@@ -3,6 +3,8 @@
 
 #include "text/SynEditLogicalPhysical.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
@@ -21,6 +23,13 @@ private:
 };
 
 } // namespace
+
+int TSynEditStringsBase::LineBytesRun(int index, std::span<std::string_view> out) const {
+    const int filled = std::clamp(Count() - index, 0, int(out.size()));
+    for (int i = 0; i < filled; ++i)
+        out[std::size_t(i)] = LineBytes(index + i);
+    return filled;
+}
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] virtual std::string Get(int index) const = 0;
     // Direct access to the bytes of line `index` (0..Count-1), valid until the line changes.
     [[nodiscard]] virtual std::string_view LineBytes(int index) const = 0;
+    // The bytes of the lines from `index` on, as many as fit in `out` and exist; returns how
+    // many were filled. Long scans read through this: one call per run of lines, not per line.
+    [[nodiscard]] virtual int LineBytesRun(int index, std::span<std::string_view> out) const;
 };
 
 // Splits text into lines: CR, LF, CR LF and LF CR each count as one break; text after the
@@ -210,6 +213,9 @@ public:
     }
     void SendHighlightChanged(int index, int count) override { next_->SendHighlightChanged(index, count); }
     [[nodiscard]] std::string_view LineBytes(int index) const override { return next_->LineBytes(index); }
+    [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override {
+        return next_->LineBytesRun(index, out);
+    }
     [[nodiscard]] bool Utf8() const override { return next_->Utf8(); }
     void SetUtf8(bool value) override { next_->SetUtf8(value); }
     [[nodiscard]] std::string ExpandedLine(int index) const override { return next_->ExpandedLine(index); }

@@ -16,12 +16,23 @@ TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row
 TSynEditStringMemory::~TSynEditStringMemory() { ReleaseTexts(0, Count()); }
 
 void TSynEditStringMemory::ReleaseTexts(int index, int count) {
-    for (int i = index; i < index + count; ++i) {
-        Row& row = RowAt<Row>(i);
-        std::free(row.text);
-        row.text = nullptr;
-        row.length = 0;
+    for (int i = index; i < index + count; ++i) ReleaseText(RowAt<Row>(i));
+}
+
+void TSynEditStringMemory::ReleaseText(Row& row) {
+    if (row.text) {
+        const auto at = reinterpret_cast<std::uintptr_t>(row.text);
+        auto block = std::find_if(blocks_.begin(), blocks_.end(), [at](const Block& b) {
+            const auto begin = reinterpret_cast<std::uintptr_t>(b.bytes.get());
+            return at >= begin && at < begin + b.size;
+        });
+        if (block == blocks_.end())
+            std::free(row.text);
+        else if (--block->rows == 0)
+            blocks_.erase(block);
     }
+    row.text = nullptr;
+    row.length = 0;
 }
 
 namespace {
@@ -55,6 +66,15 @@ std::string_view TSynEditStringMemory::Text(int index) const {
     return row.length ? std::string_view(row.text, row.length) : std::string_view();
 }
 
+int TSynEditStringMemory::Texts(int index, std::span<std::string_view> out) const {
+    const int filled = std::clamp(Count() - index, 0, int(out.size()));
+    if (filled == 0) return 0;
+    const Row* row = &RowAt<Row>(index);
+    for (int i = 0; i < filled; ++i, ++row)
+        out[std::size_t(i)] = row->length ? std::string_view(row->text, row->length) : std::string_view();
+    return filled;
+}
+
 void TSynEditStringMemory::SetText(int index, std::string_view text) {
     Row& row = RowAt<Row>(index);
     char* bytes = nullptr;
@@ -63,10 +83,36 @@ void TSynEditStringMemory::SetText(int index, std::string_view text) {
         if (!bytes) throw std::bad_alloc();
         std::memcpy(bytes, text.data(), text.size());
     }
-    std::free(row.text);
+    ReleaseText(row);
     row.text = bytes;
     row.length = std::uint32_t(text.size());
     ranges_.LinesChanged(index, 1);
+}
+
+void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view> texts) {
+    if (texts.empty()) return;
+    (void)ItemPointer(index + int(texts.size()) - 1);
+    Block block;
+    for (const std::string_view text : texts) {
+        block.size += text.size();
+        block.rows += text.empty() ? 0 : 1;
+    }
+    if (block.rows > 0) block.bytes.reset(new char[block.size]);
+    blocks_.reserve(blocks_.size() + 1); // so a failure cannot come after rows point into it
+    char* at = block.bytes.get();
+    Row* row = &RowAt<Row>(index);
+    for (const std::string_view text : texts) {
+        ReleaseText(*row);
+        if (!text.empty()) {
+            std::memcpy(at, text.data(), text.size());
+            row->text = at;
+            row->length = std::uint32_t(text.size());
+            at += text.size();
+        }
+        ++row;
+    }
+    if (block.rows > 0) blocks_.push_back(std::move(block));
+    ranges_.LinesChanged(index, int(texts.size()));
 }
 
 void TSynEditStringMemory::SetCapacity(int capacity) {
@@ -101,12 +147,7 @@ void TSynEditStringMemory::Move(int from, int to, int count) {
         throw ESynError("Bad Move");
     // Texts of target rows that the source does not cover are overwritten: release them first.
     for (int i = to; i < to + count; ++i)
-        if (i < from || i >= from + count) {
-            Row& row = RowAt<Row>(i);
-            std::free(row.text);
-            row.text = nullptr;
-            row.length = 0;
-        }
+        if (i < from || i >= from + count) ReleaseText(RowAt<Row>(i));
     TSynEditStorageMem::Move(from, to, count);
     ranges_.Move(from, to, count);
 }
@@ -191,7 +232,7 @@ void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view>
     const int added = int(lines.size());
     if (Count() + added > Capacity()) memory_.SetCapacity(Count() + added);
     memory_.InsertRows(index, added);
-    for (int i = 0; i < added; ++i) memory_.SetText(index + i, lines[std::size_t(i)]);
+    memory_.SetTexts(index, lines);
     IncreaseTextStamp();
     longestIndex_ = -1;
     Notify(TSynNotifyKind::LineCountChanged, this, index, added);
@@ -243,6 +284,10 @@ void TSynEditStringList::SetRangeStorage(THandlerOwner key, std::shared_ptr<TSyn
 }
 
 std::string_view TSynEditStringList::LineBytes(int index) const { return memory_.Text(index); }
+
+int TSynEditStringList::LineBytesRun(int index, std::span<std::string_view> out) const {
+    return memory_.Texts(index, out);
+}
 
 int TSynEditStringList::LongestLineLength() const {
     const int n = Count();

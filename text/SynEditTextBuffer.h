@@ -22,15 +22,21 @@ enum TSynLineFlag : std::uint32_t { slfModified = 1u << 0, slfSaved = 1u << 1 };
 
 enum class TSynLineState { slsNone, slsSaved, slsUnsaved };
 
-// Rows of (text, object, flags). Each line's bytes live in one exact-size allocation; an empty
-// line allocates nothing. Every row operation is mirrored into the registered range storages.
+// Rows of (text, object, flags). Lines added in bulk share one block that holds their bytes back
+// to back; a line set on its own gets one exact-size allocation; an empty line allocates nothing.
+// A block is freed when its last row lets go of it. Every row operation is mirrored into the
+// registered range storages.
 class TSynEditStringMemory : public TSynEditStorageMem {
 public:
     TSynEditStringMemory();
     ~TSynEditStringMemory() override;
 
     [[nodiscard]] std::string_view Text(int index) const;
+    // The texts of rows index.. into `out`, as many as fit and exist; returns how many.
+    [[nodiscard]] int Texts(int index, std::span<std::string_view> out) const;
     void SetText(int index, std::string_view text);
+    // Sets the texts of rows index.. from `texts`, copying their bytes into one new block.
+    void SetTexts(int index, std::span<const std::string_view> texts);
     [[nodiscard]] void* Object(int index) const;
     void SetObject(int index, void* object);
     [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).flags; }
@@ -54,9 +60,18 @@ public:
     };
 
 private:
+    // Bytes shared by the rows of one bulk insert.
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t rows = 0; // rows whose text lies in it
+    };
+
     void ReleaseTexts(int index, int count);
+    void ReleaseText(Row& row);
 
     TSynManagedStorageMemList ranges_;
+    std::vector<Block> blocks_;
     std::shared_ptr<TSynManagedStorageMem> objects_;
 };
 
@@ -84,6 +99,7 @@ public:
     [[nodiscard]] TSynManagedStorageMem* RangeStorage(THandlerOwner key) const override;
     void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) override;
     [[nodiscard]] std::string_view LineBytes(int index) const override;
+    [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override;
     [[nodiscard]] std::string ExpandedLine(int index) const override { return Get(index); }
     [[nodiscard]] int LongestLineLength() const override;
     [[nodiscard]] std::int64_t TextStamp() const override { return textStamp_; }

@@ -243,6 +243,13 @@ std::string_view TSynEditStringTrimmingList::LineBytes(int index) const {
     return kept->full;
 }
 
+int TSynEditStringTrimmingList::LineBytesRun(int index, std::span<std::string_view> out) const {
+    const int filled = NextLines()->LineBytesRun(index, out);
+    for (auto it = kept_.lower_bound(index); it != kept_.end() && it->first < index + filled; ++it)
+        out[std::size_t(it->first - index)] = LineBytes(it->first);
+    return filled;
+}
+
 int TSynEditStringTrimmingList::LongestLineLength() const {
     int longest = NextLines()->LongestLineLength();
     for (const auto& [row, kept] : kept_)

@@ -110,6 +110,7 @@ public:
 
     [[nodiscard]] std::string Get(int index) const override;
     [[nodiscard]] std::string_view LineBytes(int index) const override;
+    [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override;
     [[nodiscard]] std::string ExpandedLine(int index) const override { return Get(index); }
     void Put(int index, std::string_view text) override;
     [[nodiscard]] int LongestLineLength() const override;

@@ -2,6 +2,7 @@
 // search.
 #include "editor/SynEditSearch.h"
 #include "platform/errors.h"
+#include "text/SynEditTextBuffer.h"
 #include "platform/regex.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,77 @@ TEST(FindInLines, RepeatedForwardSearchVisitsEveryOccurrenceOnce) {
     }
     std::reverse(backStarts.begin(), backStarts.end());
     EXPECT_EQ(backStarts, want);
+}
+
+// Every forward match from `from` on, line by line, the plain way: what the engine must find
+// whatever the memory layout of the lines.
+std::vector<TPoint> NaiveForward(const std::vector<std::string>& lines, const std::string& pattern,
+                                 bool matchCase, bool wholeWords, TPoint from) {
+    const auto& table = TSynEditSearch::CaseTable(matchCase);
+    const auto word = TSynEditSearch::DefaultIdentChars();
+    std::vector<TPoint> starts;
+    for (int y = from.y; y <= int(lines.size()); ++y) {
+        const std::string& line = lines[std::size_t(y - 1)];
+        for (std::size_t x = y == from.y ? std::size_t(from.x - 1) : 0;
+             x + pattern.size() <= line.size();) {
+            bool equal = true;
+            for (std::size_t i = 0; i < pattern.size() && equal; ++i)
+                equal = table[std::uint8_t(line[x + i])] == table[std::uint8_t(pattern[i])];
+            const std::size_t after = x + pattern.size();
+            if (equal && wholeWords)
+                equal = (x == 0 || !word[std::uint8_t(line[x - 1])]) &&
+                        (after == line.size() || !word[std::uint8_t(line[after])]);
+            if (equal) {
+                starts.push_back({int(x) + 1, y});
+                x = after;
+            } else {
+                ++x;
+            }
+        }
+    }
+    return starts;
+}
+
+// Lines added in bulk lie back to back in memory and are scanned as long stretches; lines kept
+// apart are scanned one by one. Both must give the plain per-line answer, and a candidate made
+// of the end of one line and the start of the next must never count.
+TEST(FindInLines, ForwardSearchAgreesWithNaiveScanInEveryLayout) {
+    std::mt19937 random(20261215);
+    const std::string alphabet = "abAB _\xc3";
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> text(std::size_t(1 + random() % 40));
+        for (std::string& line : text)
+            for (std::size_t i = random() % 70; i > 0; --i) line += alphabet[random() % alphabet.size()];
+        std::string pattern;
+        for (std::size_t i = 1 + random() % 4; i > 0; --i) pattern += alphabet[random() % alphabet.size()];
+        const bool matchCase = random() % 2;
+        const bool wholeWords = random() % 4 == 0;
+        const int fromY = 1 + int(random() % text.size());
+        const TPoint from{1 + int(random() % (text[std::size_t(fromY - 1)].size() + 1)), fromY};
+        const std::vector<TPoint> want = NaiveForward(text, pattern, matchCase, wholeWords, from);
+
+        TSynEditStringList bulk;
+        bulk.AddStrings(text);
+        TSynEditStringList apart;
+        for (const std::string& line : text) apart.Add(line);
+        const TVectorLines vector(text);
+        const std::pair<const char*, const TSynEditStringsBase*> layouts[] = {
+            {"bulk", &bulk}, {"apart", &apart}, {"vector", &vector}};
+        for (const auto& [name, lines] : layouts) {
+            TSynEditSearch search;
+            search.SetSearchText(pattern);
+            search.SetMatchCase(matchCase);
+            search.SetWholeWords(wholeWords);
+            const TPoint end{int(text.back().size()) + 1, int(text.size())};
+            std::vector<TPoint> got;
+            TPoint foundStart;
+            TPoint foundEnd;
+            for (TPoint at = from; search.FindInLines(*lines, at, end, foundStart, foundEnd);
+                 at = foundEnd)
+                got.push_back(foundStart);
+            ASSERT_EQ(got, want) << name << " round " << round << " pattern '" << pattern << "'";
+        }
+    }
 }
 
 TEST(FindInLines, RegexReplacementUsesGroups) {

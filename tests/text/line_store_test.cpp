@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,54 @@ TEST(LineStore, RangeStoragesFollowTheRows) {
     lines.SetRangeStorage(&key, nullptr);
     EXPECT_EQ(lines.RangeStorage(&key), nullptr);
     lines.SetRangeStorage(&key, nullptr); // removing one that is not there is harmless
+}
+
+// Lines added in bulk lie back to back in one block, yet every row still changes on its own;
+// the block goes when its last line does (the sanitizer build checks the freeing).
+TEST(LineStore, BulkLinesShareABlockAndChangeOneByOne) {
+    TSynEditStringList lines;
+    Lines model;
+    for (int i = 0; i < 50; ++i) model.push_back(i % 7 == 3 ? "" : "line " + std::to_string(i));
+    lines.AddStrings(model);
+    std::vector<std::string_view> run(50);
+    ASSERT_EQ(lines.LineBytesRun(0, run), 50);
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        if (run[i].empty() || run[i - 1].empty()) continue;
+        EXPECT_EQ(run[i].data(), run[i - 1].data() + run[i - 1].size());
+    }
+
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 400; ++step) {
+        const int n = int(model.size());
+        const int at = pick(0, std::max(n - 1, 0));
+        switch (pick(0, 4)) {
+        case 0:
+            if (n) { lines.Put(at, "put " + std::to_string(step)); model[std::size_t(at)] = "put " + std::to_string(step); }
+            break;
+        case 1:
+            if (n) { const int count = pick(1, std::min(3, n - at)); lines.RemoveLines(at, count);
+                     model.erase(model.begin() + at, model.begin() + at + count); }
+            break;
+        case 2: {
+            const Lines added{"bulk a", "", "bulk " + std::to_string(step)};
+            const std::vector<std::string_view> views(added.begin(), added.end());
+            lines.AddLinesAt(std::min(at, n), views);
+            model.insert(model.begin() + std::min(at, n), added.begin(), added.end());
+            break;
+        }
+        case 3:
+            lines.Insert(std::min(at, n), "one");
+            model.insert(model.begin() + std::min(at, n), "one");
+            break;
+        case 4:
+            if (n) { lines.InsertText(1, at + 1, "x"); model[std::size_t(at)].insert(0, "x"); }
+            break;
+        }
+        ASSERT_EQ(AllLines(lines), model) << "step " << step;
+    }
+    lines.Clear();
+    EXPECT_EQ(lines.Count(), 0);
 }
 
 TEST(StorageMem, GrowthShrinkAndMove) {

@@ -359,6 +359,19 @@ TEST(Trimmer, ItemsDescribeThemselves) {
     EXPECT_FALSE(TSynEditUndoTrimInsert(2, 1, 3).IsEqual(TSynEditUndoTrimMoveTo(2, 1)));
 }
 
+// Reading lines a run at a time gives what reading them one by one gives, kept blanks included.
+void ExpectRunsMatchLines(const TSynEditStrings& lines) {
+    std::vector<std::string_view> run(7);
+    for (int index = 0; index < lines.Count();) {
+        const int filled = lines.LineBytesRun(index, run);
+        ASSERT_GT(filled, 0);
+        for (int k = 0; k < filled; ++k)
+            ASSERT_EQ(run[std::size_t(k)], lines.LineBytes(index + k)) << "line " << index + k;
+        index += filled;
+    }
+    EXPECT_EQ(lines.LineBytesRun(lines.Count(), run), 0);
+}
+
 TEST(Trimmer, RandomEditRunsUndoAndRedoExactly) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
@@ -406,6 +419,7 @@ TEST(Trimmer, RandomEditRunsUndoAndRedoExactly) {
                 }
                 if (locked) e.trimmer.UnlockTrim();
             });
+            if (step % 10 == 0) ExpectRunsMatchLines(e.top);
         }
         const std::string final = e.top.Text();
         const TPoint finalCaret = e.caret;
