@@ -3,6 +3,7 @@
 #include "editor/SynEditSearch.h"
 #include "platform/errors.h"
 #include "platform/regex.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,7 @@ public:
         return index >= 0 && index < Count() ? lines_[std::size_t(index)] : std::string();
     }
     [[nodiscard]] std::string_view LineBytes(int index) const override { return lines_.at(std::size_t(index)); }
+    [[nodiscard]] const std::vector<std::string>& All() const { return lines_; }
 
 private:
     std::vector<std::string> lines_;
@@ -64,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TFuzzLines lines(text);
     quillet::TPoint foundStart;
     quillet::TPoint foundEnd;
+    bool found = false;
     try {
-        if (search.FindInLines(lines, startPos, endPos, foundStart, foundEnd)) {
+        found = search.FindInLines(lines, startPos, endPos, foundStart, foundEnd);
+        if (found) {
             if (Before(foundEnd, foundStart) || foundStart.y < 1 || foundEnd.y > lines.Count())
                 std::abort();
             if (foundStart.x < 1 || foundStart.x > int(lines.Get(foundStart.y - 1).size()) + 1)
@@ -74,6 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
         }
     } catch (const quillet::ESynError&) {
+        found = false;
+    }
+
+    // The same lines in the store, where lines added together lie back to back in memory and
+    // are scanned as one stretch: the answer must not change.
+    quillet::TSynEditStringList store;
+    store.AddStrings(lines.All());
+    try {
+        quillet::TPoint storeStart;
+        quillet::TPoint storeEnd;
+        const bool storeFound = search.FindInLines(store, startPos, endPos, storeStart, storeEnd);
+        if (storeFound != found || (found && (storeStart != foundStart || storeEnd != foundEnd)))
+            std::abort();
+    } catch (const quillet::ESynError&) {
+        if (found) std::abort();
     }
 
     try {
