@@ -1,4 +1,4 @@
-// The search engine: line-range search forwards and backwards, and the buffer search.
+// The search engine: line-range search forwards and backwards, and the shift-table buffer search.
 #include "editor/SynEditSearch.h"
 
 #include "platform/errors.h"
@@ -145,13 +145,13 @@ void TSynEditSearch::SetSearchText(std::string_view value) {
     if (value == searchText_) return;
     searchText_ = std::string(value);
     patternLines_ = SplitAtLineBreaks(searchText_);
-    patternValid_ = false;
+    shiftValid_ = false;
     foundCount_ = 0;
 }
 
 void TSynEditSearch::SetMatchCase(bool value) {
     matchCase_ = value;
-    patternValid_ = false;
+    shiftValid_ = false;
     regex_->SetCaseInsensitive(!value);
 }
 
@@ -472,10 +472,22 @@ bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& found
 // ---------------------------------------------------------------------------------------------
 // Buffer search
 
-void TSynEditSearch::PreparePattern() {
+void TSynEditSearch::BuildShiftTable() {
     if (searchText_.empty()) throw ESynError("Pattern is empty");
+    const TCaseTable& table = Table();
     patternLength_ = searchText_.size();
-    patternValid_ = true;
+    shift_.fill(patternLength_ + 1);
+    for (std::size_t i = 0; i < patternLength_; ++i)
+        shift_[table[std::uint8_t(searchText_[i])]] = patternLength_ - i;
+    const std::uint8_t last = table[std::uint8_t(searchText_[patternLength_ - 1])];
+    lookAt_ = patternLength_;
+    for (std::size_t distance = 1; distance < patternLength_; ++distance) {
+        if (table[std::uint8_t(searchText_[patternLength_ - 1 - distance])] == last) {
+            lookAt_ = distance;
+            break;
+        }
+    }
+    shiftValid_ = true;
 }
 
 int TSynEditSearch::FindFirstInText(std::string_view text) {
@@ -488,7 +500,7 @@ int TSynEditSearch::FindFirstInText(std::string_view text) {
         regex_->SetInput(text_);
         return NextRegexInText();
     }
-    if (!patternValid_) PreparePattern();
+    if (!shiftValid_) BuildShiftTable();
     if (text_.size() < patternLength_) {
         position_ = text_.size();
         return 0;
@@ -498,7 +510,7 @@ int TSynEditSearch::FindFirstInText(std::string_view text) {
 
 int TSynEditSearch::FindNextInText() {
     if (useRegex_) return NextRegexInText();
-    if (!patternValid_) PreparePattern();
+    if (!shiftValid_) BuildShiftTable();
     return NextPlainInText();
 }
 
@@ -518,36 +530,42 @@ int TSynEditSearch::NextRegexInText() {
     return matchPos;
 }
 
-// position_ is the 0-based index where the next match may start: just after the last one.
+// Quick-search scan: position_ is the 1-based offset of the window's last byte.
 int TSynEditSearch::NextPlainInText() {
-    const TCandidateFinder finder(searchText_, matchCase_);
+    const TCaseTable& table = Table();
     const std::size_t textLength = text_.size();
-    const char* const data = text_.data();
-    const char* const end = data + textLength;
-    for (const char* at = data + std::min(position_, textLength);
-         (at = finder.Next(at, end)) != nullptr; ++at) {
-        const std::size_t startIndex = std::size_t(at - data);
-        if (textLength - startIndex < patternLength_) break;
+    const auto at = [&](std::size_t position) { return table[std::uint8_t(text_[position - 1])]; };
+    const std::uint8_t lastOfPattern = table[std::uint8_t(searchText_[patternLength_ - 1])];
+
+    position_ += patternLength_;
+    while (position_ <= textLength) {
+        if (at(position_) != lastOfPattern) {
+            if (position_ == textLength) break;
+            position_ += shift_[at(position_ + 1)];
+            continue;
+        }
+        const std::size_t startIndex = position_ - patternLength_;
         bool matched = EqualAt(text_, startIndex, searchText_);
-        const std::size_t after = startIndex + patternLength_;
         if (matched && wholeWords_) {
             matched = (startIndex == 0 || !IsWordChar(text_[startIndex - 1])) &&
-                      (after == textLength || !IsWordChar(text_[after]));
+                      (position_ == textLength || !IsWordChar(text_[position_]));
         }
         if (matched) {
-            position_ = after;
             ++foundCount_;
             matchLength_ = int(patternLength_);
             replacement_ = replaceTemplate_;
             return int(startIndex + 1);
         }
+        position_ += lookAt_;
+        if (position_ > textLength) break;
+        position_ += shift_[at(position_)] - 1;
     }
     position_ = textLength;
     return 0;
 }
 
 int TSynEditSearch::FindAllInText(std::string_view text) {
-    if (!patternValid_) PreparePattern();
+    if (!shiftValid_) BuildShiftTable();
     results_.clear();
     for (int start = FindFirstInText(text); start > 0; start = FindNextInText())
         results_.push_back(TSynEditSearchResult{start, matchLength_, replacement_});

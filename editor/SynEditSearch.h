@@ -55,7 +55,7 @@ public:
     TSynEditSearch& operator=(const TSynEditSearch&) = delete;
 
     [[nodiscard]] const std::string& SearchText() const { return searchText_; }
-    // A different pattern resets the found count.
+    // A different pattern makes the shift table stale and resets the found count.
     void SetSearchText(std::string_view value);
     [[nodiscard]] bool MatchCase() const { return matchCase_; }
     void SetMatchCase(bool value);
@@ -146,7 +146,7 @@ private:
     [[nodiscard]] bool FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart,
                                             TPoint& foundEnd);
 
-    void PreparePattern();
+    void BuildShiftTable();
     [[nodiscard]] int NextPlainInText();
     [[nodiscard]] int NextRegexInText();
 
@@ -161,12 +161,14 @@ private:
     std::string replacement_;
     TCharSet identChars_;
 
-    // Buffer search. position_ is where the scan goes on (0-based); results are 1-based.
+    // Buffer search. Positions are 1-based; position_ 0 lies just before the text.
     std::string text_;
     std::size_t position_ = 0;
     std::size_t regexNext_ = 1;
     std::size_t patternLength_ = 0;
-    bool patternValid_ = false;
+    std::array<std::size_t, 256> shift_{};
+    std::size_t lookAt_ = 1;
+    bool shiftValid_ = false;
     int foundCount_ = 0;
     int matchLength_ = 0;
 
