@@ -21,15 +21,16 @@ void TSynEditStringMemory::ReleaseTexts(int index, int count) {
 
 void TSynEditStringMemory::ReleaseText(Row& row) {
     if (row.text) {
+        // Blocks are kept in address order: the one holding the text, if any, is the last that
+        // begins at or before it.
         const auto at = reinterpret_cast<std::uintptr_t>(row.text);
-        auto block = std::find_if(blocks_.begin(), blocks_.end(), [at](const Block& b) {
-            const auto begin = reinterpret_cast<std::uintptr_t>(b.bytes.get());
-            return at >= begin && at < begin + b.size;
-        });
-        if (block == blocks_.end())
+        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), at,
+                                      [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+        if (block != blocks_.begin() && at < Begin(*std::prev(block)) + std::prev(block)->size) {
+            if (--std::prev(block)->rows == 0) blocks_.erase(std::prev(block));
+        } else {
             std::free(row.text);
-        else if (--block->rows == 0)
-            blocks_.erase(block);
+        }
     }
     row.text = nullptr;
     row.length = 0;
@@ -111,7 +112,11 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
         }
         ++row;
     }
-    if (block.rows > 0) blocks_.push_back(std::move(block));
+    if (block.rows > 0) {
+        const auto place = std::upper_bound(blocks_.begin(), blocks_.end(), Begin(block),
+                                            [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+        blocks_.insert(place, std::move(block));
+    }
     ranges_.LinesChanged(index, int(texts.size()));
 }
 

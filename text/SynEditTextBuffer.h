@@ -67,6 +67,9 @@ private:
         std::size_t rows = 0; // rows whose text lies in it
     };
 
+    static std::uintptr_t Begin(const Block& block) {
+        return reinterpret_cast<std::uintptr_t>(block.bytes.get());
+    }
     void ReleaseTexts(int index, int count);
     void ReleaseText(Row& row);
 
