@@ -19,13 +19,18 @@ void TSynEditStringMemory::ReleaseTexts(int index, int count) {
     for (int i = index; i < index + count; ++i) ReleaseText(RowAt<Row>(i));
 }
 
+std::vector<TSynEditStringMemory::Block>::iterator
+TSynEditStringMemory::FirstBlockAfter(std::uintptr_t address) {
+    return std::upper_bound(blocks_.begin(), blocks_.end(), address,
+                            [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+}
+
 void TSynEditStringMemory::ReleaseText(Row& row) {
     if (row.text) {
         // Blocks are kept in address order: the one holding the text, if any, is the last that
         // begins at or before it.
         const auto at = reinterpret_cast<std::uintptr_t>(row.text);
-        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), at,
-                                      [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+        const auto block = FirstBlockAfter(at);
         if (block != blocks_.begin() && at < Begin(*std::prev(block)) + std::prev(block)->size) {
             if (--std::prev(block)->rows == 0) blocks_.erase(std::prev(block));
         } else {
@@ -63,8 +68,7 @@ void TSynEditStringMemory::SetObject(int index, void* object) {
 }
 
 std::string_view TSynEditStringMemory::Text(int index) const {
-    const Row& row = RowAt<Row>(index);
-    return row.length ? std::string_view(row.text, row.length) : std::string_view();
+    return View(RowAt<Row>(index));
 }
 
 int TSynEditStringMemory::Texts(int index, std::span<std::string_view> out) const {
@@ -72,7 +76,7 @@ int TSynEditStringMemory::Texts(int index, std::span<std::string_view> out) cons
     if (filled == 0) return 0;
     const Row* row = &RowAt<Row>(index);
     for (int i = 0; i < filled; ++i, ++row)
-        out[std::size_t(i)] = row->length ? std::string_view(row->text, row->length) : std::string_view();
+        out[std::size_t(i)] = View(*row);
     return filled;
 }
 
@@ -113,8 +117,7 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
         ++row;
     }
     if (block.rows > 0) {
-        const auto place = std::upper_bound(blocks_.begin(), blocks_.end(), Begin(block),
-                                            [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+        const auto place = FirstBlockAfter(Begin(block));
         blocks_.insert(place, std::move(block));
     }
     ranges_.LinesChanged(index, int(texts.size()));

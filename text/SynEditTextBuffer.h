@@ -70,6 +70,11 @@ private:
     static std::uintptr_t Begin(const Block& block) {
         return reinterpret_cast<std::uintptr_t>(block.bytes.get());
     }
+    static std::string_view View(const Row& row) {
+        return row.length ? std::string_view(row.text, row.length) : std::string_view();
+    }
+    // The first block (in address order) that begins after `address`.
+    std::vector<Block>::iterator FirstBlockAfter(std::uintptr_t address);
     void ReleaseTexts(int index, int count);
     void ReleaseText(Row& row);
 
