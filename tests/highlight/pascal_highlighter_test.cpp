@@ -6,6 +6,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace quillet {
 namespace {
@@ -180,6 +181,180 @@ TEST(PascalHighlighter, SubtleRules) {
         TScanned scanned(rule.text);
         EXPECT_EQ(rule.probe(scanned), rule.expected) << rule.what;
     }
+}
+
+
+// "open/close flags" of each node of a line, for the node tests.
+std::string Nodes(TScanned& s, int line) {
+    struct TName {
+        TSynFoldAction action;
+        const char* name;
+    };
+    static constexpr TName kNames[] = {
+        {sfaOpen, "open"},           {sfaClose, "close"},
+        {sfaMarkup, "markup"},       {sfaFold, "fold"},
+        {sfaFoldFold, "foldfold"},   {sfaFoldHide, "hide"},
+        {sfaDefaultCollapsed, "collapsed"}, {sfaOneLineOpen, "oneline-open"},
+        {sfaOneLineClose, "oneline-close"}, {sfaLastLineClose, "lastline"}};
+    std::string out;
+    const int count = s.hl->FoldNodeCount(line, {});
+    for (int i = 0; i < count; ++i) {
+        const TSynFoldNodeInfo node = s.hl->FoldNodeAt(line, i, {});
+        if (!out.empty()) out += " | ";
+        out += std::to_string(node.TokenFrom) + "-" + std::to_string(node.TokenTo) + " g" +
+               std::to_string(node.Group);
+        for (const TName& n : kNames)
+            if (node.Actions.Contains(n.action)) out += std::string(" ") + n.name;
+    }
+    return out;
+}
+
+TEST(PascalHighlighter, FoldNodes) {
+    struct TCase {
+        const char* what;
+        std::string text;
+        int line;
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {"a block opened and closed on one line folds nothing", "begin end;\nx", 0,
+         "0-5 g1 markup foldfold oneline-open | 6-9 g1 markup oneline-close"},
+        {"a foldable block", "begin\nend;", 0, "0-5 g1 open markup fold foldfold"},
+        {"its closing node", "begin\nend;\nx", 1, "0-3 g1 close markup fold"},
+        {"/fold starts a region collapsed", "{%region /fold}\nx", 0,
+         "0-8 g2 open fold foldfold collapsed"},
+        {"-fold over a line end", "{$region 'a}'\n -fold }\nx", 0,
+         "0-8 g2 open fold foldfold collapsed"},
+        {"fold without its sign", "{%region fold}\nx", 0, "0-8 g2 open fold foldfold"},
+        {"a letter before the sign", "{%region x/fold}\nx", 0, "0-8 g2 open fold foldfold"},
+        {"quoted", "{%region '/fold'}\nx", 0, "0-8 g2 open fold foldfold"},
+        {"a conditional section folds only when enabled", "{$ifdef X}\n{$endif}\nx", 0,
+         "0-7 g3 open"},
+        {"blocks still open close on the last line", "begin\n  try\n    x;", 2,
+         "6-6 g1 close markup lastline | 6-6 g1 close markup fold lastline"},
+        {"a section close inside a line keeps its node without markup",
+         "program X;\nprocedure P;\nvar\n  a: Integer; begin\nend;", 3,
+         "14-0 g1 close fold | 14-19 g1 open markup fold foldfold"},
+        {"a procedure ended by forward is not markup",
+         "implementation\nprocedure P; forward;\nx", 1,
+         "0-9 g1 markup foldfold oneline-open | 13-20 g1 oneline-close"},
+    };
+    for (const TCase& c : cases) {
+        TScanned scanned(c.text);
+        EXPECT_EQ(Nodes(scanned, c.line), c.expected) << c.what;
+    }
+}
+
+TEST(PascalHighlighter, DisabledBlockTypeStillDrivesTheKeywords) {
+    const std::string text = "program X;\nprocedure P;\nbegin\n  x;\nend;\nvar\n  a: Integer;\ny";
+    TScanned on(text);
+    EXPECT_EQ(on.Counts(), "000 101 102 002 020 000 000 000");
+    TScanned off(text);
+    off.hl->BlockConfig(cfbtBeginEnd)->SetEnabled(false);
+    off.hl->BlockConfig(cfbtTopBeginEnd)->SetEnabled(false);
+    off.hl->RescanAllLines();
+    // The begin still belongs to the procedure: its end closes P.
+    EXPECT_EQ(off.Counts(), "000 101 001 001 010 000 000 000");
+    EXPECT_EQ(off.hl->FoldNodeCount(2, {sfaFold}), 0);
+    EXPECT_EQ(off.hl->FoldNodeCount(4, {sfaClose, sfaFold}), 1);
+}
+
+TEST(PascalHighlighter, HidingNeedsTheOpenerAtTheLineStart) {
+    TScanned s("{%region}\nx; {%region}\nx");
+    EXPECT_EQ(Nodes(s, 0), "0-8 g2 open fold foldfold");
+    s.hl->BlockConfig(cfbtRegion)->SetModes({fmFold, fmHide});
+    EXPECT_EQ(Nodes(s, 0), "0-8 g2 open fold foldfold hide");
+    EXPECT_EQ(Nodes(s, 1), "3-11 g2 open fold foldfold");
+}
+
+TEST(PascalHighlighter, EqualStatesShareOneRangeObject) {
+    TSynEditStringList sample;
+    sample.SetText(testing::ReadFile(testing::DataPath("sample.pas")));
+    const std::string text = sample.Text();
+    TScanned first(text);
+    TScanned second(text); // another instance of the same class
+    const std::size_t pooled = first.hl->RangePool().Count();
+    for (int i = 0; i < first.lines.Count(); ++i)
+        ASSERT_EQ(first.RangeAt(i), second.RangeAt(i)) << "line " << i + 1;
+    EXPECT_EQ(&first.hl->RangePool(), &second.hl->RangePool());
+    for (int pass = 0; pass < 3; ++pass)
+        first.hl->RescanAllLines();
+    EXPECT_EQ(first.hl->RangePool().Count(), pooled) << "re-scans made no new ranges";
+    for (int i = 0; i < first.lines.Count(); ++i)
+        ASSERT_EQ(first.RangeAt(i), second.RangeAt(i)) << "line " << i + 1;
+    // The plain highlighter is another class with its own pool.
+    TScanned plain(text, std::make_unique<TSynPasSyn>());
+    EXPECT_NE(&plain.hl->RangePool(), &first.hl->RangePool());
+}
+
+TEST(PascalHighlighter, CaseLabelsAndIDEDirectivesMergeTheirAttributes) {
+    TScanned s("begin\n  case x of\n    1: y;\n  end;\n  {%foo}\nend.");
+    s.hl->CaseLabelAttri()->SetForeground(clNavy);
+    s.hl->NumberAttri()->SetForeground(clOlive);
+    s.hl->CaseLabelAttri()->SetStyle(fsUnderline);
+    s.hl->CaseLabelAttri()->SetStyleMask(fsUnderline);
+    s.hl->NumberAttri()->SetStyle(fsBold);
+    s.hl->StartAtLine(2);
+    s.hl->NextToken(); // the spaces
+    ASSERT_EQ(s.hl->TokenSpan(), "1");
+    EXPECT_TRUE(s.hl->IsCaseLabelToken());
+    TSynHighlighterAttributes* label = s.hl->TokenAttribute();
+    EXPECT_EQ(label->Foreground(), clNavy);
+    EXPECT_EQ(label->Style(), fsBold | fsUnderline);
+    while (s.hl->TokenSpan() != "y")
+        s.hl->NextToken();
+    EXPECT_FALSE(s.hl->IsCaseLabelToken());
+    EXPECT_EQ(s.hl->TokenAttribute(), s.hl->IdentifierAttri());
+
+    s.hl->CommentAttri()->SetForeground(clGray);
+    s.hl->IDEDirectiveAttri()->SetBackground(clYellow);
+    s.hl->StartAtLine(4);
+    s.hl->NextToken();
+    ASSERT_EQ(s.hl->TokenKind(), Pas::tkIDEDirective);
+    EXPECT_EQ(s.hl->TokenAttribute()->Foreground(), clGray);
+    EXPECT_EQ(s.hl->TokenAttribute()->Background(), clYellow);
+    EXPECT_EQ(s.hl->AttributeCount(), 11);
+}
+
+TEST(PascalHighlighter, ProcedureDividersByNesting) {
+    TScanned s("program X;\nprocedure A;\n  procedure B;\n    procedure C;\n    begin\n    end;\n"
+               "  begin\n  end;\nbegin\nend;\nbegin\nend.");
+    TSynDividerDrawConfig* procedure = s.hl->DividerConfig(pddlProcedure);
+    procedure->SetOuterColor(clRed);
+    procedure->SetInnerColor(clBlue);
+    EXPECT_EQ(s.hl->DividerConfigCount(), 9);
+    EXPECT_EQ(s.hl->DividerSetting(5).Color, clNone) << "two levels deep";
+    EXPECT_EQ(s.hl->DividerSetting(7).Color, clBlue) << "nested in another procedure";
+    EXPECT_EQ(s.hl->DividerSetting(9).Color, clRed) << "top level";
+    EXPECT_EQ(s.hl->DividerSetting(3).Color, clNone) << "closes nothing";
+}
+
+TEST(PascalHighlighter, IncrementalScanKeepsGroupCountersAndLevels) {
+    TSynEditStringList sample;
+    sample.SetText(testing::ReadFile(testing::DataPath("sample.pas")));
+    std::vector<std::string> start = testing::LinesOf(sample);
+    start.resize(50);
+    TSynEditStringList lines;
+    lines.AddStrings(start);
+    TSynFreePascalSyn hl;
+    hl.AttachLines(lines);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        testing::RandomLanguageEdit(lines, kFragments, rng);
+        hl.ScanPendingLines(lines);
+        TScanned fresh(lines.Text());
+        ASSERT_EQ(fresh.lines.Count(), lines.Count());
+        const auto& store = static_cast<const TSynHighlighterPasRangeList&>(*hl.ActiveRanges());
+        const auto& freshStore =
+            static_cast<const TSynHighlighterPasRangeList&>(*fresh.hl->ActiveRanges());
+        for (int i = 0; i < lines.Count(); ++i) {
+            ASSERT_EQ(store.RangeAt(i), freshStore.RangeAt(i)) << "round " << round;
+            ASSERT_EQ(store.InfoAt(i), freshStore.InfoAt(i)) << "round " << round;
+            ASSERT_EQ(hl.OpenedBlockCount(i, 0), fresh.hl->OpenedBlockCount(i, 0));
+            ASSERT_EQ(hl.FoldNodeCount(i, {}), fresh.hl->FoldNodeCount(i, {}));
+        }
+    }
+    hl.DetachLines(lines);
 }
 
 } // namespace
