@@ -3,6 +3,7 @@
 
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterCss.h"
 
 namespace quillet {
 namespace {
@@ -15,6 +16,7 @@ template <typename T> std::unique_ptr<TSynCustomHighlighter> Make() {
 constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"pas", &Make<TSynFreePascalSyn>},
+    {"css", &Make<TSynCssSyn>},
 };
 
 } // namespace
