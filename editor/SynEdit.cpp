@@ -137,6 +137,13 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
     markupManager_->SetLines(tabExpander_.get());
     markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
+    // The merge order: later layers win, the selection last.
+    markupSpecialLine_ = static_cast<TSynEditMarkupSpecialLine*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSpecialLine>(*this)));
+    markupHighCaret_ = static_cast<TSynEditMarkupHighlightAllCaret*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
+    markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
@@ -151,6 +158,15 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         return bounds;
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
+    // The layers hear of caret and view changes once a batch is over.
+    statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
+                        [this](TSynStatusChanges changes) {
+                            markupManager_->SetLinesInWindow(LinesInWindow());
+                            markupManager_->SetTopLine(topLine_);
+                            if (changes.Contains(scCaretX) || changes.Contains(scCaretY) ||
+                                changes.Contains(scSelection))
+                                markupManager_->CaretChanged();
+                        });
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
@@ -612,9 +628,10 @@ void TCustomSynEdit::OnUndoRedoAdded() {
     if (OnChange) OnChange(*this);
 }
 
-void TCustomSynEdit::RescanAfterChange(bool /*textChanged*/) {
-    // Markups and the folded view join here as they are attached.
+void TCustomSynEdit::RescanAfterChange(bool textChanged) {
+    // The folded view joins here as it is attached.
     ScanPendingHighlight();
+    if (textChanged) markupManager_->TextChanged();
     SetTopLine(topLine_);
 }
 
@@ -894,6 +911,7 @@ void TCustomSynEdit::WindowCreated() {
 void TCustomSynEdit::Resize() {
     UpdateScrollBars();
     SetTopLine(topLine_);
+    if (markupManager_->LinesInWindow() != LinesInWindow()) RaiseStatusChange({scLinesInWindow});
     UpdateScreenCaretClip();
     UpdateScreenCaret();
     host_.Invalidate();
