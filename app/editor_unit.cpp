@@ -22,6 +22,7 @@
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "platform/qt/eventguard.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -120,7 +121,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     try {
         FormCreate(arguments);
     } catch (const std::exception& error) {
-        dialogs_->ShowError(error.what());
+        dialogs_->ShowError(ErrorText(error));
     }
 }
 
@@ -130,7 +131,7 @@ void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
     try {
         (this->*command)();
     } catch (const std::exception& error) {
-        dialogs_->ShowError(error.what());
+        dialogs_->ShowError(ErrorText(error));
     }
     if (fileCommand) FocusEditor();
 }
@@ -347,7 +348,12 @@ bool TQuillet::SaveTo(const std::string& path) {
 void TQuillet::CreateNewFile() {
     if (!MayDiscard("Are you sure you want to create a new file?  You will lose any unsaved work.")) return;
     synEdit_->SetModified(false);
-    synEdit_->ClearText();
+    try {
+        synEdit_->ClearText();
+    } catch (const std::bad_alloc&) {
+        // The undo step of a text too large to copy does not fit; the user agreed to lose the
+        // text, so it goes without one.
+    }
     synEdit_->Lines().Clear();
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace quillet {
@@ -16,6 +17,12 @@ using TEventErrorReporter = std::function<void(const std::string& message)>;
 TEventErrorReporter SetEventErrorReporter(TEventErrorReporter reporter);
 void ReportEventError(const std::string& message);
 
+// The text to show for an error: its message, in words for a lack of memory.
+[[nodiscard]] inline std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "Not enough memory";
+    return error.what();
+}
+
 // Runs `body`; an exception it throws is reported and swallowed. True when `body` returned.
 template <typename Body>
 bool CatchAtEventBoundary(Body&& body) noexcept {
@@ -24,7 +31,7 @@ bool CatchAtEventBoundary(Body&& body) noexcept {
         return true;
     } catch (const std::exception& error) {
         try {
-            ReportEventError(error.what());
+            ReportEventError(ErrorText(error));
         } catch (...) {
         }
     } catch (...) {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 
 #include <functional>
@@ -330,6 +332,25 @@ TEST_F(FileCommands, FileNamesThatAreNotUtf8AreKeptAsBytes) {
     const QString shown = DisplayPath(path);
     EXPECT_EQ(PathFromDisplay(shown), path);
     EXPECT_EQ(PathFromDisplay(DisplayPath(Path("plain.txt"))), Path("plain.txt"));
+}
+
+// A load shows a dialog with Cancel once it has taken half a second; Cancel stops it.
+TEST(LoadProgress, DialogAfterHalfASecondAndCancelStops) {
+    QWidget parent;
+    TQtDialogs dialogs(&parent);
+    const std::unique_ptr<TLoadProgress> progress = dialogs.StartLoadProgress("/some/file.txt");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->Update(1, 100));
+    EXPECT_EQ(parent.findChild<QProgressDialog*>(QStringLiteral("LoadProgress")), nullptr);
+    QThread::msleep(550);
+    EXPECT_TRUE(progress->Update(50, 100));
+    auto* dialog = parent.findChild<QProgressDialog*>(QStringLiteral("LoadProgress"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Loading /some/file.txt"));
+    EXPECT_EQ(dialog->value(), 500);
+    dialog->cancel();
+    EXPECT_FALSE(progress->Update(60, 100));
 }
 
 TEST(CommandLine, DoubleDashKeepsQtOptionsAsFileNamesAndHelpIsAsked) {

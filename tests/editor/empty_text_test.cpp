@@ -69,3 +69,4 @@ TEST(EmptyText, EveryDefaultKeyCommandRunsWithoutError) {
         }
     }
 }
+

@@ -50,7 +50,7 @@ TEST(EventBoundary, ErrorsOfTheControlAreReportedNotPassedOn) {
     SetEventErrorReporter(previous);
     ASSERT_GE(reports.size(), 3u);
     EXPECT_EQ(reports[0], "key failed");
-    EXPECT_EQ(reports[1], std::bad_alloc().what());
+    EXPECT_EQ(reports[1], "Not enough memory");
     EXPECT_EQ(reports[2], "paint failed");
 }
 
