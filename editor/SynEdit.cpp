@@ -490,8 +490,10 @@ void TCustomSynEdit::SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY
 }
 
 void TCustomSynEdit::SelectAll() {
+    // A text without lines (after Lines().Clear()) selects nothing, at (1, 1).
     const int lastLineNo = std::max(LineCount(), 1);
-    const TPoint end{int(tabExpander_->LineBytes(lastLineNo - 1).size()) + 1, lastLineNo};
+    const int lastLength = LineCount() > 0 ? int(tabExpander_->LineBytes(lastLineNo - 1).size()) : 0;
+    const TPoint end{lastLength + 1, lastLineNo};
     SetCaretAndSelection(end, {1, 1}, end, smNormal);
 }
 
@@ -758,7 +760,8 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     blockSelection_->SetExtendsWithCaret(command >= ecSelection && command <= ecSelectAll);
     caret_->SetNotifyOnTouch(true);
     const TPoint at = LogicalCaretXY();
-    const std::string line = tabExpander_->Get(at.y - 1);
+    // A text without lines (after Lines().Clear()) reads as one empty line.
+    const std::string line = at.y <= LineCount() ? tabExpander_->Get(at.y - 1) : std::string();
     const bool editable = !readOnly_;
     switch (move) {
     case ecSelectAll: SelectAll(); break;
@@ -810,7 +813,10 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     case ecPageUp: MoveCaretTo({CaretX(), CaretY() - std::max(LinesInWindow() - 1, 1)}); break;
     case ecPageDown: MoveCaretTo({CaretX(), CaretY() + std::max(LinesInWindow() - 1, 1)}); break;
     case ecEditorTop: MoveCaretTo({1, 1}); break;
-    case ecEditorBottom: SetLogicalCaretXY({int(tabExpander_->Get(LineCount() - 1).size()) + 1, LineCount()}); break;
+    case ecEditorBottom:
+        SetLogicalCaretXY({LineCount() > 0 ? int(tabExpander_->LineBytes(LineCount() - 1).size()) + 1 : 1,
+                           std::max(LineCount(), 1)});
+        break;
     case ecInsertMode: SetInsertMode(true); break;
     case ecOverwriteMode: SetInsertMode(false); break;
     case ecToggleMode: SetInsertMode(!insertMode_); break;
