@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cpp_text.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 // The doubles live with the tests; the benchmark compiles them in.
@@ -29,25 +30,6 @@ constexpr int kRows = 60;
 constexpr int kCell = 8;
 constexpr int kRowHeight = 16;
 
-// C++-like lines up to about 110 bytes, with comments, strings and tabs.
-std::string CppText() {
-    std::mt19937 random(7);
-    const char* pieces[] = {"int",   " value_", " = ",  "return", "(",      ")",        ";",      " += ",
-                            "0x1F",  "\"text\"", "'c'", "->",     "::",     " count",   "{",      "}",
-                            " // n", "/* c */", " ",   "while",  "\t",     "std::vector<int>", " index"};
-    std::string text;
-    text.reserve(std::size_t(kLines) * 80);
-    std::string line;
-    for (int row = 0; row < kLines; ++row) {
-        line = "    ";
-        const std::size_t length = 20 + random() % 90;
-        while (line.size() < length) line += pieces[random() % std::size(pieces)];
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
 // One control on the big text, highlighted and scanned, shared by every benchmark.
 struct Editor {
     test::TFakeHost host;
@@ -56,7 +38,7 @@ struct Editor {
     Editor() {
         host.SetClientSize(kColumns * kCell + 1, kRows * kRowHeight);
         edit = std::make_unique<TSynEdit>(host);
-        edit->SetText(CppText());
+        edit->SetText(bench::CppLikeLines(kLines, 20, 90));
         edit->SetHighlighter(&cpp);
         edit->ScanPendingHighlight();
     }
