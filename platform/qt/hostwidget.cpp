@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/qt/canvas.h"
 #include "platform/qt/eventguard.h"
@@ -241,6 +242,25 @@ bool QuilletHostWidget::ScrollBarVisible(TScrollBarKind bar) const {
     return (bar == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy()) == Qt::ScrollBarAlwaysOn;
 }
 
+void QuilletHostWidget::SetScrollStepPixels(TScrollBarKind bar, int pixels) {
+    stepPixels_[bar] = std::max(1, pixels);
+    pixelRemainder_[bar] = 0;
+}
+
+bool QuilletHostWidget::ScrollByPixels(TScrollBarKind kind, int pixels) {
+    int& remainder = pixelRemainder_[kind];
+    // A turn of direction drops what was left over from the other way.
+    if ((remainder < 0) != (pixels < 0)) remainder = 0;
+    remainder += pixels;
+    const int steps = remainder / stepPixels_[kind];
+    remainder -= steps * stepPixels_[kind];
+    if (steps == 0 || !events_) return true;
+    // Content pulled up (negative pixels) shows later lines: the position grows.
+    QScrollBar* bar = Bar(kind);
+    events_->ScrollRequest(kind, scPosition, bar->value() - steps);
+    return true;
+}
+
 void QuilletHostWidget::OnBarAction(TScrollBarKind kind, int action) {
     if (barUpdates_ > 0 || !events_) return;
     QScrollBar* bar = Bar(kind);
@@ -368,11 +388,6 @@ void QuilletHostWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
-void QuilletHostWidget::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    if (events_) events_->Resize();
-}
-
 void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
     if (!events_) {
         event->ignore();
@@ -450,10 +465,19 @@ void QuilletHostWidget::wheelEvent(QWheelEvent* event) {
     bool used = false;
     if (delta.y() != 0) used = events_->MouseWheel(delta.y(), shift, pos.x(), pos.y());
     if (delta.x() != 0 && events_) used = events_->MouseWheelHorz(delta.x(), shift, pos.x(), pos.y()) || used;
-    if (used)
+    const QPoint pixels = event->pixelDelta();
+    if (used) {
         event->accept();
-    else
+    } else if (!pixels.isNull()) {
+        // Touchpads report pixels: the bars would only see the coarse angle.
+        if (std::abs(pixels.y()) >= std::abs(pixels.x()))
+            ScrollByPixels(sbVertical, pixels.y());
+        else
+            ScrollByPixels(sbHorizontal, pixels.x());
+        event->accept();
+    } else {
         QAbstractScrollArea::wheelEvent(event); // the scroll bars turn it into scroll requests
+    }
 }
 
 void QuilletHostWidget::focusInEvent(QFocusEvent* event) {
@@ -481,6 +505,8 @@ bool QuilletHostWidget::viewportEvent(QEvent* event) {
     bool handled = true;
     const bool done = CatchAtEventBoundary([&] {
         if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
+        // The client area is the viewport: its size also changes when a scroll bar comes or goes.
+        if (event->type() == QEvent::Resize && events_) events_->Resize();
         handled = QAbstractScrollArea::viewportEvent(event);
     });
     // A paint that failed half-way still leaves the window's pixels defined.
