@@ -311,8 +311,7 @@ void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand comma
             const TPoint from = move == ecLeft ? selection.LastPoint() : selection.FirstPoint();
             const TPoint to = move == ecLeft ? selection.FirstPoint() : selection.LastPoint();
             if (caret.IsAtByte(from)) {
-                TPersistenceLock keep(selection);
-                edit_.SetLogicalCaretXY(to);
+                edit_.SetCaretAndSelection(to, selection.AnchorPoint(), selection.EndPoint(), selection.ActiveMode());
                 break;
             }
         }
@@ -823,10 +822,12 @@ void TSynEditCommands::UnindentBlock() {
 void TSynEditCommands::KeepLineStarts(TPoint anchor, TPoint end) {
     // An end that stood in column 1 stays there, so the block still covers whole lines; the
     // caret goes to the selection's moving end.
-    TSynEditSelection& selection = edit_.BlockSelection();
-    if (anchor.x == 1) selection.SetAnchorPoint({1, selection.AnchorPoint().y});
-    if (end.x == 1) selection.SetEndPoint({1, selection.EndPoint().y});
-    edit_.SetLogicalCaretXY(selection.EndPoint());
+    // Setting the selection after the caret tells it the caret's move is its own doing, also when
+    // the caret reports the move only at the end of the paint lock.
+    const TSynEditSelection& selection = edit_.BlockSelection();
+    const TPoint newAnchor{anchor.x == 1 ? 1 : selection.AnchorPoint().x, selection.AnchorPoint().y};
+    const TPoint newEnd{end.x == 1 ? 1 : selection.EndPoint().x, selection.EndPoint().y};
+    edit_.SetCaretAndSelection(newEnd, newAnchor, newEnd, selection.ActiveMode());
 }
 
 namespace {

@@ -246,6 +246,17 @@ TEST(Commands, TabsAndBlockIndent) {
     });
 }
 
+TEST(Commands, BlockIndentKeepsASelectionMadeWithKeys) {
+    Control c;
+    Load(c.edit, "a\nb|c\nde\nf");
+    c.edit.RunCommand(ecSelDown);
+    c.edit.RunCommand(ecSelDown);
+    c.edit.RunCommand(ecBlockIndent);
+    EXPECT_EQ(Marked(c.edit), "a\n  b[c\n  de\n  f|]");
+    c.edit.RunCommand(ecBlockUnindent);
+    EXPECT_EQ(Marked(c.edit), "a\nb[c\nde\nf|]");
+}
+
 TEST(Commands, ModesAndMatchingBracket) {
     RunTable({
         {"|(a{b}c)", {ecMatchBracket}, "(a{b}c|)"},
