@@ -556,16 +556,29 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecLineSelect: edit_.SetDefaultSelectionMode(smLine); break;
     case ecMatchBracket: JumpToMatchingBracket(); break;
     case ecScrollUp:
-    case ecScrollDown:
-        // Scrolling moves the view by a line; the caret is kept inside it.
+    case ecScrollDown: {
+        // The view moves by a line; a caret that would leave it stays on its edge.
         edit_.SetTopLine(edit_.TopLine() + (command == ecScrollUp ? -1 : 1));
+        const int lastLineNo = VisibleLineOffset(edit_.TopLine(), std::max(edit_.LinesInWindow() - 1, 0));
+        if (edit_.CaretY() < edit_.TopLine())
+            edit_.Caret().SetLine(edit_.TopLine());
+        else if (edit_.CaretY() > lastLineNo)
+            edit_.Caret().SetLine(lastLineNo);
         skipScrollIntoView_ = true;
         break;
+    }
     case ecScrollLeft:
-    case ecScrollRight:
+    case ecScrollRight: {
         edit_.SetLeftChar(edit_.LeftChar() + (command == ecScrollLeft ? -1 : 1));
+        const int lastCellX = edit_.LeftChar() + std::max(edit_.CharsInWindow() - 1, 0);
+        TSynCaretForcePastEnd force(edit_.Caret());
+        if (edit_.CaretX() < edit_.LeftChar())
+            edit_.MoveCaretTo({edit_.LeftChar(), edit_.CaretY()});
+        else if (edit_.CaretX() > lastCellX)
+            edit_.MoveCaretTo({lastCellX, edit_.CaretY()});
         skipScrollIntoView_ = true;
         break;
+    }
     default: break; // ecImeStr, ecAutoCompletion and unlisted codes have no built-in effect
     }
 }
@@ -666,7 +679,7 @@ void TSynEditCommands::DeleteToPoint(TPoint to, bool keepFillAtCaret) {
 }
 
 void TSynEditCommands::DeleteLine() {
-    if (TypeOverSelection({}) || Text().Count() == 0) return;
+    if (Text().Count() == 0) return;
     const int lineNo = edit_.CaretY();
     if (Text().Count() == 1) {
         if (LineLength(1) > 0) Text().DeleteText(1, 1, LineLength(1));
@@ -674,6 +687,8 @@ void TSynEditCommands::DeleteLine() {
         Text().DeleteLineRun(lineNo, 1);
     }
     edit_.MoveCaretTo({1, std::min(lineNo, Text().Count())});
+    // What a selection covered has moved under it; only a persistent block stays.
+    if (!edit_.BlockSelection().PersistentBlock()) edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
 }
 
 void TSynEditCommands::LineBreak(bool moveCaret) {
