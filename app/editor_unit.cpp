@@ -128,6 +128,11 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
 
 void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
 
+void TQuillet::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FocusEditor();
+}
+
 void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
     try {
         (this->*command)();

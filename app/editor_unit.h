@@ -126,6 +126,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Focus given before the window was first shown is not restored when it is activated.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildToolBar();
