@@ -2,6 +2,8 @@
 // that run on from the previous line.
 #include "highlight/SynHighlighterCss.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace quillet {
@@ -50,13 +52,22 @@ constexpr int kMaxKey = 250;
 constexpr int kMaxKeywordLength = 27;
 
 // Letters 1 to 26 ignoring case, '_' 31, '-' -19, anything else (the digits) 0.
-constexpr int CharValue(unsigned char c) {
+constexpr int CharValueOf(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
     if (c == '_') return 31;
     if (c == '-') return -19;
     return 0;
 }
+
+constexpr auto kCharValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = static_cast<signed char>(CharValueOf(static_cast<unsigned char>(c)));
+    return t;
+}();
+
+constexpr int CharValue(unsigned char c) { return kCharValues[c]; }
 
 constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -148,16 +159,21 @@ std::string TSynCssSyn::ExampleText() const {
 }
 
 int TSynCssSyn::KeywordKey(std::string_view word) {
-    int key = 0;
+    long long key = 0;
     for (unsigned char c : word)
         key += CharValue(c);
-    return key;
+    // Clamped, so that no word is long enough to overflow the result.
+    return int(std::clamp<long long>(key, INT_MIN, INT_MAX));
 }
 
 bool TSynCssSyn::IsKeyword(std::string_view word) {
     if (word.size() > std::size_t(kMaxKeywordLength)) return false;
     const int key = KeywordKey(word);
     if (key < kMinKey || key > kMaxKey) return false;
+    return IsKeywordOfKey(word, key);
+}
+
+bool TSynCssSyn::IsKeywordOfKey(std::string_view word, int key) {
     for (std::string_view keyword : KeywordsOfKey(key))
         if (keyword.size() == word.size() && SameValues(keyword, word)) return true;
     return false;
@@ -315,10 +331,17 @@ void TSynCssSyn::LFProc() {
 
 void TSynCssSyn::IdentProc() {
     const int start = run_;
-    while (run_ < lineLength_ && IsWordChar(At(run_)))
+    int key = 0;
+    while (run_ < lineLength_ && IsWordChar(At(run_))) {
+        if (run_ - start < kMaxKeywordLength) key += CharValue(At(run_));
         ++run_;
-    tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
-                                                                                      : tkIdentifier;
+    }
+    const int length = run_ - start;
+    // Past the longest keyword the key may be anything: such a word is never a keyword.
+    tokenId_ = length <= kMaxKeywordLength && key >= kMinKey && key <= kMaxKey &&
+                       IsKeywordOfKey(std::string_view(line_ + start, std::size_t(length)), key)
+                   ? tkKey
+                   : tkIdentifier;
 }
 
 void TSynCssSyn::NumberProc() {

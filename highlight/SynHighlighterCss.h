@@ -71,6 +71,8 @@ private:
     }
     [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
 
+    // Whether `word`, whose key is `key` (within the keyword keys), is a keyword.
+    [[nodiscard]] static bool IsKeywordOfKey(std::string_view word, int key);
     void InitProcTable();
 
     void NullProc();
