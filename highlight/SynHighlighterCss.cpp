@@ -79,10 +79,6 @@ constexpr bool IsWordChar(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '-';
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 constexpr bool IsHexDigit(unsigned char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -101,8 +97,6 @@ constexpr bool StartsKnownToken(unsigned char c) {
 constexpr bool ExtendsUnknown(unsigned char c) {
     return (c >= 128 && c <= 191) || !StartsKnownToken(c);
 }
-
-constexpr bool IsLineBreakChar(unsigned char c) { return c == '\n' || c == '\r'; }
 
 // The keywords of each key in [kMinKey, kMaxKey].
 const std::vector<std::string_view>& KeywordsOfKey(int key) {
@@ -180,22 +174,9 @@ bool TSynCssSyn::IsKeywordOfKey(std::string_view word, int key) {
 }
 
 TSynHighlighterAttributes* TSynCssSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
+    return TSynStdAttributes{commentAttri_, identifierAttri_, keyAttri_,
+                             stringAttri_,  spaceAttri_,      symbolAttri_}
+        .Get(kind);
 }
 
 void TSynCssSyn::InitProcTable() {
@@ -204,10 +185,8 @@ void TSynCssSyn::InitProcTable() {
         TProc proc = &TSynCssSyn::UnknownProc;
         if (ch == 0)
             proc = &TSynCssSyn::NullProc;
-        else if (ch == '\r')
-            proc = &TSynCssSyn::CRProc;
-        else if (ch == '\n')
-            proc = &TSynCssSyn::LFProc;
+        else if (IsLineBreakChar(ch))
+            proc = &TSynCssSyn::LineBreakProc;
         else if (IsSpaceChar(ch))
             proc = &TSynCssSyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_')
@@ -247,20 +226,8 @@ void TSynCssSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynCssSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 void TSynCssSyn::RestoreRange(TSynRangeValue value) {
     range_ = value == TSynRangeValue(rsCStyle) ? rsCStyle : rsUnknown;
-}
-
-std::string_view TSynCssSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynCssSyn::TokenAttribute() const {
@@ -313,20 +280,12 @@ void TSynCssSyn::NullProc() {
 
 void TSynCssSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(At(run_)));
+    SkipSpaces();
 }
 
-void TSynCssSyn::CRProc() {
+void TSynCssSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-    if (At(run_) == '\n') ++run_;
-}
-
-void TSynCssSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
+    SkipLineBreak();
 }
 
 void TSynCssSyn::IdentProc() {

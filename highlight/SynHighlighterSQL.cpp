@@ -400,12 +400,6 @@ constexpr bool IsLetter(unsigned char c) {
 
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
-constexpr bool IsLineBreakChar(unsigned char c) { return c == '\n' || c == '\r'; }
-
 // Identifier characters: digits, letters, '_', '#', '$', and '@' in the Microsoft dialects.
 constexpr TCharTable MakeIdentChars(bool withAt) {
     TCharTable t{};
@@ -622,22 +616,9 @@ bool TSynSQLSyn::IsReservedWord(std::string_view word) const {
 }
 
 TSynHighlighterAttributes* TSynSQLSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
+    return TSynStdAttributes{commentAttri_, identifierAttri_, keyAttri_,
+                             stringAttri_,  spaceAttri_,      symbolAttri_}
+        .Get(kind);
 }
 
 void TSynSQLSyn::InitProcTable() {
@@ -646,10 +627,8 @@ void TSynSQLSyn::InitProcTable() {
         TProc proc = &TSynSQLSyn::UnknownProc;
         if (ch == 0)
             proc = &TSynSQLSyn::NullProc;
-        else if (ch == '\r')
-            proc = &TSynSQLSyn::CRProc;
-        else if (ch == '\n')
-            proc = &TSynSQLSyn::LFProc;
+        else if (IsLineBreakChar(ch))
+            proc = &TSynSQLSyn::LineBreakProc;
         else if (IsSpaceChar(ch))
             proc = &TSynSQLSyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_')
@@ -721,20 +700,8 @@ void TSynSQLSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynSQLSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 void TSynSQLSyn::RestoreRange(TSynRangeValue value) {
     range_ = value <= TSynRangeValue(rsString) ? TRangeState(value) : rsUnknown;
-}
-
-std::string_view TSynSQLSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynSQLSyn::TokenAttribute() const {
@@ -781,10 +748,8 @@ void TSynSQLSyn::NextToken() {
     case rsComment:
         if (AtEnd())
             tokenId_ = tkNull;
-        else if (At(run_) == '\r')
-            CRProc();
-        else if (At(run_) == '\n')
-            LFProc();
+        else if (IsLineBreakChar(At(run_)))
+            LineBreakProc();
         else {
             tokenId_ = tkComment;
             AnsiCProc();
@@ -813,25 +778,12 @@ void TSynSQLSyn::NullProc() {
 
 void TSynSQLSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(At(run_)));
+    SkipSpaces();
 }
 
-void TSynSQLSyn::CRProc() {
+void TSynSQLSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-    if (At(run_) == '\n') ++run_;
-}
-
-void TSynSQLSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
-}
-
-void TSynSQLSyn::ToLineEnd() {
-    while (run_ < lineLength_ && !IsLineBreakChar(At(run_)))
-        ++run_;
+    SkipLineBreak();
 }
 
 void TSynSQLSyn::IdentProc() {
@@ -839,7 +791,7 @@ void TSynSQLSyn::IdentProc() {
     tokenId_ = LookupWord(std::string_view(line_ + run_, std::size_t(lineLength_ - run_)), &length);
     run_ += length;
     // The remark words of a dialect comment out the rest of the line.
-    if (tokenId_ == tkComment) ToLineEnd();
+    if (tokenId_ == tkComment) SkipToLineBreak();
 }
 
 void TSynSQLSyn::NumberProc() {
@@ -894,7 +846,7 @@ void TSynSQLSyn::StringProc() {
 void TSynSQLSyn::MinusProc() {
     if (At(run_ + 1) == '-') {
         tokenId_ = tkComment;
-        ToLineEnd();
+        SkipToLineBreak();
         return;
     }
     tokenId_ = tkSymbol;
@@ -999,7 +951,7 @@ void TSynSQLSyn::UnknownProc() {
     if (dialect_ == sqlMySQL && run_ == 0 && At(run_) == '#') {
         // A hash in the first column comments out the line.
         tokenId_ = tkComment;
-        ToLineEnd();
+        SkipToLineBreak();
         return;
     }
     tokenId_ = tkUnknown;

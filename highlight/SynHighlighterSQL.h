@@ -2,7 +2,7 @@
 // optional list of table names, comments, strings, numbers, variables and operators.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScanner.h"
 #include "highlight/SynHighlighterHashEntries.h"
 
 #include <array>
@@ -23,7 +23,7 @@ enum TSQLDialect : int {
     sqlMSSQL2K,
 };
 
-class TSynSQLSyn : public TSynCustomHighlighter {
+class TSynSQLSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -72,11 +72,8 @@ public:
     // Rebuilds the keyword store; a name equal to a keyword stays a keyword.
     void SetTableNames(std::vector<std::string> names);
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
@@ -109,10 +106,6 @@ private:
     using TProc = void (TSynSQLSyn::*)();
     using TCharTable = std::array<unsigned char, 256>;
 
-    [[nodiscard]] unsigned char At(int index) const {
-        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
-    }
-    [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
     [[nodiscard]] bool IsIdentChar(unsigned char c) const { return (*identChars_)[c] != 0; }
 
     void InitProcTable();
@@ -121,8 +114,7 @@ private:
 
     void NullProc();
     void SpaceProc();
-    void CRProc();
-    void LFProc();
+    void LineBreakProc();
     void IdentProc();
     void NumberProc();
     void AsciiCharProc();
@@ -140,13 +132,8 @@ private:
     void SymbolProc();
     void UnknownProc();
     void AnsiCProc();
-    void ToLineEnd();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnknown;
     TSQLDialect dialect_ = sqlStandard;
