@@ -268,15 +268,7 @@ void TSynCssSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynCssSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is an odd character, never the line end.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynCssSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynCssSyn::SpaceProc() {
     tokenId_ = tkSpace;

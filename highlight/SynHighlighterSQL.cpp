@@ -766,15 +766,7 @@ void TSynSQLSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynSQLSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is an odd character, never the line end.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynSQLSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynSQLSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -39,6 +39,14 @@ protected:
         return c == '\n' || c == '\r';
     }
 
+    // At a NUL byte: false at the line end; inside the line the byte is taken as an odd character
+    // of its own, never as the line end.
+    [[nodiscard]] bool SkipInnerNul() {
+        if (AtEnd()) return false;
+        ++run_;
+        return true;
+    }
+
     // The runs below start at `run_`, which is inside the line, and move it past what they take.
     // A run of blanks and control bytes other than line breaks.
     void SkipSpaces() {
