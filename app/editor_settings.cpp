@@ -3,6 +3,7 @@
 
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPas.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -17,6 +18,18 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
     };
     for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
     cpp.SetDefaultFilter("Fichiers C++ (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh");
+}
+
+void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas) {
+    pas.SetEnabled(false);
+    const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
+        {pas.AsmAttri(), clMaroon},   {pas.CommentAttri(), clGray},   {pas.KeyAttri(), clBlue},
+        {pas.NumberAttri(), clOlive}, {pas.StringAttri(), clOlive},   {pas.SymbolAttri(), clRed},
+        {pas.CaseLabelAttri(), clNavy}, {pas.DirectiveAttri(), clRed},
+    };
+    for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
+    pas.SetCompilerMode(pcmObjFPC);
+    pas.SetNestedComments(true);
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
