@@ -1,6 +1,7 @@
 // C and C++ scanning speed, reported as a ratio to a 256-entry table classification of the same
 // bytes timed in the same run.
 #include "highlight/SynHighlighterCpp.h"
+#include "bench/table_floor.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>
@@ -12,6 +13,8 @@
 
 namespace {
 
+using quillet::bench::ClassifyBytes;
+using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 
 // About 2 MB of C++-like lines with comments, strings, directives and continuations.
@@ -48,28 +51,6 @@ const std::vector<std::string>& SampleLines() {
         return out;
     }();
     return lines;
-}
-
-// The baseline: one table lookup per byte, the least any table-driven scanner does.
-std::uint64_t ClassifyBytes(const std::vector<std::string>& lines) {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
-        return t;
-    }();
-    std::uint64_t sum = 0;
-    for (const std::string& line : lines)
-        for (unsigned char c : line)
-            sum += table[c];
-    return sum;
-}
-
-std::size_t TotalBytes(const std::vector<std::string>& lines) {
-    std::size_t bytes = 0;
-    for (const auto& l : lines)
-        bytes += l.size();
-    return bytes;
 }
 
 void Report(benchmark::State& state, std::size_t bytes, Clock::duration scanTime,

@@ -2,6 +2,7 @@
 // classification of the same bytes timed in the same run; the memory of the range pool and
 // block tree per line; and how many lines an edit in the middle makes the scan visit.
 #include "highlight/SynHighlighterPas.h"
+#include "bench/table_floor.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>
@@ -12,6 +13,8 @@
 
 namespace {
 
+using quillet::bench::ClassifyBytes;
+using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 using quillet::TSynFreePascalSyn;
 
@@ -97,27 +100,6 @@ const std::vector<std::string>& GeneratedUnit() {
         return out;
     }();
     return lines;
-}
-
-std::uint64_t ClassifyBytes(const std::vector<std::string>& lines) {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
-        return t;
-    }();
-    std::uint64_t sum = 0;
-    for (const std::string& line : lines)
-        for (unsigned char c : line)
-            sum += table[c];
-    return sum;
-}
-
-std::size_t TotalBytes(const std::vector<std::string>& lines) {
-    std::size_t bytes = 0;
-    for (const auto& l : lines)
-        bytes += l.size();
-    return bytes;
 }
 
 // Building every stored end range of the loaded unit, as opening the file does.
