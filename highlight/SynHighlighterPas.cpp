@@ -886,6 +886,7 @@ void TSynPasSyn::CheckModeDirective(int wordStart) {
 bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
     TSynEditStrings* lines = ActiveLines();
     std::string_view text(line_ + from, std::size_t(lineLength_ - from));
+    std::string held; // the following line being read
     int lineIndex = LineIndex();
     int depth = 0;
     bool inQuote = false;
@@ -917,7 +918,8 @@ bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
         previous = '\n';
         ++lineIndex;
         if (!lines || lineIndex >= lines->Count()) return false;
-        text = lines->Get(lineIndex);
+        held = lines->Get(lineIndex);
+        text = held;
     }
     return false;
 }
@@ -925,6 +927,7 @@ bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
 bool TSynPasSyn::NextWordIs(std::initializer_list<std::string_view> words) const {
     TSynEditStrings* lines = ActiveLines();
     std::string_view text(line_, std::size_t(lineLength_));
+    std::string held; // the following line being read
     std::size_t i = std::size_t(run_);
     int lineIndex = LineIndex();
     enum { kCode, kBor, kAnsi } state = kCode;
@@ -933,7 +936,8 @@ bool TSynPasSyn::NextWordIs(std::initializer_list<std::string_view> words) const
             ++lineIndex;
             ++linesSeen;
             if (!lines || lineIndex >= lines->Count()) return false;
-            text = lines->Get(lineIndex);
+            held = lines->Get(lineIndex);
+            text = held;
             i = 0;
             continue;
         }
