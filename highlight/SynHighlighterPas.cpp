@@ -302,8 +302,6 @@ TPascalCodeFoldBlockType TSynPasSyn::TopPascalType(int depth) const {
 
 // ---- state
 
-TSynRangeValue TSynPasSyn::CurrentRange() const { return TSynCustomFoldHighlighter::CurrentRange(); }
-
 void TSynPasSyn::RestoreRange(TSynRangeValue value) {
     TSynCustomFoldHighlighter::RestoreRange(value);
     ApplyMode(value ? Range().Mode() : InitialCompilerMode());
