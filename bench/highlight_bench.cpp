@@ -14,6 +14,8 @@
 namespace {
 
 using quillet::bench::ClassifyBytes;
+using quillet::bench::ReportRatio;
+using quillet::bench::TimeFloorPaused;
 using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 
@@ -53,13 +55,6 @@ const std::vector<std::string>& SampleLines() {
     return lines;
 }
 
-void Report(benchmark::State& state, std::size_t bytes, Clock::duration scanTime,
-            Clock::duration baselineTime) {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-    state.counters["ratio_to_table"] =
-        baselineTime.count() > 0 ? double(scanTime.count()) / double(baselineTime.count()) : 0.0;
-}
-
 // Every token of one line, repeatedly.
 void BM_ScanOneLine(benchmark::State& state) {
     const std::vector<std::string> line = {
@@ -85,7 +80,7 @@ void BM_ScanOneLine(benchmark::State& state) {
         baselineTime += Clock::now() - start;
         state.ResumeTiming();
     }
-    Report(state, 1000 * line[0].size(), scanTime, baselineTime);
+    ReportRatio(state, 1000 * line[0].size(), scanTime, baselineTime);
 }
 
 // Every token of every line, each line's state running on from the previous one.
@@ -105,13 +100,9 @@ void BM_ScanWholeFile(benchmark::State& state) {
         }
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
-    Report(state, TotalBytes(lines), scanTime, baselineTime);
+    ReportRatio(state, TotalBytes(lines), scanTime, baselineTime);
 }
 
 // Building the stored end ranges of a freshly loaded file through the line store.
@@ -128,13 +119,9 @@ void BM_RescanAllLinesInLineStore(benchmark::State& state) {
         hl.RescanAllLines();
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
-    Report(state, TotalBytes(lines), scanTime, baselineTime);
+    ReportRatio(state, TotalBytes(lines), scanTime, baselineTime);
     hl.DetachLines(store);
 }
 

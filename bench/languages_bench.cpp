@@ -14,7 +14,8 @@
 
 namespace {
 
-using quillet::bench::ClassifyBytes;
+using quillet::bench::ReportRatio;
+using quillet::bench::TimeFloorPaused;
 using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 
@@ -55,15 +56,9 @@ void ScanWholeFile(benchmark::State& state, const quillet::TSynLanguageEntry* en
         }
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-    state.counters["ratio_to_table"] =
-        baselineTime.count() > 0 ? double(scanTime.count()) / double(baselineTime.count()) : 0.0;
+    ReportRatio(state, bytes, scanTime, baselineTime);
 }
 
 } // namespace

@@ -13,7 +13,8 @@
 
 namespace {
 
-using quillet::bench::ClassifyBytes;
+using quillet::bench::ReportRatio;
+using quillet::bench::TimeFloorPaused;
 using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 using quillet::TSynFreePascalSyn;
@@ -116,16 +117,10 @@ void BM_PascalRescanAllLines(benchmark::State& state) {
         hl.RescanAllLines();
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
     const double lineCount = double(store.Count());
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(TotalBytes(lines)));
-    state.counters["ratio_to_table"] =
-        baselineTime.count() > 0 ? double(scanTime.count()) / double(baselineTime.count()) : 0.0;
+    ReportRatio(state, TotalBytes(lines), scanTime, baselineTime);
     state.counters["lines"] = lineCount;
     state.counters["pooled_ranges"] = double(hl.RangePool().Count());
     state.counters["pool_and_tree_bytes_per_line"] =

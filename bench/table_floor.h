@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +31,26 @@ inline std::size_t TotalBytes(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         bytes += line.size();
     return bytes;
+}
+
+// The floor over `lines`, timed with the benchmark's own clock paused.
+inline std::chrono::steady_clock::duration TimeFloorPaused(benchmark::State& state,
+                                                           const std::vector<std::string>& lines) {
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ClassifyBytes(lines));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    state.ResumeTiming();
+    return elapsed;
+}
+
+// Bytes per second and `ratio_to_table`, the scan's time over the floor's.
+inline void ReportRatio(benchmark::State& state, std::size_t bytes,
+                        std::chrono::steady_clock::duration scanTime,
+                        std::chrono::steady_clock::duration floorTime) {
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+    state.counters["ratio_to_table"] =
+        floorTime.count() > 0 ? double(scanTime.count()) / double(floorTime.count()) : 0.0;
 }
 
 } // namespace quillet::bench
