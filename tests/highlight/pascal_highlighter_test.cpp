@@ -50,6 +50,15 @@ testing::TLanguageCase PasCase() {
 
 QUILLET_LANGUAGE_TESTS(PascalHighlighter, PasCase)
 
+// A program with records, variant parts, repeat loops, exceptions and a run of // lines.
+testing::TLanguageCase PasProgramCase() {
+    testing::TLanguageCase c = PasCase();
+    c.sample = "program.pas";
+    return c;
+}
+
+QUILLET_LANGUAGE_TESTS(PascalProgram, PasProgramCase)
+
 // A text in a line store, scanned by its own highlighter.
 struct TScanned {
     explicit TScanned(const std::string& text, std::unique_ptr<TSynPasSyn> highlighter = nullptr)
