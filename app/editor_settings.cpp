@@ -5,6 +5,7 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterPas.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -30,6 +31,18 @@ void ApplyHighlighterFormSettings(TSynSQLSyn& sql) {
     sql.SetEnabled(false);
     sql.SetSQLDialect(sqlSybase);
     sql.SetDefaultFilter("Fichiers SQL (*.sql)|*.sql");
+}
+
+void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas) {
+    pas.SetEnabled(false);
+    const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
+        {pas.AsmAttri(), clMaroon},   {pas.CommentAttri(), clGray},   {pas.KeyAttri(), clBlue},
+        {pas.NumberAttri(), clOlive}, {pas.StringAttri(), clOlive},   {pas.SymbolAttri(), clRed},
+        {pas.CaseLabelAttri(), clNavy}, {pas.DirectiveAttri(), clRed},
+    };
+    for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
+    pas.SetCompilerMode(pcmObjFPC);
+    pas.SetNestedComments(true);
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

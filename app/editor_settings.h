@@ -11,6 +11,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
+class TSynFreePascalSyn;
 
 namespace editor_form {
 
@@ -35,6 +36,8 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 // The stored settings of the C and C++ highlighter component.
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
+// The stored settings of the Pascal highlighter component.
+void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas);
 
 // The stored settings of the style-sheet highlighter component.
 void ApplyHighlighterFormSettings(TSynCssSyn& css);

@@ -25,6 +25,7 @@
 #include "highlight/SynHighlighterCss.h"
 #include "platform/qt/eventguard.h"
 #include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterPas.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -275,6 +276,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCssSyn1);
     SynSQLSyn1 = std::make_unique<TSynSQLSyn>();
     ApplyHighlighterFormSettings(*SynSQLSyn1);
+    SynFreePascalSyn1 = std::make_unique<TSynFreePascalSyn>();
+    ApplyHighlighterFormSettings(*SynFreePascalSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -321,6 +324,8 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
+        // Interim: Pascal attaches ahead of the rows between it and C/C++ in the full table.
+        {{".pas", ".pp"}, SynFreePascalSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {
