@@ -4,6 +4,7 @@
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupHighAll.h"
+#include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditSearch.h"
 #include "editor/SynEditTypes.h"
@@ -121,6 +122,7 @@ public:
     [[nodiscard]] TSynEditMarkupSpecialLine& MarkupSpecialLine() { return *markupSpecialLine_; }
     [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
     [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
+    [[nodiscard]] TSynEditMarkupWordGroup& MarkupWordGroup() { return *markupWordGroup_; }
     // The caret line's colours (both clNone: no highlight) and the searched text's colours.
     [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
@@ -350,6 +352,7 @@ private:
     TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
     TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
     TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
+    TSynEditMarkupWordGroup* markupWordGroup_ = nullptr;
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
 
