@@ -137,6 +137,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
     markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
+    markupWordGroup_ = static_cast<TSynEditMarkupWordGroup*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(*this)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
