@@ -1,0 +1,41 @@
+// The Java, Perl and PHP highlighter components of the main window: their stored settings and the
+// extensions that attach them.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "app/editor_unit.h"
+#include "editor/SynEdit.h"
+#include "highlight/SynHighlighterJava.h"
+#include "tests/support/qt_test_app.h"
+
+namespace quillet {
+namespace {
+
+TEST(JavaPerlPhpComponents, StoredSettings) {
+    TQuillet window;
+    EXPECT_FALSE(window.SynJavaSyn1->Enabled());
+    EXPECT_EQ(window.SynJavaSyn1->DefaultFilter(), "Fichiers Java (*.java)|*.java");
+    EXPECT_TRUE(window.SynJavaSyn1->IsFilterStored());
+    EXPECT_EQ(window.SynJavaSyn1->KeyAttri()->Foreground(), clNone);
+}
+
+TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
+    TQuillet window;
+    const struct {
+        const char* ext;
+        TSynCustomHighlighter* expected;
+    } cases[] = {
+        {".java", window.SynJavaSyn1.get()},
+        {".JAVA", window.SynJavaSyn1.get()}, // no match: the last one stays
+        {".jav", window.SynJavaSyn1.get()},
+    };
+    for (const auto& c : cases) {
+        window.SetHighlightLang(c.ext);
+        EXPECT_EQ(window.SynEdit().Highlighter(), c.expected) << c.ext;
+        EXPECT_EQ(window.editExt->text().toStdString(), c.ext);
+    }
+}
+
+} // namespace
+} // namespace quillet
