@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -23,6 +24,11 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
 void ApplyHighlighterFormSettings(TSynJavaSyn& java) {
     java.SetEnabled(false);
     java.SetDefaultFilter("Fichiers Java (*.java)|*.java");
+}
+
+void ApplyHighlighterFormSettings(TSynPerlSyn& perl) {
+    perl.SetEnabled(false);
+    perl.SetDefaultFilter("Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

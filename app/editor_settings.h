@@ -10,6 +10,7 @@ class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
 class TSynJavaSyn;
+class TSynPerlSyn;
 
 namespace editor_form {
 
@@ -36,6 +37,8 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 // The stored settings of the Java highlighter component.
 void ApplyHighlighterFormSettings(TSynJavaSyn& java);
+// The stored settings of the Perl highlighter component.
+void ApplyHighlighterFormSettings(TSynPerlSyn& perl);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

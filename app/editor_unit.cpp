@@ -23,6 +23,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -224,6 +225,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCppSyn1);
     SynJavaSyn1 = std::make_unique<TSynJavaSyn>();
     ApplyHighlighterFormSettings(*SynJavaSyn1);
+    SynPerlSyn1 = std::make_unique<TSynPerlSyn>();
+    ApplyHighlighterFormSettings(*SynPerlSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -269,6 +272,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".java"}, SynJavaSyn1.get()},
+        {{".pl", ".pm"}, SynPerlSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -7,6 +7,7 @@
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -18,6 +19,10 @@ TEST(JavaPerlPhpComponents, StoredSettings) {
     EXPECT_EQ(window.SynJavaSyn1->DefaultFilter(), "Fichiers Java (*.java)|*.java");
     EXPECT_TRUE(window.SynJavaSyn1->IsFilterStored());
     EXPECT_EQ(window.SynJavaSyn1->KeyAttri()->Foreground(), clNone);
+    EXPECT_FALSE(window.SynPerlSyn1->Enabled());
+    EXPECT_EQ(window.SynPerlSyn1->DefaultFilter(),
+              "Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+    EXPECT_TRUE(window.SynPerlSyn1->IsFilterStored());
 }
 
 TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
@@ -29,6 +34,10 @@ TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
         {".java", window.SynJavaSyn1.get()},
         {".JAVA", window.SynJavaSyn1.get()}, // no match: the last one stays
         {".jav", window.SynJavaSyn1.get()},
+        {".pl", window.SynPerlSyn1.get()},
+        {".cgi", window.SynPerlSyn1.get()}, // only in the stored filter
+        {".java", window.SynJavaSyn1.get()},
+        {".pm", window.SynPerlSyn1.get()},
     };
     for (const auto& c : cases) {
         window.SetHighlightLang(c.ext);
