@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
 #include "platform/qt/hostwidget.h"
 
@@ -29,6 +30,11 @@ void ApplyHighlighterFormSettings(TSynJavaSyn& java) {
 void ApplyHighlighterFormSettings(TSynPerlSyn& perl) {
     perl.SetEnabled(false);
     perl.SetDefaultFilter("Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+}
+
+void ApplyHighlighterFormSettings(TSynPHPSyn& php) {
+    php.SetEnabled(false);
+    php.SetDefaultFilter("Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

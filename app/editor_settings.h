@@ -11,6 +11,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynJavaSyn;
 class TSynPerlSyn;
+class TSynPHPSyn;
 
 namespace editor_form {
 
@@ -39,6 +40,8 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 void ApplyHighlighterFormSettings(TSynJavaSyn& java);
 // The stored settings of the Perl highlighter component.
 void ApplyHighlighterFormSettings(TSynPerlSyn& perl);
+// The stored settings of the PHP highlighter component.
+void ApplyHighlighterFormSettings(TSynPHPSyn& php);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -23,6 +23,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
 #include "platform/qt/hostwidget.h"
 
@@ -227,6 +228,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynJavaSyn1);
     SynPerlSyn1 = std::make_unique<TSynPerlSyn>();
     ApplyHighlighterFormSettings(*SynPerlSyn1);
+    SynPHPSyn1 = std::make_unique<TSynPHPSyn>();
+    ApplyHighlighterFormSettings(*SynPHPSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -273,6 +276,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".java"}, SynJavaSyn1.get()},
         {{".pl", ".pm"}, SynPerlSyn1.get()},
+        {{".php"}, SynPHPSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -24,6 +24,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynJavaSyn;
 class TSynPerlSyn;
+class TSynPHPSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -103,6 +104,7 @@ public:
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynJavaSyn> SynJavaSyn1;
     std::unique_ptr<TSynPerlSyn> SynPerlSyn1;
+    std::unique_ptr<TSynPHPSyn> SynPHPSyn1;
 
 public slots:
     void btnNewClick();

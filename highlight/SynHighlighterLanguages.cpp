@@ -3,6 +3,7 @@
 
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
 
 namespace quillet {
@@ -17,6 +18,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"java", &Make<TSynJavaSyn>},
     {"perl", &Make<TSynPerlSyn>},
+    {"php", &Make<TSynPHPSyn>},
 };
 
 } // namespace

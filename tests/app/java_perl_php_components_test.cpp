@@ -7,6 +7,7 @@
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
 #include "tests/support/qt_test_app.h"
 
@@ -23,6 +24,10 @@ TEST(JavaPerlPhpComponents, StoredSettings) {
     EXPECT_EQ(window.SynPerlSyn1->DefaultFilter(),
               "Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
     EXPECT_TRUE(window.SynPerlSyn1->IsFilterStored());
+    EXPECT_FALSE(window.SynPHPSyn1->Enabled());
+    EXPECT_EQ(window.SynPHPSyn1->DefaultFilter(),
+              "Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+    EXPECT_TRUE(window.SynPHPSyn1->IsFilterStored());
 }
 
 TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
@@ -38,6 +43,8 @@ TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
         {".cgi", window.SynPerlSyn1.get()}, // only in the stored filter
         {".java", window.SynJavaSyn1.get()},
         {".pm", window.SynPerlSyn1.get()},
+        {".php", window.SynPHPSyn1.get()},
+        {".php3", window.SynPHPSyn1.get()}, // only in the stored filter
     };
     for (const auto& c : cases) {
         window.SetHighlightLang(c.ext);
