@@ -44,10 +44,6 @@ constexpr bool IsNumberChar(unsigned char c) {
            c == '.' || c == 'L' || c == 'X' || c == 'l' || c == 'x';
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 constexpr bool IsLineBreakChar(char c) {
     return c == '\n' || c == '\r';
 }
@@ -87,16 +83,10 @@ TSynJavaSyn::TSynJavaSyn() {
     stringAttri_ = AddAttribute("String");
     symbolAttri_ = AddAttribute("Symbol");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
-}
-
-std::string_view TSynJavaSyn::BuiltInFilter() {
-    return "Java Files (*.java)|*.java";
-}
-
-bool TSynJavaSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
+    SetBuiltInFilter("Java Files (*.java)|*.java");
 }
 
 std::string TSynJavaSyn::ExampleText() const {
@@ -132,25 +122,6 @@ bool TSynJavaSyn::IsReservedWord(std::string_view word) const {
     return IsKeyword(word, KeywordHash(word));
 }
 
-TSynHighlighterAttributes* TSynJavaSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynJavaSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
@@ -159,7 +130,7 @@ void TSynJavaSyn::InitProcTable() {
             proc = &TSynJavaSyn::NullProc;
         else if (IsLineBreakChar(char(ch)))
             proc = &TSynJavaSyn::LineBreakCharProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynJavaSyn::SpaceProc;
         else if (ch >= '0' && ch <= '9')
             proc = &TSynJavaSyn::NumberProc;
@@ -195,20 +166,8 @@ void TSynJavaSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynJavaSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 void TSynJavaSyn::RestoreRange(TSynRangeValue value) {
     range_ = value <= TSynRangeValue(rsUnknown) ? TRangeState(value) : rsUnknown;
-}
-
-std::string_view TSynJavaSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynJavaSyn::TokenAttribute() const {
@@ -261,14 +220,12 @@ void TSynJavaSyn::NullProc() {
 
 void TSynJavaSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
 void TSynJavaSyn::LineBreakCharProc() {
     tokenId_ = tkSpace;
-    ++run_;
+    SkipLineBreak();
 }
 
 void TSynJavaSyn::IdentProc() {

@@ -1,7 +1,7 @@
 // The Java highlighter: keywords, block, documentation and line comments, literals and operators.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-class TSynJavaSyn : public TSynCustomHighlighter {
+class TSynJavaSyn : public TSynLineScannerSyn {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -79,19 +79,13 @@ public:
 
     TSynJavaSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "Java"; }
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] bool IsReservedWord(std::string_view word) const override;
-    [[nodiscard]] static std::string_view BuiltInFilter();
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
@@ -117,10 +111,6 @@ public:
 private:
     using TProc = void (TSynJavaSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
-    [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
-
     void InitProcTable();
 
     void NullProc();
@@ -141,10 +131,6 @@ private:
     void ContinueComment();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TxtkTokenKind extTokenId_ = xtkAdd;
     TRangeState range_ = rsUnknown;

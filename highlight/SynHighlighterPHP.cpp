@@ -35,10 +35,6 @@ constexpr bool IsNumberChar(unsigned char c) {
            c == '.' || c == 'L' || c == 'X' || c == 'l' || c == 'x';
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 constexpr bool IsUnknownChar(unsigned char c) {
     return c == '\\' || c == '`' || c >= 127;
 }
@@ -135,16 +131,10 @@ TSynPHPSyn::TSynPHPSyn() {
     symbolAttri_ = AddAttribute("Symbol");
     variableAttri_ = AddAttribute("Variable");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
-}
-
-std::string_view TSynPHPSyn::BuiltInFilter() {
-    return "PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc";
-}
-
-bool TSynPHPSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
+    SetBuiltInFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
 }
 
 std::string TSynPHPSyn::ExampleText() const {
@@ -172,36 +162,15 @@ bool TSynPHPSyn::IsReservedWord(std::string_view word) const {
     return IsKeyword(word);
 }
 
-TSynHighlighterAttributes* TSynPHPSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynPHPSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
         TProc proc = &TSynPHPSyn::SymbolProc;
         if (c == 0)
             proc = &TSynPHPSyn::NullProc;
-        else if (ch == '\r')
-            proc = &TSynPHPSyn::CRProc;
-        else if (ch == '\n')
-            proc = &TSynPHPSyn::LFProc;
-        else if (IsSpaceChar(ch))
+        else if (ch == '\r' || ch == '\n')
+            proc = &TSynPHPSyn::LineBreakProc;
+        else if (IsBlank(ch))
             proc = &TSynPHPSyn::SpaceProc;
         else if (ch >= '0' && ch <= '9')
             proc = &TSynPHPSyn::NumberProc;
@@ -251,20 +220,8 @@ bool TSynPHPSyn::AtStop() const {
 
 // ---- token protocol
 
-void TSynPHPSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 void TSynPHPSyn::RestoreRange(TSynRangeValue value) {
     range_ = value <= TSynRangeValue(rsVarExpansion) ? TRangeState(value) : rsUnKnown;
-}
-
-std::string_view TSynPHPSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynPHPSyn::TokenAttribute() const {
@@ -321,34 +278,19 @@ void TSynPHPSyn::NullProc() {
 
 void TSynPHPSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
-void TSynPHPSyn::CRProc() {
+void TSynPHPSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-    if (At(run_) == '\n') ++run_;
-}
-
-void TSynPHPSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
+    SkipLineBreak();
 }
 
 void TSynPHPSyn::StopTokenProc() {
-    switch (At(run_)) {
-    case '\r':
-        CRProc();
-        break;
-    case '\n':
-        LFProc();
-        break;
-    default:
+    if (At(run_) == '\0')
         NullProc();
-        break;
-    }
+    else
+        LineBreakProc();
 }
 
 void TSynPHPSyn::LineCommentBody() {

@@ -2,7 +2,7 @@
 // with variable expansions inside double-quoted ones, numbers and operators.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynPHPSyn : public TSynCustomHighlighter {
+class TSynPHPSyn : public TSynLineScannerSyn {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -26,30 +26,25 @@ public:
         tkVariable,
     };
 
+    // A token may be empty: the string part between two braced expansions ("{$a}{$b}") has no
+    // bytes; the expansion after it always has.
     // The state between tokens; the numbers are what the range store keeps. rsVarExpansion only
     // ever holds between a string part and the expansion that follows it on the same line.
     enum TRangeState : int { rsUnKnown, rsString39, rsString34, rsComment, rsVarExpansion };
 
     TSynPHPSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "PHP"; }
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] bool IsReservedWord(std::string_view word) const override;
-    [[nodiscard]] static std::string_view BuiltInFilter();
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     // A NUL byte inside the line, the last one included, is a one-byte tkNull token that does
     // not end it.
     [[nodiscard]] bool AtLineEnd() const override {
         return tokenId_ == tkNull && tokenPos_ >= lineLength_;
     }
-    // May be empty: a string part between two braced expansions ("{$a}{$b}") has no bytes.
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
@@ -69,8 +64,6 @@ public:
 private:
     using TProc = void (TSynPHPSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
     // Whether the byte at `index` follows an odd run of backslashes.
     [[nodiscard]] bool IsEscaped(int index) const;
     // At a NUL or line-break byte, or past the line.
@@ -80,8 +73,7 @@ private:
 
     void NullProc();
     void SpaceProc();
-    void CRProc();
-    void LFProc();
+    void LineBreakProc();
     void HashCommentProc();
     void SlashProc();
     void SingleQuoteProc();
@@ -103,10 +95,6 @@ private:
     void VarExpansion();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnKnown;
 

@@ -92,10 +92,6 @@ constexpr bool IsNumberChar(unsigned char c) {
            c == 'X' || c == '_' || c == 'x';
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 // The second character of a two-character punctuation variable such as $_, $0 or $@.
 constexpr bool IsPunctuationVariableChar(unsigned char c) {
     return (c >= '!' && c <= '+') || (c >= '-' && c <= '@') || c == '[' || c == '\\' ||
@@ -170,16 +166,10 @@ TSynPerlSyn::TSynPerlSyn() {
     variableAttri_ = AddAttribute("Variable");
     variableAttri_->SetStyle(fsBold);
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
-}
-
-std::string_view TSynPerlSyn::BuiltInFilter() {
-    return "Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi";
-}
-
-bool TSynPerlSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
+    SetBuiltInFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
 }
 
 TSynCharSet TSynPerlSyn::IdentifierCharSet() const {
@@ -202,36 +192,15 @@ bool TSynPerlSyn::IsReservedWord(std::string_view word) const {
     return KeywordKind(word) == tkKey;
 }
 
-TSynHighlighterAttributes* TSynPerlSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynPerlSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
         TProc proc = &TSynPerlSyn::UnknownProc;
         if (c == 0)
             proc = &TSynPerlSyn::NullProc;
-        else if (ch == '\r')
-            proc = &TSynPerlSyn::CRProc;
-        else if (ch == '\n')
-            proc = &TSynPerlSyn::LFProc;
-        else if (IsSpaceChar(ch))
+        else if (ch == '\r' || ch == '\n')
+            proc = &TSynPerlSyn::LineBreakProc;
+        else if (IsBlank(ch))
             proc = &TSynPerlSyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_' || ch == '$' || ch == '%' || ch == '@')
             proc = &TSynPerlSyn::WordProc;
@@ -254,18 +223,6 @@ bool TSynPerlSyn::EndsLine(int index) const {
 }
 
 // ---- token protocol
-
-void TSynPerlSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
-std::string_view TSynPerlSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
-}
 
 TSynHighlighterAttributes* TSynPerlSyn::TokenAttribute() const {
     switch (tokenId_) {
@@ -315,20 +272,12 @@ void TSynPerlSyn::NullProc() {
 
 void TSynPerlSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
-void TSynPerlSyn::CRProc() {
+void TSynPerlSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-    if (At(run_) == '\n') ++run_;
-}
-
-void TSynPerlSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
+    SkipLineBreak();
 }
 
 void TSynPerlSyn::CommentProc() {

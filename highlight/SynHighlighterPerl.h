@@ -1,7 +1,7 @@
 // The Perl highlighter: line by line, with no state carried from one line to the next.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-class TSynPerlSyn : public TSynCustomHighlighter {
+class TSynPerlSyn : public TSynLineScannerSyn {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -28,20 +28,14 @@ public:
 
     TSynPerlSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "Perl"; }
     [[nodiscard]] bool IsReservedWord(std::string_view word) const override;
-    [[nodiscard]] static std::string_view BuiltInFilter();
     // The kind a word of the keyword table has; tkIdentifier when it is not listed.
     [[nodiscard]] static TtkTokenKind KeywordKind(std::string_view word);
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
 
@@ -60,8 +54,6 @@ public:
 private:
     using TProc = void (TSynPerlSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
     // Past the line, or at a line-break byte.
     [[nodiscard]] bool EndsLine(int index) const;
 
@@ -69,8 +61,7 @@ private:
 
     void NullProc();
     void SpaceProc();
-    void CRProc();
-    void LFProc();
+    void LineBreakProc();
     void CommentProc();
     void InterpolatedStringProc();
     void LiteralStringProc();
@@ -80,10 +71,6 @@ private:
     void UnknownProc();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
 
     TSynHighlighterAttributes* commentAttri_;

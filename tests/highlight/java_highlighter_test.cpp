@@ -2,6 +2,7 @@
 // keywords and settings.
 #include "highlight/SynHighlighterJava.h"
 #include "tests/highlight/language_harness.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -9,34 +10,11 @@ namespace quillet {
 namespace {
 
 using Java = TSynJavaSyn;
+using Token = testing::TToken;
 
 const std::vector<std::string> kKindNames = {"comment", "document", "ident",  "invalid",
                                              "key",     "null",     "number", "space",
                                              "string",  "symbol",   "unknown"};
-
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << kKindNames.at(std::size_t(t.kind)) << " '" << t.text << "'";
-}
-
-// Tokens of `line` begun in `range`, and the range it ends in.
-std::vector<Token> Tokens(Java& hl, std::string_view line, TSynRangeValue range = Java::rsUnknown,
-                          TSynRangeValue* endRange = nullptr) {
-    hl.RestoreRange(range);
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    if (endRange) *endRange = hl.CurrentRange();
-    return out;
-}
 
 testing::TLanguageCase JavaCase() {
     return {"sample.java",
@@ -49,17 +27,9 @@ testing::TLanguageCase JavaCase() {
 
 QUILLET_LANGUAGE_TESTS(JavaHighlighter, JavaCase)
 
-struct LineCase {
-    const char* name;
-    std::string line;
-    TSynRangeValue startRange;
-    std::vector<Token> tokens;
-    TSynRangeValue endRange;
-};
-
 TEST(JavaHighlighter, LinesAndStates) {
     const TSynRangeValue U = Java::rsUnknown;
-    const std::vector<LineCase> cases = {
+    const std::vector<testing::TLineCase> cases = {
         {"keywords are case-sensitive",
          "synchronized Synchronized String",
          U,
@@ -189,11 +159,7 @@ TEST(JavaHighlighter, LinesAndStates) {
          U},
     };
     Java hl;
-    for (const auto& c : cases) {
-        TSynRangeValue endRange = 0;
-        EXPECT_EQ(Tokens(hl, c.line, c.startRange, &endRange), c.tokens) << c.name;
-        EXPECT_EQ(endRange, c.endRange) << c.name;
-    }
+    testing::CheckLineCases(hl, cases);
 }
 
 TEST(JavaHighlighter, OperatorsTakeTheLongestMatch) {
@@ -278,13 +244,13 @@ TEST(JavaHighlighter, KeywordTable) {
     for (const auto& [word, hash] : keywords) {
         EXPECT_EQ(Java::KeywordHash(word), hash) << word;
         EXPECT_TRUE(hl.IsReservedWord(word)) << word;
-        EXPECT_EQ(Tokens(hl, word), (std::vector<Token>{{Java::tkKey, word}})) << word;
+        EXPECT_EQ(testing::LineTokens(hl, word), (std::vector<Token>{{Java::tkKey, word}})) << word;
     }
     // Same hash as a keyword but other letters; digits and '$' hash to 0 but count in the length.
     for (const char* word : {"If", "fi", "if1", "i$f", "var", "record", "enum", "String"})
         EXPECT_FALSE(hl.IsReservedWord(word)) << word;
     EXPECT_EQ(Java::KeywordHash("\xe9"), 0xe9 - 95);
-    EXPECT_EQ(Tokens(hl, std::string(100000, 'z')),
+    EXPECT_EQ(testing::LineTokens(hl, std::string(100000, 'z')),
               (std::vector<Token>{{Java::tkIdentifier, std::string(100000, 'z')}}));
 }
 

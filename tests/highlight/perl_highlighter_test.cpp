@@ -2,6 +2,7 @@
 // table and settings.
 #include "highlight/SynHighlighterPerl.h"
 #include "tests/highlight/language_harness.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,6 @@ using Perl = TSynPerlSyn;
 const std::vector<std::string> kKindNames = {"comment", "ident",  "key",    "null",
                                              "number",  "operator", "pragma", "space",
                                              "string",  "symbol", "unknown", "variable"};
-
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << kKindNames.at(std::size_t(t.kind)) << " '" << t.text << "'";
-}
-
-std::vector<Token> Tokens(Perl& hl, std::string_view line) {
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    return out;
-}
 
 testing::TLanguageCase PerlCase() {
     return {"sample.perl",
@@ -49,7 +30,7 @@ TEST(PerlHighlighter, Lines) {
     const struct {
         const char* name;
         std::string line;
-        std::vector<Token> tokens;
+        std::vector<testing::TToken> tokens;
     } cases[] = {
         {"keywords are case-sensitive and printf is not one",
          "print Print printf",
@@ -174,8 +155,8 @@ TEST(PerlHighlighter, Lines) {
     };
     Perl hl;
     for (const auto& c : cases) {
-        EXPECT_EQ(Tokens(hl, c.line), c.tokens) << c.name;
-        EXPECT_EQ(hl.CurrentRange(), 0u) << c.name;
+        EXPECT_EQ(testing::LineTokens(hl, c.line), c.tokens) << c.name;
+        EXPECT_EQ(hl.CurrentRange(), 0u) << c.name; // no state across lines
     }
 }
 

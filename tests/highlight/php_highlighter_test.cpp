@@ -2,6 +2,7 @@
 // variable expansions, escapes, comments), keywords and settings.
 #include "highlight/SynHighlighterPHP.h"
 #include "tests/highlight/language_harness.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,6 @@ using Php = TSynPHPSyn;
 const std::vector<std::string> kKindNames = {"comment", "ident",  "invalid", "key",
                                              "null",    "number", "space",   "string",
                                              "symbol",  "unknown", "variable"};
-
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << kKindNames.at(std::size_t(t.kind)) << " '" << t.text << "'";
-}
-
-// Tokens of `line` begun in `range`, and the range it ends in.
-std::vector<Token> Tokens(Php& hl, std::string_view line, TSynRangeValue range = Php::rsUnKnown,
-                          TSynRangeValue* endRange = nullptr) {
-    hl.RestoreRange(range);
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    if (endRange) *endRange = hl.CurrentRange();
-    return out;
-}
 
 testing::TLanguageCase PhpCase() {
     return {"sample.php",
@@ -50,18 +27,10 @@ testing::TLanguageCase PhpCase() {
 
 QUILLET_LANGUAGE_TESTS(PhpHighlighter, PhpCase)
 
-struct LineCase {
-    const char* name;
-    std::string line;
-    TSynRangeValue startRange;
-    std::vector<Token> tokens;
-    TSynRangeValue endRange;
-};
-
 TEST(PhpHighlighter, LinesAndStates) {
     const TSynRangeValue U = Php::rsUnKnown, S34 = Php::rsString34, S39 = Php::rsString39;
     const std::string nul(1, '\0');
-    const std::vector<LineCase> cases = {
+    const std::vector<testing::TLineCase> cases = {
         {"keywords ignore case; foreach and array_push are not keywords",
          "ECHO Echo foreach array_push",
          U,
@@ -204,11 +173,7 @@ TEST(PhpHighlighter, LinesAndStates) {
          U},
     };
     Php hl;
-    for (const auto& c : cases) {
-        TSynRangeValue endRange = 0;
-        EXPECT_EQ(Tokens(hl, c.line, c.startRange, &endRange), c.tokens) << c.name;
-        EXPECT_EQ(endRange, c.endRange) << c.name;
-    }
+    testing::CheckLineCases(hl, cases);
 }
 
 TEST(PhpHighlighter, KeywordsAndSettings) {
