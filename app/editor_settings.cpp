@@ -6,6 +6,9 @@
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -43,6 +46,21 @@ void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas) {
     for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
     pas.SetCompilerMode(pcmObjFPC);
     pas.SetNestedComments(true);
+}
+
+void ApplyHighlighterFormSettings(TSynJavaSyn& java) {
+    java.SetEnabled(false);
+    java.SetDefaultFilter("Fichiers Java (*.java)|*.java");
+}
+
+void ApplyHighlighterFormSettings(TSynPerlSyn& perl) {
+    perl.SetEnabled(false);
+    perl.SetDefaultFilter("Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+}
+
+void ApplyHighlighterFormSettings(TSynPHPSyn& php) {
+    php.SetEnabled(false);
+    php.SetDefaultFilter("Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -12,6 +12,9 @@ class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
 class TSynFreePascalSyn;
+class TSynJavaSyn;
+class TSynPerlSyn;
+class TSynPHPSyn;
 
 namespace editor_form {
 
@@ -44,6 +47,12 @@ void ApplyHighlighterFormSettings(TSynCssSyn& css);
 
 // The stored settings of the SQL highlighter component.
 void ApplyHighlighterFormSettings(TSynSQLSyn& sql);
+// The stored settings of the Java highlighter component.
+void ApplyHighlighterFormSettings(TSynJavaSyn& java);
+// The stored settings of the Perl highlighter component.
+void ApplyHighlighterFormSettings(TSynPerlSyn& perl);
+// The stored settings of the PHP highlighter component.
+void ApplyHighlighterFormSettings(TSynPHPSyn& php);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

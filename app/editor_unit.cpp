@@ -26,6 +26,9 @@
 #include "platform/qt/eventguard.h"
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -278,6 +281,12 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynSQLSyn1);
     SynFreePascalSyn1 = std::make_unique<TSynFreePascalSyn>();
     ApplyHighlighterFormSettings(*SynFreePascalSyn1);
+    SynJavaSyn1 = std::make_unique<TSynJavaSyn>();
+    ApplyHighlighterFormSettings(*SynJavaSyn1);
+    SynPerlSyn1 = std::make_unique<TSynPerlSyn>();
+    ApplyHighlighterFormSettings(*SynPerlSyn1);
+    SynPHPSyn1 = std::make_unique<TSynPHPSyn>();
+    ApplyHighlighterFormSettings(*SynPHPSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -326,6 +335,9 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".sql"}, SynSQLSyn1.get()},
         // Interim: Pascal attaches ahead of the rows between it and C/C++ in the full table.
         {{".pas", ".pp"}, SynFreePascalSyn1.get()},
+        {{".java"}, SynJavaSyn1.get()},
+        {{".pl", ".pm"}, SynPerlSyn1.get()},
+        {{".php"}, SynPHPSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -27,6 +27,9 @@ class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
 class TSynFreePascalSyn;
+class TSynJavaSyn;
+class TSynPerlSyn;
+class TSynPHPSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -111,6 +114,9 @@ public:
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
     std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
     std::unique_ptr<TSynFreePascalSyn> SynFreePascalSyn1;
+    std::unique_ptr<TSynJavaSyn> SynJavaSyn1;
+    std::unique_ptr<TSynPerlSyn> SynPerlSyn1;
+    std::unique_ptr<TSynPHPSyn> SynPHPSyn1;
 
 public slots:
     void btnNewClick();

@@ -5,6 +5,9 @@
 #include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
 
 namespace quillet {
 namespace {
@@ -19,6 +22,9 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"pas", &Make<TSynFreePascalSyn>},
     {"css", &Make<TSynCssSyn>},
     {"sql", &Make<TSynSQLSyn>},
+    {"java", &Make<TSynJavaSyn>},
+    {"perl", &Make<TSynPerlSyn>},
+    {"php", &Make<TSynPHPSyn>},
 };
 
 } // namespace
