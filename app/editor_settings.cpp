@@ -3,6 +3,7 @@
 
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -17,6 +18,11 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
     };
     for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
     cpp.SetDefaultFilter("Fichiers C++ (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh");
+}
+
+void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell) {
+    shell.SetEnabled(false);
+    shell.SetDefaultFilter("Scripts shell UNIX (*.sh)|*.sh");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

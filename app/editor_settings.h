@@ -9,6 +9,7 @@ namespace quillet {
 class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
+class TSynUNIXShellScriptSyn;
 
 namespace editor_form {
 
@@ -33,6 +34,8 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 // The stored settings of the C and C++ highlighter component.
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
+// The stored settings of the Unix shell-script highlighter component.
+void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

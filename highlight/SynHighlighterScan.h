@@ -1,0 +1,47 @@
+// Byte-run helpers shared by the line-local scanners (shell, TeX, batch): each takes the line and
+// a 0-based position and returns where the run ends, never past the line.
+#pragma once
+
+#include <string_view>
+
+namespace quillet::scan {
+
+// Control bytes and the blank, except the two line-break bytes.
+constexpr bool IsBlankByte(unsigned char c) {
+    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
+}
+
+constexpr bool IsLineBreakByte(unsigned char c) {
+    return c == '\n' || c == '\r';
+}
+
+constexpr bool IsContinuationByte(unsigned char c) {
+    return c >= 0x80 && c <= 0xBF;
+}
+
+// End of the line break at `pos`: CR LF is one break, any other break byte stands alone.
+inline int SkipLineBreak(std::string_view line, int pos) {
+    if (line[std::size_t(pos)] == '\r' && std::size_t(pos) + 1 < line.size() &&
+        line[std::size_t(pos) + 1] == '\n')
+        return pos + 2;
+    return pos + 1;
+}
+
+// End of a token that runs to the end of the line (a NUL inside the line does not end it).
+inline int SkipToLineBreak(std::string_view line, int pos) {
+    const int length = int(line.size());
+    while (pos < length && !IsLineBreakByte(static_cast<unsigned char>(line[std::size_t(pos)])))
+        ++pos;
+    return pos;
+}
+
+// End of the run at `pos` of bytes for which `inRun` holds (the first byte is taken as is).
+template <typename Pred> int SkipRun(std::string_view line, int pos, Pred inRun) {
+    const int length = int(line.size());
+    do
+        ++pos;
+    while (pos < length && inRun(static_cast<unsigned char>(line[std::size_t(pos)])));
+    return pos;
+}
+
+} // namespace quillet::scan
