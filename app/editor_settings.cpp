@@ -3,6 +3,7 @@
 
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
@@ -23,6 +24,11 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
 void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell) {
     shell.SetEnabled(false);
     shell.SetDefaultFilter("Scripts shell UNIX (*.sh)|*.sh");
+}
+
+void ApplyHighlighterFormSettings(TSynTeXSyn& tex) {
+    tex.SetEnabled(false);
+    tex.SetDefaultFilter("Fichiers TeX (*.tex)|*.tex");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

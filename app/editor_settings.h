@@ -10,6 +10,7 @@ class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
 class TSynUNIXShellScriptSyn;
+class TSynTeXSyn;
 
 namespace editor_form {
 
@@ -36,6 +37,8 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 // The stored settings of the Unix shell-script highlighter component.
 void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
+// The stored settings of the TeX highlighter component.
+void ApplyHighlighterFormSettings(TSynTeXSyn& tex);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

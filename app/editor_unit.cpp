@@ -22,6 +22,7 @@
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
@@ -224,6 +225,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCppSyn1);
     SynUNIXShellScriptSyn1 = std::make_unique<TSynUNIXShellScriptSyn>();
     ApplyHighlighterFormSettings(*SynUNIXShellScriptSyn1);
+    SynTeXSyn1 = std::make_unique<TSynTeXSyn>();
+    ApplyHighlighterFormSettings(*SynTeXSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -268,6 +271,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     };
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
+        {{".tex"}, SynTeXSyn1.get()},
         {{".sh"}, SynUNIXShellScriptSyn1.get()},
     };
     for (const Row& row : table)

@@ -23,6 +23,7 @@ class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
 class TSynUNIXShellScriptSyn;
+class TSynTeXSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -101,6 +102,7 @@ public:
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynUNIXShellScriptSyn> SynUNIXShellScriptSyn1;
+    std::unique_ptr<TSynTeXSyn> SynTeXSyn1;
 
 public slots:
     void btnNewClick();

@@ -2,6 +2,7 @@
 #include "highlight/SynHighlighterLanguages.h"
 
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
 
 namespace quillet {
@@ -15,6 +16,7 @@ template <typename T> std::unique_ptr<TSynCustomHighlighter> Make() {
 constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"sh", &Make<TSynUNIXShellScriptSyn>},
+    {"tex", &Make<TSynTeXSyn>},
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // a 0-based position and returns where the run ends, never past the line.
 #pragma once
 
+#include "highlight/SynEditHighlighter.h"
+
 #include <string_view>
 
 namespace quillet::scan {
@@ -17,6 +19,25 @@ constexpr bool IsLineBreakByte(unsigned char c) {
 
 constexpr bool IsContinuationByte(unsigned char c) {
     return c >= 0x80 && c <= 0xBF;
+}
+
+// 0-9, A-Z, _ and a-z.
+inline TSynCharSet AsciiWordCharSet() {
+    return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z');
+}
+
+// Length of the character at `pos`: a UTF-8 lead byte with all its continuation bytes makes one
+// character of 2, 3 or 4 bytes; any other byte, or a sequence cut short, is a character alone.
+inline int Utf8CharLength(std::string_view line, int pos) {
+    const auto lead = static_cast<unsigned char>(line[std::size_t(pos)]);
+    const int length = lead >= 0xC0 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF7 ? 4
+                                                      : 1;
+    if (std::size_t(pos + length) > line.size()) return 1;
+    for (int i = 1; i < length; ++i)
+        if (!IsContinuationByte(static_cast<unsigned char>(line[std::size_t(pos + i)]))) return 1;
+    return length;
 }
 
 // End of the line break at `pos`: CR LF is one break, any other break byte stands alone.

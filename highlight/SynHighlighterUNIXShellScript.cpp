@@ -113,7 +113,7 @@ bool TSynUNIXShellScriptSyn::IsFilterStored() const {
 }
 
 TSynCharSet TSynUNIXShellScriptSyn::IdentifierCharSet() const {
-    return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z');
+    return scan::AsciiWordCharSet();
 }
 
 bool TSynUNIXShellScriptSyn::IsReservedWord(std::string_view word) const {

@@ -6,6 +6,7 @@
 
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "tests/support/qt_test_app.h"
 
@@ -14,12 +15,19 @@ namespace {
 
 TEST(ScriptHighlighterComponents, StoredSettings) {
     TQuillet window;
-    const TSynUNIXShellScriptSyn& shell = *window.SynUNIXShellScriptSyn1;
-    EXPECT_FALSE(shell.Enabled());
-    EXPECT_EQ(shell.DefaultFilter(), "Scripts shell UNIX (*.sh)|*.sh");
-    EXPECT_TRUE(shell.IsFilterStored());
-    for (int i = 0; i < shell.AttributeCount(); ++i)
-        EXPECT_TRUE(shell.AttributeAt(i)->IsDefault()) << shell.AttributeAt(i)->KeyName();
+    const std::pair<const TSynCustomHighlighter*, const char*> components[] = {
+        {window.SynUNIXShellScriptSyn1.get(), "Scripts shell UNIX (*.sh)|*.sh"},
+        {window.SynTeXSyn1.get(), "Fichiers TeX (*.tex)|*.tex"},
+    };
+    for (const auto& [hl, filter] : components) {
+        SCOPED_TRACE(hl->LanguageTitle());
+        EXPECT_FALSE(hl->Enabled());
+        EXPECT_EQ(hl->DefaultFilter(), filter);
+        EXPECT_TRUE(hl->IsFilterStored());
+        // The form stores the built-in colours: every attribute keeps its defaults.
+        for (int i = 0; i < hl->AttributeCount(); ++i)
+            EXPECT_TRUE(hl->AttributeAt(i)->IsDefault()) << hl->AttributeAt(i)->KeyName();
+    }
 }
 
 TEST(ScriptHighlighterComponents, SelectedByTheirExtensionsOnly) {
@@ -30,7 +38,9 @@ TEST(ScriptHighlighterComponents, SelectedByTheirExtensionsOnly) {
     } cases[] = {
         {".sh", window.SynUNIXShellScriptSyn1.get()},
         {".SH", window.SynUNIXShellScriptSyn1.get()}, // no match: the previous one stays
-        {".bash", window.SynUNIXShellScriptSyn1.get()},
+        {".tex", window.SynTeXSyn1.get()},
+        {".bash", window.SynTeXSyn1.get()},
+        {".latex", window.SynTeXSyn1.get()},
     };
     for (const auto& c : cases) {
         window.SetHighlightLang(c.ext);

@@ -1,0 +1,209 @@
+// The TeX scanner: a 256-entry table of token routines. Nothing runs on to the next line: math
+// mode shows only as its dollar signs.
+#include "highlight/SynHighlighterTeX.h"
+
+#include "highlight/SynHighlighterScan.h"
+
+namespace quillet {
+
+namespace {
+
+// Bytes a control word runs over (besides its opening backslash).
+constexpr bool IsControlWordByte(unsigned char c) {
+    return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\\' || c == '_' ||
+           c == '`' || c == '|' || c >= 127;
+}
+
+} // namespace
+
+TSynTeXSyn::TSynTeXSyn() {
+    commentAttri_ = MakeAttribute("Comment", clTeal, 0, clNone);
+    textAttri_ = MakeAttribute("Text", clBlack, 0, clNone);
+    mathmodeAttri_ = MakeAttribute("Math Mode", clOlive, fsBold, clNone);
+    spaceAttri_ = MakeAttribute("Space", clNone, 0, clWhite);
+    controlSequenceAttri_ = MakeAttribute("TeX Command", clBlue, fsBold, clWhite);
+    bracketAttri_ = MakeAttribute("Square Bracket", clPurple, 0, clNone);
+    braceAttri_ = MakeAttribute("Round Bracket", clRed, fsBold, clNone);
+    ConnectAttributes();
+    InitProcTable();
+    SetDefaultFilter(std::string(BuiltInFilter()));
+}
+
+TSynHighlighterAttributes* TSynTeXSyn::MakeAttribute(std::string name, TColor foreground,
+                                                     TFontStyles style, TColor background) {
+    TSynHighlighterAttributes* attribute = AddAttribute(std::move(name));
+    if (foreground != clNone) attribute->SetForeground(foreground);
+    if (background != clNone) attribute->SetBackground(background);
+    attribute->SetStyle(style);
+    return attribute;
+}
+
+std::string_view TSynTeXSyn::BuiltInFilter() {
+    return "TeX Files (*.tex)|*.tex";
+}
+
+bool TSynTeXSyn::IsFilterStored() const {
+    return DefaultFilter() != BuiltInFilter();
+}
+
+TSynCharSet TSynTeXSyn::IdentifierCharSet() const {
+    return scan::AsciiWordCharSet();
+}
+
+std::string TSynTeXSyn::ExampleText() const {
+    return "\\documentclass[a4paper]{article}\n"
+           "% TeX sample source\n"
+           "\\begin{document}\n"
+           "$$ E=mc^2 $$\n"
+           "\\(\\LaTeX\\) and \\TeX\\ are typesetting systems.\n"
+           "\\end{document}\n";
+}
+
+TSynHighlighterAttributes* TSynTeXSyn::DefaultAttribute(int kind) const {
+    switch (kind) {
+    case StdAttrComment:
+        return commentAttri_;
+    case StdAttrWhitespace:
+        return spaceAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynTeXSyn::InitProcTable() {
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<unsigned char>(c);
+        TProc proc = &TSynTeXSyn::TextProc;
+        if (c == 0)
+            proc = &TSynTeXSyn::NullProc;
+        else if (ch == '\n')
+            proc = &TSynTeXSyn::LFProc;
+        else if (ch == '\r')
+            proc = &TSynTeXSyn::CRProc;
+        else if (scan::IsBlankByte(ch))
+            proc = &TSynTeXSyn::SpaceProc;
+        else if (ch == '%')
+            proc = &TSynTeXSyn::CommentProc;
+        else if (ch == '$')
+            proc = &TSynTeXSyn::MathModeProc;
+        else if (ch == '{' || ch == '}')
+            proc = &TSynTeXSyn::BraceProc;
+        else if (ch == '[' || ch == ']')
+            proc = &TSynTeXSyn::BracketProc;
+        else if (ch == '\\')
+            proc = &TSynTeXSyn::ControlSequenceProc;
+        procTable_[std::size_t(c)] = proc;
+    }
+}
+
+// ---- token protocol
+
+void TSynTeXSyn::BeginLine(std::string_view text, int index) {
+    TSynCustomHighlighter::BeginLine(text, index);
+    line_ = LineText().data();
+    lineLength_ = int(LineText().size());
+    run_ = 0;
+    NextToken();
+}
+
+std::string_view TSynTeXSyn::TokenSpan() const {
+    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
+}
+
+TSynHighlighterAttributes* TSynTeXSyn::TokenAttribute() const {
+    switch (tokenId_) {
+    case tkBrace:
+        return braceAttri_;
+    case tkBracket:
+        return bracketAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkText:
+        return textAttri_;
+    case tkComment:
+        return commentAttri_;
+    case tkControlSequence:
+        return controlSequenceAttri_;
+    case tkMathMode:
+        return mathmodeAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynTeXSyn::NextToken() {
+    tokenPos_ = run_;
+    (this->*procTable_[At(run_)])();
+}
+
+// ---- routines of the table
+
+void TSynTeXSyn::NullProc() {
+    if (run_ >= lineLength_) {
+        tokenId_ = tkNull;
+        return;
+    }
+    // A NUL byte inside the line is a character of text, not the line's end.
+    TextProc();
+}
+
+void TSynTeXSyn::SpaceProc() {
+    tokenId_ = tkSpace;
+    run_ = scan::SkipRun(LineText(), run_, scan::IsBlankByte);
+}
+
+void TSynTeXSyn::LFProc() {
+    tokenId_ = tkSpace;
+    ++run_;
+}
+
+void TSynTeXSyn::CRProc() {
+    tokenId_ = tkSpace;
+    run_ = scan::SkipLineBreak(LineText(), run_);
+}
+
+void TSynTeXSyn::CommentProc() {
+    tokenId_ = tkComment;
+    run_ = scan::SkipToLineBreak(LineText(), run_);
+}
+
+void TSynTeXSyn::MathModeProc() {
+    tokenId_ = tkMathMode;
+    ++run_;
+}
+
+void TSynTeXSyn::BraceProc() {
+    tokenId_ = tkBrace;
+    ++run_;
+}
+
+void TSynTeXSyn::BracketProc() {
+    tokenId_ = tkBracket;
+    ++run_;
+}
+
+// A control word runs over letters (and a few more bytes) and stops before a digit, a control
+// byte, a special character or a blank; a backslash with one special character is a control
+// symbol.
+void TSynTeXSyn::ControlSequenceProc() {
+    tokenId_ = tkControlSequence;
+    for (;;) {
+        const unsigned char c = At(run_);
+        if (c < 32 || (c >= '0' && c <= '9')) return;
+        if (IsControlWordByte(c)) {
+            ++run_;
+            if (At(run_) == ' ') return;
+            continue;
+        }
+        // The opening backslash is always taken first, so run_ - 1 lies inside the token.
+        if (line_[run_ - 1] == '\\') ++run_;
+        return;
+    }
+}
+
+void TSynTeXSyn::TextProc() {
+    tokenId_ = tkText;
+    run_ += scan::Utf8CharLength(LineText(), run_);
+}
+
+} // namespace quillet

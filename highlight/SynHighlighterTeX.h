@@ -1,0 +1,91 @@
+// The TeX highlighter: control sequences, comments, math-mode dollar signs, braces and square
+// brackets; all other text one character at a time.
+#pragma once
+
+#include "highlight/SynEditHighlighter.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+class TSynTeXSyn : public TSynCustomHighlighter {
+public:
+    enum TtkTokenKind : int {
+        tkBrace,
+        tkBracket,
+        tkNull,
+        tkSpace,
+        tkText,
+        tkComment,
+        tkControlSequence,
+        tkMathMode,
+    };
+
+    TSynTeXSyn();
+
+    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
+    [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
+    [[nodiscard]] bool IsFilterStored() const override;
+    [[nodiscard]] std::string LanguageTitle() const override { return "TeX"; }
+    [[nodiscard]] std::string ExampleText() const override;
+    [[nodiscard]] static std::string_view BuiltInFilter();
+
+    void BeginLine(std::string_view text, int index) override;
+    void NextToken() override;
+    [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
+    [[nodiscard]] std::string_view TokenSpan() const override;
+    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
+    [[nodiscard]] int TokenKind() const override { return tokenId_; }
+    [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
+
+    TSynHighlighterAttributes* CommentAttri() const { return commentAttri_; }
+    TSynHighlighterAttributes* TextAttri() const { return textAttri_; }
+    TSynHighlighterAttributes* MathmodeAttri() const { return mathmodeAttri_; }
+    TSynHighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+    TSynHighlighterAttributes* ControlSequenceAttri() const { return controlSequenceAttri_; }
+    TSynHighlighterAttributes* BracketAttri() const { return bracketAttri_; }
+    TSynHighlighterAttributes* BraceAttri() const { return braceAttri_; }
+
+private:
+    using TProc = void (TSynTeXSyn::*)();
+
+    // The byte at `index`, 0 at and past the end of the line.
+    [[nodiscard]] unsigned char At(int index) const {
+        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
+    }
+
+    // Creates and registers an attribute; clNone leaves a colour unset.
+    TSynHighlighterAttributes* MakeAttribute(std::string name, TColor foreground, TFontStyles style,
+                                             TColor background);
+    void InitProcTable();
+
+    void NullProc();
+    void SpaceProc();
+    void LFProc();
+    void CRProc();
+    void CommentProc();
+    void MathModeProc();
+    void BraceProc();
+    void BracketProc();
+    void ControlSequenceProc();
+    void TextProc();
+
+    std::array<TProc, 256> procTable_{};
+    const char* line_ = nullptr;
+    int lineLength_ = 0;
+    int run_ = 0;
+    int tokenPos_ = 0;
+    TtkTokenKind tokenId_ = tkNull;
+
+    TSynHighlighterAttributes* commentAttri_;
+    TSynHighlighterAttributes* textAttri_;
+    TSynHighlighterAttributes* mathmodeAttri_;
+    TSynHighlighterAttributes* spaceAttri_;
+    TSynHighlighterAttributes* controlSequenceAttri_;
+    TSynHighlighterAttributes* bracketAttri_;
+    TSynHighlighterAttributes* braceAttri_;
+};
+
+} // namespace quillet
