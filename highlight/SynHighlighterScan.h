@@ -1,10 +1,40 @@
-// Byte-run helpers shared by the line-local scanners (shell, TeX, batch): each takes the line and
-// a 0-based position and returns where the run ends, never past the line.
+// What the line-local scanners (shell, TeX, batch) share: a base holding the scan position over
+// the current line, and byte-run helpers that take the line and a 0-based position and return
+// where the run ends, never past the line.
 #pragma once
 
 #include "highlight/SynEditHighlighter.h"
 
 #include <string_view>
+
+namespace quillet {
+
+// A highlighter whose tokens never span lines: the current line, the scan position and the start
+// of the current token. NextToken of a subclass sets tokenPos_ = run_ and moves run_ on by at
+// least one byte unless the line has ended.
+class TSynLineScanHighlighter : public TSynCustomHighlighter {
+public:
+    // Points the scan at the first byte of `text`, then makes the first token current.
+    void BeginLine(std::string_view text, int index) override;
+    [[nodiscard]] std::string_view TokenSpan() const override {
+        return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
+    }
+    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
+
+protected:
+    // The byte at `index`, 0 at and past the end of the line.
+    [[nodiscard]] unsigned char At(int index) const {
+        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
+    }
+    [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
+
+    const char* line_ = nullptr;
+    int lineLength_ = 0;
+    int run_ = 0;
+    int tokenPos_ = 0;
+};
+
+} // namespace quillet
 
 namespace quillet::scan {
 

@@ -2,8 +2,6 @@
 // mode shows only as its dollar signs.
 #include "highlight/SynHighlighterTeX.h"
 
-#include "highlight/SynHighlighterScan.h"
-
 namespace quillet {
 
 namespace {
@@ -98,18 +96,6 @@ void TSynTeXSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynTeXSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
-std::string_view TSynTeXSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
-}
-
 TSynHighlighterAttributes* TSynTeXSyn::TokenAttribute() const {
     switch (tokenId_) {
     case tkBrace:
@@ -139,7 +125,7 @@ void TSynTeXSyn::NextToken() {
 // ---- routines of the table
 
 void TSynTeXSyn::NullProc() {
-    if (run_ >= lineLength_) {
+    if (AtEnd()) {
         tokenId_ = tkNull;
         return;
     }

@@ -2,7 +2,7 @@
 // brackets; all other text one character at a time.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScan.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynTeXSyn : public TSynCustomHighlighter {
+class TSynTeXSyn : public TSynLineScanHighlighter {
 public:
     enum TtkTokenKind : int {
         tkBrace,
@@ -32,11 +32,8 @@ public:
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
 
@@ -50,11 +47,6 @@ public:
 
 private:
     using TProc = void (TSynTeXSyn::*)();
-
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] unsigned char At(int index) const {
-        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
-    }
 
     // Creates and registers an attribute; clNone leaves a colour unset.
     TSynHighlighterAttributes* MakeAttribute(std::string name, TColor foreground, TFontStyles style,
@@ -73,10 +65,6 @@ private:
     void TextProc();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
 
     TSynHighlighterAttributes* commentAttri_;

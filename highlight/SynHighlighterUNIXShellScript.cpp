@@ -2,8 +2,6 @@
 // sorted upper-case word lists.
 #include "highlight/SynHighlighterUNIXShellScript.h"
 
-#include "highlight/SynHighlighterScan.h"
-
 #include <algorithm>
 
 namespace quillet {
@@ -11,26 +9,28 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view kKeyWords[] = {
-    "AWK",      "BANNER",   "BASENAME", "BDIFF",   "BG",     "BREAK",   "CASE",     "CAT",
-    "CC",       "CD",       "CHDIR",    "CHGRP",   "CHMOD",  "CHOWN",   "CLEAR",    "COMPRESS",
-    "CONTINUE", "CP",       "CPIO",     "CUT",     "DATE",   "DD",      "DIFF",     "DF",
-    "DO",       "DONE",     "DTPAD",    "ECHO",    "ELIF",   "ELSE",    "ESAC",     "EVAL",
-    "EXIT",     "EXPORT",   "EXPR",     "FG",      "FI",     "FINGER",  "FOLD",     "FOR",
-    "FTP",      "G++",      "GCC",      "GETOPTS", "GREP",   "GZIP",    "HEAD",     "HASH",
-    "IF",       "IN",       "JOBS",     "KILL",    "LD",     "LOGIN",   "LN",       "LS",
-    "MAKE",     "MKDIR",    "MT",       "MV",      "NEWGRP", "NOHUP",   "PASTE",    "PING",
-    "PERL",     "PG",       "PR",       "PS",      "PWD",    "OD",      "RCP",      "READ",
-    "REMSH",    "RETURN",   "RM",       "RSH",     "RWHO",   "SED",     "SET",      "SH",
-    "SHIFT",    "STOP",     "STRINGS",  "STRIP",   "SYNC",   "TAIL",    "TAR",      "TELNET",
-    "TEST",     "TIMES",    "THEN",     "TPUT",    "TRAP",   "TRUE",    "TTY",      "TYPE",
-    "ULIMIT",   "UMASK",    "UNSET",    "UNTIL",   "UUDECODE", "UUENCODE", "VI",    "WAIT",
-    "WC",       "WHILE",    "WHO",      "XTERN",   "ZCAT",   "ZIP",
+    "AWK",   "BANNER",   "BASENAME", "BDIFF", "BG",    "BREAK", "CASE",     "CAT",      "CC",
+    "CD",    "CHDIR",    "CHGRP",    "CHMOD", "CHOWN", "CLEAR", "COMPRESS", "CONTINUE", "CP",
+    "CPIO",  "CUT",      "DATE",     "DD",    "DIFF",  "DF",    "DO",       "DONE",     "DTPAD",
+    "ECHO",  "ELIF",     "ELSE",     "ESAC",  "EVAL",  "EXIT",  "EXPORT",   "EXPR",     "FG",
+    "FI",    "FINGER",   "FOLD",     "FOR",   "FTP",   "G++",   "GCC",      "GETOPTS",  "GREP",
+    "GZIP",  "HEAD",     "HASH",     "IF",    "IN",    "JOBS",  "KILL",     "LD",       "LOGIN",
+    "LN",    "LS",       "MAKE",     "MKDIR", "MT",    "MV",    "NEWGRP",   "NOHUP",    "PASTE",
+    "PING",  "PERL",     "PG",       "PR",    "PS",    "PWD",   "OD",       "RCP",      "READ",
+    "REMSH", "RETURN",   "RM",       "RSH",   "RWHO",  "SED",   "SET",      "SH",       "SHIFT",
+    "STOP",  "STRINGS",  "STRIP",    "SYNC",  "TAIL",  "TAR",   "TELNET",   "TEST",     "TIMES",
+    "THEN",  "TPUT",     "TRAP",     "TRUE",  "TTY",   "TYPE",  "ULIMIT",   "UMASK",    "UNSET",
+    "UNTIL", "UUDECODE", "UUENCODE", "VI",    "WAIT",  "WC",    "WHILE",    "WHO",      "XTERN",
+    "ZCAT",  "ZIP",
 };
 
 constexpr std::string_view kSecondKeyWords[] = {
-    "CDPATH", "EDITOR",    "HOME",     "IFS",   "LANG",   "LC_TYPE", "LC_MESSAGES", "LD_LIBRARY_PATH",
-    "LOGNAME", "MAIL",     "MAILCHECK", "MAILPATH", "MANPATH", "PATH", "PS1",       "PS2",
-    "PWD",     "SHACCT",   "SHELL",    "SHLIB_PATH", "TERM", "TERMCAP", "TZ",
+    "CDPATH",  "EDITOR",  "HOME",        "IFS",
+    "LANG",    "LC_TYPE", "LC_MESSAGES", "LD_LIBRARY_PATH",
+    "LOGNAME", "MAIL",    "MAILCHECK",   "MAILPATH",
+    "MANPATH", "PATH",    "PS1",         "PS2",
+    "PWD",     "SHACCT",  "SHELL",       "SHLIB_PATH",
+    "TERM",    "TERMCAP", "TZ",
 };
 
 constexpr bool IsLetter(unsigned char c) {
@@ -65,8 +65,7 @@ template <std::size_t N> std::vector<std::string> SortedUnique(const std::string
     return SortedUnique(std::vector<std::string>(std::begin(words), std::end(words)));
 }
 
-// Binary search of the word in upper case; words longer than every entry never match, so they
-// cost no conversion.
+// Binary search of the word in upper case; the usual short word is converted on the stack.
 bool ContainsUpper(const std::vector<std::string>& list, std::string_view word) {
     constexpr std::size_t kBuffer = 32;
     if (word.size() <= kBuffer) {
@@ -181,20 +180,8 @@ void TSynUNIXShellScriptSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynUNIXShellScriptSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 void TSynUNIXShellScriptSyn::RestoreRange(TSynRangeValue /*value*/) {
     range_ = rsUnknown;
-}
-
-std::string_view TSynUNIXShellScriptSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynUNIXShellScriptSyn::TokenAttribute() const {
@@ -231,7 +218,7 @@ void TSynUNIXShellScriptSyn::NextToken() {
 // ---- routines of the table
 
 void TSynUNIXShellScriptSyn::NullProc() {
-    if (run_ >= lineLength_) {
+    if (AtEnd()) {
         tokenId_ = tkNull;
         return;
     }
@@ -295,7 +282,7 @@ void TSynUNIXShellScriptSyn::StringProc() {
 void TSynUNIXShellScriptSyn::DollarProc() {
     tokenId_ = tkVariable;
     ++run_;
-    if (run_ >= lineLength_) return;
+    if (AtEnd()) return;
     // The byte after the dollar belongs to the variable whatever it is ($?, $$, $1, ${, $().
     const char first = line_[run_++];
     while (IsWordByte(At(run_)))

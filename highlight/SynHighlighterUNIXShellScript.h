@@ -2,7 +2,7 @@
 // variables, comments, quoted strings, numbers and runs of operator characters.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScan.h"
 
 #include <array>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace quillet {
 
-class TSynUNIXShellScriptSyn : public TSynCustomHighlighter {
+class TSynUNIXShellScriptSyn : public TSynLineScanHighlighter {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -48,11 +48,8 @@ public:
     // Takes the words in upper case and reports a highlighting change.
     void SetSecondKeyWords(std::vector<std::string> words);
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
@@ -72,11 +69,6 @@ public:
 private:
     using TProc = void (TSynUNIXShellScriptSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] unsigned char At(int index) const {
-        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
-    }
-
     void InitProcTable();
 
     void NullProc();
@@ -93,10 +85,6 @@ private:
     void UnknownProc();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnknown;
     std::vector<std::string> keyWords_;

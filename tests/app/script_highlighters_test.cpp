@@ -1,14 +1,13 @@
 // The main window's shell-script, TeX and batch-file highlighter components: their stored
 // settings and the extensions that select them.
-#include <gtest/gtest.h>
-
-#include <QLineEdit>
-
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "tests/support/qt_test_app.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
 
 namespace quillet {
 namespace {

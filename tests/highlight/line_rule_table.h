@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillet::testing {
@@ -81,6 +82,20 @@ inline void CheckDefaultAttributes(const TSynCustomHighlighter& hl,
         EXPECT_EQ(hl.DefaultAttribute(kind), byKind[std::size_t(kind)]) << "kind " << kind;
     EXPECT_EQ(hl.DefaultAttribute(StdAttrSymbol + 1), nullptr);
     EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
+}
+
+// The attribute of the one token each line gives; the line end after it has none.
+inline void CheckTokenAttributes(
+    TSynCustomHighlighter& hl,
+    const std::vector<std::pair<std::string, TSynHighlighterAttributes*>>& lineAttributes) {
+    for (const auto& [line, attribute] : lineAttributes) {
+        hl.ClearRange();
+        hl.BeginLine(line, 0);
+        EXPECT_EQ(hl.TokenAttribute(), attribute) << line;
+        hl.NextToken();
+        EXPECT_TRUE(hl.AtLineEnd()) << line;
+        EXPECT_EQ(hl.TokenAttribute(), nullptr) << line;
+    }
 }
 
 } // namespace quillet::testing

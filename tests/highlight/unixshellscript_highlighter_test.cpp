@@ -13,8 +13,8 @@ using Sh = TSynUNIXShellScriptSyn;
 using testing::LineTokens;
 using testing::TToken;
 
-const std::vector<std::string> kKindNames = {"comment", "ident",  "key",    "null",
-                                             "number",  "secondkey", "space", "string",
+const std::vector<std::string> kKindNames = {"comment", "ident",     "key",    "null",
+                                             "number",  "secondkey", "space",  "string",
                                              "symbol",  "variable",  "unknown"};
 
 testing::TLanguageCase ShellCase() {
@@ -31,58 +31,112 @@ QUILLET_LANGUAGE_TESTS(UNIXShellScriptHighlighter, ShellCase)
 
 TEST(UNIXShellScriptHighlighter, ScanningRules) {
     const std::vector<testing::TLineCase> cases = {
-        {"keywords ignore case", "if If IF",
-         {{Sh::tkKey, "if"}, {Sh::tkSpace, " "}, {Sh::tkKey, "If"}, {Sh::tkSpace, " "},
+        {"keywords ignore case",
+         "if If IF",
+         {{Sh::tkKey, "if"},
+          {Sh::tkSpace, " "},
+          {Sh::tkKey, "If"},
+          {Sh::tkSpace, " "},
           {Sh::tkKey, "IF"}}},
-        {"second keywords ignore case too", "export PATH path myvar",
-         {{Sh::tkKey, "export"}, {Sh::tkSpace, " "}, {Sh::tkSecondKey, "PATH"}, {Sh::tkSpace, " "},
-          {Sh::tkSecondKey, "path"}, {Sh::tkSpace, " "}, {Sh::tkIdentifier, "myvar"}}},
+        {"second keywords ignore case too",
+         "export PATH path myvar",
+         {{Sh::tkKey, "export"},
+          {Sh::tkSpace, " "},
+          {Sh::tkSecondKey, "PATH"},
+          {Sh::tkSpace, " "},
+          {Sh::tkSecondKey, "path"},
+          {Sh::tkSpace, " "},
+          {Sh::tkIdentifier, "myvar"}}},
         {"a word in both lists is a keyword", "pwd", {{Sh::tkKey, "pwd"}}},
-        {"variables", "$PATH ${PS1}x $1$? $$",
-         {{Sh::tkVariable, "$PATH"}, {Sh::tkSpace, " "}, {Sh::tkVariable, "${PS1}"},
-          {Sh::tkIdentifier, "x"}, {Sh::tkSpace, " "}, {Sh::tkVariable, "$1"},
-          {Sh::tkVariable, "$?"}, {Sh::tkSpace, " "}, {Sh::tkVariable, "$$"}}},
-        {"command substitution leaves its closing parenthesis", "$(cmd)",
+        {"variables",
+         "$PATH ${PS1}x $1$? $$",
+         {{Sh::tkVariable, "$PATH"},
+          {Sh::tkSpace, " "},
+          {Sh::tkVariable, "${PS1}"},
+          {Sh::tkIdentifier, "x"},
+          {Sh::tkSpace, " "},
+          {Sh::tkVariable, "$1"},
+          {Sh::tkVariable, "$?"},
+          {Sh::tkSpace, " "},
+          {Sh::tkVariable, "$$"}}},
+        {"command substitution leaves its closing parenthesis",
+         "$(cmd)",
          {{Sh::tkVariable, "$(cmd"}, {Sh::tkUnknown, ")"}}},
-        {"a dollar takes any next byte", "$ x",
-         {{Sh::tkVariable, "$ x"}}},
-        {"a dollar at the line end stands alone", "a$", {{Sh::tkIdentifier, "a"}, {Sh::tkVariable, "$"}}},
-        {"an unclosed brace variable", "${a b",
+        {"a dollar takes any next byte", "$ x", {{Sh::tkVariable, "$ x"}}},
+        {"a dollar at the line end stands alone",
+         "a$",
+         {{Sh::tkIdentifier, "a"}, {Sh::tkVariable, "$"}}},
+        {"an unclosed brace variable",
+         "${a b",
          {{Sh::tkVariable, "${a"}, {Sh::tkSpace, " "}, {Sh::tkIdentifier, "b"}}},
-        {"operator runs", "2>&1 && || ;;",
-         {{Sh::tkNumber, "2"}, {Sh::tkUnknown, ">&"}, {Sh::tkNumber, "1"}, {Sh::tkSpace, " "},
-          {Sh::tkUnknown, "&&"}, {Sh::tkSpace, " "}, {Sh::tkUnknown, "||"}, {Sh::tkSpace, " "},
-          {Sh::tkSymbol, ";"}, {Sh::tkSymbol, ";"}}},
-        {"g++ never matches its keyword entry", "g++",
+        {"operator runs",
+         "2>&1 && || ;;",
+         {{Sh::tkNumber, "2"},
+          {Sh::tkUnknown, ">&"},
+          {Sh::tkNumber, "1"},
+          {Sh::tkSpace, " "},
+          {Sh::tkUnknown, "&&"},
+          {Sh::tkSpace, " "},
+          {Sh::tkUnknown, "||"},
+          {Sh::tkSpace, " "},
+          {Sh::tkSymbol, ";"},
+          {Sh::tkSymbol, ";"}}},
+        {"g++ never matches its keyword entry",
+         "g++",
          {{Sh::tkIdentifier, "g"}, {Sh::tkUnknown, "++"}}},
         {"braces differ", "{}", {{Sh::tkSymbol, "{"}, {Sh::tkUnknown, "}"}}},
-        {"comments start anywhere", "ab#c d",
-         {{Sh::tkIdentifier, "ab"}, {Sh::tkComment, "#c d"}}},
-        {"a backslash does not escape the quote", "\"a\\\" b",
+        {"comments start anywhere", "ab#c d", {{Sh::tkIdentifier, "ab"}, {Sh::tkComment, "#c d"}}},
+        {"a backslash does not escape the quote",
+         "\"a\\\" b",
          {{Sh::tkString, "\"a\\\""}, {Sh::tkSpace, " "}, {Sh::tkIdentifier, "b"}}},
-        {"single quotes", "'it''s'",
-         {{Sh::tkString, "'it'"}, {Sh::tkString, "'s'"}}},
+        {"single quotes", "'it''s'", {{Sh::tkString, "'it'"}, {Sh::tkString, "'s'"}}},
         {"an empty string", "\"\"x", {{Sh::tkString, "\"\""}, {Sh::tkIdentifier, "x"}}},
-        {"a tripled quote opens at its third quote", "\"\"\"a\"b",
+        {"a tripled quote opens at its third quote",
+         "\"\"\"a\"b",
          {{Sh::tkString, "\"\"\"a\""}, {Sh::tkIdentifier, "b"}}},
-        {"an unclosed string ends at the line end", "echo 'abc",
+        {"an unclosed string ends at the line end",
+         "echo 'abc",
          {{Sh::tkKey, "echo"}, {Sh::tkSpace, " "}, {Sh::tkString, "'abc"}}},
-        {"numbers", "1.5 1..5 2e10x",
-         {{Sh::tkNumber, "1.5"}, {Sh::tkSpace, " "}, {Sh::tkNumber, "1"}, {Sh::tkSymbol, "."},
-          {Sh::tkSymbol, "."}, {Sh::tkNumber, "5"}, {Sh::tkSpace, " "}, {Sh::tkNumber, "2e10"},
+        {"numbers",
+         "1.5 1..5 2e10x",
+         {{Sh::tkNumber, "1.5"},
+          {Sh::tkSpace, " "},
+          {Sh::tkNumber, "1"},
+          {Sh::tkSymbol, "."},
+          {Sh::tkSymbol, "."},
+          {Sh::tkNumber, "5"},
+          {Sh::tkSpace, " "},
+          {Sh::tkNumber, "2e10"},
           {Sh::tkIdentifier, "x"}}},
-        {"dot words take letters only", ".profile . .x1 ./a",
-         {{Sh::tkIdentifier, ".profile"}, {Sh::tkSpace, " "}, {Sh::tkSymbol, "."},
-          {Sh::tkSpace, " "}, {Sh::tkIdentifier, ".x"}, {Sh::tkNumber, "1"}, {Sh::tkSpace, " "},
-          {Sh::tkSymbol, "."}, {Sh::tkSymbol, "/"}, {Sh::tkIdentifier, "a"}}},
-        {"non-ASCII bytes run with operators", "a\xc3\xa9|b",
+        {"dot words take letters only",
+         ".profile . .x1 ./a",
+         {{Sh::tkIdentifier, ".profile"},
+          {Sh::tkSpace, " "},
+          {Sh::tkSymbol, "."},
+          {Sh::tkSpace, " "},
+          {Sh::tkIdentifier, ".x"},
+          {Sh::tkNumber, "1"},
+          {Sh::tkSpace, " "},
+          {Sh::tkSymbol, "."},
+          {Sh::tkSymbol, "/"},
+          {Sh::tkIdentifier, "a"}}},
+        {"non-ASCII bytes run with operators",
+         "a\xc3\xa9|b",
          {{Sh::tkIdentifier, "a"}, {Sh::tkUnknown, "\xc3\xa9|"}, {Sh::tkIdentifier, "b"}}},
-        {"a NUL byte is a character of its own", std::string("a\0b #\0c", 7),
-         {{Sh::tkIdentifier, "a"}, {Sh::tkUnknown, std::string(1, '\0')}, {Sh::tkIdentifier, "b"},
-          {Sh::tkSpace, " "}, {Sh::tkComment, std::string("#\0c", 3)}}},
-        {"control bytes are space; CR LF is one break", "\t\x01x\r\ny\r",
-         {{Sh::tkSpace, "\t\x01"}, {Sh::tkIdentifier, "x"}, {Sh::tkSpace, "\r\n"},
-          {Sh::tkIdentifier, "y"}, {Sh::tkSpace, "\r"}}},
+        {"a NUL byte is a character of its own",
+         std::string("a\0b #\0c", 7),
+         {{Sh::tkIdentifier, "a"},
+          {Sh::tkUnknown, std::string(1, '\0')},
+          {Sh::tkIdentifier, "b"},
+          {Sh::tkSpace, " "},
+          {Sh::tkComment, std::string("#\0c", 3)}}},
+        {"control bytes are space; CR LF is one break",
+         "\t\x01x\r\ny\r",
+         {{Sh::tkSpace, "\t\x01"},
+          {Sh::tkIdentifier, "x"},
+          {Sh::tkSpace, "\r\n"},
+          {Sh::tkIdentifier, "y"},
+          {Sh::tkSpace, "\r"}}},
         {"an empty line", "", {}},
     };
     Sh hl;
@@ -119,16 +173,16 @@ TEST(UNIXShellScriptHighlighter, WordLists) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(hl.SecondKeyWords(), (std::vector<std::string>{"MYVAR", "OTHER"}));
     EXPECT_EQ(LineTokens(hl, "myvar PATH"),
-              (std::vector<TToken>{{Sh::tkSecondKey, "myvar"}, {Sh::tkSpace, " "},
-                                   {Sh::tkIdentifier, "PATH"}}));
+              (std::vector<TToken>{
+                  {Sh::tkSecondKey, "myvar"}, {Sh::tkSpace, " "}, {Sh::tkIdentifier, "PATH"}}));
     hl.UnhookAttributeChange(&changes);
 }
 
 TEST(UNIXShellScriptHighlighter, AttributesAndSettings) {
     Sh hl;
-    testing::CheckAttributeNames(hl, {"Comment", "Identifier", "Number", "Reserved word",
-                                      "Second reserved word", "Space", "String", "Symbol",
-                                      "Variable"});
+    testing::CheckAttributeNames(hl,
+                                 {"Comment", "Identifier", "Number", "Reserved word",
+                                  "Second reserved word", "Space", "String", "Symbol", "Variable"});
     EXPECT_EQ(hl.CommentAttri()->Foreground(), clGreen);
     EXPECT_EQ(hl.KeyAttri()->Foreground(), clNavy);
     EXPECT_EQ(hl.KeyAttri()->Style(), fsBold);
@@ -149,19 +203,18 @@ TEST(UNIXShellScriptHighlighter, AttributesAndSettings) {
     EXPECT_FALSE(hl.IdentifierCharSet().test(0xC3));
 
     // Operators and symbols share one attribute; the line end has none.
-    const std::vector<std::pair<std::string, TSynHighlighterAttributes*>> attributeOf = {
-        {"#", hl.CommentAttri()},  {"a", hl.IdentifierAttri()}, {"fi", hl.KeyAttri()},
-        {"1", hl.NumberAttri()},   {"HOME", hl.SecondKeyAttri()}, {" ", hl.SpaceAttri()},
-        {"'", hl.StringAttri()},   {";", hl.SymbolAttri()},     {"|", hl.SymbolAttri()},
-        {"$", hl.VarAttri()},
-    };
-    for (const auto& [line, attribute] : attributeOf) {
-        hl.BeginLine(line, 0);
-        EXPECT_EQ(hl.TokenAttribute(), attribute) << line;
-        hl.NextToken();
-        EXPECT_TRUE(hl.AtLineEnd()) << line;
-        EXPECT_EQ(hl.TokenAttribute(), nullptr);
-    }
+    testing::CheckTokenAttributes(hl, {
+                                          {"#", hl.CommentAttri()},
+                                          {"a", hl.IdentifierAttri()},
+                                          {"fi", hl.KeyAttri()},
+                                          {"1", hl.NumberAttri()},
+                                          {"HOME", hl.SecondKeyAttri()},
+                                          {" ", hl.SpaceAttri()},
+                                          {"'", hl.StringAttri()},
+                                          {";", hl.SymbolAttri()},
+                                          {"|", hl.SymbolAttri()},
+                                          {"$", hl.VarAttri()},
+                                      });
     // Any stored range means the one state there is.
     hl.RestoreRange(3);
     EXPECT_EQ(hl.CurrentRange(), TSynRangeValue(Sh::rsUnknown));
