@@ -2,6 +2,7 @@
 #include "app/editor_settings.h"
 
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
@@ -29,6 +30,11 @@ void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell) {
 void ApplyHighlighterFormSettings(TSynTeXSyn& tex) {
     tex.SetEnabled(false);
     tex.SetDefaultFilter("Fichiers TeX (*.tex)|*.tex");
+}
+
+void ApplyHighlighterFormSettings(TSynBatSyn& bat) {
+    bat.SetEnabled(false);
+    bat.SetDefaultFilter("Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

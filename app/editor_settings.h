@@ -11,6 +11,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynUNIXShellScriptSyn;
 class TSynTeXSyn;
+class TSynBatSyn;
 
 namespace editor_form {
 
@@ -39,6 +40,8 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
 // The stored settings of the TeX highlighter component.
 void ApplyHighlighterFormSettings(TSynTeXSyn& tex);
+// The stored settings of the batch-file highlighter component.
+void ApplyHighlighterFormSettings(TSynBatSyn& bat);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

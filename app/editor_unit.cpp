@@ -21,6 +21,7 @@
 #include "app/editor_settings.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
@@ -227,6 +228,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynUNIXShellScriptSyn1);
     SynTeXSyn1 = std::make_unique<TSynTeXSyn>();
     ApplyHighlighterFormSettings(*SynTeXSyn1);
+    SynBatSyn1 = std::make_unique<TSynBatSyn>();
+    ApplyHighlighterFormSettings(*SynBatSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -271,6 +274,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     };
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
+        {{".bat"}, SynBatSyn1.get()},
         {{".tex"}, SynTeXSyn1.get()},
         {{".sh"}, SynUNIXShellScriptSyn1.get()},
     };

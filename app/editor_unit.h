@@ -24,6 +24,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynUNIXShellScriptSyn;
 class TSynTeXSyn;
+class TSynBatSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -103,6 +104,7 @@ public:
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynUNIXShellScriptSyn> SynUNIXShellScriptSyn1;
     std::unique_ptr<TSynTeXSyn> SynTeXSyn1;
+    std::unique_ptr<TSynBatSyn> SynBatSyn1;
 
 public slots:
     void btnNewClick();

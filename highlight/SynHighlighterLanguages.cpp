@@ -1,6 +1,7 @@
 // The table of language highlighters; a new language adds one include and one row.
 #include "highlight/SynHighlighterLanguages.h"
 
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
@@ -17,6 +18,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"sh", &Make<TSynUNIXShellScriptSyn>},
     {"tex", &Make<TSynTeXSyn>},
+    {"bat", &Make<TSynBatSyn>},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "highlight/SynEditHighlighter.h"
 
+#include <string>
 #include <string_view>
 
 namespace quillet {
@@ -14,6 +15,11 @@ namespace quillet {
 // least one byte unless the line has ended.
 class TSynLineScanHighlighter : public TSynCustomHighlighter {
 public:
+    // `builtInFilter` is the language's own file-dialog filter, the starting DefaultFilter.
+    explicit TSynLineScanHighlighter(std::string_view builtInFilter);
+
+    // True when the filter differs from the built-in one.
+    [[nodiscard]] bool IsFilterStored() const override { return DefaultFilter() != builtInFilter_; }
     // Points the scan at the first byte of `text`, then makes the first token current.
     void BeginLine(std::string_view text, int index) override;
     [[nodiscard]] std::string_view TokenSpan() const override {
@@ -22,16 +28,25 @@ public:
     [[nodiscard]] int TokenStart() const override { return tokenPos_; }
 
 protected:
+    // Creates and registers an attribute with its built-in values; clNone leaves a colour unset.
+    TSynHighlighterAttributes* MakeAttribute(std::string name, TColor foreground = clNone,
+                                             TFontStyles style = 0, TColor background = clNone);
+
     // The byte at `index`, 0 at and past the end of the line.
     [[nodiscard]] unsigned char At(int index) const {
         return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
     }
     [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
+    // End of the space token at the scan position: a run of blank bytes, or one line break.
+    [[nodiscard]] int SpaceEnd() const;
 
     const char* line_ = nullptr;
     int lineLength_ = 0;
     int run_ = 0;
     int tokenPos_ = 0;
+
+private:
+    std::string_view builtInFilter_;
 };
 
 } // namespace quillet

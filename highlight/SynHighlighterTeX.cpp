@@ -14,7 +14,7 @@ constexpr bool IsControlWordByte(unsigned char c) {
 
 } // namespace
 
-TSynTeXSyn::TSynTeXSyn() {
+TSynTeXSyn::TSynTeXSyn() : TSynLineScanHighlighter("TeX Files (*.tex)|*.tex") {
     commentAttri_ = MakeAttribute("Comment", clTeal, 0, clNone);
     textAttri_ = MakeAttribute("Text", clBlack, 0, clNone);
     mathmodeAttri_ = MakeAttribute("Math Mode", clOlive, fsBold, clNone);
@@ -24,24 +24,6 @@ TSynTeXSyn::TSynTeXSyn() {
     braceAttri_ = MakeAttribute("Round Bracket", clRed, fsBold, clNone);
     ConnectAttributes();
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
-}
-
-TSynHighlighterAttributes* TSynTeXSyn::MakeAttribute(std::string name, TColor foreground,
-                                                     TFontStyles style, TColor background) {
-    TSynHighlighterAttributes* attribute = AddAttribute(std::move(name));
-    if (foreground != clNone) attribute->SetForeground(foreground);
-    if (background != clNone) attribute->SetBackground(background);
-    attribute->SetStyle(style);
-    return attribute;
-}
-
-std::string_view TSynTeXSyn::BuiltInFilter() {
-    return "TeX Files (*.tex)|*.tex";
-}
-
-bool TSynTeXSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynTeXSyn::IdentifierCharSet() const {
@@ -74,11 +56,7 @@ void TSynTeXSyn::InitProcTable() {
         TProc proc = &TSynTeXSyn::TextProc;
         if (c == 0)
             proc = &TSynTeXSyn::NullProc;
-        else if (ch == '\n')
-            proc = &TSynTeXSyn::LFProc;
-        else if (ch == '\r')
-            proc = &TSynTeXSyn::CRProc;
-        else if (scan::IsBlankByte(ch))
+        else if (scan::IsBlankByte(ch) || scan::IsLineBreakByte(ch))
             proc = &TSynTeXSyn::SpaceProc;
         else if (ch == '%')
             proc = &TSynTeXSyn::CommentProc;
@@ -135,17 +113,7 @@ void TSynTeXSyn::NullProc() {
 
 void TSynTeXSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    run_ = scan::SkipRun(LineText(), run_, scan::IsBlankByte);
-}
-
-void TSynTeXSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
-}
-
-void TSynTeXSyn::CRProc() {
-    tokenId_ = tkSpace;
-    run_ = scan::SkipLineBreak(LineText(), run_);
+    run_ = SpaceEnd();
 }
 
 void TSynTeXSyn::CommentProc() {

@@ -27,10 +27,8 @@ public:
 
     [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "TeX"; }
     [[nodiscard]] std::string ExampleText() const override;
-    [[nodiscard]] static std::string_view BuiltInFilter();
 
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
@@ -48,15 +46,10 @@ public:
 private:
     using TProc = void (TSynTeXSyn::*)();
 
-    // Creates and registers an attribute; clNone leaves a colour unset.
-    TSynHighlighterAttributes* MakeAttribute(std::string name, TColor foreground, TFontStyles style,
-                                             TColor background);
     void InitProcTable();
 
     void NullProc();
     void SpaceProc();
-    void LFProc();
-    void CRProc();
     void CommentProc();
     void MathModeProc();
     void BraceProc();

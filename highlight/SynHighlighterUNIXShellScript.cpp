@@ -81,34 +81,19 @@ bool ContainsUpper(const std::vector<std::string>& list, std::string_view word) 
 } // namespace
 
 TSynUNIXShellScriptSyn::TSynUNIXShellScriptSyn()
-    : keyWords_(SortedUnique(kKeyWords)), secondKeyWords_(SortedUnique(kSecondKeyWords)) {
-    commentAttri_ = AddAttribute("Comment");
-    commentAttri_->SetForeground(clGreen);
-    identifierAttri_ = AddAttribute("Identifier");
-    keyAttri_ = AddAttribute("Reserved word");
-    keyAttri_->SetForeground(clNavy);
-    keyAttri_->SetStyle(fsBold);
-    secondKeyAttri_ = AddAttribute("Second reserved word");
-    numberAttri_ = AddAttribute("Number");
-    numberAttri_->SetForeground(clBlue);
-    spaceAttri_ = AddAttribute("Space");
-    stringAttri_ = AddAttribute("String");
-    stringAttri_->SetForeground(clMaroon);
-    symbolAttri_ = AddAttribute("Symbol");
-    symbolAttri_->SetForeground(clRed);
-    varAttri_ = AddAttribute("Variable");
-    varAttri_->SetForeground(clPurple);
+    : TSynLineScanHighlighter("UNIX Shell Scripts (*.sh)|*.sh"), keyWords_(SortedUnique(kKeyWords)),
+      secondKeyWords_(SortedUnique(kSecondKeyWords)) {
+    commentAttri_ = MakeAttribute("Comment", clGreen);
+    identifierAttri_ = MakeAttribute("Identifier");
+    keyAttri_ = MakeAttribute("Reserved word", clNavy, fsBold);
+    secondKeyAttri_ = MakeAttribute("Second reserved word");
+    numberAttri_ = MakeAttribute("Number", clBlue);
+    spaceAttri_ = MakeAttribute("Space");
+    stringAttri_ = MakeAttribute("String", clMaroon);
+    symbolAttri_ = MakeAttribute("Symbol", clRed);
+    varAttri_ = MakeAttribute("Variable", clPurple);
     ConnectAttributes();
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
-}
-
-std::string_view TSynUNIXShellScriptSyn::BuiltInFilter() {
-    return "UNIX Shell Scripts (*.sh)|*.sh";
-}
-
-bool TSynUNIXShellScriptSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynUNIXShellScriptSyn::IdentifierCharSet() const {
@@ -154,11 +139,7 @@ void TSynUNIXShellScriptSyn::InitProcTable() {
         TProc proc = &S::UnknownProc;
         if (c == 0)
             proc = &S::NullProc;
-        else if (ch == '\n')
-            proc = &S::LFProc;
-        else if (ch == '\r')
-            proc = &S::CRProc;
-        else if (scan::IsBlankByte(ch))
+        else if (scan::IsBlankByte(ch) || scan::IsLineBreakByte(ch))
             proc = &S::SpaceProc;
         else if (ch >= '0' && ch <= '9')
             proc = &S::NumberProc;
@@ -229,17 +210,7 @@ void TSynUNIXShellScriptSyn::NullProc() {
 
 void TSynUNIXShellScriptSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    run_ = scan::SkipRun(LineText(), run_, scan::IsBlankByte);
-}
-
-void TSynUNIXShellScriptSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
-}
-
-void TSynUNIXShellScriptSyn::CRProc() {
-    tokenId_ = tkSpace;
-    run_ = scan::SkipLineBreak(LineText(), run_);
+    run_ = SpaceEnd();
 }
 
 void TSynUNIXShellScriptSyn::IdentProc() {

@@ -34,9 +34,7 @@ public:
 
     [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "UNIX Shell Script"; }
-    [[nodiscard]] static std::string_view BuiltInFilter();
 
     // Case-insensitive: the word in upper case is looked up in the keyword list.
     [[nodiscard]] bool IsReservedWord(std::string_view word) const override;
@@ -73,8 +71,6 @@ private:
 
     void NullProc();
     void SpaceProc();
-    void LFProc();
-    void CRProc();
     void IdentProc();
     void NumberProc();
     void CommentProc();

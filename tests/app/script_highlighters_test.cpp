@@ -2,6 +2,7 @@
 // settings and the extensions that select them.
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "tests/support/qt_test_app.h"
@@ -17,6 +18,7 @@ TEST(ScriptHighlighterComponents, StoredSettings) {
     const std::pair<const TSynCustomHighlighter*, const char*> components[] = {
         {window.SynUNIXShellScriptSyn1.get(), "Scripts shell UNIX (*.sh)|*.sh"},
         {window.SynTeXSyn1.get(), "Fichiers TeX (*.tex)|*.tex"},
+        {window.SynBatSyn1.get(), "Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd"},
     };
     for (const auto& [hl, filter] : components) {
         SCOPED_TRACE(hl->LanguageTitle());
@@ -40,6 +42,9 @@ TEST(ScriptHighlighterComponents, SelectedByTheirExtensionsOnly) {
         {".tex", window.SynTeXSyn1.get()},
         {".bash", window.SynTeXSyn1.get()},
         {".latex", window.SynTeXSyn1.get()},
+        {".bat", window.SynBatSyn1.get()},
+        {".cmd", window.SynBatSyn1.get()}, // named only in the stored file filter
+        {".sh", window.SynUNIXShellScriptSyn1.get()},
     };
     for (const auto& c : cases) {
         window.SetHighlightLang(c.ext);
