@@ -53,7 +53,7 @@ TSynHighlighterAttributes* TSynTeXSyn::DefaultAttribute(int kind) const {
 void TSynTeXSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
-        TProc proc = &TSynTeXSyn::TextProc;
+        TProc proc = c < 0x80 ? &TSynTeXSyn::AsciiTextProc : &TSynTeXSyn::TextProc;
         if (c == 0)
             proc = &TSynTeXSyn::NullProc;
         else if (scan::IsBlankByte(ch) || scan::IsLineBreakByte(ch))
@@ -153,6 +153,12 @@ void TSynTeXSyn::ControlSequenceProc() {
         if (line_[run_ - 1] == '\\') ++run_;
         return;
     }
+}
+
+// Most text is ASCII: one byte, one token, without looking for a UTF-8 sequence.
+void TSynTeXSyn::AsciiTextProc() {
+    tokenId_ = tkText;
+    ++run_;
 }
 
 void TSynTeXSyn::TextProc() {

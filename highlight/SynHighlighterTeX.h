@@ -55,6 +55,7 @@ private:
     void BraceProc();
     void BracketProc();
     void ControlSequenceProc();
+    void AsciiTextProc();
     void TextProc();
 
     std::array<TProc, 256> procTable_{};

@@ -65,24 +65,45 @@ template <std::size_t N> std::vector<std::string> SortedUnique(const std::string
     return SortedUnique(std::vector<std::string>(std::begin(words), std::end(words)));
 }
 
-// Binary search of the word in upper case; the usual short word is converted on the stack.
-bool ContainsUpper(const std::vector<std::string>& list, std::string_view word) {
-    constexpr std::size_t kBuffer = 32;
-    if (word.size() <= kBuffer) {
-        char upper[kBuffer];
-        std::transform(word.begin(), word.end(), upper, UpperAscii);
-        return std::binary_search(list.begin(), list.end(), std::string_view(upper, word.size()));
-    }
-    std::string upper(word);
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-    return std::binary_search(list.begin(), list.end(), upper);
+} // namespace
+
+// ---- word lists
+
+std::size_t TSynUNIXShellScriptSyn::TWordIndex::Bucket(std::string_view word) {
+    // Longer words share the last length; the first byte counts by its low five bits, which are
+    // the same for both cases of a letter.
+    const std::size_t length = std::min<std::size_t>(word.size(), 31);
+    const std::size_t first = word.empty() ? 0 : static_cast<unsigned char>(word[0]) & 31u;
+    return length * 32 + first;
 }
 
-} // namespace
+TSynUNIXShellScriptSyn::TWordIndex::TWordIndex(const std::vector<std::string>& upperWords)
+    : words_(upperWords), starts_(32 * 32 + 1, 0) {
+    std::stable_sort(words_.begin(), words_.end(), [](const std::string& a, const std::string& b) {
+        return Bucket(a) < Bucket(b);
+    });
+    for (const std::string& word : words_)
+        ++starts_[Bucket(word) + 1];
+    for (std::size_t i = 1; i < starts_.size(); ++i)
+        starts_[i] += starts_[i - 1];
+}
+
+bool TSynUNIXShellScriptSyn::TWordIndex::Contains(std::string_view word) const {
+    const std::size_t bucket = Bucket(word);
+    for (std::size_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
+        const std::string& candidate = words_[i];
+        if (candidate.size() == word.size() &&
+            std::equal(word.begin(), word.end(), candidate.begin(),
+                       [](char w, char c) { return UpperAscii(w) == c; }))
+            return true;
+    }
+    return false;
+}
 
 TSynUNIXShellScriptSyn::TSynUNIXShellScriptSyn()
     : TSynLineScanHighlighter("UNIX Shell Scripts (*.sh)|*.sh"), keyWords_(SortedUnique(kKeyWords)),
-      secondKeyWords_(SortedUnique(kSecondKeyWords)) {
+      secondKeyWords_(SortedUnique(kSecondKeyWords)), keyIndex_(keyWords_),
+      secondKeyIndex_(secondKeyWords_) {
     commentAttri_ = MakeAttribute("Comment", clGreen);
     identifierAttri_ = MakeAttribute("Identifier");
     keyAttri_ = MakeAttribute("Reserved word", clNavy, fsBold);
@@ -101,17 +122,18 @@ TSynCharSet TSynUNIXShellScriptSyn::IdentifierCharSet() const {
 }
 
 bool TSynUNIXShellScriptSyn::IsReservedWord(std::string_view word) const {
-    return ContainsUpper(keyWords_, word);
+    return keyIndex_.Contains(word);
 }
 
 bool TSynUNIXShellScriptSyn::IsSecondKeyWord(std::string_view word) const {
-    return ContainsUpper(secondKeyWords_, word);
+    return secondKeyIndex_.Contains(word);
 }
 
 void TSynUNIXShellScriptSyn::SetSecondKeyWords(std::vector<std::string> words) {
     for (std::string& word : words)
         std::transform(word.begin(), word.end(), word.begin(), UpperAscii);
     secondKeyWords_ = SortedUnique(std::move(words));
+    secondKeyIndex_ = TWordIndex(secondKeyWords_);
     NotifyHighlightChange();
 }
 
@@ -217,9 +239,9 @@ void TSynUNIXShellScriptSyn::IdentProc() {
     const int start = run_;
     run_ = scan::SkipRun(LineText(), run_, IsWordByte);
     const std::string_view word(line_ + start, std::size_t(run_ - start));
-    if (ContainsUpper(keyWords_, word))
+    if (keyIndex_.Contains(word))
         tokenId_ = tkKey;
-    else if (ContainsUpper(secondKeyWords_, word))
+    else if (secondKeyIndex_.Contains(word))
         tokenId_ = tkSecondKey;
     else
         tokenId_ = tkIdentifier;

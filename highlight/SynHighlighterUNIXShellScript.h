@@ -83,8 +83,23 @@ private:
     std::array<TProc, 256> procTable_{};
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnknown;
+    // An upper-case word list grouped by length and first letter, so that a lookup that ignores
+    // case compares only the few words that could match.
+    class TWordIndex {
+    public:
+        explicit TWordIndex(const std::vector<std::string>& upperWords);
+        [[nodiscard]] bool Contains(std::string_view word) const;
+
+    private:
+        [[nodiscard]] static std::size_t Bucket(std::string_view word);
+        std::vector<std::string> words_;  // ordered by bucket
+        std::vector<std::size_t> starts_; // bucket -> first of its words; one more at the end
+    };
+
     std::vector<std::string> keyWords_;
     std::vector<std::string> secondKeyWords_;
+    TWordIndex keyIndex_;
+    TWordIndex secondKeyIndex_;
 
     TSynHighlighterAttributes* commentAttri_;
     TSynHighlighterAttributes* identifierAttri_;
