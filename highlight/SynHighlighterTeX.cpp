@@ -97,7 +97,14 @@ TSynHighlighterAttributes* TSynTeXSyn::TokenAttribute() const {
 
 void TSynTeXSyn::NextToken() {
     tokenPos_ = run_;
-    (this->*procTable_[At(run_)])();
+    // Running text is one token per character: take the common ASCII letter without the call.
+    const unsigned char c = At(run_);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        tokenId_ = tkText;
+        ++run_;
+        return;
+    }
+    (this->*procTable_[c])();
 }
 
 // ---- routines of the table
