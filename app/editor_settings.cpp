@@ -2,6 +2,7 @@
 #include "app/editor_settings.h"
 
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
@@ -9,6 +10,8 @@
 #include "highlight/SynHighlighterJava.h"
 #include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -61,6 +64,21 @@ void ApplyHighlighterFormSettings(TSynPerlSyn& perl) {
 void ApplyHighlighterFormSettings(TSynPHPSyn& php) {
     php.SetEnabled(false);
     php.SetDefaultFilter("Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+}
+
+void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell) {
+    shell.SetEnabled(false);
+    shell.SetDefaultFilter("Scripts shell UNIX (*.sh)|*.sh");
+}
+
+void ApplyHighlighterFormSettings(TSynTeXSyn& tex) {
+    tex.SetEnabled(false);
+    tex.SetDefaultFilter("Fichiers TeX (*.tex)|*.tex");
+}
+
+void ApplyHighlighterFormSettings(TSynBatSyn& bat) {
+    bat.SetEnabled(false);
+    bat.SetDefaultFilter("Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

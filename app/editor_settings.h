@@ -15,6 +15,9 @@ class TSynFreePascalSyn;
 class TSynJavaSyn;
 class TSynPerlSyn;
 class TSynPHPSyn;
+class TSynUNIXShellScriptSyn;
+class TSynTeXSyn;
+class TSynBatSyn;
 
 namespace editor_form {
 
@@ -53,6 +56,12 @@ void ApplyHighlighterFormSettings(TSynJavaSyn& java);
 void ApplyHighlighterFormSettings(TSynPerlSyn& perl);
 // The stored settings of the PHP highlighter component.
 void ApplyHighlighterFormSettings(TSynPHPSyn& php);
+// The stored settings of the Unix shell-script highlighter component.
+void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
+// The stored settings of the TeX highlighter component.
+void ApplyHighlighterFormSettings(TSynTeXSyn& tex);
+// The stored settings of the batch-file highlighter component.
+void ApplyHighlighterFormSettings(TSynBatSyn& bat);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -21,6 +21,7 @@
 #include "app/editor_settings.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "platform/qt/eventguard.h"
@@ -29,6 +30,8 @@
 #include "highlight/SynHighlighterJava.h"
 #include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -287,6 +290,12 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynPerlSyn1);
     SynPHPSyn1 = std::make_unique<TSynPHPSyn>();
     ApplyHighlighterFormSettings(*SynPHPSyn1);
+    SynUNIXShellScriptSyn1 = std::make_unique<TSynUNIXShellScriptSyn>();
+    ApplyHighlighterFormSettings(*SynUNIXShellScriptSyn1);
+    SynTeXSyn1 = std::make_unique<TSynTeXSyn>();
+    ApplyHighlighterFormSettings(*SynTeXSyn1);
+    SynBatSyn1 = std::make_unique<TSynBatSyn>();
+    ApplyHighlighterFormSettings(*SynBatSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -338,6 +347,9 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".java"}, SynJavaSyn1.get()},
         {{".pl", ".pm"}, SynPerlSyn1.get()},
         {{".php"}, SynPHPSyn1.get()},
+        {{".bat"}, SynBatSyn1.get()},
+        {{".tex"}, SynTeXSyn1.get()},
+        {{".sh"}, SynUNIXShellScriptSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

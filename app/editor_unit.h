@@ -30,6 +30,9 @@ class TSynFreePascalSyn;
 class TSynJavaSyn;
 class TSynPerlSyn;
 class TSynPHPSyn;
+class TSynUNIXShellScriptSyn;
+class TSynTeXSyn;
+class TSynBatSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -117,6 +120,9 @@ public:
     std::unique_ptr<TSynJavaSyn> SynJavaSyn1;
     std::unique_ptr<TSynPerlSyn> SynPerlSyn1;
     std::unique_ptr<TSynPHPSyn> SynPHPSyn1;
+    std::unique_ptr<TSynUNIXShellScriptSyn> SynUNIXShellScriptSyn1;
+    std::unique_ptr<TSynTeXSyn> SynTeXSyn1;
+    std::unique_ptr<TSynBatSyn> SynBatSyn1;
 
 public slots:
     void btnNewClick();

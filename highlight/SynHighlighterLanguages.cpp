@@ -1,6 +1,7 @@
 // The table of language highlighters; a new language adds one include and one row.
 #include "highlight/SynHighlighterLanguages.h"
 
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterCss.h"
@@ -8,6 +9,8 @@
 #include "highlight/SynHighlighterJava.h"
 #include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 
 namespace quillet {
 namespace {
@@ -25,6 +28,9 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"java", &Make<TSynJavaSyn>},
     {"perl", &Make<TSynPerlSyn>},
     {"php", &Make<TSynPHPSyn>},
+    {"sh", &Make<TSynUNIXShellScriptSyn>},
+    {"tex", &Make<TSynTeXSyn>},
+    {"bat", &Make<TSynBatSyn>},
 };
 
 } // namespace
