@@ -260,7 +260,7 @@ TEST_F(FileCommands, ErrorsInHandlersAreShownAndTheWindowGoesOn) {
     TRecordedEventErrors eventErrors;
     Window w;
     w.Type("kept");
-    w.Edit().OnProcessCommand = [](TCustomSynEdit&, TSynEditorCommand command, const std::string&) {
+    w.Edit().OnProcessCommand = [](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
         if (command == ecChar) throw ESynError("command hook failed");
     };
     SendKey(w.window->Editor, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));

@@ -99,7 +99,7 @@ TEST(MarkupLayers, HighlightAllSearchesOnlyAroundTheVisibleRows) {
     Painted p(text);
     p.host.SetClientSize(640, 10 * kRow);
     p.edit.Resize();
-    p.edit.SetTopLine(5000);
+    p.edit.SetViewTopLine(5000);
     p.edit.MarkupHighlightAll().SetSearchString("foo");
     const auto& matches = p.edit.MarkupHighlightAll().Matches();
     ASSERT_FALSE(matches.empty());
@@ -107,7 +107,7 @@ TEST(MarkupLayers, HighlightAllSearchesOnlyAroundTheVisibleRows) {
     EXPECT_LE(matches.back().startCell.y, 5000 + 10);
     EXPECT_LE(matches.size(), 11u);
     // Scrolling brings the matches of the new rows, and the row there is coloured.
-    p.edit.SetTopLine(15000);
+    p.edit.SetViewTopLine(15000);
     EXPECT_GE(p.edit.MarkupHighlightAll().Matches().front().startCell.y, 15000);
     EXPECT_EQ(p.Row(0), (Runs{"x ", "foo[all]"}));
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace quillet::testing {
+// Its own inline namespace: other helpers of the same kind define types of the same names.
+inline namespace linecases {
 
 struct TTokenText {
     int kind;
@@ -52,4 +54,5 @@ inline void CheckLineCases(TSynCustomHighlighter& hl, const std::vector<TLineCas
     }
 }
 
+} // namespace linecases
 } // namespace quillet::testing

@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace quillet::testing {
+// Its own inline namespace: other helpers of the same kind define types of the same names.
+inline namespace lineruletable {
 
 struct TToken {
     int kind;
@@ -98,4 +100,5 @@ inline void CheckTokenAttributes(
     }
 }
 
+} // namespace lineruletable
 } // namespace quillet::testing

@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace quillet::testing {
+// Its own inline namespace: other helpers of the same kind define types of the same names.
+inline namespace linetokens {
 
 struct TToken {
     int kind;
@@ -53,4 +55,5 @@ inline void CheckLineCases(TSynCustomHighlighter& hl, const std::vector<TLineCas
     }
 }
 
+} // namespace linetokens
 } // namespace quillet::testing
