@@ -23,20 +23,21 @@ void ReportEventError(const std::string& message);
     return error.what();
 }
 
-// Runs `body`; an exception it throws is reported and swallowed. True when `body` returned.
+// Runs `body`; an exception it throws is swallowed, and reported unless `report` is false.
+// True when `body` returned.
 template <typename Body>
-bool CatchAtEventBoundary(Body&& body) noexcept {
+bool CatchAtEventBoundary(Body&& body, bool report = true) noexcept {
     try {
         body();
         return true;
     } catch (const std::exception& error) {
         try {
-            ReportEventError(ErrorText(error));
+            if (report) ReportEventError(ErrorText(error));
         } catch (...) {
         }
     } catch (...) {
         try {
-            ReportEventError("Unknown error");
+            if (report) ReportEventError("Unknown error");
         } catch (...) {
         }
     }

@@ -503,14 +503,20 @@ bool QuilletHostWidget::event(QEvent* event) {
 
 bool QuilletHostWidget::viewportEvent(QEvent* event) {
     bool handled = true;
-    const bool done = CatchAtEventBoundary([&] {
-        if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
-        // The client area is the viewport: its size also changes when a scroll bar comes or goes.
-        if (event->type() == QEvent::Resize && events_) events_->Resize();
-        handled = QAbstractScrollArea::viewportEvent(event);
-    });
+    const bool paint = event->type() == QEvent::Paint;
+    // A paint that keeps failing is reported once, not after every closed message box (which
+    // exposes the window and paints it again), until a paint succeeds.
+    const bool done = CatchAtEventBoundary(
+        [&] {
+            if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
+            // The client area is the viewport: its size also changes when a scroll bar comes or goes.
+            if (event->type() == QEvent::Resize && events_) events_->Resize();
+            handled = QAbstractScrollArea::viewportEvent(event);
+        },
+        !(paint && paintFailing_));
+    if (paint) paintFailing_ = !done;
     // A paint that failed half-way still leaves the window's pixels defined.
-    if (!done && event->type() == QEvent::Paint) {
+    if (!done && paint) {
         QPainter painter(viewport());
         painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), Qt::white);
     }

@@ -102,6 +102,7 @@ private:
     TControlEvents* events_ = nullptr;
     bool created_ = false;
     bool captured_ = false;
+    bool paintFailing_ = false; // the last paint failed and was reported
 
     int caretWidth_ = 0;
     int caretHeight_ = 0;

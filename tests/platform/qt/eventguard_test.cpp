@@ -45,10 +45,12 @@ TEST(EventBoundary, ErrorsOfTheControlAreReportedNotPassedOn) {
         // A paint that fails half-way leaves white, not what it drew before failing.
         const QImage image = host.viewport()->grab().toImage();
         EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(Qt::white));
+        // Failing again is not reported again: every closed message box would paint anew.
+        (void)host.viewport()->grab();
         host.SetEvents(nullptr);
     }
     SetEventErrorReporter(previous);
-    ASSERT_GE(reports.size(), 3u);
+    ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0], "key failed");
     EXPECT_EQ(reports[1], "Not enough memory");
     EXPECT_EQ(reports[2], "paint failed");
