@@ -211,6 +211,8 @@ public:
     [[nodiscard]] TSynPasRangeInfo RangeInfo() const { return info_; }
 
     // -- fold information
+    // The node queries re-scan the line asked for (cached until another line is asked): they move
+    // the token position, so they must not be interleaved with a token loop.
     [[nodiscard]] int BlockConfigCount() const override { return int(cfbtNone); }
     [[nodiscard]] TSynFoldNodeInfo FoldNodeAt(int line, int index,
                                               TSynFoldActions filter) override;
