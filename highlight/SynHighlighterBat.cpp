@@ -163,13 +163,7 @@ void TSynBatSyn::NextToken() {
 // ---- routines of the table
 
 void TSynBatSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is an odd character, not the line's end.
-    tokenId_ = tkUnknown;
-    ++run_;
+    tokenId_ = StepOverInnerNul() ? tkUnknown : tkNull;
 }
 
 void TSynBatSyn::SpaceProc() {

@@ -37,6 +37,13 @@ protected:
         return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
     }
     [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
+    // At a NUL byte: false at the line's end; a NUL inside the line is an ordinary character,
+    // which this steps over and answers true.
+    bool StepOverInnerNul() {
+        if (AtEnd()) return false;
+        ++run_;
+        return true;
+    }
     // End of the space token at the scan position: a run of blank bytes, or one line break.
     [[nodiscard]] int SpaceEnd() const;
 

@@ -110,12 +110,7 @@ void TSynTeXSyn::NextToken() {
 // ---- routines of the table
 
 void TSynTeXSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is a character of text, not the line's end.
-    TextProc();
+    tokenId_ = StepOverInnerNul() ? tkText : tkNull;
 }
 
 void TSynTeXSyn::SpaceProc() {

@@ -221,13 +221,7 @@ void TSynUNIXShellScriptSyn::NextToken() {
 // ---- routines of the table
 
 void TSynUNIXShellScriptSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is an odd character, not the line's end.
-    tokenId_ = tkUnknown;
-    ++run_;
+    tokenId_ = StepOverInnerNul() ? tkUnknown : tkNull;
 }
 
 void TSynUNIXShellScriptSyn::SpaceProc() {
