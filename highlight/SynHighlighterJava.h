@@ -1,7 +1,7 @@
 // The Java highlighter: keywords, block, documentation and line comments, literals and operators.
 #pragma once
 
-#include "highlight/SynHighlighterScanner.h"
+#include "highlight/SynHighlighterLineScanner.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // with variable expansions inside double-quoted ones, numbers and operators.
 #pragma once
 
-#include "highlight/SynHighlighterScanner.h"
+#include "highlight/SynHighlighterLineScanner.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 // The Perl highlighter: line by line, with no state carried from one line to the next.
 #pragma once
 
-#include "highlight/SynHighlighterScanner.h"
+#include "highlight/SynHighlighterLineScanner.h"
 
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
 // The shared plumbing of the table-driven language scanners.
-#include "highlight/SynHighlighterScanner.h"
+#include "highlight/SynHighlighterLineScanner.h"
 
 namespace quillet {
 
