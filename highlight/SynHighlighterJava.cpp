@@ -2,6 +2,7 @@
 // documentation comments that run on from the previous line.
 #include "highlight/SynHighlighterJava.h"
 
+#include <span>
 #include <vector>
 
 namespace quillet {
@@ -10,16 +11,11 @@ namespace {
 
 constexpr int kKeywordHashLimit = 172;
 
-constexpr std::string_view kKeywords[] = {
-    "if",        "do",         "case",         "char",     "catch",    "for",       "break",
-    "else",      "new",        "int",          "final",    "false",    "package",   "long",
-    "void",      "byte",       "class",        "float",    "this",     "goto",      "while",
-    "null",      "double",     "try",          "true",     "public",   "boolean",   "default",
-    "const",     "native",     "static",       "super",    "short",    "finally",   "switch",
-    "assert",    "throw",      "interface",    "abstract", "import",   "extends",   "private",
-    "return",    "volatile",   "continue",     "throws",   "protected", "instanceof", "strictfp",
-    "transient", "implements", "synchronized",
-};
+constexpr std::string_view kKeywords =
+    "if do case char catch for break else new int final false package long void byte class "
+    "float this goto while null double try true public boolean default const native static "
+    "super short finally switch assert throw interface abstract import extends private return "
+    "volatile continue throws protected instanceof strictfp transient implements synchronized";
 
 constexpr int CharHash(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 64;
@@ -52,7 +48,7 @@ constexpr bool IsLineBreakChar(char c) {
 const std::vector<std::string_view>& KeywordBucket(int hash) {
     static const auto table = [] {
         std::vector<std::vector<std::string_view>> buckets(kKeywordHashLimit + 1);
-        for (std::string_view word : kKeywords)
+        for (std::string_view word : SplitWords(kKeywords))
             buckets[std::size_t(TSynJavaSyn::KeywordHash(word))].push_back(word);
         return buckets;
     }();
@@ -64,6 +60,94 @@ bool IsKeyword(std::string_view word, int hash) {
     for (std::string_view keyword : KeywordBucket(hash))
         if (keyword == word) return true;
     return false;
+}
+
+// The operators starting with `first`, in the order they are tried.
+std::span<const TSynOperator> OperatorsFor(char first) {
+    using J = TSynJavaSyn;
+    static constexpr TSynOperator bang[] = {{"!=", J::xtkNotEqual}, {"!", J::xtkLogComplement}};
+    static constexpr TSynOperator percent[] = {{"%=", J::xtkRemainderAssign},
+                                               {"%", J::xtkRemainder}};
+    static constexpr TSynOperator amp[] = {
+        {"&&", J::xtkCondAnd}, {"&=", J::xtkAndAssign}, {"&", J::xtkAnd}};
+    static constexpr TSynOperator roundOpen[] = {{"(", J::xtkRoundOpen}};
+    static constexpr TSynOperator roundClose[] = {{")", J::xtkRoundClose}};
+    static constexpr TSynOperator star[] = {{"*=", J::xtkMultiplyAssign}, {"*", J::xtkMultiply}};
+    static constexpr TSynOperator plus[] = {
+        {"++", J::xtkIncrement}, {"+=", J::xtkAddAssign}, {"+", J::xtkAdd}};
+    static constexpr TSynOperator comma[] = {{",", J::xtkComma}};
+    static constexpr TSynOperator minus[] = {
+        {"--", J::xtkDecrement}, {"-=", J::xtkSubtractAssign}, {"-", J::xtkSubtract}};
+    static constexpr TSynOperator colon[] = {{":", J::xtkColon}};
+    static constexpr TSynOperator semicolon[] = {{";", J::xtkSemiColon}};
+    static constexpr TSynOperator less[] = {{"<<=", J::xtkShiftLeftAssign},
+                                            {"<<", J::xtkShiftLeft},
+                                            {"<=", J::xtkLessThanEqual},
+                                            {"<", J::xtkLessThan}};
+    static constexpr TSynOperator equal[] = {{"==", J::xtkLogEqual}, {"=", J::xtkAssign}};
+    static constexpr TSynOperator greater[] = {{">=", J::xtkGreaterThanEqual},
+                                               {">>=", J::xtkShiftRightAssign},
+                                               {">>>=", J::xtkUnsignShiftRightAssign},
+                                               {">>>", J::xtkUnsignShiftRight},
+                                               {">>", J::xtkShiftRight},
+                                               {">", J::xtkGreaterThan}};
+    static constexpr TSynOperator question[] = {{"?", J::xtkQuestion}};
+    static constexpr TSynOperator squareOpen[] = {{"[", J::xtkSquareOpen}};
+    static constexpr TSynOperator squareClose[] = {{"]", J::xtkSquareClose}};
+    static constexpr TSynOperator caret[] = {{"^=", J::xtkXorAssign}, {"^", J::xtkXor}};
+    static constexpr TSynOperator braceOpen[] = {{"{", J::xtkBraceOpen}};
+    static constexpr TSynOperator braceClose[] = {{"}", J::xtkBraceClose}};
+    static constexpr TSynOperator bar[] = {
+        {"|=", J::xtkIncOrAssign}, {"||", J::xtkCondOr}, {"|", J::xtkIncOr}};
+    static constexpr TSynOperator tilde[] = {{"~", J::xtkBitComplement}};
+    switch (first) {
+    case '!':
+        return bang;
+    case '%':
+        return percent;
+    case '&':
+        return amp;
+    case '(':
+        return roundOpen;
+    case ')':
+        return roundClose;
+    case '*':
+        return star;
+    case '+':
+        return plus;
+    case ',':
+        return comma;
+    case '-':
+        return minus;
+    case ':':
+        return colon;
+    case ';':
+        return semicolon;
+    case '<':
+        return less;
+    case '=':
+        return equal;
+    case '>':
+        return greater;
+    case '?':
+        return question;
+    case '[':
+        return squareOpen;
+    case ']':
+        return squareClose;
+    case '^':
+        return caret;
+    case '{':
+        return braceOpen;
+    case '}':
+        return braceClose;
+    case '|':
+        return bar;
+    case '~':
+        return tilde;
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -337,126 +421,18 @@ void TSynJavaSyn::UnknownProc() {
     tokenId_ = tkUnknown;
     do
         ++run_;
-    while (run_ < lineLength_ && (line_[run_] == '\x7f' ||
-                                  (static_cast<unsigned char>(line_[run_]) & 0xC0) == 0x80));
+    while (run_ < lineLength_ &&
+           (line_[run_] == '\x7f' || (static_cast<unsigned char>(line_[run_]) & 0xC0) == 0x80));
 }
 
 void TSynJavaSyn::SymbolProc() {
     tokenId_ = tkSymbol;
-    const char c1 = At(run_ + 1);
-    const char c2 = At(run_ + 2);
-    int length = 1;
-    auto pick = [&](TxtkTokenKind kind, int len) {
-        extTokenId_ = kind;
-        length = len;
-    };
-    switch (line_[run_]) {
-    case '!':
-        c1 == '=' ? pick(xtkNotEqual, 2) : pick(xtkLogComplement, 1);
-        break;
-    case '%':
-        c1 == '=' ? pick(xtkRemainderAssign, 2) : pick(xtkRemainder, 1);
-        break;
-    case '&':
-        if (c1 == '&')
-            pick(xtkCondAnd, 2);
-        else if (c1 == '=')
-            pick(xtkAndAssign, 2);
-        else
-            pick(xtkAnd, 1);
-        break;
-    case '(':
-        pick(xtkRoundOpen, 1);
-        break;
-    case ')':
-        pick(xtkRoundClose, 1);
-        break;
-    case '*':
-        c1 == '=' ? pick(xtkMultiplyAssign, 2) : pick(xtkMultiply, 1);
-        break;
-    case '+':
-        if (c1 == '+')
-            pick(xtkIncrement, 2);
-        else if (c1 == '=')
-            pick(xtkAddAssign, 2);
-        else
-            pick(xtkAdd, 1);
-        break;
-    case ',':
-        pick(xtkComma, 1);
-        break;
-    case '-':
-        if (c1 == '-')
-            pick(xtkDecrement, 2);
-        else if (c1 == '=')
-            pick(xtkSubtractAssign, 2);
-        else
-            pick(xtkSubtract, 1);
-        break;
-    case ':':
-        pick(xtkColon, 1);
-        break;
-    case ';':
-        pick(xtkSemiColon, 1);
-        break;
-    case '<':
-        if (c1 == '<')
-            c2 == '=' ? pick(xtkShiftLeftAssign, 3) : pick(xtkShiftLeft, 2);
-        else if (c1 == '=')
-            pick(xtkLessThanEqual, 2);
-        else
-            pick(xtkLessThan, 1);
-        break;
-    case '=':
-        c1 == '=' ? pick(xtkLogEqual, 2) : pick(xtkAssign, 1);
-        break;
-    case '>':
-        if (c1 == '=')
-            pick(xtkGreaterThanEqual, 2);
-        else if (c1 == '>' && c2 == '=')
-            pick(xtkShiftRightAssign, 3);
-        else if (c1 == '>' && c2 == '>')
-            At(run_ + 3) == '=' ? pick(xtkUnsignShiftRightAssign, 4)
-                                : pick(xtkUnsignShiftRight, 3);
-        else if (c1 == '>')
-            pick(xtkShiftRight, 2);
-        else
-            pick(xtkGreaterThan, 1);
-        break;
-    case '?':
-        pick(xtkQuestion, 1);
-        break;
-    case '[':
-        pick(xtkSquareOpen, 1);
-        break;
-    case ']':
-        pick(xtkSquareClose, 1);
-        break;
-    case '^':
-        c1 == '=' ? pick(xtkXorAssign, 2) : pick(xtkXor, 1);
-        break;
-    case '{':
-        pick(xtkBraceOpen, 1);
-        break;
-    case '}':
-        pick(xtkBraceClose, 1);
-        break;
-    case '|':
-        if (c1 == '=')
-            pick(xtkIncOrAssign, 2);
-        else if (c1 == '|')
-            pick(xtkCondOr, 2);
-        else
-            pick(xtkIncOr, 1);
-        break;
-    case '~':
-        pick(xtkBitComplement, 1);
-        break;
-    default:
-        tokenId_ = tkUnknown;
-        break;
+    if (const TSynOperator* op = SkipOperator(OperatorsFor(line_[run_]))) {
+        extTokenId_ = TxtkTokenKind(op->kind);
+        return;
     }
-    run_ += length;
+    tokenId_ = tkUnknown;
+    ++run_;
 }
 
 // ---- comments that may run over several lines

@@ -6,10 +6,21 @@
 #include "highlight/SynEditHighlighter.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
+
+// One operator a symbol token may be, and the language's own kind for it.
+struct TSynOperator {
+    std::string_view text;
+    int kind = 0;
+};
+
+// The words of `list`, which are separated by single blanks.
+[[nodiscard]] std::vector<std::string_view> SplitWords(std::string_view list);
 
 class TSynLineScannerSyn : public TSynCustomHighlighter {
 public:
@@ -44,6 +55,9 @@ protected:
     // Move the scan over one token; the caller sets the token's kind.
     void SkipBlanks();    // a run of control bytes and spaces, line breaks excepted
     void SkipLineBreak(); // a CR with the LF after it, or one LF
+    // Moves over the first of `operators` that the line holds at the scan position and returns
+    // it, so list longer operators first; none, and no move, when none is there.
+    const TSynOperator* SkipOperator(std::span<const TSynOperator> operators);
 
     const char* line_ = nullptr;
     int lineLength_ = 0;

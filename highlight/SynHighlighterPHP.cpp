@@ -10,18 +10,12 @@ namespace quillet {
 
 namespace {
 
-constexpr std::string_view kKeywords[] = {
-    "__FILE__", "__LINE__",    "and",          "array",          "break",   "case",
-    "cfunction", "class",      "const",        "continue",       "default", "die",
-    "do",       "double",      "echo",         "else",           "elseif",  "empty",
-    "endfor",   "endif",       "endswitch",    "endwhile",       "eval",    "exit",
-    "extends",  "false",       "float",        "for",            "function", "global",
-    "highlight_file", "highlight_string", "if", "include",       "int",     "integer",
-    "isset",    "list",        "new",          "object",         "old_function", "or",
-    "print",    "real",        "require",      "return",         "show_source", "static",
-    "string",   "switch",      "true",         "unset",          "var",     "while",
-    "xor",
-};
+constexpr std::string_view kKeywords =
+    "__FILE__ __LINE__ and array break case cfunction class const continue default die do "
+    "double echo else elseif empty endfor endif endswitch endwhile eval exit extends false "
+    "float for function global highlight_file highlight_string if include int integer isset "
+    "list new object old_function or print real require return show_source static string switch "
+    "true unset var while xor";
 
 // Sums of letter values above this are never keywords.
 constexpr int kKeywordKeyLimit = 206;
@@ -64,7 +58,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 bool IsKeyword(std::string_view word) {
     static const auto buckets = [] {
         std::vector<std::vector<std::string_view>> table(kKeywordKeyLimit + 1);
-        for (std::string_view keyword : kKeywords)
+        for (std::string_view keyword : SplitWords(kKeywords))
             table[std::size_t(KeywordKey(keyword))].push_back(keyword);
         return table;
     }();
@@ -76,18 +70,18 @@ bool IsKeyword(std::string_view word) {
 }
 
 // The operators a symbol may be, longest first; empty for the one-character symbols.
-std::span<const std::string_view> SymbolForms(char first) {
-    static constexpr std::string_view bang[] = {"!="};
-    static constexpr std::string_view star[] = {"*="};
-    static constexpr std::string_view percent[] = {"%="};
-    static constexpr std::string_view caret[] = {"^="};
-    static constexpr std::string_view amp[] = {"&&", "&="};
-    static constexpr std::string_view plus[] = {"++", "+="};
-    static constexpr std::string_view minus[] = {"--", "-=", "->"};
-    static constexpr std::string_view less[] = {"<<=", "<<", "<="};
-    static constexpr std::string_view equal[] = {"==", "=>"};
-    static constexpr std::string_view greater[] = {">=", ">>"};
-    static constexpr std::string_view bar[] = {"||", "|="};
+std::span<const TSynOperator> SymbolForms(char first) {
+    static constexpr TSynOperator bang[] = {{"!="}};
+    static constexpr TSynOperator star[] = {{"*="}};
+    static constexpr TSynOperator percent[] = {{"%="}};
+    static constexpr TSynOperator caret[] = {{"^="}};
+    static constexpr TSynOperator amp[] = {{"&&"}, {"&="}};
+    static constexpr TSynOperator plus[] = {{"++"}, {"+="}};
+    static constexpr TSynOperator minus[] = {{"--"}, {"-="}, {"->"}};
+    static constexpr TSynOperator less[] = {{"<<="}, {"<<"}, {"<="}};
+    static constexpr TSynOperator equal[] = {{"=="}, {"=>"}};
+    static constexpr TSynOperator greater[] = {{">="}, {">>"}};
+    static constexpr TSynOperator bar[] = {{"||"}, {"|="}};
     switch (first) {
     case '!':
         return bang;
@@ -355,7 +349,7 @@ void TSynPHPSyn::IdentProc() {
         ++run_;
     while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_])));
     tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
-                                                                                      : tkIdentifier;
+                                                                                     : tkIdentifier;
 }
 
 void TSynPHPSyn::NumberProc() {
@@ -374,13 +368,7 @@ void TSynPHPSyn::InvalidSymbolProc() {
 
 void TSynPHPSyn::SymbolProc() {
     tokenId_ = tkSymbol;
-    const std::string_view rest(line_ + run_, std::size_t(lineLength_ - run_));
-    for (std::string_view form : SymbolForms(line_[run_]))
-        if (rest.starts_with(form)) {
-            run_ += int(form.size());
-            return;
-        }
-    ++run_;
+    if (!SkipOperator(SymbolForms(line_[run_]))) ++run_;
 }
 
 void TSynPHPSyn::UnknownProc() {

@@ -55,14 +55,11 @@ const std::vector<std::vector<TKeyword>>& KeywordBuckets() {
     static const auto table = [] {
         std::vector<std::vector<TKeyword>> buckets(kKeywordKeyLimit + 1);
         auto add = [&](std::string_view list, T::TtkTokenKind kind) {
-            while (!list.empty()) {
-                const std::size_t blank = list.find(' ');
-                const std::string_view word = list.substr(0, blank);
+            for (std::string_view word : SplitWords(list)) {
                 int key = 0;
                 for (unsigned char c : word)
                     key += c;
                 buckets[std::size_t(key)].push_back({word, kind});
-                list.remove_prefix(blank == std::string_view::npos ? list.size() : blank + 1);
             }
         };
         add(kKeyWords, T::tkKey);
@@ -94,8 +91,8 @@ constexpr bool IsNumberChar(unsigned char c) {
 
 // The second character of a two-character punctuation variable such as $_, $0 or $@.
 constexpr bool IsPunctuationVariableChar(unsigned char c) {
-    return (c >= '!' && c <= '+') || (c >= '-' && c <= '@') || c == '[' || c == '\\' ||
-           c == ']' || c == '_' || c == '`' || c == '|' || c == '~';
+    return (c >= '!' && c <= '+') || (c >= '-' && c <= '@') || c == '[' || c == '\\' || c == ']' ||
+           c == '_' || c == '`' || c == '|' || c == '~';
 }
 
 constexpr bool IsUnknownChar(unsigned char c) {
@@ -103,19 +100,19 @@ constexpr bool IsUnknownChar(unsigned char c) {
 }
 
 // The operators a symbol may be, longest first.
-std::span<const std::string_view> SymbolForms(char first) {
-    static constexpr std::string_view bang[] = {"!=", "!~", "!"};
-    static constexpr std::string_view amp[] = {"&&=", "&&", "&=", "&"};
-    static constexpr std::string_view star[] = {"**=", "**", "*=", "*"};
-    static constexpr std::string_view plus[] = {"++", "+=", "+"};
-    static constexpr std::string_view minus[] = {"--", "-=", "->", "-"};
-    static constexpr std::string_view slash[] = {"/=", "/"};
-    static constexpr std::string_view colon[] = {"::", ":"};
-    static constexpr std::string_view less[] = {"<<=", "<=>", "<<", "<=", "<"};
-    static constexpr std::string_view equal[] = {"==", "=>", "=~", "="};
-    static constexpr std::string_view greater[] = {">>=", ">>", ">=", ">"};
-    static constexpr std::string_view caret[] = {"^=", "^"};
-    static constexpr std::string_view bar[] = {"||=", "||", "|=", "|"};
+std::span<const TSynOperator> SymbolForms(char first) {
+    static constexpr TSynOperator bang[] = {{"!="}, {"!~"}, {"!"}};
+    static constexpr TSynOperator amp[] = {{"&&="}, {"&&"}, {"&="}, {"&"}};
+    static constexpr TSynOperator star[] = {{"**="}, {"**"}, {"*="}, {"*"}};
+    static constexpr TSynOperator plus[] = {{"++"}, {"+="}, {"+"}};
+    static constexpr TSynOperator minus[] = {{"--"}, {"-="}, {"->"}, {"-"}};
+    static constexpr TSynOperator slash[] = {{"/="}, {"/"}};
+    static constexpr TSynOperator colon[] = {{"::"}, {":"}};
+    static constexpr TSynOperator less[] = {{"<<="}, {"<=>"}, {"<<"}, {"<="}, {"<"}};
+    static constexpr TSynOperator equal[] = {{"=="}, {"=>"}, {"=~"}, {"="}};
+    static constexpr TSynOperator greater[] = {{">>="}, {">>"}, {">="}, {">"}};
+    static constexpr TSynOperator caret[] = {{"^="}, {"^"}};
+    static constexpr TSynOperator bar[] = {{"||="}, {"||"}, {"|="}, {"|"}};
     switch (first) {
     case '!':
         return bang;
@@ -379,13 +376,7 @@ void TSynPerlSyn::NumberOrDotProc() {
 
 void TSynPerlSyn::SymbolProc() {
     tokenId_ = tkSymbol;
-    const std::string_view rest(line_ + run_, std::size_t(lineLength_ - run_));
-    for (std::string_view form : SymbolForms(line_[run_]))
-        if (rest.starts_with(form)) {
-            run_ += int(form.size());
-            return;
-        }
-    ++run_; // ( ) , ; ? [ \ ] { } ~
+    if (!SkipOperator(SymbolForms(line_[run_]))) ++run_; // ( ) , ; ? [ \ ] { } ~
 }
 
 void TSynPerlSyn::UnknownProc() {

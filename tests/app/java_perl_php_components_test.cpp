@@ -1,15 +1,14 @@
 // The Java, Perl and PHP highlighter components of the main window: their stored settings and the
 // extensions that attach them.
-#include <gtest/gtest.h>
-
-#include <QLineEdit>
-
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterJava.h"
 #include "highlight/SynHighlighterPHP.h"
 #include "highlight/SynHighlighterPerl.h"
 #include "tests/support/qt_test_app.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
 
 namespace quillet {
 namespace {

@@ -6,7 +6,6 @@
 #include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace quillet;

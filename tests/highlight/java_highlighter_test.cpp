@@ -95,11 +95,7 @@ TEST(JavaHighlighter, LinesAndStates) {
          U,
          {{Java::tkDocument, "/**/ x"}},
          Java::rsDocument},
-        {"/*/ stays open too",
-         "/*/",
-         U,
-         {{Java::tkComment, "/*/"}},
-         Java::rsComment},
+        {"/*/ stays open too", "/*/", U, {{Java::tkComment, "/*/"}}, Java::rsComment},
         {"a documentation comment runs on and closes",
          " * more */ int",
          Java::rsDocument,
@@ -133,11 +129,7 @@ TEST(JavaHighlighter, LinesAndStates) {
           {Java::tkString, R"("""a")"},
           {Java::tkIdentifier, "b"}},
          U},
-        {"a string does not run to the next line",
-         "\"open",
-         U,
-         {{Java::tkString, "\"open"}},
-         U},
+        {"a string does not run to the next line", "\"open", U, {{Java::tkString, "\"open"}}, U},
         {"a string ending in a backslash stays inside the line",
          "\"a\\",
          U,
@@ -226,19 +218,19 @@ TEST(JavaHighlighter, OperatorsTakeTheLongestMatch) {
 
 TEST(JavaHighlighter, KeywordTable) {
     const std::vector<std::pair<std::string, int>> keywords = {
-        {"if", 17},          {"do", 21},         {"case", 32},        {"char", 34},
-        {"catch", 40},       {"for", 42},        {"break", 42},       {"else", 45},
-        {"new", 45},         {"int", 46},        {"final", 47},       {"false", 48},
-        {"package", 51},     {"long", 52},       {"void", 54},        {"byte", 56},
-        {"class", 59},       {"float", 59},      {"this", 60},        {"goto", 61},
-        {"while", 62},       {"null", 63},       {"double", 65},      {"try", 66},
-        {"true", 68},        {"public", 69},     {"boolean", 71},     {"default", 76},
-        {"const", 76},       {"native", 77},     {"static", 78},      {"super", 84},
-        {"short", 85},       {"finally", 86},    {"switch", 88},      {"assert", 88},
-        {"throw", 89},       {"interface", 90},  {"abstract", 92},    {"import", 97},
-        {"extends", 98},     {"private", 98},    {"return", 102},     {"volatile", 104},
-        {"continue", 109},   {"throws", 109},    {"protected", 115},  {"instanceof", 116},
-        {"strictfp", 119},   {"transient", 129}, {"implements", 136}, {"synchronized", 172},
+        {"if", 17},        {"do", 21},         {"case", 32},        {"char", 34},
+        {"catch", 40},     {"for", 42},        {"break", 42},       {"else", 45},
+        {"new", 45},       {"int", 46},        {"final", 47},       {"false", 48},
+        {"package", 51},   {"long", 52},       {"void", 54},        {"byte", 56},
+        {"class", 59},     {"float", 59},      {"this", 60},        {"goto", 61},
+        {"while", 62},     {"null", 63},       {"double", 65},      {"try", 66},
+        {"true", 68},      {"public", 69},     {"boolean", 71},     {"default", 76},
+        {"const", 76},     {"native", 77},     {"static", 78},      {"super", 84},
+        {"short", 85},     {"finally", 86},    {"switch", 88},      {"assert", 88},
+        {"throw", 89},     {"interface", 90},  {"abstract", 92},    {"import", 97},
+        {"extends", 98},   {"private", 98},    {"return", 102},     {"volatile", 104},
+        {"continue", 109}, {"throws", 109},    {"protected", 115},  {"instanceof", 116},
+        {"strictfp", 119}, {"transient", 129}, {"implements", 136}, {"synchronized", 172},
     };
     Java hl;
     for (const auto& [word, hash] : keywords) {
@@ -256,9 +248,9 @@ TEST(JavaHighlighter, KeywordTable) {
 
 TEST(JavaHighlighter, AttributesAndSettings) {
     Java hl;
-    const std::vector<std::string> names = {"Comment",       "Documentation", "Identifier",
-                                            "Invalid symbol", "Number",       "Reserved word",
-                                            "Space",          "String",       "Symbol"};
+    const std::vector<std::string> names = {"Comment",        "Documentation", "Identifier",
+                                            "Invalid symbol", "Number",        "Reserved word",
+                                            "Space",          "String",        "Symbol"};
     ASSERT_EQ(hl.AttributeCount(), int(names.size()));
     for (int i = 0; i < hl.AttributeCount(); ++i) {
         EXPECT_EQ(hl.AttributeAt(i)->KeyName(), names[std::size_t(i)]);

@@ -11,9 +11,9 @@ namespace {
 
 using Perl = TSynPerlSyn;
 
-const std::vector<std::string> kKindNames = {"comment", "ident",  "key",    "null",
-                                             "number",  "operator", "pragma", "space",
-                                             "string",  "symbol", "unknown", "variable"};
+const std::vector<std::string> kKindNames = {"comment", "ident",    "key",     "null",
+                                             "number",  "operator", "pragma",  "space",
+                                             "string",  "symbol",   "unknown", "variable"};
 
 testing::TLanguageCase PerlCase() {
     return {"sample.perl",
@@ -146,9 +146,7 @@ TEST(PerlHighlighter, Lines) {
          {{Perl::tkIdentifier, "a"},
           {Perl::tkUnknown, std::string(1, '\0')},
           {Perl::tkIdentifier, "b"}}},
-        {"no documentation blocks",
-         "=pod",
-         {{Perl::tkSymbol, "="}, {Perl::tkIdentifier, "pod"}}},
+        {"no documentation blocks", "=pod", {{Perl::tkSymbol, "="}, {Perl::tkIdentifier, "pod"}}},
         {"a UTF-8 letter and the backquote are unknown",
          "\xc3\xa9`y",
          {{Perl::tkUnknown, "\xc3\xa9`"}, {Perl::tkIdentifier, "y"}}},
@@ -175,9 +173,9 @@ TEST(PerlHighlighter, KeywordTableAndSettings) {
     Perl hl;
     EXPECT_TRUE(hl.IsReservedWord("while"));
     EXPECT_FALSE(hl.IsReservedWord("and"));
-    const std::vector<std::string> names = {"Comment", "Identifier", "Illegal char", "Number",
-                                            "Operator", "Pragma", "Reserved word", "Space",
-                                            "String", "Symbol", "Variable"};
+    const std::vector<std::string> names = {"Comment",  "Identifier", "Illegal char",  "Number",
+                                            "Operator", "Pragma",     "Reserved word", "Space",
+                                            "String",   "Symbol",     "Variable"};
     ASSERT_EQ(hl.AttributeCount(), int(names.size()));
     for (int i = 0; i < hl.AttributeCount(); ++i)
         EXPECT_EQ(hl.AttributeAt(i)->KeyName(), names[std::size_t(i)]);
