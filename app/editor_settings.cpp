@@ -3,6 +3,7 @@
 
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPython.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -17,6 +18,14 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
     };
     for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
     cpp.SetDefaultFilter("Fichiers C++ (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh");
+}
+
+void ApplyHighlighterFormSettings(TSynPythonSyn& python) {
+    python.SetEnabled(false);
+    python.KeyAttri()->SetForeground(clBlue);
+    python.NumberAttri()->SetForeground(clOlive);
+    python.StringAttri()->SetForeground(clOlive);
+    python.SetDefaultFilter("Fichiers Python (*.py)|*.py");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

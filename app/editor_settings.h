@@ -9,6 +9,7 @@ namespace quillet {
 class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
+class TSynPythonSyn;
 
 namespace editor_form {
 
@@ -33,6 +34,9 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 // The stored settings of the C and C++ highlighter component.
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
+
+// The stored settings of the Python highlighter component.
+void ApplyHighlighterFormSettings(TSynPythonSyn& python);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

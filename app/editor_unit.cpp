@@ -22,6 +22,7 @@
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPython.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -221,6 +222,8 @@ void TQuillet::BuildEditor() {
     Editor->setObjectName(QStringLiteral("Editor"));
     SynCppSyn1 = std::make_unique<TSynCppSyn>();
     ApplyHighlighterFormSettings(*SynCppSyn1);
+    SynPythonSyn1 = std::make_unique<TSynPythonSyn>();
+    ApplyHighlighterFormSettings(*SynPythonSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -264,6 +267,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         TSynCustomHighlighter* highlighter;
     };
     const Row table[] = {
+        {{".py"}, SynPythonSyn1.get()},
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
     };
     for (const Row& row : table)

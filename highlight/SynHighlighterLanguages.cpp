@@ -2,6 +2,7 @@
 #include "highlight/SynHighlighterLanguages.h"
 
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPython.h"
 
 namespace quillet {
 namespace {
@@ -13,6 +14,7 @@ template <typename T> std::unique_ptr<TSynCustomHighlighter> Make() {
 // Append new rows at the end: fuzz corpora pick languages by index.
 constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
+    {"python", &Make<TSynPythonSyn>},
 };
 
 } // namespace
