@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -26,6 +27,11 @@ void ApplyHighlighterFormSettings(TSynPythonSyn& python) {
     python.NumberAttri()->SetForeground(clOlive);
     python.StringAttri()->SetForeground(clOlive);
     python.SetDefaultFilter("Fichiers Python (*.py)|*.py");
+}
+
+void ApplyHighlighterFormSettings(TSynVBSyn& vb) {
+    // No colours and no filter are stored: the built-in ones stay.
+    vb.SetEnabled(false);
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -10,6 +10,7 @@ class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
 class TSynPythonSyn;
+class TSynVBSyn;
 
 namespace editor_form {
 
@@ -37,6 +38,9 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 
 // The stored settings of the Python highlighter component.
 void ApplyHighlighterFormSettings(TSynPythonSyn& python);
+
+// The stored settings of the Visual Basic highlighter component.
+void ApplyHighlighterFormSettings(TSynVBSyn& vb);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

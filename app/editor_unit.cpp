@@ -23,6 +23,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -224,6 +225,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCppSyn1);
     SynPythonSyn1 = std::make_unique<TSynPythonSyn>();
     ApplyHighlighterFormSettings(*SynPythonSyn1);
+    SynVBSyn1 = std::make_unique<TSynVBSyn>();
+    ApplyHighlighterFormSettings(*SynVBSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -269,6 +272,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     const Row table[] = {
         {{".py"}, SynPythonSyn1.get()},
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
+        {{".bas", ".vb"}, SynVBSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -23,6 +23,7 @@ class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
 class TSynPythonSyn;
+class TSynVBSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -101,6 +102,7 @@ public:
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynPythonSyn> SynPythonSyn1;
+    std::unique_ptr<TSynVBSyn> SynVBSyn1;
 
 public slots:
     void btnNewClick();

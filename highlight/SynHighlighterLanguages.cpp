@@ -3,6 +3,7 @@
 
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 
 namespace quillet {
 namespace {
@@ -15,6 +16,7 @@ template <typename T> std::unique_ptr<TSynCustomHighlighter> Make() {
 constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"python", &Make<TSynPythonSyn>},
+    {"vb", &Make<TSynVBSyn>},
 };
 
 } // namespace

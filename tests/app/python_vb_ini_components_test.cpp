@@ -7,6 +7,7 @@
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -24,12 +25,24 @@ TEST(HighlighterComponents, PythonStoredSettings) {
     EXPECT_TRUE(python.IsFilterStored());
 }
 
+TEST(HighlighterComponents, VBStoresNothingButTheFlag) {
+    TQuillet window;
+    const TSynVBSyn& vb = *window.SynVBSyn1;
+    EXPECT_FALSE(vb.Enabled());
+    for (int i = 0; i < vb.AttributeCount(); ++i)
+        EXPECT_TRUE(vb.AttributeAt(i)->IsDefault()) << vb.AttributeAt(i)->KeyName();
+    EXPECT_FALSE(vb.IsFilterStored());
+}
+
 TEST(HighlighterComponents, ExtensionsSelectTheirComponent) {
     TQuillet window;
     const std::vector<std::pair<std::string, TSynCustomHighlighter*>> steps = {
         {".py", window.SynPythonSyn1.get()},
         {".PY", window.SynPythonSyn1.get()}, // no match: the last one stays
         {".pyw", window.SynPythonSyn1.get()},
+        {".bas", window.SynVBSyn1.get()},
+        {".py", window.SynPythonSyn1.get()},
+        {".vb", window.SynVBSyn1.get()},
     };
     for (const auto& [ext, expected] : steps) {
         window.SetHighlightLang(ext);
