@@ -3,6 +3,7 @@
 
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
 #include "platform/qt/hostwidget.h"
@@ -32,6 +33,11 @@ void ApplyHighlighterFormSettings(TSynPythonSyn& python) {
 void ApplyHighlighterFormSettings(TSynVBSyn& vb) {
     // No colours and no filter are stored: the built-in ones stay.
     vb.SetEnabled(false);
+}
+
+void ApplyHighlighterFormSettings(TSynIniSyn& ini) {
+    ini.SetEnabled(false);
+    ini.SetDefaultFilter("Fichiers INI (*.ini)|*.ini");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -11,6 +11,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynPythonSyn;
 class TSynVBSyn;
+class TSynIniSyn;
 
 namespace editor_form {
 
@@ -41,6 +42,9 @@ void ApplyHighlighterFormSettings(TSynPythonSyn& python);
 
 // The stored settings of the Visual Basic highlighter component.
 void ApplyHighlighterFormSettings(TSynVBSyn& vb);
+
+// The stored settings of the INI highlighter component.
+void ApplyHighlighterFormSettings(TSynIniSyn& ini);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -22,6 +22,7 @@
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
 #include "platform/qt/hostwidget.h"
@@ -227,6 +228,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynPythonSyn1);
     SynVBSyn1 = std::make_unique<TSynVBSyn>();
     ApplyHighlighterFormSettings(*SynVBSyn1);
+    SynIniSyn1 = std::make_unique<TSynIniSyn>();
+    ApplyHighlighterFormSettings(*SynIniSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -273,6 +276,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".py"}, SynPythonSyn1.get()},
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".bas", ".vb"}, SynVBSyn1.get()},
+        {{".ini"}, SynIniSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -24,6 +24,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynPythonSyn;
 class TSynVBSyn;
+class TSynIniSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -103,6 +104,7 @@ public:
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynPythonSyn> SynPythonSyn1;
     std::unique_ptr<TSynVBSyn> SynVBSyn1;
+    std::unique_ptr<TSynIniSyn> SynIniSyn1;
 
 public slots:
     void btnNewClick();

@@ -2,6 +2,7 @@
 #include "highlight/SynHighlighterLanguages.h"
 
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
 
@@ -17,6 +18,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"python", &Make<TSynPythonSyn>},
     {"vb", &Make<TSynVBSyn>},
+    {"ini", &Make<TSynIniSyn>},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterVB.h"
 #include "tests/support/qt_test_app.h"
 
@@ -34,6 +35,15 @@ TEST(HighlighterComponents, VBStoresNothingButTheFlag) {
     EXPECT_FALSE(vb.IsFilterStored());
 }
 
+TEST(HighlighterComponents, IniStoredSettings) {
+    TQuillet window;
+    const TSynIniSyn& ini = *window.SynIniSyn1;
+    EXPECT_FALSE(ini.Enabled());
+    for (int i = 0; i < ini.AttributeCount(); ++i)
+        EXPECT_TRUE(ini.AttributeAt(i)->IsDefault()) << ini.AttributeAt(i)->KeyName();
+    EXPECT_EQ(ini.DefaultFilter(), "Fichiers INI (*.ini)|*.ini");
+}
+
 TEST(HighlighterComponents, ExtensionsSelectTheirComponent) {
     TQuillet window;
     const std::vector<std::pair<std::string, TSynCustomHighlighter*>> steps = {
@@ -43,6 +53,8 @@ TEST(HighlighterComponents, ExtensionsSelectTheirComponent) {
         {".bas", window.SynVBSyn1.get()},
         {".py", window.SynPythonSyn1.get()},
         {".vb", window.SynVBSyn1.get()},
+        {".ini", window.SynIniSyn1.get()},
+        {".INI", window.SynIniSyn1.get()},
     };
     for (const auto& [ext, expected] : steps) {
         window.SetHighlightLang(ext);
