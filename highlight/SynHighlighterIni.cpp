@@ -14,10 +14,6 @@ constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 // Bytes without a routine of their own: letters, most punctuation and everything from 127 up.
 constexpr bool IsTextChar(unsigned char c) {
     return c > 32 && !IsDigit(c) && c != '"' && c != '\'' && c != ';' && c != '=' && c != '[';
@@ -57,8 +53,7 @@ bool TSynIniSyn::IsFilterStored() const {
 }
 
 TSynCharSet TSynIniSyn::IdentifierCharSet() const {
-    return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z') |
-           MakeCharSet({}, 128, 255);
+    return WordBytesAndHighBytes();
 }
 
 std::string TSynIniSyn::ExampleText() const {
@@ -92,11 +87,9 @@ void TSynIniSyn::InitProcTable() {
         TProc proc = &TSynIniSyn::TextProc;
         if (c == 0)
             proc = &TSynIniSyn::NullProc;
-        else if (ch == '\n')
-            proc = &TSynIniSyn::LineFeedProc;
-        else if (ch == '\r')
-            proc = &TSynIniSyn::CarriageReturnProc;
-        else if (IsSpaceChar(ch))
+        else if (ch == '\n' || ch == '\r')
+            proc = &TSynIniSyn::LineBreakProc;
+        else if (IsBlank(ch))
             proc = &TSynIniSyn::SpaceProc;
         else if (ch == '[')
             proc = &TSynIniSyn::BracketProc;
@@ -113,18 +106,6 @@ void TSynIniSyn::InitProcTable() {
 }
 
 // ---- token protocol
-
-void TSynIniSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
-std::string_view TSynIniSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
-}
 
 TSynHighlighterAttributes* TSynIniSyn::TokenAttribute() const {
     switch (tokenId_) {
@@ -174,19 +155,12 @@ void TSynIniSyn::NullProc() {
 
 void TSynIniSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
-void TSynIniSyn::LineFeedProc() {
+void TSynIniSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-}
-
-void TSynIniSyn::CarriageReturnProc() {
-    tokenId_ = tkSpace;
-    run_ += At(run_ + 1) == '\n' ? 2 : 1;
+    SkipLineBreak();
 }
 
 void TSynIniSyn::BracketProc() {
@@ -196,21 +170,17 @@ void TSynIniSyn::BracketProc() {
         return;
     }
     tokenId_ = tkSection;
-    do
-        ++run_;
-    while (!AtStop(run_) && line_[run_] != ']');
-    if (!AtStop(run_)) ++run_;
+    SkipPast(']');
 }
 
 void TSynIniSyn::SemicolonProc() {
-    tokenId_ = run_ == 0 ? tkComment : tkText;
-    if (tokenId_ == tkText) {
+    if (run_ != 0) {
+        tokenId_ = tkText;
         ++run_;
         return;
     }
-    do
-        ++run_;
-    while (!AtStop(run_));
+    tokenId_ = tkComment;
+    SkipToStop();
 }
 
 void TSynIniSyn::EqualProc() {
@@ -222,10 +192,7 @@ void TSynIniSyn::StringProc() {
     tokenId_ = tkString;
     const char quote = line_[run_];
     if (At(run_ + 1) == quote && At(run_ + 2) == quote) run_ += 2;
-    do
-        ++run_;
-    while (!AtStop(run_) && line_[run_] != quote);
-    if (!AtStop(run_)) ++run_;
+    SkipPast(quote);
 }
 
 void TSynIniSyn::NumberProc() {

@@ -2,7 +2,7 @@
 // values as text, numbers and strings. Every line is scanned on its own.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterLineScan.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynIniSyn : public TSynCustomHighlighter {
+class TSynIniSyn : public TSynLineScanHighlighter {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -34,11 +34,8 @@ public:
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
 
@@ -54,18 +51,11 @@ public:
 private:
     using TProc = void (TSynIniSyn::*)();
 
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
-    // At the line end or on a line-break byte.
-    [[nodiscard]] bool AtStop(int index) const {
-        return index >= lineLength_ || line_[index] == '\n' || line_[index] == '\r';
-    }
-
     void InitProcTable();
 
     void NullProc();
     void SpaceProc();
-    void LineFeedProc();
-    void CarriageReturnProc();
+    void LineBreakProc();
     void BracketProc();
     void SemicolonProc();
     void EqualProc();
@@ -77,10 +67,6 @@ private:
     void TextBody();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
 
     TSynHighlighterAttributes* commentAttri_;

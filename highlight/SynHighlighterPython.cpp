@@ -45,10 +45,6 @@ constexpr bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 constexpr bool IsUnknownRunChar(unsigned char c) {
     return c == '$' || c == '?' || c == '@' || c >= 127;
 }
@@ -119,8 +115,7 @@ bool TSynPythonSyn::IsFilterStored() const {
 }
 
 TSynCharSet TSynPythonSyn::IdentifierCharSet() const {
-    return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z') |
-           MakeCharSet({}, 128, 255);
+    return WordBytesAndHighBytes();
 }
 
 std::string TSynPythonSyn::ExampleText() const {
@@ -179,11 +174,9 @@ void TSynPythonSyn::InitProcTable() {
         TProc proc = &TSynPythonSyn::SymbolProc;
         if (c == 0)
             proc = &TSynPythonSyn::NullProc;
-        else if (ch == '\n')
-            proc = &TSynPythonSyn::LineFeedProc;
-        else if (ch == '\r')
-            proc = &TSynPythonSyn::CarriageReturnProc;
-        else if (IsSpaceChar(ch))
+        else if (ch == '\n' || ch == '\r')
+            proc = &TSynPythonSyn::LineBreakProc;
+        else if (IsBlank(ch))
             proc = &TSynPythonSyn::SpaceProc;
         else if (ch == 'R' || ch == 'r')
             proc = &TSynPythonSyn::RawStringProc;
@@ -211,14 +204,6 @@ void TSynPythonSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynPythonSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 TSynRangeValue TSynPythonSyn::CurrentRange() const {
     TSynRangeValue value = TSynRangeValue(range_);
     if (range_ == rsMultilineString3 && openQuote_ == '"') value += kDoubleQuoted;
@@ -234,10 +219,6 @@ void TSynPythonSyn::RestoreRange(TSynRangeValue value) {
 void TSynPythonSyn::ClearRange() {
     range_ = rsUnKnown;
     openQuote_ = '\'';
-}
-
-std::string_view TSynPythonSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynPythonSyn::TokenAttribute() const {
@@ -316,26 +297,17 @@ void TSynPythonSyn::NullProc() {
 
 void TSynPythonSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
-void TSynPythonSyn::LineFeedProc() {
+void TSynPythonSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-}
-
-void TSynPythonSyn::CarriageReturnProc() {
-    tokenId_ = tkSpace;
-    run_ += At(run_ + 1) == '\n' ? 2 : 1;
+    SkipLineBreak();
 }
 
 void TSynPythonSyn::CommentProc() {
     tokenId_ = tkComment;
-    do
-        ++run_;
-    while (!AtStop(run_));
+    SkipToStop();
 }
 
 void TSynPythonSyn::IdentProc() {
@@ -439,12 +411,8 @@ void TSynPythonSyn::ContinueString(char quote) {
         tokenId_ = tkNull; // the range stays: the string goes on over empty lines
         return;
     }
-    if (line_[run_] == '\n') {
-        LineFeedProc();
-        return;
-    }
-    if (line_[run_] == '\r') {
-        CarriageReturnProc();
+    if (line_[run_] == '\n' || line_[run_] == '\r') {
+        LineBreakProc();
         return;
     }
     if (range_ == rsMultilineString3) {

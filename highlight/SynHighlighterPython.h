@@ -2,7 +2,7 @@
 // every quoting (triple-quoted and backslash-continued ones run over lines) and classified numbers.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterLineScan.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace quillet {
 
-class TSynPythonSyn : public TSynCustomHighlighter {
+class TSynPythonSyn : public TSynLineScanHighlighter {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -58,11 +58,8 @@ public:
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override;
@@ -95,13 +92,6 @@ public:
 private:
     using TProc = void (TSynPythonSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
-    [[nodiscard]] bool AtEnd(int index) const { return index >= lineLength_; }
-    // At the line end or on a line-break byte.
-    [[nodiscard]] bool AtStop(int index) const {
-        return index >= lineLength_ || line_[index] == '\n' || line_[index] == '\r';
-    }
     // Whether the backslash at `index` ends an odd run of backslashes, so it escapes what follows.
     [[nodiscard]] bool OddBackslashes(int index) const;
 
@@ -109,8 +99,7 @@ private:
 
     void NullProc();
     void SpaceProc();
-    void LineFeedProc();
-    void CarriageReturnProc();
+    void LineBreakProc();
     void CommentProc();
     void IdentProc();
     void RawStringProc();
@@ -130,10 +119,6 @@ private:
     TKeywordList keywords_; // sorted by word
     // Per first byte, the run of keywords_ starting with it: [first, second).
     std::array<std::pair<std::uint16_t, std::uint16_t>, 128> keywordRuns_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnKnown;
     // The quote that closes a string continued in rsMultilineString3.

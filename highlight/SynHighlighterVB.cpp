@@ -48,10 +48,6 @@ constexpr bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e';
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 constexpr bool IsUnknownChar(unsigned char c) {
     switch (c) {
     case '!':
@@ -118,8 +114,7 @@ bool TSynVBSyn::IsFilterStored() const {
 }
 
 TSynCharSet TSynVBSyn::IdentifierCharSet() const {
-    return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z') |
-           MakeCharSet({}, 128, 255);
+    return WordBytesAndHighBytes();
 }
 
 std::string TSynVBSyn::ExampleText() const {
@@ -170,11 +165,9 @@ void TSynVBSyn::InitProcTable() {
         TProc proc = &TSynVBSyn::SymbolProc;
         if (c == 0)
             proc = &TSynVBSyn::NullProc;
-        else if (ch == '\n')
-            proc = &TSynVBSyn::LineFeedProc;
-        else if (ch == '\r')
-            proc = &TSynVBSyn::CarriageReturnProc;
-        else if (IsSpaceChar(ch))
+        else if (ch == '\n' || ch == '\r')
+            proc = &TSynVBSyn::LineBreakProc;
+        else if (IsBlank(ch))
             proc = &TSynVBSyn::SpaceProc;
         else if (ch >= '0' && ch <= '9')
             proc = &TSynVBSyn::NumberProc;
@@ -197,18 +190,6 @@ void TSynVBSyn::InitProcTable() {
 }
 
 // ---- token protocol
-
-void TSynVBSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
-std::string_view TSynVBSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
-}
 
 TSynHighlighterAttributes* TSynVBSyn::TokenAttribute() const {
     switch (tokenId_) {
@@ -251,19 +232,12 @@ void TSynVBSyn::NullProc() {
 
 void TSynVBSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
-void TSynVBSyn::LineFeedProc() {
+void TSynVBSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-}
-
-void TSynVBSyn::CarriageReturnProc() {
-    tokenId_ = tkSpace;
-    run_ += At(run_ + 1) == '\n' ? 2 : 1;
+    SkipLineBreak();
 }
 
 void TSynVBSyn::IdentProc() {
@@ -278,8 +252,8 @@ void TSynVBSyn::IdentProc() {
         if (!SameWord(keyword, word)) continue;
         if (keyword == "rem") {
             tokenId_ = tkComment;
-            while (!AtStop(run_))
-                ++run_;
+            run_ = start;
+            SkipToStop();
         } else {
             tokenId_ = tkKey;
         }
@@ -296,9 +270,7 @@ void TSynVBSyn::NumberProc() {
 
 void TSynVBSyn::ApostropheProc() {
     tokenId_ = tkComment;
-    do
-        ++run_;
-    while (!AtStop(run_));
+    SkipToStop();
 }
 
 // A doubled quote is no escape: the token ends at the first quote after the opening one, except
@@ -306,18 +278,12 @@ void TSynVBSyn::ApostropheProc() {
 void TSynVBSyn::StringProc() {
     tokenId_ = tkString;
     if (At(run_ + 1) == '"' && At(run_ + 2) == '"') run_ += 2;
-    do
-        ++run_;
-    while (!AtStop(run_) && line_[run_] != '"');
-    if (!AtStop(run_)) ++run_;
+    SkipPast('"');
 }
 
 void TSynVBSyn::DateProc() {
     tokenId_ = tkString;
-    do
-        ++run_;
-    while (!AtStop(run_) && line_[run_] != '#');
-    if (!AtStop(run_)) ++run_;
+    SkipPast('#');
 }
 
 void TSynVBSyn::LowerProc() {

@@ -1,6 +1,7 @@
 // The INI highlighter: golden sample, re-highlighting oracles, and the first-column rules.
 #include "highlight/SynHighlighterIni.h"
 #include "tests/highlight/language_harness.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,10 @@ using Ini = TSynIniSyn;
 const std::vector<std::string> kKindNames = {"comment", "text",  "section", "key",    "null",
                                              "number",  "space", "string",  "symbol", "unknown"};
 
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << kKindNames.at(std::size_t(t.kind)) << " '" << t.text << "'";
-}
+using Token = testing::TLineToken;
 
 std::vector<Token> Tokens(Ini& hl, std::string_view line) {
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    return out;
+    return testing::LineTokens(hl, line);
 }
 
 testing::TLanguageCase IniCase() {

@@ -1,6 +1,7 @@
 // The Python highlighter: golden sample, re-highlighting oracles, and the scanner's subtle rules.
 #include "highlight/SynHighlighterPython.h"
 #include "tests/highlight/language_harness.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,7 @@ const std::vector<std::string> kKindNames = {
     "nonkey",  "doc",   "system",    "hex",  "oct",    "float", "unknown",
 };
 
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << kKindNames.at(std::size_t(t.kind)) << " '" << t.text << "'";
-}
-
-std::vector<Token> Tokens(Py& hl, std::string_view line, TSynRangeValue range,
-                          TSynRangeValue* endRange) {
-    hl.RestoreRange(range);
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    *endRange = hl.CurrentRange();
-    return out;
-}
+using Token = testing::TLineToken;
 
 testing::TLanguageCase PythonCase() {
     return {"sample.python",
@@ -242,7 +222,7 @@ TEST(PythonHighlighter, LinesAndStates) {
     Py hl;
     for (const auto& c : cases) {
         TSynRangeValue endRange = 0;
-        EXPECT_EQ(Tokens(hl, c.line, c.startRange, &endRange), c.tokens) << c.line;
+        EXPECT_EQ(testing::LineTokens(hl, c.line, c.startRange, &endRange), c.tokens) << c.line;
         EXPECT_EQ(endRange, c.endRange) << c.line;
     }
 }

@@ -1,6 +1,7 @@
 // The Visual Basic highlighter: golden sample, re-highlighting oracles, and the scanner's rules.
 #include "highlight/SynHighlighterVB.h"
 #include "tests/highlight/language_harness.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -14,24 +15,10 @@ using VB = TSynVBSyn;
 const std::vector<std::string> kKindNames = {"comment", "ident",  "key",    "null",   "number",
                                              "space",   "string", "symbol", "unknown"};
 
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << kKindNames.at(std::size_t(t.kind)) << " '" << t.text << "'";
-}
+using Token = testing::TLineToken;
 
 std::vector<Token> Tokens(VB& hl, std::string_view line) {
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    return out;
+    return testing::LineTokens(hl, line);
 }
 
 testing::TLanguageCase VBCase() {
