@@ -12,6 +12,9 @@
 #include "highlight/SynHighlighterPerl.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
+#include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -79,6 +82,24 @@ void ApplyHighlighterFormSettings(TSynTeXSyn& tex) {
 void ApplyHighlighterFormSettings(TSynBatSyn& bat) {
     bat.SetEnabled(false);
     bat.SetDefaultFilter("Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd");
+}
+
+void ApplyHighlighterFormSettings(TSynPythonSyn& python) {
+    python.SetEnabled(false);
+    python.KeyAttri()->SetForeground(clBlue);
+    python.NumberAttri()->SetForeground(clOlive);
+    python.StringAttri()->SetForeground(clOlive);
+    python.SetDefaultFilter("Fichiers Python (*.py)|*.py");
+}
+
+void ApplyHighlighterFormSettings(TSynVBSyn& vb) {
+    // No colours and no filter are stored: the built-in ones stay.
+    vb.SetEnabled(false);
+}
+
+void ApplyHighlighterFormSettings(TSynIniSyn& ini) {
+    ini.SetEnabled(false);
+    ini.SetDefaultFilter("Fichiers INI (*.ini)|*.ini");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -18,6 +18,9 @@ class TSynPHPSyn;
 class TSynUNIXShellScriptSyn;
 class TSynTeXSyn;
 class TSynBatSyn;
+class TSynPythonSyn;
+class TSynVBSyn;
+class TSynIniSyn;
 
 namespace editor_form {
 
@@ -62,6 +65,15 @@ void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
 void ApplyHighlighterFormSettings(TSynTeXSyn& tex);
 // The stored settings of the batch-file highlighter component.
 void ApplyHighlighterFormSettings(TSynBatSyn& bat);
+
+// The stored settings of the Python highlighter component.
+void ApplyHighlighterFormSettings(TSynPythonSyn& python);
+
+// The stored settings of the Visual Basic highlighter component.
+void ApplyHighlighterFormSettings(TSynVBSyn& vb);
+
+// The stored settings of the INI highlighter component.
+void ApplyHighlighterFormSettings(TSynIniSyn& ini);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -32,6 +32,9 @@
 #include "highlight/SynHighlighterPerl.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
+#include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -296,6 +299,12 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynTeXSyn1);
     SynBatSyn1 = std::make_unique<TSynBatSyn>();
     ApplyHighlighterFormSettings(*SynBatSyn1);
+    SynPythonSyn1 = std::make_unique<TSynPythonSyn>();
+    ApplyHighlighterFormSettings(*SynPythonSyn1);
+    SynVBSyn1 = std::make_unique<TSynVBSyn>();
+    ApplyHighlighterFormSettings(*SynVBSyn1);
+    SynIniSyn1 = std::make_unique<TSynIniSyn>();
+    ApplyHighlighterFormSettings(*SynIniSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -339,6 +348,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         TSynCustomHighlighter* highlighter;
     };
     const Row table[] = {
+        {{".py"}, SynPythonSyn1.get()},
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
@@ -350,6 +360,8 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".bat"}, SynBatSyn1.get()},
         {{".tex"}, SynTeXSyn1.get()},
         {{".sh"}, SynUNIXShellScriptSyn1.get()},
+        {{".bas", ".vb"}, SynVBSyn1.get()},
+        {{".ini"}, SynIniSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -33,6 +33,9 @@ class TSynPHPSyn;
 class TSynUNIXShellScriptSyn;
 class TSynTeXSyn;
 class TSynBatSyn;
+class TSynPythonSyn;
+class TSynVBSyn;
+class TSynIniSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -123,6 +126,9 @@ public:
     std::unique_ptr<TSynUNIXShellScriptSyn> SynUNIXShellScriptSyn1;
     std::unique_ptr<TSynTeXSyn> SynTeXSyn1;
     std::unique_ptr<TSynBatSyn> SynBatSyn1;
+    std::unique_ptr<TSynPythonSyn> SynPythonSyn1;
+    std::unique_ptr<TSynVBSyn> SynVBSyn1;
+    std::unique_ptr<TSynIniSyn> SynIniSyn1;
 
 public slots:
     void btnNewClick();

@@ -11,6 +11,9 @@
 #include "highlight/SynHighlighterPerl.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
+#include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterVB.h"
 
 namespace quillet {
 namespace {
@@ -31,6 +34,9 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"sh", &Make<TSynUNIXShellScriptSyn>},
     {"tex", &Make<TSynTeXSyn>},
     {"bat", &Make<TSynBatSyn>},
+    {"python", &Make<TSynPythonSyn>},
+    {"vb", &Make<TSynVBSyn>},
+    {"ini", &Make<TSynIniSyn>},
 };
 
 } // namespace

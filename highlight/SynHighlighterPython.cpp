@@ -1,0 +1,605 @@
+// The Python scanner: a 256-entry table of token routines, the continuation of strings that run on
+// from the previous line, and the number classifier.
+#include "highlight/SynHighlighterPython.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+constexpr std::string_view kReservedWords[] = {
+    "and",     "assert", "break", "class",  "continue", "def",   "del",   "elif",
+    "else",    "except", "exec",  "finally", "for",     "from",  "global", "if",
+    "import",  "in",     "is",    "lambda", "not",      "or",    "pass",  "print",
+    "raise",   "return", "try",   "while",  "yield",
+};
+
+constexpr std::string_view kPredefinedNames[] = {
+    "__future__", "__import__", "abs",        "apply",   "as",         "buffer",
+    "callable",   "chr",        "cmp",        "coerce",  "compile",    "complex",
+    "delattr",    "dict",       "dir",        "divmod",  "eval",       "execfile",
+    "False",      "file",       "filter",     "float",   "getattr",    "globals",
+    "hasattr",    "hash",       "help",       "hex",     "id",         "input",
+    "int",        "intern",     "isinstance", "issubclass", "iter",    "len",
+    "list",       "locals",     "long",       "None",    "NotImplemented", "map",
+    "max",        "min",        "oct",        "open",    "ord",        "pow",
+    "range",      "raw_input",  "reduce",     "reload",  "repr",       "round",
+    "self",       "setattr",    "slice",      "str",     "True",       "tuple",
+    "type",       "unichr",     "unicode",    "vars",    "xrange",     "zip",
+};
+
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+constexpr bool IsWordChar(char c) {
+    return IsDigit(c) || IsLetter(c) || c == '_';
+}
+
+constexpr bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+constexpr bool IsUnknownRunChar(unsigned char c) {
+    return c == '$' || c == '?' || c == '@' || c >= 127;
+}
+
+// Two underscores, at least one other character, two underscores; no third underscore at
+// either end.
+bool IsSystemName(std::string_view word) {
+    const std::size_t n = word.size();
+    return n >= 5 && word[0] == '_' && word[1] == '_' && word[2] != '_' && word[n - 1] == '_' &&
+           word[n - 2] == '_' && word[n - 3] != '_';
+}
+
+} // namespace
+
+TSynPythonSyn::TSynPythonSyn() {
+    commentAttri_ = AddAttribute("Comment");
+    commentAttri_->SetForeground(clGray);
+    commentAttri_->SetStyle(fsItalic);
+    identifierAttri_ = AddAttribute("Identifier");
+    keyAttri_ = AddAttribute("Reserved word");
+    keyAttri_->SetStyle(fsBold);
+    nonKeyAttri_ = AddAttribute("Non-reserved keyword");
+    nonKeyAttri_->SetForeground(clNavy);
+    nonKeyAttri_->SetStyle(fsBold);
+    systemAttri_ = AddAttribute("System functions and variables");
+    systemAttri_->SetStyle(fsBold);
+    numberAttri_ = AddAttribute("Number");
+    numberAttri_->SetForeground(clBlue);
+    hexAttri_ = AddAttribute("Hexadecimal");
+    hexAttri_->SetForeground(clBlue);
+    octalAttri_ = AddAttribute("Octal");
+    octalAttri_->SetForeground(clBlue);
+    floatAttri_ = AddAttribute("Float");
+    floatAttri_->SetForeground(clBlue);
+    spaceAttri_ = AddAttribute("Space");
+    stringAttri_ = AddAttribute("String");
+    stringAttri_->SetForeground(clBlue);
+    docStringAttri_ = AddAttribute("Documentation");
+    docStringAttri_->SetForeground(clTeal);
+    symbolAttri_ = AddAttribute("Symbol");
+    errorAttri_ = AddAttribute("SyntaxError");
+    errorAttri_->SetForeground(clRed);
+    ConnectAttributes();
+
+    keywords_ = SharedKeywordList();
+    std::sort(keywords_.begin(), keywords_.end());
+    keywords_.erase(std::unique(keywords_.begin(), keywords_.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    keywords_.end());
+    // Words are ASCII, so an entry starting with any other byte can never match.
+    for (std::size_t i = 0; i < keywords_.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(keywords_[i].first[0]);
+        if (lead >= 128) continue;
+        auto& run = keywordRuns_[lead];
+        if (run.first == run.second) run.first = std::uint16_t(i);
+        run.second = std::uint16_t(i + 1);
+    }
+    InitProcTable();
+    SetDefaultFilter(std::string(BuiltInFilter()));
+}
+
+std::string_view TSynPythonSyn::BuiltInFilter() {
+    return "Python Files (*.py)|*.py";
+}
+
+bool TSynPythonSyn::IsFilterStored() const {
+    return DefaultFilter() != BuiltInFilter();
+}
+
+TSynCharSet TSynPythonSyn::IdentifierCharSet() const {
+    return WordBytesAndHighBytes();
+}
+
+std::string TSynPythonSyn::ExampleText() const {
+    return "# Python example\n"
+           "import sys\n"
+           "\n"
+           "def main(args):\n"
+           "    \"\"\"Print every argument.\"\"\"\n"
+           "    for arg in args[1:]:\n"
+           "        print('%s has %d letters' % (arg, len(arg)))\n"
+           "    return 0x1F\n"
+           "\n"
+           "if __name__ == '__main__':\n"
+           "    sys.exit(main(sys.argv))\n";
+}
+
+const TSynPythonSyn::TKeywordList& TSynPythonSyn::SharedKeywordList() const {
+    static const TKeywordList shared = [] {
+        TKeywordList list;
+        for (std::string_view word : kReservedWords)
+            list.emplace_back(std::string(word), tkKey);
+        for (std::string_view word : kPredefinedNames)
+            list.emplace_back(std::string(word), tkNonKeyword);
+        return list;
+    }();
+    return shared;
+}
+
+TSynPythonSyn::TtkTokenKind TSynPythonSyn::ClassifyWord(std::string_view word) const {
+    if (!word.empty() && static_cast<unsigned char>(word[0]) < 128) {
+        const auto [first, last] = keywordRuns_[static_cast<unsigned char>(word[0])];
+        for (std::size_t i = first; i < last; ++i)
+            if (keywords_[i].first == word) return keywords_[i].second;
+    }
+    return IsSystemName(word) ? tkSystemDefined : tkIdentifier;
+}
+
+TSynHighlighterAttributes* TSynPythonSyn::DefaultAttribute(int kind) const {
+    switch (kind) {
+    case StdAttrComment:
+        return commentAttri_;
+    case StdAttrKeyword:
+        return keyAttri_;
+    case StdAttrWhitespace:
+        return spaceAttri_;
+    case StdAttrSymbol:
+        return symbolAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynPythonSyn::InitProcTable() {
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<unsigned char>(c);
+        TProc proc = &TSynPythonSyn::SymbolProc;
+        if (c == 0)
+            proc = &TSynPythonSyn::NullProc;
+        else if (ch == '\n' || ch == '\r')
+            proc = &TSynPythonSyn::LineBreakProc;
+        else if (IsBlank(ch))
+            proc = &TSynPythonSyn::SpaceProc;
+        else if (ch == 'R' || ch == 'r')
+            proc = &TSynPythonSyn::RawStringProc;
+        else if (ch == 'U' || ch == 'u')
+            proc = &TSynPythonSyn::UnicodeStringProc;
+        else if (IsLetter(char(ch)) || ch == '_')
+            proc = &TSynPythonSyn::IdentProc;
+        else if (IsDigit(char(ch)) || ch == '.')
+            proc = &TSynPythonSyn::NumberProc;
+        else if (IsUnknownRunChar(ch))
+            proc = &TSynPythonSyn::UnknownProc;
+        else if (ch == '#')
+            proc = &TSynPythonSyn::CommentProc;
+        else if (ch == '\'')
+            proc = &TSynPythonSyn::SingleQuoteProc;
+        else if (ch == '"')
+            proc = &TSynPythonSyn::DoubleQuoteProc;
+        else if (ch == '<')
+            proc = &TSynPythonSyn::LowerProc;
+        else if (ch == '>')
+            proc = &TSynPythonSyn::GreaterProc;
+        procTable_[std::size_t(c)] = proc;
+    }
+}
+
+// ---- token protocol
+
+TSynRangeValue TSynPythonSyn::CurrentRange() const {
+    TSynRangeValue value = TSynRangeValue(range_);
+    if (range_ == rsMultilineString3 && openQuote_ == '"') value += kDoubleQuoted;
+    return value;
+}
+
+void TSynPythonSyn::RestoreRange(TSynRangeValue value) {
+    const TSynRangeValue state = value & ~kDoubleQuoted;
+    range_ = state <= TSynRangeValue(rsMultilineString3) ? TRangeState(state) : rsUnKnown;
+    openQuote_ = (value & kDoubleQuoted) != 0 ? '"' : '\'';
+}
+
+void TSynPythonSyn::ClearRange() {
+    range_ = rsUnKnown;
+    openQuote_ = '\'';
+}
+
+TSynHighlighterAttributes* TSynPythonSyn::TokenAttribute() const {
+    switch (tokenId_) {
+    case tkComment:
+        return commentAttri_;
+    case tkIdentifier:
+        return identifierAttri_;
+    case tkKey:
+        return keyAttri_;
+    case tkNumber:
+        return numberAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkString:
+        return stringAttri_;
+    case tkSymbol:
+        return symbolAttri_;
+    case tkNonKeyword:
+        return nonKeyAttri_;
+    case tkTrippleQuotedString:
+        return docStringAttri_;
+    case tkSystemDefined:
+        return systemAttri_;
+    case tkHex:
+        return hexAttri_;
+    case tkOct:
+        return octalAttri_;
+    case tkFloat:
+        return floatAttri_;
+    case tkUnknown:
+        return errorAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynPythonSyn::NextToken() {
+    tokenPos_ = run_;
+    switch (range_) {
+    case rsMultilineString:
+        ContinueString('\'');
+        break;
+    case rsMultilineString2:
+        ContinueString('"');
+        break;
+    case rsMultilineString3:
+        ContinueString(openQuote_);
+        break;
+    default:
+        (this->*procTable_[static_cast<unsigned char>(At(run_))])();
+        break;
+    }
+}
+
+bool TSynPythonSyn::OddBackslashes(int index) const {
+    int count = 0;
+    while (index >= 0 && line_[index] == '\\') {
+        ++count;
+        --index;
+    }
+    return count % 2 == 1;
+}
+
+// ---- routines of the table
+
+void TSynPythonSyn::NullProc() {
+    if (AtEnd(run_)) {
+        tokenId_ = tkNull;
+        return;
+    }
+    // A NUL byte inside the line is just an odd character.
+    tokenId_ = tkUnknown;
+    ++run_;
+}
+
+void TSynPythonSyn::SpaceProc() {
+    tokenId_ = tkSpace;
+    SkipBlanks();
+}
+
+void TSynPythonSyn::LineBreakProc() {
+    tokenId_ = tkSpace;
+    SkipLineBreak();
+}
+
+void TSynPythonSyn::CommentProc() {
+    tokenId_ = tkComment;
+    SkipToStop();
+}
+
+void TSynPythonSyn::IdentProc() {
+    const int start = run_;
+    while (run_ < lineLength_ && IsWordChar(line_[run_]))
+        ++run_;
+    tokenId_ = ClassifyWord(std::string_view(line_ + start, std::size_t(run_ - start)));
+}
+
+void TSynPythonSyn::RawStringProc() {
+    const char next = At(run_ + 1);
+    if (next == '\'' || next == '"') {
+        ++run_;
+        StringProc(next);
+    } else {
+        IdentProc();
+    }
+}
+
+void TSynPythonSyn::UnicodeStringProc() {
+    const char next = At(run_ + 1);
+    const char after = At(run_ + 2);
+    if ((next == 'R' || next == 'r') && (after == '\'' || after == '"')) ++run_;
+    RawStringProc();
+}
+
+void TSynPythonSyn::SingleQuoteProc() {
+    StringProc('\'');
+}
+
+void TSynPythonSyn::DoubleQuoteProc() {
+    StringProc('"');
+}
+
+void TSynPythonSyn::LowerProc() {
+    tokenId_ = tkSymbol;
+    const char next = At(run_ + 1);
+    run_ += next == '=' || next == '>' ? 2 : 1;
+}
+
+void TSynPythonSyn::GreaterProc() {
+    tokenId_ = tkSymbol;
+    run_ += At(run_ + 1) == '=' ? 2 : 1;
+}
+
+void TSynPythonSyn::SymbolProc() {
+    tokenId_ = tkSymbol;
+    ++run_;
+}
+
+void TSynPythonSyn::UnknownProc() {
+    tokenId_ = tkUnknown;
+    do
+        ++run_;
+    while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
+}
+
+// ---- strings
+
+// The position is on the opening quote; a prefix before it is already part of the token.
+void TSynPythonSyn::StringProc(char quote) {
+    tokenId_ = tkString;
+    if (At(run_ + 1) == quote && At(run_ + 2) == quote) {
+        tokenId_ = tkTrippleQuotedString;
+        range_ = quote == '\'' ? rsMultilineString : rsMultilineString2;
+        run_ += 3;
+        while (!AtEnd(run_)) {
+            const char c = line_[run_];
+            if (c == '\\' && At(run_ + 1) == quote) {
+                if (OddBackslashes(run_)) ++run_;
+            } else if (c == '\n' || c == '\r') {
+                return;
+            } else if (c == quote && At(run_ + 1) == quote && At(run_ + 2) == quote) {
+                range_ = rsUnKnown;
+                run_ += 3;
+                return;
+            }
+            ++run_;
+        }
+        return;
+    }
+    // A one-line string; the scan starts on the opening quote.
+    do {
+        if (AtStop(run_)) {
+            // A backslash right before the end carries the string to the next line.
+            if (line_[run_ - 1] == '\\') {
+                range_ = rsMultilineString3;
+                openQuote_ = quote;
+            }
+            return;
+        }
+        if (line_[run_] == '\\' && At(run_ + 1) == quote && OddBackslashes(run_)) ++run_;
+        ++run_;
+    } while (AtEnd(run_) || line_[run_] != quote);
+    ++run_;
+}
+
+// A string that ran on from the previous line, closed by `quote`.
+void TSynPythonSyn::ContinueString(char quote) {
+    if (AtEnd(run_)) {
+        tokenId_ = tkNull; // the range stays: the string goes on over empty lines
+        return;
+    }
+    if (line_[run_] == '\n' || line_[run_] == '\r') {
+        LineBreakProc();
+        return;
+    }
+    if (range_ == rsMultilineString3) {
+        tokenId_ = tkString;
+        do {
+            const char c = line_[run_];
+            if (c == quote) {
+                ++run_;
+                range_ = rsUnKnown;
+                return;
+            }
+            if (c == '\\' && At(run_ + 1) == quote && OddBackslashes(run_))
+                run_ += 2;
+            else
+                ++run_;
+        } while (!AtStop(run_));
+        if (line_[run_ - 1] != '\\') range_ = rsUnKnown;
+        return;
+    }
+    tokenId_ = tkTrippleQuotedString;
+    do {
+        const char c = line_[run_];
+        if (c == '\\' && At(run_ + 1) == quote && OddBackslashes(run_)) {
+            run_ += 2;
+        } else if (c == quote && At(run_ + 1) == quote && At(run_ + 2) == quote) {
+            run_ += 3;
+            range_ = rsUnKnown;
+            return;
+        } else {
+            ++run_;
+        }
+    } while (!AtStop(run_));
+}
+
+// ---- numbers
+
+void TSynPythonSyn::NumberProc() {
+    enum TNumberState { nsStart, nsAfterDot, nsFloatNeeded, nsHex, nsOctal, nsExponent };
+    tokenId_ = tkNumber;
+    TNumberState state = nsStart;
+
+    const char first = line_[run_++];
+    if (first == '.') {
+        if (!IsDigit(At(run_))) {
+            tokenId_ = tkSymbol;
+            if (At(run_) == '.' && At(run_ + 1) == '.') run_ += 2;
+            return;
+        }
+        ++run_;
+        tokenId_ = tkFloat;
+        state = nsAfterDot;
+    } else if (first == '0') {
+        const char next = At(run_);
+        if (next == 'X' || next == 'x') {
+            ++run_;
+            tokenId_ = tkHex;
+            state = nsHex;
+        } else if (next == '.') {
+            ++run_;
+            tokenId_ = tkFloat;
+            state = nsAfterDot;
+        } else if (IsDigit(next)) {
+            ++run_;
+            const bool octal = next <= '7';
+            tokenId_ = octal ? tkOct : tkFloat;
+            state = octal ? nsOctal : nsFloatNeeded;
+        }
+    }
+
+    // The token ends as the rest of an invalid number.
+    auto invalid = [this] {
+        tokenId_ = tkUnknown;
+        while (run_ < lineLength_ && (IsWordChar(line_[run_]) || line_[run_] == '.'))
+            ++run_;
+    };
+    // At E or e; true when a digit follows (the position is then on the byte before it).
+    auto exponent = [&] {
+        state = nsExponent;
+        tokenId_ = tkFloat;
+        if (At(run_ + 1) == '+' || At(run_ + 1) == '-') ++run_;
+        if (IsDigit(At(run_ + 1))) return true;
+        ++run_;
+        invalid();
+        return false;
+    };
+    // At a dot; false when it starts an ellipsis.
+    auto dot = [&] {
+        if (At(run_ + 1) == '.' && At(run_ + 2) == '.') return false;
+        state = nsAfterDot;
+        tokenId_ = tkFloat;
+        return true;
+    };
+    auto imaginary = [&] {
+        ++run_;
+        if (state == nsStart || state == nsOctal) tokenId_ = tkFloat;
+    };
+
+    for (;;) {
+        const char c = At(run_);
+        const bool digit = IsDigit(c);
+        const bool wordChar = IsWordChar(c);
+        switch (state) {
+        case nsStart:
+            if (digit) break;
+            if (c == 'E' || c == 'e') {
+                if (exponent()) break;
+                return;
+            }
+            if (c == 'J' || c == 'j') return imaginary();
+            if (c == '.') {
+                if (dot()) break;
+                return;
+            }
+            if (wordChar) return invalid();
+            return;
+        case nsAfterDot:
+            if (c == 'E' || c == 'e') {
+                if (exponent()) break;
+                return;
+            }
+            if (digit) break;
+            if (c == 'J' || c == 'j') return imaginary();
+            if (c == '.') {
+                if (dot()) return invalid();
+                return;
+            }
+            if (wordChar) return invalid();
+            return;
+        case nsFloatNeeded:
+            if (c == 'E' || c == 'e') {
+                if (exponent()) break;
+                return;
+            }
+            if (digit) break;
+            if (c == '.') {
+                if (dot()) break;
+                return invalid();
+            }
+            if (c == 'J' || c == 'j') return imaginary();
+            return invalid();
+        case nsHex:
+            if (IsHexDigit(c)) break;
+            if (c == 'L' || c == 'l') {
+                ++run_;
+                return;
+            }
+            if (c == '.') {
+                if (dot()) return invalid();
+                return;
+            }
+            if (wordChar) return invalid();
+            return;
+        case nsOctal:
+            if (digit) {
+                if (c >= '8') {
+                    state = nsFloatNeeded;
+                    tokenId_ = tkFloat;
+                }
+                break;
+            }
+            if (c == 'L' || c == 'l') {
+                ++run_;
+                return;
+            }
+            if (c == 'E' || c == 'e') {
+                if (exponent()) break;
+                return;
+            }
+            if (c == 'J' || c == 'j') return imaginary();
+            if (c == '.') {
+                if (dot()) break;
+                return;
+            }
+            if (wordChar) return invalid();
+            return;
+        case nsExponent:
+            if (digit) break;
+            if (c == 'J' || c == 'j') return imaginary();
+            if (c == '.') {
+                if (dot()) return invalid();
+                return;
+            }
+            if (wordChar) return invalid();
+            return;
+        }
+        ++run_;
+    }
+}
+
+} // namespace quillet

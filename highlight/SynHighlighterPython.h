@@ -1,0 +1,143 @@
+// The Python highlighter: reserved words, predefined names, system names, comments, strings of
+// every quoting (triple-quoted and backslash-continued ones run over lines) and classified numbers.
+#pragma once
+
+#include "highlight/SynHighlighterLineScan.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+class TSynPythonSyn : public TSynLineScanHighlighter {
+public:
+    enum TtkTokenKind : int {
+        tkComment,
+        tkIdentifier,
+        tkKey,
+        tkNull,
+        tkNumber,
+        tkSpace,
+        tkString,
+        tkSymbol,
+        tkNonKeyword,
+        tkTrippleQuotedString,
+        tkSystemDefined,
+        tkHex,
+        tkOct,
+        tkFloat,
+        tkUnknown,
+    };
+
+    // Only rsUnKnown and the three string states are ever reached.
+    enum TRangeState : int {
+        rsANil,
+        rsComment,
+        rsUnKnown,
+        rsMultilineString,  // inside ''' ... '''
+        rsMultilineString2, // inside """ ... """
+        rsMultilineString3, // inside a one-line string continued by a backslash at the line end
+    };
+
+    // Added to the stored range of a continued one-line string opened with a double quote: the
+    // stored value alone tells which quote closes it, whatever line was scanned last.
+    static constexpr TSynRangeValue kDoubleQuoted = 0x100;
+
+    using TKeywordList = std::vector<std::pair<std::string, TtkTokenKind>>;
+
+    TSynPythonSyn();
+
+    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
+    [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
+    [[nodiscard]] bool IsFilterStored() const override;
+    [[nodiscard]] std::string LanguageTitle() const override { return "Python"; }
+    [[nodiscard]] std::string ExampleText() const override;
+    [[nodiscard]] static std::string_view BuiltInFilter();
+
+    void NextToken() override;
+    [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
+    [[nodiscard]] int TokenKind() const override { return tokenId_; }
+    [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
+    [[nodiscard]] TSynRangeValue CurrentRange() const override;
+    void RestoreRange(TSynRangeValue value) override;
+    void ClearRange() override;
+
+    [[nodiscard]] TRangeState Range() const { return range_; }
+
+    // The kind of a word: an entry of this instance's keyword list (byte for byte), a system
+    // name, or an identifier.
+    [[nodiscard]] virtual TtkTokenKind ClassifyWord(std::string_view word) const;
+    // Reserved words, then predefined names; built on first use and shared by every instance.
+    [[nodiscard]] virtual const TKeywordList& SharedKeywordList() const;
+
+    TSynHighlighterAttributes* CommentAttri() const { return commentAttri_; }
+    TSynHighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+    TSynHighlighterAttributes* KeyAttri() const { return keyAttri_; }
+    TSynHighlighterAttributes* NonKeyAttri() const { return nonKeyAttri_; }
+    TSynHighlighterAttributes* SystemAttri() const { return systemAttri_; }
+    TSynHighlighterAttributes* NumberAttri() const { return numberAttri_; }
+    TSynHighlighterAttributes* HexAttri() const { return hexAttri_; }
+    TSynHighlighterAttributes* OctalAttri() const { return octalAttri_; }
+    TSynHighlighterAttributes* FloatAttri() const { return floatAttri_; }
+    TSynHighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+    TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
+    TSynHighlighterAttributes* DocStringAttri() const { return docStringAttri_; }
+    TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+    TSynHighlighterAttributes* ErrorAttri() const { return errorAttri_; }
+
+private:
+    using TProc = void (TSynPythonSyn::*)();
+
+    // Whether the backslash at `index` ends an odd run of backslashes, so it escapes what follows.
+    [[nodiscard]] bool OddBackslashes(int index) const;
+
+    void InitProcTable();
+
+    void NullProc();
+    void SpaceProc();
+    void LineBreakProc();
+    void CommentProc();
+    void IdentProc();
+    void RawStringProc();
+    void UnicodeStringProc();
+    void SingleQuoteProc();
+    void DoubleQuoteProc();
+    void NumberProc();
+    void LowerProc();
+    void GreaterProc();
+    void SymbolProc();
+    void UnknownProc();
+
+    void StringProc(char quote);
+    void ContinueString(char quote);
+
+    std::array<TProc, 256> procTable_{};
+    TKeywordList keywords_; // sorted by word
+    // Per first byte, the run of keywords_ starting with it: [first, second).
+    std::array<std::pair<std::uint16_t, std::uint16_t>, 128> keywordRuns_{};
+    TtkTokenKind tokenId_ = tkNull;
+    TRangeState range_ = rsUnKnown;
+    // The quote that closes a string continued in rsMultilineString3.
+    char openQuote_ = '\'';
+
+    TSynHighlighterAttributes* commentAttri_;
+    TSynHighlighterAttributes* identifierAttri_;
+    TSynHighlighterAttributes* keyAttri_;
+    TSynHighlighterAttributes* nonKeyAttri_;
+    TSynHighlighterAttributes* systemAttri_;
+    TSynHighlighterAttributes* numberAttri_;
+    TSynHighlighterAttributes* hexAttri_;
+    TSynHighlighterAttributes* octalAttri_;
+    TSynHighlighterAttributes* floatAttri_;
+    TSynHighlighterAttributes* spaceAttri_;
+    TSynHighlighterAttributes* stringAttri_;
+    TSynHighlighterAttributes* docStringAttri_;
+    TSynHighlighterAttributes* symbolAttri_;
+    TSynHighlighterAttributes* errorAttri_;
+};
+
+} // namespace quillet
