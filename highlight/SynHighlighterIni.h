@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynIniSyn : public TSynLineScanHighlighter {
+class TSynIniSyn : public TSynLineScanSyn {
 public:
     enum TtkTokenKind : int {
         tkComment,

@@ -10,7 +10,7 @@ namespace quillet {
 
 // A language derives from this, implements NextToken (which starts the token at the position
 // and must move it on unless the line has ended) and reports its own token kind.
-class TSynLineScanHighlighter : public TSynCustomHighlighter {
+class TSynLineScanSyn : public TSynCustomHighlighter {
 public:
     // Points the scan at the first byte of `text` and makes its first token current.
     void BeginLine(std::string_view text, int index) override {

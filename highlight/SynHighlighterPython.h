@@ -13,7 +13,7 @@
 
 namespace quillet {
 
-class TSynPythonSyn : public TSynLineScanHighlighter {
+class TSynPythonSyn : public TSynLineScanSyn {
 public:
     enum TtkTokenKind : int {
         tkComment,

@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynVBSyn : public TSynLineScanHighlighter {
+class TSynVBSyn : public TSynLineScanSyn {
 public:
     enum TtkTokenKind : int {
         tkComment,
