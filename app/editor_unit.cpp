@@ -22,6 +22,7 @@
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterCss.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -221,6 +222,8 @@ void TQuillet::BuildEditor() {
     Editor->setObjectName(QStringLiteral("Editor"));
     SynCppSyn1 = std::make_unique<TSynCppSyn>();
     ApplyHighlighterFormSettings(*SynCppSyn1);
+    SynCssSyn1 = std::make_unique<TSynCssSyn>();
+    ApplyHighlighterFormSettings(*SynCssSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -265,6 +268,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     };
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
+        {{".css"}, SynCssSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -22,6 +22,7 @@ class QuilletHostWidget;
 class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
+class TSynCssSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -99,6 +100,7 @@ public:
     TQtProcessLauncher Process1;
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
+    std::unique_ptr<TSynCssSyn> SynCssSyn1;
 
 public slots:
     void btnNewClick();

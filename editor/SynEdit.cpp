@@ -140,6 +140,13 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
     markupManager_->SetLines(tabExpander_.get());
     markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
+    // The merge order: later layers win, the selection last.
+    markupSpecialLine_ = static_cast<TSynEditMarkupSpecialLine*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSpecialLine>(*this)));
+    markupHighCaret_ = static_cast<TSynEditMarkupHighlightAllCaret*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
+    markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
@@ -154,6 +161,15 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         return bounds;
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
+    // The layers hear of caret and view changes once a batch is over.
+    statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
+                        [this](TSynStatusChanges changes) {
+                            markupManager_->SetLinesInWindow(VisibleRows());
+                            markupManager_->SetTopLine(ViewTopLine());
+                            if (changes.Contains(scCaretX) || changes.Contains(scCaretY) ||
+                                changes.Contains(scSelection))
+                                markupManager_->CaretChanged();
+                        });
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
@@ -352,7 +368,6 @@ void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {
 // ---- view and caret
 
 void TCustomSynEdit::ViewTopLineChanged(int previousTopLine) {
-    markupManager_->SetTopLine(ViewTopLine());
     if (stateFlags_.Contains(sfPainting)) DebugLog("SetTopline inside paint");
     ScrollToNewTop(previousTopLine);
     UpdateScreenCaret();
@@ -365,10 +380,7 @@ void TCustomSynEdit::ViewLeftColumnChanged() {
     RaiseStatusChange({scLeftChar});
 }
 
-void TCustomSynEdit::VisibleAreaMeasured() {
-    markupManager_->SetLinesInWindow(VisibleRows());
-    RaiseStatusChange({scLinesInWindow});
-}
+void TCustomSynEdit::VisibleAreaMeasured() { RaiseStatusChange({scLinesInWindow}); }
 
 void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
     if (!host_.HandleAllocated()) return;
@@ -605,9 +617,10 @@ void TCustomSynEdit::OnUndoRedoAdded() {
     if (OnChange) OnChange(*this);
 }
 
-void TCustomSynEdit::RescanAfterChange(bool /*textChanged*/) {
-    // Markups and the folded view join here as they are attached.
+void TCustomSynEdit::RescanAfterChange(bool textChanged) {
+    // The folded view joins here as it is attached.
     ScanPendingHighlight();
+    if (textChanged) markupManager_->TextChanged();
     SetViewTopLine(ViewTopLine());
 }
 

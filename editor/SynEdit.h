@@ -3,6 +3,7 @@
 
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
 #include "editor/SynEditScroll.h"
@@ -119,6 +120,12 @@ public:
     [[nodiscard]] TheTextDrawer& TextDrawer() { return *textDrawer_; }
     [[nodiscard]] TSynEditMarkupManager& MarkupManager() { return *markupManager_; }
     [[nodiscard]] TSynEditMarkupSelection& MarkupSelection() { return *markupSelection_; }
+    [[nodiscard]] TSynEditMarkupSpecialLine& MarkupSpecialLine() { return *markupSpecialLine_; }
+    [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
+    [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
+    // The caret line's colours (both clNone: no highlight) and the searched text's colours.
+    [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
+    [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
     [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
     // Left pixel of the text area; withGap: where the text itself starts. No gutter yet.
     [[nodiscard]] int TextAreaLeft(bool withGap) const override { return withGap ? 1 : 0; }
@@ -356,6 +363,9 @@ private:
     std::unique_ptr<TheTextDrawer> textDrawer_;
     std::unique_ptr<TSynEditMarkupManager> markupManager_;
     TSynEditMarkupSelection* markupSelection_ = nullptr;
+    TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
+    TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
+    TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
 
