@@ -481,8 +481,10 @@ void TCustomSynEdit::SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY
 }
 
 void TCustomSynEdit::SelectAll() {
+    // A text without lines (after Lines().Clear()) selects nothing, at (1, 1).
     const int lastLineNo = std::max(LineCount(), 1);
-    const TPoint end{int(tabExpander_->LineBytes(lastLineNo - 1).size()) + 1, lastLineNo};
+    const int lastLength = LineCount() > 0 ? int(tabExpander_->LineBytes(lastLineNo - 1).size()) : 0;
+    const TPoint end{lastLength + 1, lastLineNo};
     SetCaretAndSelection(end, {1, 1}, end, smNormal);
 }
 
@@ -747,7 +749,8 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string
     blockSelection_->SetExtendsWithCaret(command >= ecSelection && command <= ecSelectAll);
     caret_->SetNotifyOnTouch(true);
     const TPoint at = LogicalCaretXY();
-    const std::string line = tabExpander_->Get(at.y - 1);
+    // A text without lines (after Lines().Clear()) reads as one empty line.
+    const std::string line = at.y <= LineCount() ? tabExpander_->Get(at.y - 1) : std::string();
     const bool editable = !readOnly_;
     switch (move) {
     case ecSelectAll: SelectAll(); break;

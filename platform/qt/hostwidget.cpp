@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "platform/qt/canvas.h"
+#include "platform/qt/eventguard.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/keymap.h"
 #include "platform/qt/timer.h"
@@ -76,8 +77,10 @@ QuilletHostWidget::QuilletHostWidget(QWidget* parent) : QAbstractScrollArea(pare
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
         QScrollBar* bar = Bar(kind);
         bar->setRange(0, 0);
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, kind](int action) { OnBarAction(kind, action); });
-        connect(bar, &QAbstractSlider::sliderReleased, this, [this, kind] { OnBarReleased(kind); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, kind](int action) { CatchAtEventBoundary([&] { OnBarAction(kind, action); }); });
+        connect(bar, &QAbstractSlider::sliderReleased, this,
+                [this, kind] { CatchAtEventBoundary([&] { OnBarReleased(kind); }); });
     }
 
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
@@ -89,7 +92,9 @@ QuilletHostWidget::QuilletHostWidget(QWidget* parent) : QAbstractScrollArea(pare
         const unsigned generation = idleGeneration_;
         // A copy: the handler may replace or remove itself while it runs.
         const std::function<bool()> handler = idleHandler_;
-        const bool more = handler && handler();
+        bool more = false;
+        // A failing idle step is reported once and not run again.
+        CatchAtEventBoundary([&] { more = handler && handler(); });
         if (!more && generation == idleGeneration_) SetIdleHandler(nullptr);
     });
     hintTimer_.setSingleShot(true);
@@ -488,11 +493,28 @@ void QuilletHostWidget::focusOutEvent(QFocusEvent* event) {
     if (events_) events_->FocusOut();
 }
 
+// Every event of the window and of its viewport passes one of these two, so an error of the
+// control is caught before it reaches Qt. An event that failed counts as handled.
+bool QuilletHostWidget::event(QEvent* event) {
+    bool handled = true;
+    CatchAtEventBoundary([&] { handled = QAbstractScrollArea::event(event); });
+    return handled;
+}
+
 bool QuilletHostWidget::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
-    // The client area is the viewport: its size also changes when a scroll bar comes or goes.
-    if (event->type() == QEvent::Resize && events_) events_->Resize();
-    return QAbstractScrollArea::viewportEvent(event);
+    bool handled = true;
+    const bool done = CatchAtEventBoundary([&] {
+        if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
+        // The client area is the viewport: its size also changes when a scroll bar comes or goes.
+        if (event->type() == QEvent::Resize && events_) events_->Resize();
+        handled = QAbstractScrollArea::viewportEvent(event);
+    });
+    // A paint that failed half-way still leaves the window's pixels defined.
+    if (!done && event->type() == QEvent::Paint) {
+        QPainter painter(viewport());
+        painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), Qt::white);
+    }
+    return handled;
 }
 
 // The control scrolls its own pixels through ScrollContent when it changes its view.

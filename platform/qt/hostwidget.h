@@ -70,6 +70,7 @@ public:
     [[nodiscard]] bool CaretLit() const { return caretShown_ && caretLit_; }
 
 protected:
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
