@@ -849,7 +849,7 @@ void TCustomSynEdit::UpdateScreenCaretClip() {
 }
 
 void TCustomSynEdit::MoveCaretToVisibleArea() {
-    if (!host_.HandleAllocated() || stateFlags_.Contains(sfEnsureCursorPos)) return;
+    if (!host_.HandleAllocated() || StateFlags().Contains(sfEnsureCursorPos)) return;
     const TPoint cell = caret_->CellPoint();
     TPoint target = cell;
     const int leftCellX = ViewLeftColumn();
