@@ -2,8 +2,16 @@
 #include "app/editor_settings.h"
 
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -23,6 +31,54 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
 void ApplyHighlighterFormSettings(TSynCssSyn& css) {
     css.SetEnabled(false);
     css.SetDefaultFilter("Fichiers de styles (*.css)|*.css");
+}
+
+void ApplyHighlighterFormSettings(TSynSQLSyn& sql) {
+    sql.SetEnabled(false);
+    sql.SetSQLDialect(sqlSybase);
+    sql.SetDefaultFilter("Fichiers SQL (*.sql)|*.sql");
+}
+
+void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas) {
+    pas.SetEnabled(false);
+    const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
+        {pas.AsmAttri(), clMaroon},   {pas.CommentAttri(), clGray},   {pas.KeyAttri(), clBlue},
+        {pas.NumberAttri(), clOlive}, {pas.StringAttri(), clOlive},   {pas.SymbolAttri(), clRed},
+        {pas.CaseLabelAttri(), clNavy}, {pas.DirectiveAttri(), clRed},
+    };
+    for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
+    pas.SetCompilerMode(pcmObjFPC);
+    pas.SetNestedComments(true);
+}
+
+void ApplyHighlighterFormSettings(TSynJavaSyn& java) {
+    java.SetEnabled(false);
+    java.SetDefaultFilter("Fichiers Java (*.java)|*.java");
+}
+
+void ApplyHighlighterFormSettings(TSynPerlSyn& perl) {
+    perl.SetEnabled(false);
+    perl.SetDefaultFilter("Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+}
+
+void ApplyHighlighterFormSettings(TSynPHPSyn& php) {
+    php.SetEnabled(false);
+    php.SetDefaultFilter("Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+}
+
+void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell) {
+    shell.SetEnabled(false);
+    shell.SetDefaultFilter("Scripts shell UNIX (*.sh)|*.sh");
+}
+
+void ApplyHighlighterFormSettings(TSynTeXSyn& tex) {
+    tex.SetEnabled(false);
+    tex.SetDefaultFilter("Fichiers TeX (*.tex)|*.tex");
+}
+
+void ApplyHighlighterFormSettings(TSynBatSyn& bat) {
+    bat.SetEnabled(false);
+    bat.SetDefaultFilter("Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

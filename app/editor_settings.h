@@ -10,6 +10,14 @@ class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
+class TSynSQLSyn;
+class TSynFreePascalSyn;
+class TSynJavaSyn;
+class TSynPerlSyn;
+class TSynPHPSyn;
+class TSynUNIXShellScriptSyn;
+class TSynTeXSyn;
+class TSynBatSyn;
 
 namespace editor_form {
 
@@ -34,9 +42,26 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 // The stored settings of the C and C++ highlighter component.
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
+// The stored settings of the Pascal highlighter component.
+void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas);
 
 // The stored settings of the style-sheet highlighter component.
 void ApplyHighlighterFormSettings(TSynCssSyn& css);
+
+// The stored settings of the SQL highlighter component.
+void ApplyHighlighterFormSettings(TSynSQLSyn& sql);
+// The stored settings of the Java highlighter component.
+void ApplyHighlighterFormSettings(TSynJavaSyn& java);
+// The stored settings of the Perl highlighter component.
+void ApplyHighlighterFormSettings(TSynPerlSyn& perl);
+// The stored settings of the PHP highlighter component.
+void ApplyHighlighterFormSettings(TSynPHPSyn& php);
+// The stored settings of the Unix shell-script highlighter component.
+void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
+// The stored settings of the TeX highlighter component.
+void ApplyHighlighterFormSettings(TSynTeXSyn& tex);
+// The stored settings of the batch-file highlighter component.
+void ApplyHighlighterFormSettings(TSynBatSyn& bat);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

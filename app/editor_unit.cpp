@@ -21,9 +21,17 @@
 #include "app/editor_settings.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "platform/qt/eventguard.h"
+#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -127,6 +135,11 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
 }
 
 void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
+
+void TQuillet::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FocusEditor();
+}
 
 void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
     try {
@@ -267,6 +280,22 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCppSyn1);
     SynCssSyn1 = std::make_unique<TSynCssSyn>();
     ApplyHighlighterFormSettings(*SynCssSyn1);
+    SynSQLSyn1 = std::make_unique<TSynSQLSyn>();
+    ApplyHighlighterFormSettings(*SynSQLSyn1);
+    SynFreePascalSyn1 = std::make_unique<TSynFreePascalSyn>();
+    ApplyHighlighterFormSettings(*SynFreePascalSyn1);
+    SynJavaSyn1 = std::make_unique<TSynJavaSyn>();
+    ApplyHighlighterFormSettings(*SynJavaSyn1);
+    SynPerlSyn1 = std::make_unique<TSynPerlSyn>();
+    ApplyHighlighterFormSettings(*SynPerlSyn1);
+    SynPHPSyn1 = std::make_unique<TSynPHPSyn>();
+    ApplyHighlighterFormSettings(*SynPHPSyn1);
+    SynUNIXShellScriptSyn1 = std::make_unique<TSynUNIXShellScriptSyn>();
+    ApplyHighlighterFormSettings(*SynUNIXShellScriptSyn1);
+    SynTeXSyn1 = std::make_unique<TSynTeXSyn>();
+    ApplyHighlighterFormSettings(*SynTeXSyn1);
+    SynBatSyn1 = std::make_unique<TSynBatSyn>();
+    ApplyHighlighterFormSettings(*SynBatSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -312,6 +341,15 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
+        {{".sql"}, SynSQLSyn1.get()},
+        // Interim: Pascal attaches ahead of the rows between it and C/C++ in the full table.
+        {{".pas", ".pp"}, SynFreePascalSyn1.get()},
+        {{".java"}, SynJavaSyn1.get()},
+        {{".pl", ".pm"}, SynPerlSyn1.get()},
+        {{".php"}, SynPHPSyn1.get()},
+        {{".bat"}, SynBatSyn1.get()},
+        {{".tex"}, SynTeXSyn1.get()},
+        {{".sh"}, SynUNIXShellScriptSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

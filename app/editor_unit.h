@@ -25,6 +25,14 @@ class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
+class TSynSQLSyn;
+class TSynFreePascalSyn;
+class TSynJavaSyn;
+class TSynPerlSyn;
+class TSynPHPSyn;
+class TSynUNIXShellScriptSyn;
+class TSynTeXSyn;
+class TSynBatSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -107,6 +115,14 @@ public:
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
+    std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
+    std::unique_ptr<TSynFreePascalSyn> SynFreePascalSyn1;
+    std::unique_ptr<TSynJavaSyn> SynJavaSyn1;
+    std::unique_ptr<TSynPerlSyn> SynPerlSyn1;
+    std::unique_ptr<TSynPHPSyn> SynPHPSyn1;
+    std::unique_ptr<TSynUNIXShellScriptSyn> SynUNIXShellScriptSyn1;
+    std::unique_ptr<TSynTeXSyn> SynTeXSyn1;
+    std::unique_ptr<TSynBatSyn> SynBatSyn1;
 
 public slots:
     void btnNewClick();
@@ -126,6 +142,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Focus given before the window was first shown is not restored when it is activated.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildToolBar();

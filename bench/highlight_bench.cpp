@@ -1,6 +1,7 @@
 // C and C++ scanning speed, reported as a ratio to a 256-entry table classification of the same
 // bytes timed in the same run.
 #include "highlight/SynHighlighterCpp.h"
+#include "bench/table_floor.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>
@@ -12,6 +13,10 @@
 
 namespace {
 
+using quillet::bench::ClassifyBytes;
+using quillet::bench::ReportRatio;
+using quillet::bench::TimeFloorPaused;
+using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 
 // About 2 MB of C++-like lines with comments, strings, directives and continuations.
@@ -50,35 +55,6 @@ const std::vector<std::string>& SampleLines() {
     return lines;
 }
 
-// The baseline: one table lookup per byte, the least any table-driven scanner does.
-std::uint64_t ClassifyBytes(const std::vector<std::string>& lines) {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
-        return t;
-    }();
-    std::uint64_t sum = 0;
-    for (const std::string& line : lines)
-        for (unsigned char c : line)
-            sum += table[c];
-    return sum;
-}
-
-std::size_t TotalBytes(const std::vector<std::string>& lines) {
-    std::size_t bytes = 0;
-    for (const auto& l : lines)
-        bytes += l.size();
-    return bytes;
-}
-
-void Report(benchmark::State& state, std::size_t bytes, Clock::duration scanTime,
-            Clock::duration baselineTime) {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-    state.counters["ratio_to_table"] =
-        baselineTime.count() > 0 ? double(scanTime.count()) / double(baselineTime.count()) : 0.0;
-}
-
 // Every token of one line, repeatedly.
 void BM_ScanOneLine(benchmark::State& state) {
     const std::vector<std::string> line = {
@@ -104,7 +80,7 @@ void BM_ScanOneLine(benchmark::State& state) {
         baselineTime += Clock::now() - start;
         state.ResumeTiming();
     }
-    Report(state, 1000 * line[0].size(), scanTime, baselineTime);
+    ReportRatio(state, 1000 * line[0].size(), scanTime, baselineTime);
 }
 
 // Every token of every line, each line's state running on from the previous one.
@@ -124,13 +100,9 @@ void BM_ScanWholeFile(benchmark::State& state) {
         }
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
-    Report(state, TotalBytes(lines), scanTime, baselineTime);
+    ReportRatio(state, TotalBytes(lines), scanTime, baselineTime);
 }
 
 // Building the stored end ranges of a freshly loaded file through the line store.
@@ -147,13 +119,9 @@ void BM_RescanAllLinesInLineStore(benchmark::State& state) {
         hl.RescanAllLines();
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
-    Report(state, TotalBytes(lines), scanTime, baselineTime);
+    ReportRatio(state, TotalBytes(lines), scanTime, baselineTime);
     hl.DetachLines(store);
 }
 

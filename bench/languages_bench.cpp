@@ -1,6 +1,7 @@
 // Every language highlighter over 20 MB of its own sample repeated, reported as a ratio to a
 // 256-entry table classification of the same bytes timed in the same run.
 #include "highlight/SynHighlighterLanguages.h"
+#include "bench/table_floor.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>
@@ -13,6 +14,9 @@
 
 namespace {
 
+using quillet::bench::ReportRatio;
+using quillet::bench::TimeFloorPaused;
+using quillet::bench::TotalBytes;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFileBytes = 20'000'000;
@@ -35,25 +39,9 @@ std::vector<std::string> RepeatedSample(const std::string& name) {
     return out;
 }
 
-std::uint64_t ClassifyBytes(const std::vector<std::string>& lines) {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int c = 0; c < 256; ++c)
-            t[std::size_t(c)] = std::uint8_t((c * 7 + 3) % 11);
-        return t;
-    }();
-    std::uint64_t sum = 0;
-    for (const std::string& line : lines)
-        for (unsigned char c : line)
-            sum += table[c];
-    return sum;
-}
-
 void ScanWholeFile(benchmark::State& state, const quillet::TSynLanguageEntry* entry) {
     const std::vector<std::string> lines = RepeatedSample(entry->name);
-    std::size_t bytes = 0;
-    for (const auto& l : lines)
-        bytes += l.size();
+    const std::size_t bytes = TotalBytes(lines);
     auto hl = entry->make();
     Clock::duration scanTime{}, baselineTime{};
     for (auto _ : state) {
@@ -68,15 +56,9 @@ void ScanWholeFile(benchmark::State& state, const quillet::TSynLanguageEntry* en
         }
         scanTime += Clock::now() - start;
 
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(ClassifyBytes(lines));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
+        baselineTime += TimeFloorPaused(state, lines);
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-    state.counters["ratio_to_table"] =
-        baselineTime.count() > 0 ? double(scanTime.count()) / double(baselineTime.count()) : 0.0;
+    ReportRatio(state, bytes, scanTime, baselineTime);
 }
 
 } // namespace

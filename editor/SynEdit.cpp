@@ -17,16 +17,6 @@ std::function<bool(const std::string&)>& FontAvailability() {
     return query;
 }
 
-// Byte length of the UTF-8 character starting at `at` (1 for a stray byte).
-int CharLengthAt(std::string_view line, int at) {
-    const auto b = static_cast<unsigned char>(line[std::size_t(at)]);
-    int len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    len = std::min(len, int(line.size()) - at);
-    for (int k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(line[std::size_t(at + k)]) & 0xC0) != 0x80) return 1;
-    return len;
-}
-
 template <typename F>
 struct ScopeExit {
     F f;
@@ -147,6 +137,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
     markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
+    markupWordGroup_ = static_cast<TSynEditMarkupWordGroup*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(*this)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
@@ -170,6 +162,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
                                 changes.Contains(scSelection))
                                 markupManager_->CaretChanged();
                         });
+    commands_ = std::make_unique<TSynEditCommands>(*this);
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
@@ -654,10 +647,15 @@ void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* highlighter) {
     highlighter_ = highlighter;
     {
         TSynPaintLockGuard lock(*this);
-        if (highlighter_)
+        TSynWordBreaker& words = commands_->WordBreaker();
+        words.Reset();
+        if (highlighter_) {
             search_.SetIdentChars(highlighter_->IdentifierCharSet());
-        else
+            words.SetIdentChars(highlighter_->IdentifierCharSet());
+            words.SetWordBreakChars(highlighter_->WordBreakCharSet());
+        } else {
             search_.ResetIdentChars();
+        }
         UpdateCellMetrics();
     }
     host_.Invalidate();
@@ -693,117 +691,18 @@ void TCustomSynEdit::ClearText() {
     SetSelTextPrimitive(smNormal, {});
 }
 
-TSynItemReplayer TCustomSynEdit::CaretReplayer() {
-    return [this](TSynEditUndoItem& item) {
-        if (auto* selCaret = dynamic_cast<TSynEditUndoSelCaret*>(&item)) {
-            MoveCaretTo(selCaret->CaretCell());
-            blockSelection_->CollapseTo(selCaret->BlockStartByte());
-            blockSelection_->SetActiveMode(selCaret->Mode());
-            blockSelection_->SetEndPoint(selCaret->BlockEndByte());
-            lines_->RecordingList().AddItem(std::make_unique<TSynEditUndoSelCaret>(
-                selCaret->CaretCell(), selCaret->BlockStartByte(), selCaret->BlockEndByte(), selCaret->Mode()));
-            return true;
-        }
-        auto* caret = dynamic_cast<TSynEditUndoCaret*>(&item);
-        if (!caret) return false;
-        MoveCaretTo(caret->CaretCell());
-        lines_->RecordingList().AddItem(std::make_unique<TSynEditUndoCaret>(caret->CaretCell()));
-        return true;
-    };
+bool TCustomSynEdit::Undo() { return commands_->Undo(); }
+
+bool TCustomSynEdit::Redo() { return commands_->Redo(); }
+
+// ---- commands (carried out in SynEditCommands)
+
+void TCustomSynEdit::RunCommand(TSynEditorCommand command, std::string_view aChar, void* data) {
+    commands_->RunCommand(command, aChar, data);
 }
 
-bool TCustomSynEdit::Undo() {
-    if (readOnly_) return false;
-    TSynPaintLockGuard lock(*this);
-    return tabExpander_->UndoGroup(CaretReplayer());
-}
-
-bool TCustomSynEdit::Redo() {
-    if (readOnly_) return false;
-    TSynPaintLockGuard lock(*this);
-    return tabExpander_->RedoGroup(CaretReplayer());
-}
-
-void TCustomSynEdit::ExecuteCommand(TSynEditorCommand command, const std::string& aChar) {
-    if (OnProcessCommand) OnProcessCommand(*this, command, aChar);
-    if (command == ecUndo) {
-        Undo();
-        return;
-    }
-    if (command == ecRedo) {
-        Redo();
-        return;
-    }
-    TSynPaintLockGuard lock(*this);
-    TSynUndoBlock block(lines_->Undos());
-    lines_->Undos().SetBlockReason(command);
-    // Selecting variants move like their plain command while the selection follows the caret.
-    TSynEditorCommand move = command;
-    if (command > ecSelection && command <= ecColumnSelection) {
-        blockSelection_->SetActiveMode(blockSelection_->DefaultMode());
-        move = TSynEditorCommand(command - ecSelection);
-    } else if (command > ecColumnSelection && command < ecSelectAll) {
-        blockSelection_->SetActiveMode(smColumn);
-        move = TSynEditorCommand(command - ecColumnSelection);
-    }
-    blockSelection_->SetExtendsWithCaret(command >= ecSelection && command <= ecSelectAll);
-    caret_->SetNotifyOnTouch(true);
-    const TPoint at = LogicalCaretXY();
-    // A text without lines (after Lines().Clear()) reads as one empty line.
-    const std::string line = at.y <= LineCount() ? tabExpander_->Get(at.y - 1) : std::string();
-    const bool editable = !readOnly_;
-    switch (move) {
-    case ecSelectAll: SelectAll(); break;
-    case ecChar: {
-        if (!editable || aChar.empty() || (static_cast<unsigned char>(aChar[0]) < 0x20 && aChar != "\t")) break;
-        if (tabExpander_->Count() == 0) tabExpander_->Add({});
-        if (!insertMode_ && at.x <= int(line.size())) tabExpander_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
-        tabExpander_->InsertText(at.x, at.y, aChar);
-        SetLogicalCaretXY({std::min(at.x, int(line.size()) + 1) + int(aChar.size()) +
-                               std::max(at.x - int(line.size()) - 1, 0), at.y});
-        break;
-    }
-    case ecTab:
-        if (editable) ExecuteCommand(ecChar, std::string(std::size_t(tabWidth_ - (CaretX() - 1) % tabWidth_), ' '));
-        break;
-    case ecLineBreak:
-        if (!editable) break;
-        tabExpander_->BreakLine(std::min(at.x, int(line.size()) + 1), at.y);
-        MoveCaretTo({1, at.y + 1});
-        break;
-    case ecDeleteLastChar:
-        if (!editable) break;
-        if (at.x > int(line.size()) + 1) {
-            MoveCaretTo({CaretX() - 1, at.y});
-        } else if (at.x > 1) {
-            int start = at.x - 2;
-            while (start > 0 && (static_cast<unsigned char>(line[std::size_t(start)]) & 0xC0) == 0x80) --start;
-            tabExpander_->DeleteText(start + 1, at.y, at.x - 1 - start);
-            SetLogicalCaretXY({start + 1, at.y});
-        } else if (at.y > 1) {
-            const int prevLength = int(tabExpander_->LineBytes(at.y - 2).size());
-            tabExpander_->JoinLines(at.y - 1, {});
-            SetLogicalCaretXY({prevLength + 1, at.y - 1});
-        }
-        break;
-    case ecDeleteChar:
-        if (!editable) break;
-        if (at.x <= int(line.size()))
-            tabExpander_->DeleteText(at.x, at.y, CharLengthAt(line, at.x - 1));
-        else if (at.y < LineCount())
-            tabExpander_->JoinLines(at.y, std::string(std::size_t(at.x - 1 - int(line.size())), ' '));
-        break;
-    case ecLeft: MoveCaretTo({CaretX() - 1, CaretY()}); break;
-    case ecRight: MoveCaretTo({CaretX() + 1, CaretY()}); break;
-    case ecUp: MoveCaretTo({CaretX(), CaretY() - 1}); break;
-    case ecDown: MoveCaretTo({CaretX(), CaretY() + 1}); break;
-    case ecLineStart: MoveCaretTo({1, CaretY()}); break;
-    case ecLineEnd: SetLogicalCaretXY({int(line.size()) + 1, at.y}); break;
-    case ecInsertMode: SetInsertMode(true); break;
-    case ecOverwriteMode: SetInsertMode(false); break;
-    case ecToggleMode: SetInsertMode(!insertMode_); break;
-    default: scroll_->ApplyCommand(command); break;
-    }
+void TCustomSynEdit::ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data) {
+    commands_->ApplyCommand(command, aChar, data);
 }
 
 // ---- window side
@@ -897,8 +796,11 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
 }
 
 bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
+    keyInput_->SetEditor(dynamic_cast<TSynEdit*>(this)); // the hooks see the editor the key came to
     const TSynKeyLookUp found = keyInput_->KeyDown(
-        key, shift, [this](TSynEditorCommand command, const std::string& aChar, void*) { ExecuteCommand(command, aChar); });
+        key, shift, [this](TSynEditorCommand command, const std::string& aChar, void* data) {
+            RunCommand(command, aChar, data);
+        });
     return found.command != ecNone || found.startsSequence;
 }
 
@@ -909,14 +811,10 @@ bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState) {
 
 bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
     std::string text(utf8);
-    bool consumed = false;
-    keyInput_->CharInput(text, readOnly_, [this, &consumed](std::string& ch) {
-        if (TSynEditKeyInput::IsConsumedChar(ch)) {
-            consumed = true;
-            ExecuteCommand(ecChar, ch);
-        }
-    });
-    return consumed || text.empty();
+    if (text.empty()) return false;
+    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) { RunCommand(ecChar, ch); });
+    // Swallowed, or typed by an editor that may change its text.
+    return text.empty();
 }
 
 void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {

@@ -1,9 +1,11 @@
 // The editor control: what it owns, its properties and options, the paint lock, status changes.
 #pragma once
 
+#include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupHighAll.h"
+#include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
 #include "editor/SynEditScroll.h"
@@ -123,6 +125,7 @@ public:
     [[nodiscard]] TSynEditMarkupSpecialLine& MarkupSpecialLine() { return *markupSpecialLine_; }
     [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
     [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
+    [[nodiscard]] TSynEditMarkupWordGroup& MarkupWordGroup() { return *markupWordGroup_; }
     // The caret line's colours (both clNone: no highlight) and the searched text's colours.
     [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
@@ -152,6 +155,7 @@ public:
     void SetModified(bool value) { lines_->SetModified(value); }
     // Removes all text as one undo step.
     void ClearText();
+    // One undo (redo) step of the control: text items, caret items and block indentation.
     bool Undo();
     bool Redo();
 
@@ -258,6 +262,8 @@ public:
     [[nodiscard]] std::string SelText() const { return blockSelection_->SelectedText(); }
     // Replaces the selection in the active mode as one undo step.
     void SetSelText(std::string_view text);
+    [[nodiscard]] std::string SelectionText() const { return SelText(); }
+    void SetSelectionText(std::string_view text) { SetSelText(text); }
     // Replaces the selection in `pasteMode` under the paint lock, without an undo block.
     void SetSelTextPrimitive(TSynSelectionMode pasteMode, std::string_view text);
     // Caret and selection in one step: selection from start to end (in `mode`; smCurrent: the
@@ -281,12 +287,57 @@ public:
     std::function<void(TCustomSynEdit&, bool updating)> OnChangeUpdating;
     // Raised at the end of every paint outside the paint lock, with the canvas painted on.
     std::function<void(TCustomSynEdit&, TCanvas&)> OnPaint;
-    // Called for every command the control runs (also those it does not carry out itself).
-    std::function<void(TCustomSynEdit&, TSynEditorCommand, const std::string& aChar)> OnProcessCommand;
+    // Command events: (editor, command, aChar, data). Setting the command to ecNone cancels it.
+    using TProcessCommandEvent =
+        std::function<void(TCustomSynEdit&, TSynEditorCommand& command, std::string& aChar, void* data)>;
+    // Before a built-in command (codes below ecUserFirst) runs.
+    TProcessCommandEvent OnProcessCommand;
+    // Before a user command (ecUserFirst and above) runs; the control has no effect of its own.
+    TProcessCommandEvent OnProcessUserCommand;
+    // After any command ran.
+    TProcessCommandEvent OnCommandProcessed;
 
-    // Runs an editor command: typing, the simple caret moves, line breaks, deletions, undo,
-    // redo and the insert-mode toggles; every command is first reported to OnProcessCommand.
-    virtual void ExecuteCommand(TSynEditorCommand command, const std::string& aChar = {});
+    // Runs one command as one undo step (see TSynEditCommands).
+    virtual void RunCommand(TSynEditorCommand command, std::string_view aChar = {}, void* data = nullptr);
+    // The built-in effect alone, inside the caller's undo block.
+    virtual void ApplyCommand(TSynEditorCommand command, const std::string& aChar = {}, void* data = nullptr);
+    void ExecuteCommand(TSynEditorCommand command, std::string_view aChar = {}) { RunCommand(command, aChar); }
+    [[nodiscard]] TSynEditCommands& Commands() { return *commands_; }
+    // Hooks are called last registered first; `key` identifies the hook for unregistering.
+    void RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData = nullptr) {
+        commands_->RegisterCommandHook(key, std::move(event), handlerData);
+    }
+    void UnregisterCommandHook(const void* key) { commands_->UnregisterCommandHook(key); }
+    [[nodiscard]] TSynWordBreaker& WordBreaker() { return commands_->WordBreaker(); }
+    // The bracket matching the one at a cell, as a cell; (-1, -1) when there is none.
+    TPoint FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret, bool selectPair, bool visibleOnly) {
+        return commands_->FindBracketPartner(cell, withNeighbours, placeCaret, selectPair, visibleOnly);
+    }
+    void SelectWordAt(TPoint bytePoint) { commands_->SelectWordAt(bytePoint); }
+    [[nodiscard]] TPoint NextWordCell() { return commands_->NextWordCell(); }
+    [[nodiscard]] TPoint PreviousWordCell() { return commands_->PreviousWordCell(); }
+    // The selection commands use for their own edits (deleting a word and the like).
+    [[nodiscard]] TSynEditSelection& InternalSelection() { return *internalSelection_; }
+    [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return keyInput_->KeyTranslationHooks(); }
+
+
+    // -- what other parts of the control will fill in; until then each does nothing
+    virtual void CutToClipboard() {}
+    virtual void CopyToClipboard() {}
+    virtual void PasteFromClipboard() {}
+    // Selecting commands offer the selected text as the window system's primary selection.
+    virtual void OfferPrimarySelection() {}
+    // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
+    virtual void BookmarkCommand(TSynEditorCommand /*command*/) {}
+    // EcFoldLevel*, EcFoldCurrent, EcUnFoldCurrent.
+    virtual void FoldCommand(TSynEditorCommand /*command*/) {}
+    virtual void ToggleMarkupWord() {}
+    // Auto-indent: may change the command before it runs, and adjusts the changed lines after.
+    [[nodiscard]] virtual bool HasBeautifier() const { return false; }
+    virtual void BeautifierBeforeCommand(TSynEditorCommand& /*command*/, std::string& /*aChar*/) {}
+    virtual void BeautifierAfterCommand(TSynEditorCommand /*command*/, int /*firstLineNo*/, int /*lastLineNo*/) {}
+    // The column a caret on a blank line goes to for Home and End; 0: no proposal.
+    [[nodiscard]] virtual int BeautifierIndentColumn(int /*lineNo*/) { return 0; }
 
     // -- what the window delivers
     void WindowCreated() override;
@@ -331,7 +382,6 @@ private:
     // Moves the window content after the top line changed, or repaints when that cannot be used.
     void ScrollToNewTop(int previousTopLine);
     void DetachHighlighter();
-    TSynItemReplayer CaretReplayer();
     void CaretChanged();
     void SelectionChanged();
     void MoveCaretToVisibleArea();
@@ -366,8 +416,10 @@ private:
     TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
     TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
     TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
+    TSynEditMarkupWordGroup* markupWordGroup_ = nullptr;
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
+    std::unique_ptr<TSynEditCommands> commands_;
 
     TFontDesc font_;
     TColor color_ = clWhite;

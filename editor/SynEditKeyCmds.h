@@ -446,6 +446,7 @@ public:
         : editor_(editor), keystrokes_(&keystrokes) {}
 
     [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return hooks_; }
+    void SetEditor(TSynEdit* editor) { editor_ = editor; }
     [[nodiscard]] TSynEditKeyStrokes* PendingKeyStrokes() const { return pendingKeyStrokes_; }
     [[nodiscard]] bool IgnoreNextChar() const { return ignoreNextChar_; }
 

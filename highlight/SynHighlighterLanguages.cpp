@@ -1,9 +1,16 @@
 // The table of language highlighters; a new language adds one include and one row.
 #include "highlight/SynHighlighterLanguages.h"
 
+#include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
 
 namespace quillet {
 namespace {
@@ -17,6 +24,13 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"pas", &Make<TSynFreePascalSyn>},
     {"css", &Make<TSynCssSyn>},
+    {"sql", &Make<TSynSQLSyn>},
+    {"java", &Make<TSynJavaSyn>},
+    {"perl", &Make<TSynPerlSyn>},
+    {"php", &Make<TSynPHPSyn>},
+    {"sh", &Make<TSynUNIXShellScriptSyn>},
+    {"tex", &Make<TSynTeXSyn>},
+    {"bat", &Make<TSynBatSyn>},
 };
 
 } // namespace

@@ -75,14 +75,21 @@ bool StartsWithText(std::string_view text, std::string_view prefix) {
 }
 
 // Keyword buckets by the letter-sum hash; several words share a hash.
+struct TKeywordEntry {
+    const char* word;
+    int length;
+    int keyword;
+};
+
 struct TKeywordTable {
-    std::array<std::vector<int>, kHashLimit + 1> buckets;
+    std::array<std::vector<TKeywordEntry>, kHashLimit + 1> buckets;
     TKeywordTable() {
         for (int kw = 1; kw < int(std::size(kKeywordWords)); ++kw) {
             int hash = 0;
             for (const char* p = kKeywordWords[kw]; *p; ++p)
                 hash += LetterHash(static_cast<unsigned char>(*p));
-            buckets[std::size_t(hash)].push_back(kw);
+            buckets[std::size_t(hash)].push_back(
+                {kKeywordWords[kw], int(std::strlen(kKeywordWords[kw])), kw});
         }
     }
 };
@@ -92,22 +99,13 @@ const TKeywordTable& KeywordTable() {
     return table;
 }
 
-// The keyword `word` (an identifier run) spells, or kwNone. A run with a digit or `_` after its
-// letters is never a keyword, so end_x and END1 stay identifiers.
-int LookupKeyword(const char* word, int length) {
-    int hash = 0;
-    int letters = 0;
-    while (letters < length && IsLetter(static_cast<unsigned char>(word[letters]))) {
-        hash += LetterHash(static_cast<unsigned char>(word[letters]));
-        ++letters;
-    }
-    if (letters != length || hash > kHashLimit) return kwNone;
-    for (int kw : KeywordTable().buckets[std::size_t(hash)]) {
-        const char* spelled = kKeywordWords[kw];
-        if (int(std::strlen(spelled)) == length && SameText({spelled, std::size_t(length)},
-                                                            {word, std::size_t(length)}))
-            return kw;
-    }
+// The keyword a run of `length` letters with letter-sum `hash` spells, or kwNone. Runs with a
+// digit or `_` are never keywords, so end_x and END1 stay identifiers.
+int LookupKeyword(const char* word, int length, int hash) {
+    for (const TKeywordEntry& entry : KeywordTable().buckets[std::size_t(hash)])
+        if (entry.length == length && SameText({entry.word, std::size_t(length)},
+                                                {word, std::size_t(length)}))
+            return entry.keyword;
     return kwNone;
 }
 
@@ -304,8 +302,6 @@ TPascalCodeFoldBlockType TSynPasSyn::TopPascalType(int depth) const {
 
 // ---- state
 
-TSynRangeValue TSynPasSyn::CurrentRange() const { return TSynCustomFoldHighlighter::CurrentRange(); }
-
 void TSynPasSyn::RestoreRange(TSynRangeValue value) {
     TSynCustomFoldHighlighter::RestoreRange(value);
     ApplyMode(value ? Range().Mode() : InitialCompilerMode());
@@ -431,46 +427,51 @@ void TSynPasSyn::NextToken() {
         tokenId_ = tkNull;
         return;
     }
-    if (Has(rsAnsi)) {
-        AnsiBody();
-        return;
-    }
-    if (Has(rsBor) || Has(rsIDEDirective)) {
-        tokenId_ = Has(rsIDEDirective) ? tkIDEDirective : tkComment;
+    constexpr std::uint32_t kInComment =
+        (1u << rsAnsi) | (1u << rsBor) | (1u << rsIDEDirective) | (1u << rsDirective);
+    std::uint32_t state = Range().RangeState();
+    if (state & kInComment) {
+        if (state & (1u << rsAnsi)) {
+            AnsiBody();
+            return;
+        }
+        tokenId_ = state & (1u << rsIDEDirective) ? tkIDEDirective
+                   : state & (1u << rsBor)        ? tkComment
+                                                  : tkDirective;
         BorBody();
         return;
     }
-    if (Has(rsDirective)) {
-        tokenId_ = tkDirective;
-        BorBody();
-        return;
+    if (state & (1u << rsAtClass)) {
+        state = (state & ~(1u << rsAtClass)) | (1u << rsAfterClass);
+        Range().SetRangeState(state);
     }
-    if (Has(rsAtClass)) {
-        Exclude(rsAtClass);
-        Include(rsAfterClass);
-    }
-    const std::uint32_t before = Range().RangeState();
-    tokenIsCaseLabel_ = Has(rsAtCaseLabel);
+    const std::uint32_t before = state;
+    tokenIsCaseLabel_ = (state >> rsAtCaseLabel) & 1u;
     const bool wasAfterAt = afterAtSymbol_;
     (this->*procTable_[static_cast<unsigned char>(line_[run_])])();
     if (afterAtSymbol_ && wasAfterAt) afterAtSymbol_ = false;
     switch (tokenId_) {
-    case tkComment:
     case tkSpace:
-    case tkDirective:
-    case tkIDEDirective:
-        if (tokenId_ == tkDirective) atLineStart_ = false;
-        if (tokenId_ == tkSpace) afterAtSymbol_ = false;
+        afterAtSymbol_ = false;
         break;
-    default:
+    case tkComment:
+    case tkIDEDirective:
+        break;
+    case tkDirective:
         atLineStart_ = false;
-        if (!(Range().BracketNestLevel() > 0 || Has(rsAtClosingBracket))) Exclude(rsAfterClass);
-        if (before & (1u << rsAfterEqualOrColon)) Exclude(rsAfterEqualOrColon);
-        if (before & (1u << rsAtPropertyOrReadWrite)) Exclude(rsAtPropertyOrReadWrite);
-        Exclude(rsAtClosingBracket);
+        break;
+    default: {
+        atLineStart_ = false;
+        state = Range().RangeState();
+        std::uint32_t clear = 1u << rsAtClosingBracket;
+        if (!(Range().BracketNestLevel() > 0 || (state & (1u << rsAtClosingBracket))))
+            clear |= 1u << rsAfterClass;
+        clear |= before & ((1u << rsAfterEqualOrColon) | (1u << rsAtPropertyOrReadWrite));
+        if (state & clear) Range().SetRangeState(state & ~clear);
+        if (tokenId_ == tkKey) tokenIsCaseLabel_ = false;
         break;
     }
-    if (tokenId_ == tkKey) tokenIsCaseLabel_ = false;
+    }
 }
 
 std::string_view TSynPasSyn::TokenSpan() const {
@@ -604,10 +605,22 @@ void TSynPasSyn::NumberProc() {
 }
 
 void TSynPasSyn::IdentProc() {
+    // One pass: the run's extent, its letter hash, and whether letters alone make it up.
     const int start = run_;
-    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_])))
+    int hash = 0;
+    bool lettersOnly = true;
+    while (run_ < lineLength_) {
+        const auto c = static_cast<unsigned char>(line_[run_]);
+        if (IsLetter(c))
+            hash += LetterHash(c);
+        else if (IsDigit(c) || c == '_')
+            lettersOnly = false;
+        else
+            break;
         ++run_;
-    const int keyword = LookupKeyword(line_ + start, run_ - start);
+    }
+    const int keyword =
+        lettersOnly && hash <= kHashLimit ? LookupKeyword(line_ + start, run_ - start, hash) : kwNone;
     tokenId_ = keyword == kwNone ? tkIdentifier : KeywordKind(keyword);
 }
 
@@ -871,6 +884,7 @@ void TSynPasSyn::CheckModeDirective(int wordStart) {
 bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
     TSynEditStrings* lines = ActiveLines();
     std::string_view text(line_ + from, std::size_t(lineLength_ - from));
+    std::string held; // the following line being read
     int lineIndex = LineIndex();
     int depth = 0;
     bool inQuote = false;
@@ -902,7 +916,8 @@ bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
         previous = '\n';
         ++lineIndex;
         if (!lines || lineIndex >= lines->Count()) return false;
-        text = lines->Get(lineIndex);
+        held = lines->Get(lineIndex);
+        text = held;
     }
     return false;
 }
@@ -910,6 +925,7 @@ bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
 bool TSynPasSyn::NextWordIs(std::initializer_list<std::string_view> words) const {
     TSynEditStrings* lines = ActiveLines();
     std::string_view text(line_, std::size_t(lineLength_));
+    std::string held; // the following line being read
     std::size_t i = std::size_t(run_);
     int lineIndex = LineIndex();
     enum { kCode, kBor, kAnsi } state = kCode;
@@ -918,7 +934,8 @@ bool TSynPasSyn::NextWordIs(std::initializer_list<std::string_view> words) const
             ++lineIndex;
             ++linesSeen;
             if (!lines || lineIndex >= lines->Count()) return false;
-            text = lines->Get(lineIndex);
+            held = lines->Get(lineIndex);
+            text = held;
             i = 0;
             continue;
         }

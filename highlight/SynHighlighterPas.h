@@ -201,7 +201,6 @@ public:
     [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override;
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override;
     void RestoreRange(TSynRangeValue value) override;
     void ClearRange() override;
     // The state set of the working range.
@@ -261,7 +260,6 @@ protected:
 
 private:
     using TProc = void (TSynPasSyn::*)();
-    friend struct TPasKeywordRules;
 
     [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
     [[nodiscard]] TSynPasSynRange& Range() { return static_cast<TSynPasSynRange&>(MutableRange()); }
@@ -329,7 +327,6 @@ private:
     // Returns how many blocks it closed.
     int CloseCodeBlocks();
     void CloseVarTypeSection();
-    [[nodiscard]] bool IsAtLineStart() const { return atLineStart_; }
     void AddNode(TSynFoldNodeInfo node);
     // Scans `line` collecting its nodes (cached until another line is asked for).
     void CollectNodes(int line);

@@ -265,7 +265,7 @@ void TSynPasSyn::CollectNodes(int line) {
     const bool lastLine = line == lines->Count() - 1;
     const TSynRangeValue startRange = line > 0 ? ActiveRanges()->RangeAt(line - 1) : 0;
     const TSynPasRangeInfo startInfo = StoredInfo(line - 1);
-    const std::string_view text = lines->Get(line);
+    const std::string text = lines->Get(line);
     if (nodesLine_ == line && nodesLines_ == lines && nodesStartRange_ == startRange &&
         nodesStartInfo_ == startInfo && nodesLastLine_ == lastLine && nodesText_ == text)
         return;

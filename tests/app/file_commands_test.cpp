@@ -23,6 +23,7 @@
 #include "platform/qt/eventguard.h"
 #include "platform/qt/hostwidget.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPas.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -122,6 +123,18 @@ TEST_F(FileCommands, CommandLineFileChoosesTheHighlighterByExactExtension) {
         EXPECT_FALSE(w.Edit().Modified());
     }
     EXPECT_EQ(TQuillet::ExtractFileExt("/home/u/my.dir/readme"), "");
+}
+
+TEST_F(FileCommands, PascalFilesGetThePascalHighlighter) {
+    for (const char* name : {"unit1.pas", "prog.pp", "UNIT2.PAS"}) {
+        WriteFile(Path(name), "begin\nend.\n");
+        Window w({QString::fromStdString(Path(name))});
+        const bool pascal = std::string(name) != "UNIT2.PAS";
+        EXPECT_EQ(w.Edit().Highlighter(),
+                  pascal ? static_cast<TSynCustomHighlighter*>(w.window->SynFreePascalSyn1.get())
+                         : nullptr)
+            << name;
+    }
 }
 
 TEST_F(FileCommands, UnreadableCommandLineFileIsReportedAndLosesNothing) {
@@ -247,7 +260,7 @@ TEST_F(FileCommands, ErrorsInHandlersAreShownAndTheWindowGoesOn) {
     TRecordedEventErrors eventErrors;
     Window w;
     w.Type("kept");
-    w.Edit().OnProcessCommand = [](TCustomSynEdit&, TSynEditorCommand command, const std::string&) {
+    w.Edit().OnProcessCommand = [](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
         if (command == ecChar) throw ESynError("command hook failed");
     };
     SendKey(w.window->Editor, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));

@@ -14,6 +14,7 @@
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPas.h"
 #include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
 
@@ -91,6 +92,13 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     EXPECT_FALSE(window.SynEdit().Modified());
     EXPECT_EQ(window.SynCppSyn1->KeyAttri()->Foreground(), clBlue);
     EXPECT_EQ(window.SynCppSyn1->CommentAttri()->Foreground(), clGray);
+    const TSynFreePascalSyn& pas = *window.SynFreePascalSyn1;
+    EXPECT_EQ(pas.CaseLabelAttri()->Foreground(), clNavy);
+    EXPECT_EQ(pas.NumberAttri()->Foreground(), clOlive);
+    EXPECT_EQ(pas.DirectiveAttri()->Foreground(), clRed);
+    EXPECT_EQ(pas.CompilerMode(), pcmObjFPC);
+    EXPECT_TRUE(pas.NestedComments());
+    EXPECT_FALSE(pas.Enabled());
 }
 
 struct TMenuEntry {

@@ -1,6 +1,7 @@
 // The colour layers over the text: current line, search matches, word at the caret, and how they
 // merge with the selection; what each searches and what it repaints.
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterPas.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 
@@ -183,6 +184,71 @@ TEST(MarkupLayers, MovingTheCaretRepaintsOnlyTheLinesWhoseColoursChange) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     EXPECT_EQ(rows, (std::vector<int>{4, 8}));
     EXPECT_EQ(p.host.InvalidateAllCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Framed words of the block under the caret, as "line:first-after" cells.
+std::vector<std::string> Framed(TSynEdit& edit) {
+    std::vector<std::string> out;
+    for (const auto& w : edit.MarkupWordGroup().Words())
+        out.push_back(std::to_string(w.lineNo) + ":" + std::to_string(w.startCellX) + "-" +
+                      std::to_string(w.endCellX));
+    return out;
+}
+
+TEST(MarkupLayers, TheKeywordsOfTheBlockUnderTheCaretAreFramed) {
+    const char* text = "program p;\n"            // 1
+                       "begin\n"                 // 2
+                       "  if a then begin\n"     // 3
+                       "    x := 1;\n"           // 4
+                       "  end;\n"                // 5
+                       "  y := (1);\n"           // 6
+                       "end.\n";                 // 7
+    struct Case {
+        const char* name;
+        TPoint caret; // byte column, line
+        std::vector<std::string> framed;
+    };
+    const Case cases[] = {
+        {"on the outer begin", {3, 2}, {"2:1-6", "7:1-4"}},
+        {"right after the outer begin", {6, 2}, {"2:1-6", "7:1-4"}},
+        {"on the outer end", {1, 7}, {"2:1-6", "7:1-4"}},
+        {"on the inner begin", {14, 3}, {"3:13-18", "5:3-6"}},
+        {"on the inner end", {4, 5}, {"3:13-18", "5:3-6"}},
+        {"inside the block, on no keyword", {5, 4}, {}},
+        {"before the keyword on its line", {1, 5}, {}},
+    };
+    TSynFreePascalSyn pas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted p(text);
+        p.edit.SetHighlighter(&pas);
+        p.edit.SetLogicalCaretXY(c.caret);
+        EXPECT_EQ(Framed(p.edit), c.framed);
+        p.edit.SetHighlighter(nullptr);
+    }
+
+    // The frame is drawn in red around the word, and an edit that breaks the pair removes it.
+    Painted p(text);
+    p.edit.SetHighlighter(&pas);
+    p.edit.SetLogicalCaretXY({3, 2});
+    p.canvas.Clear();
+    p.edit.Paint(p.canvas, {0, 0, 640, 480});
+    int redLines = 0;
+    for (const TCanvasCall& call : p.canvas.CallsOf(TCanvasOp::Line)) redLines += call.color == clRed;
+    EXPECT_GE(redLines, 8); // four sides around each of the two words
+    p.edit.TextBuffer().DeleteText(1, 7, 4); // "end." gone
+    EXPECT_EQ(Framed(p.edit), (std::vector<std::string>{}));
+    p.edit.SetHighlighter(nullptr);
+}
+
+TEST(MarkupLayers, NoFramesWithoutAFoldingHighlighter) {
+    Painted p("begin\nend\n");
+    p.edit.SetLogicalCaretXY({2, 1});
+    EXPECT_TRUE(p.edit.MarkupWordGroup().Words().empty());
 }
 
 } // namespace

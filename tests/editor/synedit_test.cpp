@@ -172,7 +172,7 @@ TEST(SynEdit, KeysBecomeCommands) {
     Control c;
     c.edit.SetText("ab\n");
     std::vector<TSynEditorCommand> seen;
-    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand cmd, const std::string&) { seen.push_back(cmd); };
+    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& cmd, std::string&, void*) { seen.push_back(cmd); };
     EXPECT_TRUE(c.edit.KeyDown(VK_END, 0));
     EXPECT_TRUE(c.edit.Utf8KeyPress("\r")); // the character after a used key-down is swallowed
     c.edit.KeyUp(VK_END, 0);

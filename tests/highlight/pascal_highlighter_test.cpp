@@ -50,6 +50,15 @@ testing::TLanguageCase PasCase() {
 
 QUILLET_LANGUAGE_TESTS(PascalHighlighter, PasCase)
 
+// A program with records, variant parts, repeat loops, exceptions and a run of // lines.
+testing::TLanguageCase PasProgramCase() {
+    testing::TLanguageCase c = PasCase();
+    c.sample = "program.pas";
+    return c;
+}
+
+QUILLET_LANGUAGE_TESTS(PascalProgram, PasProgramCase)
+
 // A text in a line store, scanned by its own highlighter.
 struct TScanned {
     explicit TScanned(const std::string& text, std::unique_ptr<TSynPasSyn> highlighter = nullptr)
@@ -183,6 +192,51 @@ TEST(PascalHighlighter, SubtleRules) {
     }
 }
 
+
+TEST(PascalHighlighter, WordsThatAreKeywordsOnlyInSomePlaces) {
+    struct TCase {
+        std::string text; // the last line is checked
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {"type T = class\n  strict private", "key'strict' key'private'"},
+        {"type T = class\n  strict (* c *)\n  { d } protected", "comment'{ d }' key'protected'"},
+        {"strict := 1;", "ident'strict' symbol':=' number'1' symbol';'"},
+        {"var\n  a: Integer platform;", "ident'a' symbol':' ident'Integer' key'platform' symbol';'"},
+        {"x := platform;", "ident'x' symbol':=' ident'platform' symbol';'"},
+        {"p := @end;", "ident'p' symbol':=' symbol'@' key'end' symbol';'"},
+        {"implementation\nprocedure P(constref A: Integer; constref: Integer);",
+         "key'procedure' ident'P' symbol'(' key'constref' ident'A' symbol':' ident'Integer' "
+         "symbol';' key'constref' symbol':' ident'Integer' symbol')' symbol';'"},
+        {"type T = class\n  procedure M(var Msg); message 1;",
+         "key'procedure' ident'M' symbol'(' key'var' ident'Msg' symbol')' symbol';' key'message' "
+         "number'1' symbol';'"},
+        {"type T = class sealed(TBase)", "key'type' ident'T' symbol'=' key'class' key'sealed' symbol'(' "
+                                         "ident'TBase' symbol')'"},
+        {"x := Exit + Break + String;", "ident'x' symbol':=' ident'Exit' symbol'+' ident'Break' "
+                                        "symbol'+' key'String' symbol';'"},
+        {"asm\n  mov eax, [ebx+4] { c }", "asm'mov' asm'eax' asm',' asm'[' asm'ebx' asm'+' "
+                                                "asm'4' asm']' comment'{ c }'"},
+        {"{$mode delphi} (* a (* b *) c *)", "dir'{$mode delphi}' comment'(* a (* b *)' ident'c' "
+                                             "symbol'*' symbol')'"},
+        {"{$modeswitch objfpc} (* a (* b *) c *)",
+         "dir'{$modeswitch objfpc}' comment'(* a (* b *) c *)'"},
+        {"x := 'a''b' + 'open", "ident'x' symbol':=' string''a''b'' symbol'+' string''open'"},
+        {"a := $1F + %101 + &17 + $ + (. 1 .) | \xc3\xa9",
+         "ident'a' symbol':=' number'$1F' symbol'+' number'%101' symbol'+' number'&17' symbol'+' "
+         "symbol'$' symbol'+' symbol'(.' number'1' symbol'.)' unknown'|' unknown'\xc3\xa9'"},
+    };
+    for (const TCase& c : cases) {
+        TScanned s(c.text);
+        EXPECT_EQ(s.Tokens(s.lines.Count() - 1), c.expected) << c.text;
+    }
+    TSynPasSyn hl;
+    EXPECT_TRUE(hl.IsReservedWord("Property"));
+    EXPECT_FALSE(hl.IsReservedWord("exit")) << "reserved in the FPC modes only";
+    hl.SetCompilerMode(pcmTP);
+    EXPECT_FALSE(hl.IsReservedWord("property"));
+    EXPECT_TRUE(hl.IsReservedWord("BEGIN"));
+}
 
 // "open/close flags" of each node of a line, for the node tests.
 std::string Nodes(TScanned& s, int line) {

@@ -1,0 +1,165 @@
+// Finding the partner of the block keyword at the caret through the highlighter's fold nodes.
+#include "editor/SynEditMarkupWordGroup.h"
+
+#include "editor/SynEdit.h"
+#include "highlight/SynEditHighlighterFoldBase.h"
+
+#include <optional>
+
+namespace quillet {
+
+namespace {
+
+// Lines whose nodes are read one by one before the search gives up; lines the block stays open
+// across are passed by their stored levels alone and do not count.
+constexpr int kMaxScannedLines = 5000;
+
+bool Opens(const TSynFoldNodeInfo& n) { return n.Actions.Contains(sfaOpen) || n.Actions.Contains(sfaOneLineOpen); }
+bool Closes(const TSynFoldNodeInfo& n) {
+    return n.Actions.Contains(sfaClose) || n.Actions.Contains(sfaOneLineClose);
+}
+
+std::vector<TSynFoldNodeInfo> NodesOf(TSynCustomFoldHighlighter& hl, int line) {
+    std::vector<TSynFoldNodeInfo> out;
+    const int count = hl.FoldNodeCount(line, {});
+    for (int i = 0; i < count; ++i) out.push_back(hl.FoldNodeAt(line, i, {}));
+    return out;
+}
+
+// Whether the block the node opens (or closes) stays open over all of `line`: then none of the
+// line's nodes can be its partner. Known from the stored levels of level-counting group-0 blocks.
+bool OpenAcross(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& n, int line) {
+    const int inside = std::max(n.FoldLevelBefore, n.FoldLevelAfter);
+    return n.Group == 0 && n.FoldLevelBefore != n.FoldLevelAfter && hl.LineMinimumLevel(line) >= inside &&
+           hl.LineEndLevel(line) >= inside;
+}
+
+std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& open, int lineCount) {
+    int depth = 0;
+    int scanned = 0;
+    for (int line = open.Line; line < lineCount && scanned < kMaxScannedLines; ++line) {
+        if (line > open.Line && OpenAcross(hl, open, line)) continue;
+        ++scanned;
+        for (const TSynFoldNodeInfo& n : NodesOf(hl, line)) {
+            if (line == open.Line && n.Index <= open.Index) continue;
+            if (n.Group != open.Group) continue;
+            if (Opens(n))
+                ++depth;
+            else if (Closes(n) && depth-- == 0)
+                return n;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& close) {
+    int depth = 0;
+    int scanned = 0;
+    for (int line = close.Line; line >= 0 && scanned < kMaxScannedLines; --line) {
+        // The line before a closed block's line still holds it open at its end.
+        if (line < close.Line && line > 0 && OpenAcross(hl, close, line) && hl.LineEndLevel(line - 1) >= close.FoldLevelBefore)
+            continue;
+        ++scanned;
+        const std::vector<TSynFoldNodeInfo> nodes = NodesOf(hl, line);
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+            const TSynFoldNodeInfo& n = *it;
+            if (line == close.Line && n.Index >= close.Index) continue;
+            if (n.Group != close.Group) continue;
+            if (Closes(n))
+                ++depth;
+            else if (Opens(n) && depth-- == 0)
+                return n;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TSynEditMarkupWordGroup::TSynEditMarkupWordGroup(TCustomSynEdit& owner) : owner_(owner) {
+    MarkupInfo().Clear();
+    MarkupInfo().SetFrameColor(clRed);
+}
+
+void TSynEditMarkupWordGroup::CaretChanged() { Update(false); }
+void TSynEditMarkupWordGroup::TextChanged() { Update(true); }
+
+void TSynEditMarkupWordGroup::DecPaintLock() {
+    TSynEditMarkup::DecPaintLock();
+    if (!IsPaintLocked() && pending_) Update(true);
+}
+
+bool TSynEditMarkupWordGroup::CaretInsideWords() const {
+    const TPoint caret = owner_.CaretXY();
+    for (const TWord& w : words_)
+        if (w.lineNo == caret.y && caret.x >= w.startCellX && caret.x <= w.endCellX) return true;
+    return false;
+}
+
+void TSynEditMarkupWordGroup::AddWord(const TSynFoldNodeInfo& node) {
+    TSynEditStrings& lines = owner_.TextView();
+    const int lineNo = node.Line + 1;
+    words_.push_back({lineNo, lines.BytePointToCellPoint({node.TokenFrom + 1, lineNo}).x,
+                      lines.BytePointToCellPoint({node.TokenTo + 1, lineNo}).x});
+}
+
+void TSynEditMarkupWordGroup::Update(bool force) {
+    if (IsPaintLocked()) {
+        pending_ = true;
+        return;
+    }
+    pending_ = false;
+    if (!force && CaretInsideWords()) return;
+    const std::vector<TWord> before = std::move(words_);
+    words_.clear();
+    auto* hl = dynamic_cast<TSynCustomFoldHighlighter*>(owner_.Highlighter());
+    const int lineCount = owner_.LineCount();
+    const TPoint caret = owner_.LogicalCaretXY();
+    if (Enabled() && hl && caret.y >= 1 && caret.y <= lineCount) {
+        owner_.ScanPendingHighlight();
+        hl->SetActiveLines(&owner_.TextBuffer());
+        const int line = caret.y - 1;
+        const int count = hl->FoldNodeCount(line, {sfaMarkup});
+        for (int i = 0; i < count; ++i) {
+            const TSynFoldNodeInfo node = hl->FoldNodeAt(line, i, {sfaMarkup});
+            if (node.TokenTo < caret.x - 1) continue;
+            if (node.Actions.Contains(sfaInvalid) || caret.x - 1 < node.TokenFrom) break;
+            std::optional<TSynFoldNodeInfo> partner;
+            if (Opens(node))
+                partner = FindClose(*hl, node, lineCount);
+            else if (Closes(node))
+                partner = FindOpen(*hl, node);
+            // A block left open closes at the end of the text with no keyword to frame.
+            if (partner && !partner->Actions.Contains(sfaLastLineClose) && partner->TokenTo > partner->TokenFrom) {
+                const bool openFirst = Opens(node);
+                AddWord(openFirst ? node : *partner);
+                AddWord(openFirst ? *partner : node);
+            }
+            break;
+        }
+    }
+    if (words_ == before) return;
+    for (const TWord& w : before) InvalidateSynLines(w.lineNo, w.lineNo);
+    for (const TWord& w : words_) InvalidateSynLines(w.lineNo, w.lineNo);
+}
+
+const TSynSelectedColor* TSynEditMarkupWordGroup::GetMarkupAttributeAtRowCol(int lineNo, int cellX) {
+    for (const TWord& w : words_) {
+        if (w.lineNo != lineNo || cellX < w.startCellX || cellX >= w.endCellX) continue;
+        MarkupInfo().SetFrameBoundsPhys(w.startCellX, w.endCellX - 1);
+        return &MarkupInfo();
+    }
+    return nullptr;
+}
+
+int TSynEditMarkupWordGroup::GetNextMarkupColAfterRowCol(int lineNo, int cellX) {
+    int next = -1;
+    for (const TWord& w : words_) {
+        if (w.lineNo != lineNo) continue;
+        for (int x : {w.startCellX, w.endCellX})
+            if (x > cellX && (next < 0 || x < next)) next = x;
+    }
+    return next;
+}
+
+} // namespace quillet

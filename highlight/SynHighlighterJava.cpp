@@ -1,0 +1,490 @@
+// The Java scanner: a 256-entry table of token routines plus the continuation of block and
+// documentation comments that run on from the previous line.
+#include "highlight/SynHighlighterJava.h"
+
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr int kKeywordHashLimit = 172;
+
+constexpr std::string_view kKeywords[] = {
+    "if",        "do",         "case",         "char",     "catch",    "for",       "break",
+    "else",      "new",        "int",          "final",    "false",    "package",   "long",
+    "void",      "byte",       "class",        "float",    "this",     "goto",      "while",
+    "null",      "double",     "try",          "true",     "public",   "boolean",   "default",
+    "const",     "native",     "static",       "super",    "short",    "finally",   "switch",
+    "assert",    "throw",      "interface",    "abstract", "import",   "extends",   "private",
+    "return",    "volatile",   "continue",     "throws",   "protected", "instanceof", "strictfp",
+    "transient", "implements", "synchronized",
+};
+
+constexpr int CharHash(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 64;
+    if (c >= 'a' && c <= 'z') return c - 95;
+    if (c >= 128) return c - 95;
+    return 0;
+}
+
+constexpr bool IsIdentChar(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+           c == '$' || c >= 128;
+}
+
+// Starts an identifier; the backslash (unicode escapes) and the backquote start one but do not
+// continue it.
+constexpr bool IsIdentStart(unsigned char c) {
+    return c == '\\' || c == '`' || (IsIdentChar(c) && !(c >= '0' && c <= '9'));
+}
+
+constexpr bool IsNumberChar(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '-' ||
+           c == '.' || c == 'L' || c == 'X' || c == 'l' || c == 'x';
+}
+
+constexpr bool IsLineBreakChar(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// Keywords by hash; a word is a keyword when a bucket holds it byte for byte.
+const std::vector<std::string_view>& KeywordBucket(int hash) {
+    static const auto table = [] {
+        std::vector<std::vector<std::string_view>> buckets(kKeywordHashLimit + 1);
+        for (std::string_view word : kKeywords)
+            buckets[std::size_t(TSynJavaSyn::KeywordHash(word))].push_back(word);
+        return buckets;
+    }();
+    return table[std::size_t(hash)];
+}
+
+bool IsKeyword(std::string_view word, int hash) {
+    if (hash > kKeywordHashLimit) return false;
+    for (std::string_view keyword : KeywordBucket(hash))
+        if (keyword == word) return true;
+    return false;
+}
+
+} // namespace
+
+TSynJavaSyn::TSynJavaSyn() {
+    commentAttri_ = AddAttribute("Comment");
+    commentAttri_->SetStyle(fsItalic);
+    documentAttri_ = AddAttribute("Documentation");
+    documentAttri_->SetStyle(fsItalic);
+    identifierAttri_ = AddAttribute("Identifier");
+    invalidAttri_ = AddAttribute("Invalid symbol");
+    keyAttri_ = AddAttribute("Reserved word");
+    keyAttri_->SetStyle(fsBold);
+    numberAttri_ = AddAttribute("Number");
+    spaceAttri_ = AddAttribute("Space");
+    spaceAttri_->SetForeground(clWindow);
+    stringAttri_ = AddAttribute("String");
+    symbolAttri_ = AddAttribute("Symbol");
+    ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
+    InitProcTable();
+    SetBuiltInFilter("Java Files (*.java)|*.java");
+}
+
+std::string TSynJavaSyn::ExampleText() const {
+    return "/* Java syntax highlighting */\r\n"
+           "import java.util.*;\r\n"
+           "\r\n"
+           "/** Example class */\r\n"
+           "public class Sample {\r\n"
+           "  public static void main(String[] args) {\r\n"
+           "    int i = 0;\r\n"
+           "    for (i = 0; i < 10; i++)\r\n"
+           "      System.out.println(\"Hello world\" + i);\r\n"
+           "  }\r\n"
+           "}";
+}
+
+TSynCharSet TSynJavaSyn::IdentifierCharSet() const {
+    return MakeCharSet("$_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z') |
+           MakeCharSet({}, 128, 255);
+}
+
+int TSynJavaSyn::KeywordHash(std::string_view word) {
+    int hash = 0;
+    for (unsigned char c : word) {
+        hash += CharHash(c);
+        // Anything past the table is an identifier; stop before a long word could overflow.
+        if (hash > kKeywordHashLimit) return kKeywordHashLimit + 1;
+    }
+    return hash;
+}
+
+bool TSynJavaSyn::IsReservedWord(std::string_view word) const {
+    return IsKeyword(word, KeywordHash(word));
+}
+
+void TSynJavaSyn::InitProcTable() {
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<unsigned char>(c);
+        TProc proc = &TSynJavaSyn::SymbolProc;
+        if (c == 0)
+            proc = &TSynJavaSyn::NullProc;
+        else if (IsLineBreakChar(char(ch)))
+            proc = &TSynJavaSyn::LineBreakCharProc;
+        else if (IsBlank(ch))
+            proc = &TSynJavaSyn::SpaceProc;
+        else if (ch >= '0' && ch <= '9')
+            proc = &TSynJavaSyn::NumberProc;
+        else if (IsIdentStart(ch))
+            proc = &TSynJavaSyn::IdentProc;
+        else if (ch == 127)
+            proc = &TSynJavaSyn::UnknownProc;
+        else {
+            switch (ch) {
+            case '"':
+                proc = &TSynJavaSyn::StringProc;
+                break;
+            case '\'':
+                proc = &TSynJavaSyn::CharLiteralProc;
+                break;
+            case '/':
+                proc = &TSynJavaSyn::SlashProc;
+                break;
+            case '#':
+            case '@':
+                proc = &TSynJavaSyn::InvalidProc;
+                break;
+            case '.':
+                proc = &TSynJavaSyn::PointProc;
+                break;
+            default:
+                break;
+            }
+        }
+        procTable_[std::size_t(c)] = proc;
+    }
+}
+
+// ---- token protocol
+
+void TSynJavaSyn::RestoreRange(TSynRangeValue value) {
+    range_ = value <= TSynRangeValue(rsUnknown) ? TRangeState(value) : rsUnknown;
+}
+
+TSynHighlighterAttributes* TSynJavaSyn::TokenAttribute() const {
+    switch (tokenId_) {
+    case tkComment:
+        return commentAttri_;
+    case tkDocument:
+        return documentAttri_;
+    case tkIdentifier:
+        return identifierAttri_;
+    case tkInvalid:
+    case tkUnknown:
+        return invalidAttri_;
+    case tkKey:
+        return keyAttri_;
+    case tkNumber:
+        return numberAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkString:
+        return stringAttri_;
+    case tkSymbol:
+        return symbolAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynJavaSyn::NextToken() {
+    tokenPos_ = run_;
+    if (range_ == rsComment || range_ == rsDocument) {
+        ContinueComment();
+        return;
+    }
+    range_ = rsUnknown;
+    (this->*procTable_[static_cast<unsigned char>(At(run_))])();
+}
+
+// ---- routines of the table
+
+void TSynJavaSyn::NullProc() {
+    if (AtEnd()) {
+        tokenId_ = tkNull;
+        return;
+    }
+    // A NUL byte inside the line is just an odd character.
+    tokenId_ = tkUnknown;
+    ++run_;
+}
+
+void TSynJavaSyn::SpaceProc() {
+    tokenId_ = tkSpace;
+    SkipBlanks();
+}
+
+void TSynJavaSyn::LineBreakCharProc() {
+    tokenId_ = tkSpace;
+    SkipLineBreak();
+}
+
+void TSynJavaSyn::IdentProc() {
+    const int start = run_;
+    // The first byte always belongs to the token, also a backslash or backquote.
+    int hash = CharHash(static_cast<unsigned char>(line_[run_]));
+    ++run_;
+    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_]))) {
+        if (hash <= kKeywordHashLimit) hash += CharHash(static_cast<unsigned char>(line_[run_]));
+        ++run_;
+    }
+    const std::string_view word(line_ + start, std::size_t(run_ - start));
+    tokenId_ = IsKeyword(word, hash) ? tkKey : tkIdentifier;
+}
+
+void TSynJavaSyn::NumberBody() {
+    while (run_ < lineLength_ && IsNumberChar(static_cast<unsigned char>(line_[run_]))) {
+        if (line_[run_] == '.' && At(run_ + 1) == '.') break;
+        ++run_;
+    }
+}
+
+void TSynJavaSyn::NumberProc() {
+    tokenId_ = tkNumber;
+    ++run_;
+    NumberBody();
+}
+
+void TSynJavaSyn::PointProc() {
+    const char next = At(run_ + 1);
+    if (next >= '0' && next <= '9') {
+        NumberProc();
+        return;
+    }
+    tokenId_ = tkSymbol;
+    extTokenId_ = xtkPoint;
+    ++run_;
+}
+
+void TSynJavaSyn::StringProc() {
+    tokenId_ = tkString;
+    // Three quotes open a string that the next quote closes.
+    run_ += At(run_ + 1) == '"' && At(run_ + 2) == '"' ? 3 : 1;
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (IsLineBreakChar(c)) return;
+        if (c == '"') {
+            ++run_;
+            return;
+        }
+        run_ += c == '\\' && run_ + 1 < lineLength_ ? 2 : 1;
+    }
+}
+
+void TSynJavaSyn::CharLiteralProc() {
+    tokenId_ = tkString;
+    ++run_;
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (IsLineBreakChar(c)) return;
+        if (c == '\'') {
+            ++run_;
+            return;
+        }
+        run_ += c == '\\' && run_ + 1 < lineLength_ ? 2 : 1;
+    }
+}
+
+void TSynJavaSyn::SlashProc() {
+    switch (At(run_ + 1)) {
+    case '*':
+        // The opener's own characters never close the comment: "/**/" stays open.
+        if (At(run_ + 2) == '*') {
+            tokenId_ = tkDocument;
+            range_ = rsDocument;
+            run_ += 3;
+        } else {
+            tokenId_ = tkComment;
+            range_ = rsComment;
+            run_ += 2;
+        }
+        CommentBody();
+        break;
+    case '/':
+        tokenId_ = tkComment;
+        run_ += 2;
+        while (run_ < lineLength_ && !IsLineBreakChar(line_[run_]))
+            ++run_;
+        break;
+    case '=':
+        tokenId_ = tkSymbol;
+        extTokenId_ = xtkDivideAssign;
+        run_ += 2;
+        break;
+    default:
+        tokenId_ = tkSymbol;
+        extTokenId_ = xtkDivide;
+        ++run_;
+        break;
+    }
+}
+
+void TSynJavaSyn::InvalidProc() {
+    tokenId_ = tkInvalid;
+    ++run_;
+}
+
+void TSynJavaSyn::UnknownProc() {
+    tokenId_ = tkUnknown;
+    do
+        ++run_;
+    while (run_ < lineLength_ && (line_[run_] == '\x7f' ||
+                                  (static_cast<unsigned char>(line_[run_]) & 0xC0) == 0x80));
+}
+
+void TSynJavaSyn::SymbolProc() {
+    tokenId_ = tkSymbol;
+    const char c1 = At(run_ + 1);
+    const char c2 = At(run_ + 2);
+    int length = 1;
+    auto pick = [&](TxtkTokenKind kind, int len) {
+        extTokenId_ = kind;
+        length = len;
+    };
+    switch (line_[run_]) {
+    case '!':
+        c1 == '=' ? pick(xtkNotEqual, 2) : pick(xtkLogComplement, 1);
+        break;
+    case '%':
+        c1 == '=' ? pick(xtkRemainderAssign, 2) : pick(xtkRemainder, 1);
+        break;
+    case '&':
+        if (c1 == '&')
+            pick(xtkCondAnd, 2);
+        else if (c1 == '=')
+            pick(xtkAndAssign, 2);
+        else
+            pick(xtkAnd, 1);
+        break;
+    case '(':
+        pick(xtkRoundOpen, 1);
+        break;
+    case ')':
+        pick(xtkRoundClose, 1);
+        break;
+    case '*':
+        c1 == '=' ? pick(xtkMultiplyAssign, 2) : pick(xtkMultiply, 1);
+        break;
+    case '+':
+        if (c1 == '+')
+            pick(xtkIncrement, 2);
+        else if (c1 == '=')
+            pick(xtkAddAssign, 2);
+        else
+            pick(xtkAdd, 1);
+        break;
+    case ',':
+        pick(xtkComma, 1);
+        break;
+    case '-':
+        if (c1 == '-')
+            pick(xtkDecrement, 2);
+        else if (c1 == '=')
+            pick(xtkSubtractAssign, 2);
+        else
+            pick(xtkSubtract, 1);
+        break;
+    case ':':
+        pick(xtkColon, 1);
+        break;
+    case ';':
+        pick(xtkSemiColon, 1);
+        break;
+    case '<':
+        if (c1 == '<')
+            c2 == '=' ? pick(xtkShiftLeftAssign, 3) : pick(xtkShiftLeft, 2);
+        else if (c1 == '=')
+            pick(xtkLessThanEqual, 2);
+        else
+            pick(xtkLessThan, 1);
+        break;
+    case '=':
+        c1 == '=' ? pick(xtkLogEqual, 2) : pick(xtkAssign, 1);
+        break;
+    case '>':
+        if (c1 == '=')
+            pick(xtkGreaterThanEqual, 2);
+        else if (c1 == '>' && c2 == '=')
+            pick(xtkShiftRightAssign, 3);
+        else if (c1 == '>' && c2 == '>')
+            At(run_ + 3) == '=' ? pick(xtkUnsignShiftRightAssign, 4)
+                                : pick(xtkUnsignShiftRight, 3);
+        else if (c1 == '>')
+            pick(xtkShiftRight, 2);
+        else
+            pick(xtkGreaterThan, 1);
+        break;
+    case '?':
+        pick(xtkQuestion, 1);
+        break;
+    case '[':
+        pick(xtkSquareOpen, 1);
+        break;
+    case ']':
+        pick(xtkSquareClose, 1);
+        break;
+    case '^':
+        c1 == '=' ? pick(xtkXorAssign, 2) : pick(xtkXor, 1);
+        break;
+    case '{':
+        pick(xtkBraceOpen, 1);
+        break;
+    case '}':
+        pick(xtkBraceClose, 1);
+        break;
+    case '|':
+        if (c1 == '=')
+            pick(xtkIncOrAssign, 2);
+        else if (c1 == '|')
+            pick(xtkCondOr, 2);
+        else
+            pick(xtkIncOr, 1);
+        break;
+    case '~':
+        pick(xtkBitComplement, 1);
+        break;
+    default:
+        tokenId_ = tkUnknown;
+        break;
+    }
+    run_ += length;
+}
+
+// ---- comments that may run over several lines
+
+void TSynJavaSyn::CommentBody() {
+    while (run_ < lineLength_) {
+        const char c = line_[run_];
+        if (c == '*' && At(run_ + 1) == '/') {
+            run_ += 2;
+            range_ = rsUnknown;
+            return;
+        }
+        if (IsLineBreakChar(c)) return;
+        ++run_;
+    }
+}
+
+void TSynJavaSyn::ContinueComment() {
+    if (AtEnd()) {
+        tokenId_ = tkNull;
+        return;
+    }
+    if (IsLineBreakChar(line_[run_])) {
+        LineBreakCharProc();
+        return;
+    }
+    tokenId_ = range_ == rsDocument ? tkDocument : tkComment;
+    CommentBody();
+}
+
+} // namespace quillet

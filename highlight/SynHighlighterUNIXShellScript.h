@@ -1,0 +1,115 @@
+// The Unix shell-script highlighter: command and shell keywords, well-known environment names,
+// variables, comments, quoted strings, numbers and runs of operator characters.
+#pragma once
+
+#include "highlight/SynHighlighterScan.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+class TSynUNIXShellScriptSyn : public TSynLineScanHighlighter {
+public:
+    enum TtkTokenKind : int {
+        tkComment,
+        tkIdentifier,
+        tkKey,
+        tkNull,
+        tkNumber,
+        tkSecondKey,
+        tkSpace,
+        tkString,
+        tkSymbol,
+        tkVariable,
+        tkUnknown,
+    };
+
+    // No rule carries anything to the next line: every line starts and ends in rsUnknown.
+    enum TRangeState : int { rsUnknown };
+
+    TSynUNIXShellScriptSyn();
+
+    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
+    [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
+    [[nodiscard]] std::string LanguageTitle() const override { return "UNIX Shell Script"; }
+
+    // Case-insensitive: the word in upper case is looked up in the keyword list.
+    [[nodiscard]] bool IsReservedWord(std::string_view word) const override;
+    [[nodiscard]] bool IsSecondKeyWord(std::string_view word) const;
+
+    // Sorted, upper case, without duplicates.
+    [[nodiscard]] const std::vector<std::string>& KeyWords() const { return keyWords_; }
+    [[nodiscard]] const std::vector<std::string>& SecondKeyWords() const { return secondKeyWords_; }
+    // Takes the words in upper case and reports a highlighting change.
+    void SetSecondKeyWords(std::vector<std::string> words);
+
+    void NextToken() override;
+    [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
+    [[nodiscard]] int TokenKind() const override { return tokenId_; }
+    [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
+    [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
+    void RestoreRange(TSynRangeValue value) override;
+    void ClearRange() override { range_ = rsUnknown; }
+
+    TSynHighlighterAttributes* CommentAttri() const { return commentAttri_; }
+    TSynHighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+    TSynHighlighterAttributes* KeyAttri() const { return keyAttri_; }
+    TSynHighlighterAttributes* SecondKeyAttri() const { return secondKeyAttri_; }
+    TSynHighlighterAttributes* NumberAttri() const { return numberAttri_; }
+    TSynHighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+    TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
+    TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+    TSynHighlighterAttributes* VarAttri() const { return varAttri_; }
+
+private:
+    using TProc = void (TSynUNIXShellScriptSyn::*)();
+
+    void InitProcTable();
+
+    void NullProc();
+    void SpaceProc();
+    void IdentProc();
+    void NumberProc();
+    void CommentProc();
+    void StringProc();
+    void DollarProc();
+    void DotProc();
+    void SymbolProc();
+    void UnknownProc();
+
+    std::array<TProc, 256> procTable_{};
+    TtkTokenKind tokenId_ = tkNull;
+    TRangeState range_ = rsUnknown;
+    // An upper-case word list grouped by length and first letter, so that a lookup that ignores
+    // case compares only the few words that could match.
+    class TWordIndex {
+    public:
+        explicit TWordIndex(const std::vector<std::string>& upperWords);
+        [[nodiscard]] bool Contains(std::string_view word) const;
+
+    private:
+        [[nodiscard]] static std::size_t Bucket(std::string_view word);
+        std::vector<std::string> words_;  // ordered by bucket
+        std::vector<std::size_t> starts_; // bucket -> first of its words; one more at the end
+    };
+
+    std::vector<std::string> keyWords_;
+    std::vector<std::string> secondKeyWords_;
+    TWordIndex keyIndex_;
+    TWordIndex secondKeyIndex_;
+
+    TSynHighlighterAttributes* commentAttri_;
+    TSynHighlighterAttributes* identifierAttri_;
+    TSynHighlighterAttributes* keyAttri_;
+    TSynHighlighterAttributes* secondKeyAttri_;
+    TSynHighlighterAttributes* numberAttri_;
+    TSynHighlighterAttributes* spaceAttri_;
+    TSynHighlighterAttributes* stringAttri_;
+    TSynHighlighterAttributes* symbolAttri_;
+    TSynHighlighterAttributes* varAttri_;
+};
+
+} // namespace quillet

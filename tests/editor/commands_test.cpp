@@ -1,0 +1,517 @@
+// Command execution: every command family as a table of marked texts, undo grouping, hooks and
+// events, and an undo oracle over random command sequences.
+//
+// Marked text: `|` is the caret, `[` and `]` the selection (the caret stands on one of its ends),
+// `~` after a line's text are cells past the line end that the caret stands beyond.
+#include "editor/SynEdit.h"
+#include "highlight/SynHighlighterCpp.h"
+#include "tests/support/fake_host.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace {
+
+struct Control {
+    TFakeHost host;
+    TSynEdit edit{host};
+};
+
+// Puts a marked text into the control.
+void Load(TCustomSynEdit& edit, std::string_view marked) {
+    std::string text;
+    TPoint caret{1, 1}, start{-1, -1}, end{-1, -1};
+    int x = 1, y = 1;
+    for (char c : marked) {
+        switch (c) {
+        case '|': caret = {x, y}; break;
+        case '[': start = {x, y}; break;
+        case ']': end = {x, y}; break;
+        case '~': ++x; break;
+        case '\n':
+            text += c;
+            ++y;
+            x = 1;
+            break;
+        default:
+            text += c;
+            ++x;
+        }
+    }
+    edit.SetText(text + "\n");
+    if (start.x > 0) {
+        const bool backward = caret == start;
+        edit.SetCaretAndSelection(caret, backward ? end : start, backward ? start : end, smNormal);
+    } else {
+        edit.SetLogicalCaretXY(caret);
+    }
+}
+
+// The control's text with its caret and selection marked the same way; lines joined by LF.
+std::string Marked(TCustomSynEdit& edit) {
+    const TPoint caret = edit.LogicalCaretXY();
+    const bool sel = edit.SelAvail() && edit.SelectionMode() != smColumn;
+    const TPoint first = sel ? edit.BlockSelection().FirstPoint() : TPoint{-1, -1};
+    const TPoint last = sel ? edit.BlockSelection().LastPoint() : TPoint{-1, -1};
+    std::string out;
+    const int count = edit.TextView().Count();
+    for (int y = 1; y <= std::max(count, 1); ++y) {
+        const std::string line = y <= count ? edit.TextView().Get(y - 1) : std::string();
+        const int length = int(line.size());
+        const int width = std::max({length + 1, caret.y == y ? caret.x : 0});
+        for (int x = 1; x <= width; ++x) {
+            if (first == TPoint{x, y}) out += '[';
+            if (caret == TPoint{x, y}) out += '|';
+            if (last == TPoint{x, y}) out += ']';
+            if (x <= length)
+                out += line[std::size_t(x - 1)];
+            else if (x < width)
+                out += '~';
+        }
+        if (y < std::max(count, 1)) out += '\n';
+    }
+    return out;
+}
+
+struct Row {
+    const char* before;
+    std::vector<TSynEditorCommand> commands;
+    const char* after;
+    std::string aChar = {};
+    std::function<void(TSynEdit&)> setup = {};
+};
+
+void RunTable(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        Control c;
+        if (row.setup) row.setup(c.edit);
+        Load(c.edit, row.before);
+        for (TSynEditorCommand command : row.commands) c.edit.RunCommand(command, row.aChar);
+        EXPECT_EQ(Marked(c.edit), row.after) << "before: " << row.before << " first command " << row.commands.front();
+    }
+}
+
+auto WithOptions(TSynEditorOptions add, TSynEditorOptions remove = {}) {
+    return [=](TSynEdit& e) { e.SetOptions((e.Options() + add) - remove); };
+}
+auto WithOptions2(TSynEditorOptions2 add) {
+    return [=](TSynEdit& e) { e.SetOptions2(e.Options2() + add); };
+}
+
+} // namespace
+
+TEST(Commands, MarkedTextRoundTrips) {
+    Control c;
+    for (const char* text : {"ab|c\nde", "[ab|]c", "a[|bc]\nd", "abc~~|\nx", "|"}) {
+        Load(c.edit, text);
+        EXPECT_EQ(Marked(c.edit), text);
+    }
+}
+
+TEST(Commands, CaretMoves) {
+    const std::string wide = "\xE4\xB8\xAD"; // one character two cells wide
+    RunTable({
+        {"ab|c", {ecLeft}, "a|bc"},
+        {"|abc", {ecLeft}, "|abc"},
+        {"ab|c", {ecRight, ecRight, ecRight}, "abc~~|"}, // past the end by default
+        {"abc|\nde", {ecRight}, "abc\n|de", {}, WithOptions({}, {eoScrollPastEol})},
+        {"abc\n|de", {ecLeft}, "abc|\nde", {}, WithOptions({}, {eoScrollPastEol})},
+        {"abc\nde|", {ecRight}, "abc\nde|", {}, WithOptions({}, {eoScrollPastEol})},
+        {("|" + wide + "x").c_str(), {ecRight}, (wide + "|x").c_str()},
+        {(wide + "|x").c_str(), {ecLeft}, ("|" + wide + "x").c_str()},
+        {"abcdefgh|ij\nab\nabcdefghij", {ecDown, ecDown}, "abcdefghij\nab\nabcdefgh|ij"},
+        {"ab|c\nx", {ecUp}, "ab|c\nx"},
+        // Home: column 1 first, then the text start; End: the line end, then over trailing blanks.
+        {"   ab|c", {ecLineStart}, "|   abc"},
+        {"   abc|", {ecLineStart, ecLineStart}, "   |abc"},
+        {"  |  abc", {ecLineTextStart}, "    |abc"},
+        {"  a|bc", {ecLineStart}, "  |abc", {}, WithOptions({eoEnhanceHomeKey})},
+        {" |  abc", {ecLineStart}, "|   abc", {}, WithOptions({eoEnhanceHomeKey})},
+        {"|abc  ", {ecLineEnd}, "abc  |"},
+        {"|abc  ", {ecLineEnd, ecLineEnd}, "abc|  "},
+        {"abc~~|", {ecLineEnd}, "abc|"},
+        // Word moves.
+        {"|ab cd", {ecWordRight}, "ab |cd"},
+        {"ab c|d\n  ef", {ecWordRight}, "ab cd\n  |ef"}, // before the last character: next line
+        {"ab cd|", {ecWordLeft}, "ab |cd"},
+        {"ab c|", {ecWordLeft}, "ab |c"},
+        {"ab\n|cd", {ecWordLeft}, "ab|\ncd"},
+        {"|ab", {ecWordLeft}, "|ab"},
+        {"a.b|c", {ecWordLeft}, "a.|bc"},
+        {"x\nab|c", {ecEditorTop}, "|x\nabc"},
+        {"|x\nabc", {ecEditorBottom}, "x\nabc|"},
+    });
+}
+
+TEST(Commands, SelectingMoves) {
+    RunTable({
+        {"a|bcd", {ecSelRight, ecSelRight}, "a[bc|]d"},
+        {"ab|cd", {ecSelLeft}, "a[|b]cd"},
+        {"ab|c\nde", {ecSelDown}, "ab[c\nde|]"},
+        {"  a|bc", {ecSelLineStart}, "[|  a]bc"},
+        {"a|b cd", {ecSelWordRight}, "a[b |]cd"},
+        {"ab\n|cd", {ecSelectAll}, "[ab\ncd|]"},
+        {"a[bc|]d", {ecLeft}, "ab|cd"},
+        {"a[bc|]d", {ecLeft}, "a[|bc]d", {}, WithOptions2({eoCaretSkipsSelection})},
+        {"a[|bc]d", {ecRight}, "a[bc|]d", {}, WithOptions2({eoCaretSkipsSelection})},
+    });
+    Control c;
+    Load(c.edit, "ab|cd\nefgh\nijkl");
+    c.edit.RunCommand(ecColSelDown);
+    c.edit.RunCommand(ecColSelRight);
+    EXPECT_EQ(c.edit.SelectionMode(), smColumn);
+    EXPECT_EQ(c.edit.SelText(), "c\ng");
+    c.edit.RunCommand(ecChar, "X");
+    EXPECT_EQ(c.edit.Text(), "abXd\nefh\nijkl\n"); // the block goes, the character comes once
+}
+
+TEST(Commands, Deletions) {
+    const std::string wide = "\xE4\xB8\xAD";
+    RunTable({
+        {"ab|c", {ecDeleteLastChar}, "a|c"},
+        {"|abc", {ecDeleteLastChar}, "|abc"},
+        {"ab\n|cd", {ecDeleteLastChar}, "ab|cd"},
+        {"abc~~|", {ecDeleteLastChar}, "abc~|"},
+        {(wide + "|x").c_str(), {ecDeleteLastChar}, "|x"},
+        {"a[bc|]d", {ecDeleteLastChar}, "a|d"},
+        {"a|bc", {ecDeleteChar}, "a|c"},
+        {("|" + wide + "x").c_str(), {ecDeleteChar}, "|x"},
+        {"ab|", {ecDeleteChar}, "ab|"},
+        {"ab|\ncd", {ecDeleteChar}, "ab|cd"},
+        {"ab~~|\ncd", {ecDeleteChar}, "ab  |cd"},
+        {"[a|]b\ncd", {ecDeleteChar}, "|b\ncd"},
+        {"|ab  cd", {ecDeleteWord}, "|cd"},
+        {"ab|  cd", {ecDeleteWord}, "ab|cd"},
+        {"a|b cd", {ecDeleteWord}, "a| cd"}, // inside a word: only the rest of the word
+        {"ab|\n  cd", {ecDeleteWord}, "ab|cd"},
+        {"ab~~|\n  cd", {ecDeleteWord}, "ab  |cd"},
+        {"ab cd|", {ecDeleteLastWord}, "ab |"},
+        {"ab\n|cd", {ecDeleteLastWord}, "ab|cd"},
+        {"ab c|d", {ecDeleteBOL}, "|d"},
+        {"a|bcd\nx", {ecDeleteEOL}, "a|\nx"},
+        {"ab\nc|d\nef", {ecDeleteLine}, "ab\n|ef"},
+        {"ab\nc|d", {ecDeleteLine}, "|ab"},
+        {"a|b", {ecDeleteLine}, "|"},
+        {"a[b\nc|]d\nef", {ecDeleteLine}, "ab\n|ef"}, // the caret line, not the selection
+        {"ab\n|cd", {ecClearAll}, "|"},
+    });
+}
+
+TEST(Commands, TypingAndLineBreaks) {
+    RunTable({
+        {"a|c", {ecChar}, "ab|c", "b"},
+        {"abc~~|", {ecChar}, "abc  x|", "x"},
+        {"a[bc|]d", {ecChar}, "ax|d", "x"},
+        {"a|bc", {ecChar}, "ax|c", "x", [](TSynEdit& e) { e.SetInsertMode(false); }},
+        {"ab|", {ecChar}, "abx|", "x", [](TSynEdit& e) { e.SetInsertMode(false); }},
+        {"a|\tb", {ecChar}, "ax|b", "x", [](TSynEdit& e) { e.SetInsertMode(false); }},
+        {"a|b", {ecChar}, "a|b", "\t"}, // control characters type nothing
+        {"a|b", {ecChar}, "a\n|b", "\r"},
+        {"ab|cd", {ecLineBreak}, "ab\n|cd"},
+        {"ab~~|", {ecLineBreak}, "ab\n|"},
+        {"a[b|]c", {ecLineBreak}, "a\n|c"},
+        {"ab|cd", {ecInsertLine}, "ab|\ncd"},
+        {"a|b", {ecChar}, "a|b", "x", [](TSynEdit& e) { e.SetReadOnly(true); }},
+        {"a|b", {ecDeleteChar}, "a|b", {}, [](TSynEdit& e) { e.SetReadOnly(true); }},
+        {"a|b", {ecRight}, "ab|", {}, [](TSynEdit& e) { e.SetReadOnly(true); }},
+    });
+    Control c;
+    c.edit.SetOptions2(c.edit.Options2() + TSet{eoPersistentBlock});
+    Load(c.edit, "a[bc|]d");
+    c.edit.RunCommand(ecChar, "x");
+    EXPECT_EQ(c.edit.Text(), "abcxd\n"); // a persistent block is not typed over
+}
+
+TEST(Commands, TabsAndBlockIndent) {
+    RunTable({
+        {"|", {ecTab}, "        |"},
+        {"ab cd\n|", {ecTab}, "ab cd\n   |"}, // smart tab: the next word start above
+        {"ab cd\n   |", {ecTab}, "ab cd\n     |"},
+        {"ab\n  |", {ecTab}, "ab\n        |"}, // nothing above reaches the caret: next tab stop
+        {"|", {ecTab}, "\t|", {}, WithOptions({}, {eoTabsToSpaces, eoSmartTabs})},
+        {"ab|", {ecTab}, "ab\t|", {}, WithOptions({}, {eoTabsToSpaces, eoSmartTabs})},
+        {"a[bc|]d", {ecTab}, "a       |d", {}, WithOptions({}, {eoSmartTabs})},
+        {"[ab\ncd|]", {ecShiftTab}, "[ab\ncd|]"}, // no eoTabIndent: nothing
+        {"[a\nb\nc|]", {ecBlockIndent}, "[  a\n  b\n  c|]"},
+        {"[a\nb\n|]c", {ecBlockIndent}, "[  a\n  b\n|]c"}, // ends in column 1: that line stays
+        {"[  a\n b\nc|]", {ecBlockUnindent}, "[a\nb\nc|]"},
+        {"[\tx|]", {ecBlockUnindent}, "[      x|]"}, // a cut tab leaves blanks up to its new place
+        {"[a\nb|]", {ecTab}, "[  a\n  b|]", {}, WithOptions({eoTabIndent})},
+        {"[  a\n  b|]", {ecShiftTab}, "[a\nb|]", {}, WithOptions({eoTabIndent})},
+        {"[a\nb|]", {ecBlockIndent}, "[a\nb|]", {}, [](TSynEdit& e) { e.SetReadOnly(true); }},
+    });
+}
+
+TEST(Commands, BlockIndentKeepsASelectionMadeWithKeys) {
+    Control c;
+    Load(c.edit, "a\nb|c\nde\nf");
+    c.edit.RunCommand(ecSelDown);
+    c.edit.RunCommand(ecSelDown);
+    c.edit.RunCommand(ecBlockIndent);
+    EXPECT_EQ(Marked(c.edit), "a\n  b[c\n  de\n  f|]");
+    c.edit.RunCommand(ecBlockUnindent);
+    EXPECT_EQ(Marked(c.edit), "a\nb[c\nde\nf|]");
+}
+
+TEST(Commands, ModesAndMatchingBracket) {
+    RunTable({
+        {"|(a{b}c)", {ecMatchBracket}, "(a{b}c|)"},
+        {"(a{b}c|)", {ecMatchBracket}, "|(a{b}c)"},
+        {"f|{\n  {}\n}", {ecMatchBracket}, "f{\n  {}\n|}"},
+        {"|'ab' 'c'", {ecMatchBracket}, "'ab|' 'c'"},
+        {"a|b", {ecMatchBracket}, "a|b"},
+    });
+    Control c;
+    TSynCppSyn cpp;
+    c.edit.SetHighlighter(&cpp);
+    Load(c.edit, "|(a /* ) */ b)");
+    c.edit.RunCommand(ecMatchBracket);
+    EXPECT_EQ(Marked(c.edit), "(a /* ) */ b|)"); // the bracket in the comment does not pair
+    c.edit.RunCommand(ecToggleMode);
+    EXPECT_FALSE(c.edit.InsertMode());
+    c.edit.RunCommand(ecInsertMode);
+    EXPECT_TRUE(c.edit.InsertMode());
+    c.edit.RunCommand(ecColumnSelect);
+    EXPECT_EQ(c.edit.DefaultSelectionMode(), smColumn);
+    c.edit.RunCommand(ecLineSelect);
+    EXPECT_EQ(c.edit.SelectionMode(), smLine);
+    c.edit.RunCommand(ecNormalSelect);
+    EXPECT_EQ(c.edit.DefaultSelectionMode(), smNormal);
+    c.edit.SetHighlighter(nullptr);
+}
+
+TEST(Commands, WordBreakerAndWordSelection) {
+    Control c;
+    TSynWordBreaker& w = c.edit.WordBreaker();
+    EXPECT_EQ(w.PrevWordStart("ab cd", 6, false), 4);
+    EXPECT_EQ(w.NextWordStart("ab cd", 1, false), 4);
+    EXPECT_EQ(w.NextWordEnd("ab cd", 3, true), 3);
+    EXPECT_EQ(w.NextWordEnd("ab cd", 4, true), 6);
+    EXPECT_EQ(w.NextBoundary("ab..cd", 3), 5);
+    EXPECT_TRUE(w.IsInWord("ab c", 3));
+    EXPECT_FALSE(w.IsAtWordStart("ab", 2));
+    Load(c.edit, "foo.bar  baz");
+    c.edit.SelectWordAt({6, 1});
+    EXPECT_EQ(Marked(c.edit), "foo.[bar|]  baz");
+    c.edit.SelectWordAt({9, 1}); // blanks right of a word select that word
+    EXPECT_EQ(Marked(c.edit), "foo.[bar|]  baz");
+    EXPECT_EQ(c.edit.Commands().WordAt({2, 1}), "foo");
+}
+
+TEST(Commands, TypingAndBackspaceRunsUndoAsTwoSteps) {
+    Control c;
+    Load(c.edit, "x|");
+    for (const char* ch : {"a", "b", "c"}) c.edit.RunCommand(ecChar, ch);
+    c.edit.RunCommand(ecDeleteLastChar);
+    c.edit.RunCommand(ecDeleteLastChar);
+    EXPECT_EQ(Marked(c.edit), "xa|");
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(Marked(c.edit), "xabc|");
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(Marked(c.edit), "x|");
+    EXPECT_FALSE(c.edit.TextBuffer().Undos().HasGroups());
+    c.edit.RunCommand(ecRedo);
+    c.edit.RunCommand(ecRedo);
+    EXPECT_EQ(Marked(c.edit), "xa|");
+    EXPECT_EQ(c.edit.TextBuffer().Undos().GroupCount(), 2);
+
+    c.edit.SetOptions(c.edit.Options() - TSet{eoGroupUndo});
+    c.edit.RunCommand(ecChar, "1");
+    c.edit.RunCommand(ecChar, "2");
+    EXPECT_EQ(c.edit.TextBuffer().Undos().GroupCount(), 4);
+}
+
+TEST(Commands, BlockIndentIsOneUndoStep) {
+    Control c;
+    Load(c.edit, "[a\n\tb\n   c|]");
+    c.edit.RunCommand(ecBlockIndent);
+    c.edit.RunCommand(ecBlockUnindent);
+    c.edit.RunCommand(ecBlockUnindent); // the same command again where the last left off: merged
+    EXPECT_EQ(c.edit.Text(), "a\n      b\n c\n");
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(c.edit.Text(), "  a\n\t  b\n     c\n");
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(Marked(c.edit), "[a\n\tb\n   c|]");
+    c.edit.RunCommand(ecRedo);
+    c.edit.RunCommand(ecRedo);
+    EXPECT_EQ(c.edit.Text(), "a\n      b\n c\n");
+    EXPECT_FALSE(c.edit.TextBuffer().Redos().HasGroups());
+}
+
+TEST(Commands, EventsAndHooks) {
+    Control c;
+    Load(c.edit, "a|b");
+    std::vector<std::string> seen;
+    c.edit.OnProcessCommand = [&](TCustomSynEdit& e, TSynEditorCommand& command, std::string& aChar, void*) {
+        EXPECT_EQ(&e, &c.edit);
+        seen.push_back("process " + std::to_string(command));
+        if (aChar == "q") aChar = "Q"; // the event may change the character
+    };
+    c.edit.OnProcessUserCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
+        seen.push_back("user " + std::to_string(command));
+    };
+    c.edit.OnCommandProcessed = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
+        seen.push_back("done " + std::to_string(command));
+    };
+    int first = 0, second = 0;
+    c.edit.RegisterCommandHook(&first, [&](TCustomSynEdit& e, bool after, bool& handled, TSynEditorCommand& command,
+                                           std::string&, void*, void* data) {
+        EXPECT_EQ(&e, &c.edit);
+        EXPECT_EQ(data, &first);
+        seen.push_back(std::string(after ? "after1 " : "before1 ") + std::to_string(command));
+        if (!after && command == ecDeleteChar) handled = true;
+    }, &first);
+    c.edit.RegisterCommandHook(&second, [&](TCustomSynEdit&, bool after, bool&, TSynEditorCommand& command,
+                                            std::string&, void*, void*) {
+        seen.push_back(std::string(after ? "after2 " : "before2 ") + std::to_string(command));
+    });
+    c.edit.RunCommand(ecChar, "q");
+    EXPECT_EQ(Marked(c.edit), "aQ|b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"process 511", "before2 511", "before1 511", "after2 511", "after1 511",
+                                              "done 511"}));
+    seen.clear();
+    c.edit.RunCommand(ecDeleteChar); // cancelled by the first hook
+    EXPECT_EQ(Marked(c.edit), "aQ|b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"process 502", "before2 502", "before1 502"}));
+    seen.clear();
+    c.edit.RunCommand(ecUserFirst + 5);
+    EXPECT_EQ(seen, (std::vector<std::string>{"user 1006", "before2 1006", "before1 1006", "after2 1006",
+                                              "after1 1006", "done 1006"}));
+    c.edit.UnregisterCommandHook(&first);
+    c.edit.UnregisterCommandHook(&first); // not registered: nothing happens
+    c.edit.RunCommand(ecDeleteChar);
+    EXPECT_EQ(Marked(c.edit), "aQ|");
+
+    seen.clear();
+    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
+        command = ecNone;
+    };
+    c.edit.RunCommand(ecChar, "z");
+    EXPECT_EQ(Marked(c.edit), "aQ|");
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(Commands, ScrollCommandsKeepTheCaretInTheView) {
+    Control c;
+    c.host.SetClientSize(81, 48); // 10 columns, 3 rows
+    c.edit.Resize();
+    c.edit.SetText("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+    c.edit.RunCommand(ecScrollDown);
+    EXPECT_EQ(c.edit.ViewTopLine(), 2);
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 2}));
+    c.edit.RunCommand(ecScrollUp);
+    EXPECT_EQ(c.edit.ViewTopLine(), 1);
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 2}));
+    c.edit.RunCommand(ecPageDown); // view and caret a page (3 rows) on
+    EXPECT_EQ(c.edit.CaretY(), 5);
+    EXPECT_EQ(c.edit.ViewTopLine(), 4);
+    c.edit.RunCommand(ecEditorBottom);
+    EXPECT_EQ(c.edit.ViewTopLine(), 8);
+    c.edit.SetCaretXY({1, 1});
+    for (int i = 0; i < 12; ++i) c.edit.RunCommand(ecChar, "x");
+    EXPECT_EQ(c.edit.ViewLeftColumn(), 10); // typing at the right edge scrolls by up to 25 columns
+    c.edit.RunCommand(ecScrollRight);
+    EXPECT_EQ(c.edit.ViewLeftColumn(), 11);
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{13, 1}));
+}
+
+TEST(Commands, GotoXYTakesACellFromData) {
+    Control c;
+    Load(c.edit, "|a\tb\ncd");
+    TPoint cell{9, 1};
+    c.edit.RunCommand(ecGotoXY, {}, &cell);
+    EXPECT_EQ(Marked(c.edit), "a\t|b\ncd");
+    cell = {2, 2};
+    c.edit.RunCommand(ecSelGotoXY, {}, &cell);
+    EXPECT_EQ(Marked(c.edit), "a\t[b\nc|]d");
+    c.edit.RunCommand(ecGotoXY); // no data: nothing
+    EXPECT_EQ(c.edit.CaretXY(), (TPoint{2, 2}));
+}
+
+// Faults of the landed key input.
+TEST(Commands, KeepCaretXSurvivesDownWithoutScrollPastEol) {
+    Control c;
+    c.edit.SetOptions((c.edit.Options() + TSet{eoKeepCaretX}) - TSet{eoScrollPastEol});
+    Load(c.edit, "abcdefgh|ij\nab\nabcdefghij");
+    c.edit.KeyDown(VK_DOWN, 0);
+    EXPECT_EQ(Marked(c.edit), "abcdefghij\nab|\nabcdefghij");
+    c.edit.KeyDown(VK_DOWN, 0);
+    EXPECT_EQ(Marked(c.edit), "abcdefghij\nab\nabcdefgh|ij");
+}
+
+TEST(Commands, ReadOnlyEditorDoesNotConsumeTypedCharacters) {
+    Control c;
+    Load(c.edit, "a|b");
+    std::vector<TSynEditorCommand> seen;
+    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
+        seen.push_back(command);
+    };
+    c.edit.SetReadOnly(true);
+    EXPECT_FALSE(c.edit.Utf8KeyPress("x")); // still runs ecChar, which changes nothing
+    EXPECT_EQ(seen, std::vector<TSynEditorCommand>{ecChar});
+    EXPECT_EQ(c.edit.Text(), "ab\n");
+    c.edit.SetReadOnly(false);
+    EXPECT_TRUE(c.edit.Utf8KeyPress("x"));
+    EXPECT_FALSE(c.edit.Utf8KeyPress("\x7f"));
+    EXPECT_EQ(c.edit.Text(), "axb\n");
+}
+
+TEST(Commands, KeyTranslationHooksSeeTheEditor) {
+    Control c;
+    TSynEdit* sender = nullptr;
+    c.edit.KeyTranslationHooks().Add([&](TSynEdit* editor, TVirtualKey, TShiftState, std::shared_ptr<void>&, bool&,
+                                         bool&, TSynEditorCommand&, bool, TSynEditKeyStrokes*&) { sender = editor; });
+    c.edit.KeyDown(VK_RIGHT, 0);
+    EXPECT_EQ(sender, &c.edit);
+}
+
+// Random command runs: undoing everything gives back the original bytes and the caret of the first
+// change, redoing
+// everything the final text; each command is at most one undo step.
+TEST(Commands, UndoOracleOverRandomCommands) {
+    const std::vector<TSynEditorCommand> commands = {
+        ecChar, ecChar, ecChar, ecDeleteLastChar, ecDeleteChar, ecLineBreak, ecInsertLine, ecTab,
+        ecDeleteWord, ecDeleteLastWord, ecDeleteEOL, ecDeleteBOL, ecDeleteLine, ecBlockIndent, ecBlockUnindent,
+        ecShiftTab, ecLeft, ecRight, ecUp, ecDown, ecWordLeft, ecWordRight, ecSelRight, ecSelDown, ecSelWordLeft,
+        ecLineEnd, ecLineStart, ecToggleMode, ecColSelDown, ecColSelRight};
+    const char* sample = "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        Control c;
+        if (seed % 3 == 0) c.edit.SetOptions(c.edit.Options() + TSet{eoTabIndent} - TSet{eoTabsToSpaces});
+        if (seed % 4 == 0) c.edit.SetOptions(c.edit.Options() - TSet{eoGroupUndo});
+        if (seed % 5 == 0) c.edit.SetOptions(c.edit.Options() - TSet{eoScrollPastEol});
+        c.edit.SetText(sample);
+        c.edit.SetCaretXY({int(random() % 12) + 1, int(random() % 7) + 1});
+        const std::string original = c.edit.Text();
+        TPoint caretAtFirstChange{-1, -1};
+        int changing = 0;
+        for (int step = 0; step < 40; ++step) {
+            const TSynEditorCommand command = commands[random() % commands.size()];
+            const int before = c.edit.TextBuffer().Undos().GroupCount();
+            const TPoint caretBefore = c.edit.CaretXY();
+            c.edit.RunCommand(command, std::string(1, "ab \xE4"[random() % 3]));
+            const int after = c.edit.TextBuffer().Undos().GroupCount();
+            ASSERT_LE(after, before + 1) << "seed " << seed << " command " << command;
+            if (after > before && ++changing == 1) caretAtFirstChange = caretBefore;
+        }
+        const std::string final = c.edit.Text();
+        int undone = 0;
+        while (c.edit.TextBuffer().Undos().HasGroups()) {
+            ASSERT_TRUE(c.edit.Undo());
+            ASSERT_LT(++undone, 100);
+        }
+        EXPECT_EQ(c.edit.Text(), original) << "seed " << seed;
+        if (changing > 0) {
+            EXPECT_EQ(c.edit.CaretXY(), caretAtFirstChange) << "seed " << seed;
+        }
+        EXPECT_LE(undone, changing);
+        while (c.edit.TextBuffer().Redos().HasGroups()) ASSERT_TRUE(c.edit.Redo());
+        EXPECT_EQ(c.edit.Text(), final) << "seed " << seed;
+    }
+}
