@@ -361,7 +361,6 @@ void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {
 // ---- view and caret
 
 void TCustomSynEdit::ViewTopLineChanged(int previousTopLine) {
-    markupManager_->SetTopLine(ViewTopLine());
     if (stateFlags_.Contains(sfPainting)) DebugLog("SetTopline inside paint");
     ScrollToNewTop(previousTopLine);
     UpdateScreenCaret();
@@ -374,10 +373,7 @@ void TCustomSynEdit::ViewLeftColumnChanged() {
     RaiseStatusChange({scLeftChar});
 }
 
-void TCustomSynEdit::VisibleAreaMeasured() {
-    markupManager_->SetLinesInWindow(VisibleRows());
-    RaiseStatusChange({scLinesInWindow});
-}
+void TCustomSynEdit::VisibleAreaMeasured() { RaiseStatusChange({scLinesInWindow}); }
 
 void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
     if (!host_.HandleAllocated()) return;
@@ -752,7 +748,7 @@ void TCustomSynEdit::UpdateScreenCaretClip() {
 }
 
 void TCustomSynEdit::MoveCaretToVisibleArea() {
-    if (!host_.HandleAllocated() || stateFlags_.Contains(sfEnsureCursorPos)) return;
+    if (!host_.HandleAllocated() || StateFlags().Contains(sfEnsureCursorPos)) return;
     const TPoint cell = caret_->CellPoint();
     TPoint target = cell;
     const int leftCellX = ViewLeftColumn();
@@ -779,7 +775,6 @@ void TCustomSynEdit::WindowCreated() {
 void TCustomSynEdit::Resize() {
     TSynScreenCaretLock lock(*screenCaret_);
     if (!scroll_->SizeChanged()) return;
-    if (markupManager_->LinesInWindow() != VisibleRows()) RaiseStatusChange({scLinesInWindow});
     UpdateScreenCaretClip();
     UpdateScreenCaret();
 }
