@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterSQL.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -23,6 +24,12 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
 void ApplyHighlighterFormSettings(TSynCssSyn& css) {
     css.SetEnabled(false);
     css.SetDefaultFilter("Fichiers de styles (*.css)|*.css");
+}
+
+void ApplyHighlighterFormSettings(TSynSQLSyn& sql) {
+    sql.SetEnabled(false);
+    sql.SetSQLDialect(sqlSybase);
+    sql.SetDefaultFilter("Fichiers SQL (*.sql)|*.sql");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -10,6 +10,7 @@ class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
+class TSynSQLSyn;
 
 namespace editor_form {
 
@@ -37,6 +38,9 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
 
 // The stored settings of the style-sheet highlighter component.
 void ApplyHighlighterFormSettings(TSynCssSyn& css);
+
+// The stored settings of the SQL highlighter component.
+void ApplyHighlighterFormSettings(TSynSQLSyn& sql);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

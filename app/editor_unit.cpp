@@ -24,6 +24,7 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "platform/qt/eventguard.h"
+#include "highlight/SynHighlighterSQL.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -267,6 +268,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCppSyn1);
     SynCssSyn1 = std::make_unique<TSynCssSyn>();
     ApplyHighlighterFormSettings(*SynCssSyn1);
+    SynSQLSyn1 = std::make_unique<TSynSQLSyn>();
+    ApplyHighlighterFormSettings(*SynSQLSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -312,6 +315,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
+        {{".sql"}, SynSQLSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -25,6 +25,7 @@ class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
+class TSynSQLSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -107,6 +108,7 @@ public:
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
+    std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
 
 public slots:
     void btnNewClick();

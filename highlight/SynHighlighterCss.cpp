@@ -2,6 +2,8 @@
 // that run on from the previous line.
 #include "highlight/SynHighlighterCss.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace quillet {
@@ -50,13 +52,22 @@ constexpr int kMaxKey = 250;
 constexpr int kMaxKeywordLength = 27;
 
 // Letters 1 to 26 ignoring case, '_' 31, '-' -19, anything else (the digits) 0.
-constexpr int CharValue(unsigned char c) {
+constexpr int CharValueOf(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
     if (c == '_') return 31;
     if (c == '-') return -19;
     return 0;
 }
+
+constexpr auto kCharValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = static_cast<signed char>(CharValueOf(static_cast<unsigned char>(c)));
+    return t;
+}();
+
+constexpr int CharValue(unsigned char c) { return kCharValues[c]; }
 
 constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -66,10 +77,6 @@ constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool IsWordChar(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '-';
-}
-
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
 }
 
 constexpr bool IsHexDigit(unsigned char c) {
@@ -90,8 +97,6 @@ constexpr bool StartsKnownToken(unsigned char c) {
 constexpr bool ExtendsUnknown(unsigned char c) {
     return (c >= 128 && c <= 191) || !StartsKnownToken(c);
 }
-
-constexpr bool IsLineBreakChar(unsigned char c) { return c == '\n' || c == '\r'; }
 
 // The keywords of each key in [kMinKey, kMaxKey].
 const std::vector<std::string_view>& KeywordsOfKey(int key) {
@@ -148,38 +153,30 @@ std::string TSynCssSyn::ExampleText() const {
 }
 
 int TSynCssSyn::KeywordKey(std::string_view word) {
-    int key = 0;
+    long long key = 0;
     for (unsigned char c : word)
         key += CharValue(c);
-    return key;
+    // Clamped, so that no word is long enough to overflow the result.
+    return int(std::clamp<long long>(key, INT_MIN, INT_MAX));
 }
 
 bool TSynCssSyn::IsKeyword(std::string_view word) {
     if (word.size() > std::size_t(kMaxKeywordLength)) return false;
     const int key = KeywordKey(word);
     if (key < kMinKey || key > kMaxKey) return false;
+    return IsKeywordOfKey(word, key);
+}
+
+bool TSynCssSyn::IsKeywordOfKey(std::string_view word, int key) {
     for (std::string_view keyword : KeywordsOfKey(key))
         if (keyword.size() == word.size() && SameValues(keyword, word)) return true;
     return false;
 }
 
 TSynHighlighterAttributes* TSynCssSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
+    return TSynStdAttributes{commentAttri_, identifierAttri_, keyAttri_,
+                             stringAttri_,  spaceAttri_,      symbolAttri_}
+        .Get(kind);
 }
 
 void TSynCssSyn::InitProcTable() {
@@ -188,10 +185,8 @@ void TSynCssSyn::InitProcTable() {
         TProc proc = &TSynCssSyn::UnknownProc;
         if (ch == 0)
             proc = &TSynCssSyn::NullProc;
-        else if (ch == '\r')
-            proc = &TSynCssSyn::CRProc;
-        else if (ch == '\n')
-            proc = &TSynCssSyn::LFProc;
+        else if (IsLineBreakChar(ch))
+            proc = &TSynCssSyn::LineBreakProc;
         else if (IsSpaceChar(ch))
             proc = &TSynCssSyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_')
@@ -231,20 +226,8 @@ void TSynCssSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynCssSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
-    NextToken();
-}
-
 void TSynCssSyn::RestoreRange(TSynRangeValue value) {
     range_ = value == TSynRangeValue(rsCStyle) ? rsCStyle : rsUnknown;
-}
-
-std::string_view TSynCssSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 TSynHighlighterAttributes* TSynCssSyn::TokenAttribute() const {
@@ -285,40 +268,31 @@ void TSynCssSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynCssSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is an odd character, never the line end.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynCssSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynCssSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(At(run_)));
+    SkipSpaces();
 }
 
-void TSynCssSyn::CRProc() {
+void TSynCssSyn::LineBreakProc() {
     tokenId_ = tkSpace;
-    ++run_;
-    if (At(run_) == '\n') ++run_;
-}
-
-void TSynCssSyn::LFProc() {
-    tokenId_ = tkSpace;
-    ++run_;
+    SkipLineBreak();
 }
 
 void TSynCssSyn::IdentProc() {
     const int start = run_;
-    while (run_ < lineLength_ && IsWordChar(At(run_)))
+    int key = 0;
+    while (run_ < lineLength_ && IsWordChar(At(run_))) {
+        if (run_ - start < kMaxKeywordLength) key += CharValue(At(run_));
         ++run_;
-    tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
-                                                                                      : tkIdentifier;
+    }
+    const int length = run_ - start;
+    // Past the longest keyword the key may be anything: such a word is never a keyword.
+    tokenId_ = length <= kMaxKeywordLength && key >= kMinKey && key <= kMaxKey &&
+                       IsKeywordOfKey(std::string_view(line_ + start, std::size_t(length)), key)
+                   ? tkKey
+                   : tkIdentifier;
 }
 
 void TSynCssSyn::NumberProc() {

@@ -1,7 +1,7 @@
 // The style-sheet highlighter: property names and units, comments, strings, numbers and colours.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-class TSynCssSyn : public TSynCustomHighlighter {
+class TSynCssSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -38,11 +38,8 @@ public:
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();
 
-    void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
@@ -65,18 +62,13 @@ public:
 private:
     using TProc = void (TSynCssSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] unsigned char At(int index) const {
-        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
-    }
-    [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
-
+    // Whether `word`, whose key is `key` (within the keyword keys), is a keyword.
+    [[nodiscard]] static bool IsKeywordOfKey(std::string_view word, int key);
     void InitProcTable();
 
     void NullProc();
     void SpaceProc();
-    void CRProc();
-    void LFProc();
+    void LineBreakProc();
     void IdentProc();
     void NumberProc();
     void HexProc();
@@ -89,10 +81,6 @@ private:
     void CommentProc();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnknown;
 

@@ -4,6 +4,7 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterSQL.h"
 
 namespace quillet {
 namespace {
@@ -17,6 +18,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>},
     {"pas", &Make<TSynFreePascalSyn>},
     {"css", &Make<TSynCssSyn>},
+    {"sql", &Make<TSynSQLSyn>},
 };
 
 } // namespace

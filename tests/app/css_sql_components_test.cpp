@@ -7,6 +7,7 @@
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterSQL.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -21,6 +22,15 @@ TEST(CssSqlComponents, StoredSettings) {
         EXPECT_TRUE(css.AttributeAt(i)->IsDefault()) << css.AttributeAt(i)->KeyName();
         EXPECT_EQ(css.AttributeAt(i)->FrameEdges(), TSynFrameEdges::sfeAround);
     }
+    const TSynSQLSyn& sql = *window.SynSQLSyn1;
+    EXPECT_FALSE(sql.Enabled());
+    EXPECT_EQ(sql.DefaultFilter(), "Fichiers SQL (*.sql)|*.sql");
+    EXPECT_EQ(sql.SQLDialect(), sqlSybase);
+    EXPECT_TRUE(sql.TableNames().empty());
+    for (int i = 0; i < sql.AttributeCount(); ++i) {
+        EXPECT_TRUE(sql.AttributeAt(i)->IsDefault()) << sql.AttributeAt(i)->KeyName();
+        EXPECT_EQ(sql.AttributeAt(i)->FrameEdges(), TSynFrameEdges::sfeAround);
+    }
 }
 
 TEST(CssSqlComponents, ExtensionsSelectTheirHighlighter) {
@@ -30,6 +40,9 @@ TEST(CssSqlComponents, ExtensionsSelectTheirHighlighter) {
     EXPECT_EQ(window.editExt->text().toStdString(), ".css");
     window.SetHighlightLang(".CSS"); // compared byte for byte: no match keeps the last one
     EXPECT_EQ(window.SynEdit().Highlighter(), window.SynCssSyn1.get());
+    window.SetHighlightLang(".sql");
+    EXPECT_EQ(window.SynEdit().Highlighter(), window.SynSQLSyn1.get());
+    EXPECT_EQ(window.editExt->text().toStdString(), ".sql");
 }
 
 } // namespace
