@@ -164,7 +164,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     // The layers hear of caret and view changes once a batch is over.
     statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
                         [this](TSynStatusChanges changes) {
-                            markupManager_->SetLinesInWindow(LinesInWindow());
+                            markupManager_->SetLinesInWindow(VisibleRows());
                             markupManager_->SetTopLine(ViewTopLine());
                             if (changes.Contains(scCaretX) || changes.Contains(scCaretY) ||
                                 changes.Contains(scSelection))
@@ -880,7 +880,7 @@ void TCustomSynEdit::WindowCreated() {
 void TCustomSynEdit::Resize() {
     TSynScreenCaretLock lock(*screenCaret_);
     if (!scroll_->SizeChanged()) return;
-    if (markupManager_->LinesInWindow() != LinesInWindow()) RaiseStatusChange({scLinesInWindow});
+    if (markupManager_->LinesInWindow() != VisibleRows()) RaiseStatusChange({scLinesInWindow});
     UpdateScreenCaretClip();
     UpdateScreenCaret();
 }
