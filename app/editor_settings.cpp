@@ -5,6 +5,7 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterXML.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -30,6 +31,14 @@ void ApplyHighlighterFormSettings(TSynSQLSyn& sql) {
     sql.SetEnabled(false);
     sql.SetSQLDialect(sqlSybase);
     sql.SetDefaultFilter("Fichiers SQL (*.sql)|*.sql");
+}
+
+void ApplyHighlighterFormSettings(TSynXMLSyn& xml) {
+    xml.SetEnabled(false);
+    for (int i = 0; i < xml.AttributeCount(); ++i)
+        xml.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
+    xml.SetWantBracesParsed(false);
+    xml.SetDefaultFilter("Documents XML (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -11,6 +11,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
+class TSynXMLSyn;
 
 namespace editor_form {
 
@@ -41,6 +42,9 @@ void ApplyHighlighterFormSettings(TSynCssSyn& css);
 
 // The stored settings of the SQL highlighter component.
 void ApplyHighlighterFormSettings(TSynSQLSyn& sql);
+
+// The stored settings of the XML highlighter component.
+void ApplyHighlighterFormSettings(TSynXMLSyn& xml);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

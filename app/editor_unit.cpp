@@ -25,6 +25,7 @@
 #include "highlight/SynHighlighterCss.h"
 #include "platform/qt/eventguard.h"
 #include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterXML.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -270,6 +271,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynCssSyn1);
     SynSQLSyn1 = std::make_unique<TSynSQLSyn>();
     ApplyHighlighterFormSettings(*SynSQLSyn1);
+    SynXMLSyn1 = std::make_unique<TSynXMLSyn>();
+    ApplyHighlighterFormSettings(*SynXMLSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -315,6 +318,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
+        {{".xml"}, SynXMLSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
     };
     for (const Row& row : table)

@@ -26,6 +26,7 @@ class TSynEdit;
 class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
+class TSynXMLSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -109,6 +110,7 @@ public:
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
     std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
+    std::unique_ptr<TSynXMLSyn> SynXMLSyn1;
 
 public slots:
     void btnNewClick();

@@ -5,6 +5,7 @@
 #include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterXML.h"
 
 namespace quillet {
 namespace {
@@ -19,6 +20,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"pas", &Make<TSynFreePascalSyn>},
     {"css", &Make<TSynCssSyn>},
     {"sql", &Make<TSynSQLSyn>},
+    {"xml", &Make<TSynXMLSyn>},
 };
 
 } // namespace
