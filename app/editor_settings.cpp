@@ -6,6 +6,7 @@
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterHTML.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -39,6 +40,13 @@ void ApplyHighlighterFormSettings(TSynXMLSyn& xml) {
         xml.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
     xml.SetWantBracesParsed(false);
     xml.SetDefaultFilter("Documents XML (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
+}
+
+void ApplyHighlighterFormSettings(TSynHTMLSyn& html) {
+    html.SetEnabled(false);
+    for (int i = 0; i < html.AttributeCount(); ++i)
+        html.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
+    html.SetDefaultFilter("Documents HTML (*.htm,*.html)|*.htm;*.html");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -12,6 +12,7 @@ class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
 class TSynXMLSyn;
+class TSynHTMLSyn;
 
 namespace editor_form {
 
@@ -45,6 +46,9 @@ void ApplyHighlighterFormSettings(TSynSQLSyn& sql);
 
 // The stored settings of the XML highlighter component.
 void ApplyHighlighterFormSettings(TSynXMLSyn& xml);
+
+// The stored settings of the HTML highlighter component.
+void ApplyHighlighterFormSettings(TSynHTMLSyn& html);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -26,6 +26,7 @@
 #include "platform/qt/eventguard.h"
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterHTML.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -273,6 +274,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynSQLSyn1);
     SynXMLSyn1 = std::make_unique<TSynXMLSyn>();
     ApplyHighlighterFormSettings(*SynXMLSyn1);
+    SynHTMLSyn1 = std::make_unique<TSynHTMLSyn>();
+    ApplyHighlighterFormSettings(*SynHTMLSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -318,6 +321,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
+        {{".html"}, SynHTMLSyn1.get()},
         {{".xml"}, SynXMLSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
     };

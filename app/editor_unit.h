@@ -27,6 +27,7 @@ class TSynCppSyn;
 class TSynCssSyn;
 class TSynSQLSyn;
 class TSynXMLSyn;
+class TSynHTMLSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -111,6 +112,7 @@ public:
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
     std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
     std::unique_ptr<TSynXMLSyn> SynXMLSyn1;
+    std::unique_ptr<TSynHTMLSyn> SynHTMLSyn1;
 
 public slots:
     void btnNewClick();

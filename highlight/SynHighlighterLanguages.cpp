@@ -6,6 +6,7 @@
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterHTML.h"
 
 namespace quillet {
 namespace {
@@ -21,6 +22,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"css", &Make<TSynCssSyn>},
     {"sql", &Make<TSynSQLSyn>},
     {"xml", &Make<TSynXMLSyn>},
+    {"html", &Make<TSynHTMLSyn>},
 };
 
 } // namespace
