@@ -7,6 +7,7 @@
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterAny.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -47,6 +48,11 @@ void ApplyHighlighterFormSettings(TSynHTMLSyn& html) {
     for (int i = 0; i < html.AttributeCount(); ++i)
         html.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
     html.SetDefaultFilter("Documents HTML (*.htm,*.html)|*.htm;*.html");
+}
+
+void ApplyHighlighterFormSettings(TSynAnySyn& ixo) {
+    ixo.SetEnabled(false);
+    ApplyIxoConfiguration(ixo);
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

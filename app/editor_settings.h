@@ -13,6 +13,7 @@ class TSynCssSyn;
 class TSynSQLSyn;
 class TSynXMLSyn;
 class TSynHTMLSyn;
+class TSynAnySyn;
 
 namespace editor_form {
 
@@ -49,6 +50,9 @@ void ApplyHighlighterFormSettings(TSynXMLSyn& xml);
 
 // The stored settings of the HTML highlighter component.
 void ApplyHighlighterFormSettings(TSynHTMLSyn& html);
+
+// The stored settings of the Ixo component, a configurable keyword highlighter.
+void ApplyHighlighterFormSettings(TSynAnySyn& ixo);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

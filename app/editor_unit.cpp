@@ -27,6 +27,7 @@
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterAny.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -276,6 +277,8 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynXMLSyn1);
     SynHTMLSyn1 = std::make_unique<TSynHTMLSyn>();
     ApplyHighlighterFormSettings(*SynHTMLSyn1);
+    SynIxoSyn1 = std::make_unique<TSynAnySyn>();
+    ApplyHighlighterFormSettings(*SynIxoSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -324,6 +327,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".html"}, SynHTMLSyn1.get()},
         {{".xml"}, SynXMLSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
+        {{".ixo"}, SynIxoSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -28,6 +28,7 @@ class TSynCssSyn;
 class TSynSQLSyn;
 class TSynXMLSyn;
 class TSynHTMLSyn;
+class TSynAnySyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -113,6 +114,7 @@ public:
     std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
     std::unique_ptr<TSynXMLSyn> SynXMLSyn1;
     std::unique_ptr<TSynHTMLSyn> SynHTMLSyn1;
+    std::unique_ptr<TSynAnySyn> SynIxoSyn1;
 
 public slots:
     void btnNewClick();

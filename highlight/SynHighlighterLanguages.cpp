@@ -7,12 +7,19 @@
 #include "highlight/SynHighlighterSQL.h"
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterAny.h"
 
 namespace quillet {
 namespace {
 
 template <typename T> std::unique_ptr<TSynCustomHighlighter> Make() {
     return std::make_unique<T>();
+}
+
+std::unique_ptr<TSynCustomHighlighter> MakeIxo() {
+    auto any = std::make_unique<TSynAnySyn>();
+    ApplyIxoConfiguration(*any);
+    return any;
 }
 
 // Append new rows at the end: fuzz corpora pick languages by index.
@@ -23,6 +30,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"sql", &Make<TSynSQLSyn>},
     {"xml", &Make<TSynXMLSyn>},
     {"html", &Make<TSynHTMLSyn>},
+    {"ixo", &MakeIxo},
 };
 
 } // namespace
