@@ -255,13 +255,7 @@ void TSynAnySyn::NextToken() {
 
 void TSynAnySyn::BlockCommentProc(std::string_view closer) {
     tokenId_ = tkComment;
-    const std::size_t end = LineText().find(closer, std::size_t(run_));
-    if (end == std::string::npos) {
-        run_ = lineLength_;
-        return;
-    }
-    run_ = int(end + closer.size());
-    range_ = rsUnKnown;
+    if (SkipPastCloser(closer)) range_ = rsUnKnown;
 }
 
 void TSynAnySyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }

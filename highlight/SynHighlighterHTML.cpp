@@ -334,13 +334,12 @@ void TSynHTMLSyn::AmpersandProc() {
 
 void TSynHTMLSyn::LessThanProc() {
     SetVoidTag(false);
-    const std::string& text = LineText();
-    if (text.compare(std::size_t(run_), 4, "<!--") == 0) {
+    if (LookingAt("<!--")) {
         tokenId_ = tkComment;
         run_ += 4;
         SetState(rsComment);
         PushXmlBlock(cfbtHtmlComment);
-    } else if (text.compare(std::size_t(run_), 2, "<%") == 0) {
+    } else if (LookingAt("<%")) {
         tokenId_ = tkASP;
         run_ += 2;
         SetState(rsASP);
@@ -437,12 +436,7 @@ void TSynHTMLSyn::TextProc() {
 void TSynHTMLSyn::CloserProc(std::string_view closer, TtkTokenKind kind,
                              THtmlCodeFoldBlockType type) {
     tokenId_ = kind;
-    const std::size_t end = LineText().find(closer, std::size_t(run_));
-    if (end == std::string::npos) {
-        run_ = lineLength_;
-        return;
-    }
-    run_ = int(end + closer.size());
+    if (!SkipPastCloser(closer)) return;
     SetState(rsText);
     PopXmlBlockOf(type);
 }

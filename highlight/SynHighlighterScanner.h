@@ -61,6 +61,21 @@ protected:
     void SkipLineBreak() {
         if (At(run_++) == '\r' && At(run_) == '\n') ++run_;
     }
+    // Whether the line holds `s` at the scan position.
+    [[nodiscard]] bool LookingAt(std::string_view s) const {
+        return std::string_view(line_, std::size_t(lineLength_)).substr(std::size_t(run_)).starts_with(s);
+    }
+    // Past the next `closer` (true), or to the line end when the line holds none (false).
+    bool SkipPastCloser(std::string_view closer) {
+        const std::size_t end =
+            std::string_view(line_, std::size_t(lineLength_)).find(closer, std::size_t(run_));
+        if (end == std::string_view::npos) {
+            run_ = lineLength_;
+            return false;
+        }
+        run_ = int(end + closer.size());
+        return true;
+    }
     // Up to a line break or the line end.
     void SkipToLineBreak() {
         while (run_ < lineLength_ && !IsLineBreakChar(At(run_)))

@@ -193,33 +193,30 @@ void TSynXMLSyn::LineBreakProc() {
 }
 
 void TSynXMLSyn::LessThanProc() {
-    auto startsWith = [this](std::string_view s) {
-        return LineText().compare(std::size_t(run_), s.size(), s) == 0;
-    };
-    if (startsWith("</")) {
+    if (LookingAt("</")) {
         tokenId_ = tkSymbol;
         run_ += 2;
         SetState(rsCloseElement);
-    } else if (startsWith("<!--")) {
+    } else if (LookingAt("<!--")) {
         tokenId_ = tkSymbol;
         run_ += 4;
         SetState(rsComment);
         PushXmlBlock(cfbtXmlComment);
-    } else if (startsWith("<!DOCTYPE")) {
+    } else if (LookingAt("<!DOCTYPE")) {
         tokenId_ = tkDocType;
         run_ += 9;
         SetState(rsDocType);
         PushXmlBlock(cfbtXmlDocType);
-    } else if (startsWith("<![CDATA[")) {
+    } else if (LookingAt("<![CDATA[")) {
         tokenId_ = tkCDATA;
         run_ += 9;
         SetState(rsCDATA);
         PushXmlBlock(cfbtXmlCData);
-    } else if (startsWith("<!")) {
+    } else if (LookingAt("<!")) {
         tokenId_ = tkSymbol;
         run_ += 2;
         SetState(rsElement);
-    } else if (startsWith("<?")) {
+    } else if (LookingAt("<?")) {
         tokenId_ = tkProcessingInstruction;
         run_ += 2;
         SetState(rsProcessingInstruction);
@@ -427,8 +424,7 @@ void TSynXMLSyn::TextProc() {
 }
 
 void TSynXMLSyn::CommentProc() {
-    const std::string& text = LineText();
-    if (text.compare(std::size_t(run_), 3, "-->") == 0) {
+    if (LookingAt("-->")) {
         tokenId_ = tkSymbol;
         run_ += 3;
         SetState(rsText);
@@ -436,19 +432,14 @@ void TSynXMLSyn::CommentProc() {
         return;
     }
     tokenId_ = tkComment;
-    const std::size_t end = text.find("-->", std::size_t(run_));
+    const std::size_t end = LineText().find("-->", std::size_t(run_));
     run_ = end == std::string::npos ? lineLength_ : int(end);
 }
 
 void TSynXMLSyn::SectionProc(std::string_view closer, TtkTokenKind kind,
                              TXmlCodeFoldBlockType type) {
     tokenId_ = kind;
-    const std::size_t end = LineText().find(closer, std::size_t(run_));
-    if (end == std::string::npos) {
-        run_ = lineLength_;
-        return;
-    }
-    run_ = int(end + closer.size());
+    if (!SkipPastCloser(closer)) return;
     SetState(rsText);
     PopXmlBlockOf(type);
 }
