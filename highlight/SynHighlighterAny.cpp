@@ -177,11 +177,13 @@ void TSynAnySyn::SetDollarVariables(bool value) {
     NotifyHighlightChange();
 }
 
-bool TSynAnySyn::InList(const std::vector<std::string>& list, std::string_view word) {
-    return std::binary_search(list.begin(), list.end(), UpperAscii(word));
+bool TSynAnySyn::InList(const std::vector<std::string>& list, std::string_view upperWord) {
+    return !list.empty() && std::binary_search(list.begin(), list.end(), upperWord, std::less<>());
 }
 
-bool TSynAnySyn::IsReservedWord(std::string_view word) const { return InList(keyWords_, word); }
+bool TSynAnySyn::IsReservedWord(std::string_view word) const {
+    return InList(keyWords_, UpperAscii(word));
+}
 
 // ---- scanning
 
@@ -278,7 +280,11 @@ void TSynAnySyn::SymbolOneProc() {
 void TSynAnySyn::IdentProc() {
     while (run_ < lineLength_ && IsWordChar(At(run_)))
         ++run_;
-    const std::string_view word(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
+    // Upper-cased once into a buffer kept between words: the lists hold upper-case words.
+    upperWord_.assign(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
+    for (char& c : upperWord_)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    const std::string_view word = upperWord_;
     if (InList(keyWords_, word))
         tokenId_ = markup_ && !inTag_ ? tkIdentifier : tkKey;
     else if (InList(constants_, word))

@@ -106,7 +106,8 @@ private:
     static constexpr TSynRangeValue kInTag = 0x10;
 
     void MakeMethodTables();
-    [[nodiscard]] static bool InList(const std::vector<std::string>& list, std::string_view word);
+    [[nodiscard]] static bool InList(const std::vector<std::string>& list,
+                                     std::string_view upperWord);
     [[nodiscard]] char Delimiter() const { return stringDelim_ == sdDoubleQuote ? '"' : '\''; }
     // The comment that runs to `closer`, from the scan position; the state ends at the closer.
     void BlockCommentProc(std::string_view closer);
@@ -134,6 +135,7 @@ private:
     TtkTokenKind tokenId_ = tkNull;
     TRangeState range_ = rsUnKnown;
     bool inTag_ = false;
+    std::string upperWord_;
 
     TCommentStyles comments_;
     bool detectPreprocessor_ = false;
