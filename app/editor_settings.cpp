@@ -15,6 +15,9 @@
 #include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
+#include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterAny.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -100,6 +103,26 @@ void ApplyHighlighterFormSettings(TSynVBSyn& vb) {
 void ApplyHighlighterFormSettings(TSynIniSyn& ini) {
     ini.SetEnabled(false);
     ini.SetDefaultFilter("Fichiers INI (*.ini)|*.ini");
+}
+
+void ApplyHighlighterFormSettings(TSynXMLSyn& xml) {
+    xml.SetEnabled(false);
+    for (int i = 0; i < xml.AttributeCount(); ++i)
+        xml.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
+    xml.SetWantBracesParsed(false);
+    xml.SetDefaultFilter("Documents XML (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
+}
+
+void ApplyHighlighterFormSettings(TSynHTMLSyn& html) {
+    html.SetEnabled(false);
+    for (int i = 0; i < html.AttributeCount(); ++i)
+        html.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
+    html.SetDefaultFilter("Documents HTML (*.htm,*.html)|*.htm;*.html");
+}
+
+void ApplyHighlighterFormSettings(TSynAnySyn& ixo) {
+    ixo.SetEnabled(false);
+    ApplyIxoConfiguration(ixo);
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

@@ -21,6 +21,9 @@ class TSynBatSyn;
 class TSynPythonSyn;
 class TSynVBSyn;
 class TSynIniSyn;
+class TSynXMLSyn;
+class TSynHTMLSyn;
+class TSynAnySyn;
 
 namespace editor_form {
 
@@ -74,6 +77,15 @@ void ApplyHighlighterFormSettings(TSynVBSyn& vb);
 
 // The stored settings of the INI highlighter component.
 void ApplyHighlighterFormSettings(TSynIniSyn& ini);
+
+// The stored settings of the XML highlighter component.
+void ApplyHighlighterFormSettings(TSynXMLSyn& xml);
+
+// The stored settings of the HTML highlighter component.
+void ApplyHighlighterFormSettings(TSynHTMLSyn& html);
+
+// The stored settings of the Ixo component, a configurable keyword highlighter.
+void ApplyHighlighterFormSettings(TSynAnySyn& ixo);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -35,6 +35,9 @@
 #include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
+#include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterAny.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -305,6 +308,12 @@ void TQuillet::BuildEditor() {
     ApplyHighlighterFormSettings(*SynVBSyn1);
     SynIniSyn1 = std::make_unique<TSynIniSyn>();
     ApplyHighlighterFormSettings(*SynIniSyn1);
+    SynXMLSyn1 = std::make_unique<TSynXMLSyn>();
+    ApplyHighlighterFormSettings(*SynXMLSyn1);
+    SynHTMLSyn1 = std::make_unique<TSynHTMLSyn>();
+    ApplyHighlighterFormSettings(*SynHTMLSyn1);
+    SynIxoSyn1 = std::make_unique<TSynAnySyn>();
+    ApplyHighlighterFormSettings(*SynIxoSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -351,6 +360,8 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".py"}, SynPythonSyn1.get()},
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
         {{".css"}, SynCssSyn1.get()},
+        {{".html"}, SynHTMLSyn1.get()},
+        {{".xml"}, SynXMLSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
         // Interim: Pascal attaches ahead of the rows between it and C/C++ in the full table.
         {{".pas", ".pp"}, SynFreePascalSyn1.get()},
@@ -362,6 +373,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".sh"}, SynUNIXShellScriptSyn1.get()},
         {{".bas", ".vb"}, SynVBSyn1.get()},
         {{".ini"}, SynIniSyn1.get()},
+        {{".ixo"}, SynIxoSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {

@@ -36,6 +36,9 @@ class TSynBatSyn;
 class TSynPythonSyn;
 class TSynVBSyn;
 class TSynIniSyn;
+class TSynXMLSyn;
+class TSynHTMLSyn;
+class TSynAnySyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
@@ -129,6 +132,9 @@ public:
     std::unique_ptr<TSynPythonSyn> SynPythonSyn1;
     std::unique_ptr<TSynVBSyn> SynVBSyn1;
     std::unique_ptr<TSynIniSyn> SynIniSyn1;
+    std::unique_ptr<TSynXMLSyn> SynXMLSyn1;
+    std::unique_ptr<TSynHTMLSyn> SynHTMLSyn1;
+    std::unique_ptr<TSynAnySyn> SynIxoSyn1;
 
 public slots:
     void btnNewClick();

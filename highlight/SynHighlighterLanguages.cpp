@@ -14,12 +14,21 @@
 #include "highlight/SynHighlighterIni.h"
 #include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
+#include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterAny.h"
 
 namespace quillet {
 namespace {
 
 template <typename T> std::unique_ptr<TSynCustomHighlighter> Make() {
     return std::make_unique<T>();
+}
+
+std::unique_ptr<TSynCustomHighlighter> MakeIxo() {
+    auto any = std::make_unique<TSynAnySyn>();
+    ApplyIxoConfiguration(*any);
+    return any;
 }
 
 // Append new rows at the end: fuzz corpora pick languages by index.
@@ -37,6 +46,9 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"python", &Make<TSynPythonSyn>},
     {"vb", &Make<TSynVBSyn>},
     {"ini", &Make<TSynIniSyn>},
+    {"xml", &Make<TSynXMLSyn>},
+    {"html", &Make<TSynHTMLSyn>},
+    {"ixo", &MakeIxo},
 };
 
 } // namespace

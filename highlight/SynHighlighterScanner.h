@@ -9,16 +9,19 @@
 namespace quillet {
 
 // A line ends at its length: a NUL byte inside it is an ordinary byte. A language derives from
-// this, scans its tokens from `run_` and keeps `tokenPos_` at the start of the current one.
-class TSynScannerBase : public TSynCustomHighlighter {
+// this (on the plain or the folding highlighter), scans its tokens from `run_` and keeps
+// `tokenPos_` at the start of the current one.
+template <typename TBase> class TSynScannerOf : public TBase {
 public:
+    using TBase::TBase;
+
     // Points the scanner at the start of `text`, then makes its first token current.
     void BeginLine(std::string_view text, int index) override {
-        TSynCustomHighlighter::BeginLine(text, index);
-        line_ = LineText().data();
-        lineLength_ = int(LineText().size());
+        TBase::BeginLine(text, index);
+        line_ = this->LineText().data();
+        lineLength_ = int(this->LineText().size());
         run_ = 0;
-        NextToken();
+        this->NextToken();
     }
     [[nodiscard]] std::string_view TokenSpan() const override {
         return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
@@ -58,6 +61,21 @@ protected:
     void SkipLineBreak() {
         if (At(run_++) == '\r' && At(run_) == '\n') ++run_;
     }
+    // Whether the line holds `s` at the scan position.
+    [[nodiscard]] bool LookingAt(std::string_view s) const {
+        return std::string_view(line_, std::size_t(lineLength_)).substr(std::size_t(run_)).starts_with(s);
+    }
+    // Past the next `closer` (true), or to the line end when the line holds none (false).
+    bool SkipPastCloser(std::string_view closer) {
+        const std::size_t end =
+            std::string_view(line_, std::size_t(lineLength_)).find(closer, std::size_t(run_));
+        if (end == std::string_view::npos) {
+            run_ = lineLength_;
+            return false;
+        }
+        run_ = int(end + closer.size());
+        return true;
+    }
     // Up to a line break or the line end.
     void SkipToLineBreak() {
         while (run_ < lineLength_ && !IsLineBreakChar(At(run_)))
@@ -69,6 +87,8 @@ protected:
     int run_ = 0;
     int tokenPos_ = 0;
 };
+
+using TSynScannerBase = TSynScannerOf<TSynCustomHighlighter>;
 
 // The attributes a language answers DefaultAttribute with; none where it has no such attribute.
 struct TSynStdAttributes {
