@@ -13,6 +13,8 @@ namespace {
 
 // How far above the top row a match may start, and how far below the last row the search runs.
 constexpr int kLinesAroundView = 100;
+// The most lines a selection may span for the word-at-caret layer to look for it.
+constexpr int kMaxSelectionLines = 200;
 
 bool operator<(TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
 
@@ -273,6 +275,8 @@ TSynEditMarkupHighlightAllCaret::TCurrent TSynEditMarkupHighlightAllCaret::Curre
         const int k = last.y - first.y + 1;
         // Only a selection short enough to be repeated above or below it can match elsewhere.
         if (first.y < k && owner.LineCount() - last.y < k) return {};
+        // A selection longer than a screenful is not looked for elsewhere.
+        if (k > kMaxSelectionLines) return {};
         std::string text = selection.SelectedText();
         auto blank = [](char c) { return c >= 1 && c <= 32; };
         if (std::all_of(text.begin(), text.end(), blank)) return {};
@@ -310,7 +314,8 @@ bool TSynEditMarkupHighlightAllCaret::CaretInsideShownGroup() const {
 }
 
 void TSynEditMarkupHighlightAllCaret::CheckState() {
-    if (!stateChanged_) return;
+    // Without colours the layer shows nothing, so it need not look at the text at all.
+    if (!stateChanged_ || !MarkupInfo().IsEnabled() || !Enabled()) return;
     stateChanged_ = false;
     const TPoint oldStart = boundStart_, oldEnd = boundEnd_;
     const TCurrent current = CurrentTextAndOptions();
@@ -378,6 +383,7 @@ void TSynEditMarkupHighlightAllCaret::PrepareMarkupForRow(int lineNo) {
 
 void TSynEditMarkupHighlightAllCaret::DoMarkupChanged() {
     TSynEditMarkupHighlightAll::DoMarkupChanged();
+    stateChanged_ = true;
     if (!MarkupInfo().IsEnabled()) timer_->SetEnabled(false);
 }
 
