@@ -44,28 +44,24 @@ bool IsTextChanging(TSynEditorCommand command) {
            command == ecBlockIndent || command == ecBlockUnindent;
 }
 
-// Holds the selection's persistence lock, so caret moves keep the selection.
-class TPersistenceLock {
+// Holds a counter raised on an object for its lifetime.
+template <typename T, void (T::*Raise)(), void (T::*Lower)()>
+class TRaised {
 public:
-    explicit TPersistenceLock(TSynEditSelection& selection) : selection_(selection) { selection_.RaisePersistenceLock(); }
-    ~TPersistenceLock() { selection_.LowerPersistenceLock(); }
-    TPersistenceLock(const TPersistenceLock&) = delete;
-    TPersistenceLock& operator=(const TPersistenceLock&) = delete;
+    explicit TRaised(T& object) : object_(object) { (object_.*Raise)(); }
+    ~TRaised() { (object_.*Lower)(); }
+    TRaised(const TRaised&) = delete;
+    TRaised& operator=(const TRaised&) = delete;
 
 private:
-    TSynEditSelection& selection_;
+    T& object_;
 };
 
-class TUndoListLock {
-public:
-    explicit TUndoListLock(TSynEditUndoList& list) : list_(list) { list_.Lock(); }
-    ~TUndoListLock() { list_.Unlock(); }
-    TUndoListLock(const TUndoListLock&) = delete;
-    TUndoListLock& operator=(const TUndoListLock&) = delete;
-
-private:
-    TSynEditUndoList& list_;
-};
+// Caret moves keep the selection while it is held.
+using TPersistenceLock =
+    TRaised<TSynEditSelection, &TSynEditSelection::RaisePersistenceLock, &TSynEditSelection::LowerPersistenceLock>;
+// Edits record nothing into the list while it is held.
+using TUndoListLock = TRaised<TSynEditUndoList, &TSynEditUndoList::Lock, &TSynEditUndoList::Unlock>;
 
 } // namespace
 

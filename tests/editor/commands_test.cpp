@@ -494,9 +494,14 @@ TEST(Commands, UndoOracleOverRandomCommands) {
             const TSynEditorCommand command = commands[random() % commands.size()];
             const int before = c.edit.TextBuffer().Undos().GroupCount();
             const TPoint caretBefore = c.edit.CaretXY();
+            const std::string textBefore = c.edit.Text();
             c.edit.RunCommand(command, std::string(1, "ab \xE4"[random() % 3]));
             const int after = c.edit.TextBuffer().Undos().GroupCount();
             ASSERT_LE(after, before + 1) << "seed " << seed << " command " << command;
+            // Without merging, every edit that changed the text is a step of its own.
+            if (!c.edit.Options().Contains(eoGroupUndo) && command >= ecDeleteLastChar && c.edit.Text() != textBefore) {
+                ASSERT_EQ(after, before + 1) << "seed " << seed << " command " << command;
+            }
             if (after > before && ++changing == 1) caretAtFirstChange = caretBefore;
         }
         const std::string final = c.edit.Text();
