@@ -5,19 +5,76 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QStringList>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/aboutUnit.h"
 #include "app/editor_unit.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
+#include "platform/qt/eventguard.h"
 
 namespace quillet {
+namespace {
+
+// Catches what escapes any event handler (menus, dialogs, widgets of the window), so that no
+// error ends the program with the user's text unsaved.
+class TQuilletApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool handled = true;
+        CatchAtEventBoundary([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+constexpr const char* kUsage =
+    "Usage: quillet [Qt options] [--] [FILE]\n"
+    "Opens FILE in the editor; further arguments are ignored.\n"
+    "\n"
+    "Arguments that begin with '-' are taken by Qt when it knows them (for example -reverse or\n"
+    "-style). Put -- before a file name so that everything after it is a file name:\n"
+    "  quillet -- -reverse\n"
+    "\n"
+    "  --help   show this text and exit\n";
+
+} // namespace
+
+ParsedCommandLine SplitCommandLine(int argc, char** argv) {
+    ParsedCommandLine parsed;
+    int qtArgc = argc;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            qtArgc = i;
+            for (int k = i + 1; k < argc; ++k) parsed.files.emplace_back(argv[k]);
+            break;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) parsed.help = true;
+    }
+    parsed.qtArgc = qtArgc;
+    return parsed;
+}
 
 int RunQuillet(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ParsedCommandLine command = SplitCommandLine(argc, argv);
+    if (command.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Qt sees only what comes before "--"; it removes the options it knows from argv and leaves
+    // the rest as the bytes the system gave.
+    int qtArgc = command.qtArgc;
+    if (qtArgc < argc) argv[qtArgc] = nullptr;
+    TQuilletApplication app(qtArgc, argv);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < qtArgc; ++i) arguments.emplace_back(argv[i]);
+    arguments.insert(arguments.end(), command.files.begin(), command.files.end());
+
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setApplicationVersion(QStringLiteral("0.0.1"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
@@ -30,9 +87,7 @@ int RunQuillet(int argc, char** argv) {
         return QFontDatabase::hasFamily(name) || QFont(name).exactMatch();
     });
 
-    QStringList arguments = QApplication::arguments();
-    if (!arguments.isEmpty()) arguments.removeFirst();
-    auto mainWindow = std::make_unique<TQuillet>(arguments);
+    auto mainWindow = std::make_unique<TQuillet>(std::move(arguments));
     auto aboutForm = std::make_unique<TAboutForm>();
     mainWindow->SetAboutForm(aboutForm.get());
     mainWindow->show();

@@ -2,9 +2,18 @@
 #include "app/dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
 
 namespace quillet {
 
@@ -16,21 +25,107 @@ bool TQtDialogs::Confirm(const std::string& question) {
     return box.exec() == QMessageBox::Ok;
 }
 
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The entry of `dir` whose displayed name is `name`, when exactly one has it.
+std::optional<std::string> EntryShownAs(const std::string& dir, const QString& name) {
+    DIR* stream = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!stream) return std::nullopt;
+    std::optional<std::string> found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (QFile::decodeName(entry->d_name) == name) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(stream);
+    if (matches != 1) return std::nullopt;
+    return found;
+}
+
+} // namespace
+
+std::string PathFromDisplay(const QString& path) {
+    const std::string encoded = QFile::encodeName(path).toStdString();
+    if (encoded.empty() || Exists(encoded)) return encoded;
+    // Rebuild component by component; a name that cannot be matched is kept as encoded.
+    const QStringList parts = path.split(QLatin1Char('/'));
+    std::string out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += '/';
+        const std::string part = QFile::encodeName(parts[i]).toStdString();
+        if (part.empty() || Exists(out + part)) {
+            out += part;
+            continue;
+        }
+        const std::string dir = out.empty() ? std::string(".") : out;
+        out += EntryShownAs(dir, parts[i]).value_or(part);
+    }
+    return out;
+}
+
+QString DisplayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
 std::optional<std::string> TQtDialogs::OpenFileName() {
     const QString path = QFileDialog::getOpenFileName(parent_);
     if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
+    return PathFromDisplay(path);
 }
 
 std::optional<std::string> TQtDialogs::SaveFileName() {
     // No overwrite question: Save As replaces an existing file as it is told.
     const QString path = QFileDialog::getSaveFileName(parent_, {}, {}, {}, nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
+    return PathFromDisplay(path);
 }
 
 void TQtDialogs::ShowError(const std::string& message) {
     QMessageBox::critical(parent_, QApplication::applicationName(), QString::fromStdString(message));
+}
+
+namespace {
+
+class TQtLoadProgress final : public TLoadProgress {
+public:
+    TQtLoadProgress(QWidget* parent, QString label) : parent_(parent), label_(std::move(label)) { clock_.start(); }
+    ~TQtLoadProgress() override { delete dialog_; }
+
+    bool Update(std::int64_t done, std::int64_t total) override {
+        constexpr int kSteps = 1000;
+        constexpr qint64 kShowAfterMs = 500;
+        if (!dialog_) {
+            if (clock_.elapsed() < kShowAfterMs) return true;
+            dialog_ = new QProgressDialog(label_, QStringLiteral("Cancel"), 0, kSteps, parent_);
+            dialog_->setObjectName(QStringLiteral("LoadProgress"));
+            dialog_->setWindowModality(Qt::WindowModal);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->show();
+        }
+        const double part = total > 0 ? double(std::min(done, total)) / double(total) : 0.0;
+        dialog_->setValue(int(part * kSteps));
+        QCoreApplication::processEvents();
+        return dialog_ && !dialog_->wasCanceled();
+    }
+
+private:
+    QWidget* parent_;
+    QString label_;
+    QElapsedTimer clock_;
+    QPointer<QProgressDialog> dialog_;
+};
+
+} // namespace
+
+std::unique_ptr<TLoadProgress> TQtDialogs::StartLoadProgress(const std::string& fileName) {
+    return std::make_unique<TQtLoadProgress>(parent_, QStringLiteral("Loading %1").arg(DisplayPath(fileName)));
 }
 
 } // namespace quillet

@@ -3,6 +3,7 @@
 
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterCss.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -17,6 +18,11 @@ void ApplyHighlighterFormSettings(TSynCppSyn& cpp) {
     };
     for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
     cpp.SetDefaultFilter("Fichiers C++ (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh");
+}
+
+void ApplyHighlighterFormSettings(TSynCssSyn& css) {
+    css.SetEnabled(false);
+    css.SetDefaultFilter("Fichiers de styles (*.css)|*.css");
 }
 
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {

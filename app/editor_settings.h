@@ -9,6 +9,7 @@ namespace quillet {
 class QuilletHostWidget;
 class TSynEdit;
 class TSynCppSyn;
+class TSynCssSyn;
 
 namespace editor_form {
 
@@ -33,6 +34,9 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 // The stored settings of the C and C++ highlighter component.
 void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
+
+// The stored settings of the style-sheet highlighter component.
+void ApplyHighlighterFormSettings(TSynCssSyn& css);
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

@@ -22,6 +22,8 @@
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterCss.h"
+#include "platform/qt/eventguard.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -75,7 +77,20 @@ private:
 
 } // namespace
 
+namespace {
+
+std::vector<std::string> ToBytes(const QStringList& arguments) {
+    std::vector<std::string> out;
+    for (const QString& argument : arguments) out.push_back(argument.toStdString());
+    return out;
+}
+
+} // namespace
+
 TQuillet::TQuillet(const QStringList& arguments, QWidget* parent, std::unique_ptr<TQuilletDialogs> dialogs)
+    : TQuillet(ToBytes(arguments), parent, std::move(dialogs)) {}
+
+TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::unique_ptr<TQuilletDialogs> dialogs)
     : QMainWindow(parent), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>(this)) {
     setObjectName(QStringLiteral("Quillet"));
     setWindowTitle(QStringLiteral("Quillet"));
@@ -101,7 +116,36 @@ TQuillet::TQuillet(const QStringList& arguments, QWidget* parent, std::unique_pt
     setTabOrder(editPath, Editor);
 
     setGeometry(kLeft, kTop, kWidth, kHeight);
-    FormCreate(arguments);
+    // The user can type at once: the editor, not the first box of the tab order, has the focus
+    // when the window opens.
+    FocusEditor();
+    try {
+        FormCreate(arguments);
+    } catch (const std::exception& error) {
+        dialogs_->ShowError(ErrorText(error));
+    }
+}
+
+void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
+
+void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
+    try {
+        (this->*command)();
+    } catch (const std::exception& error) {
+        dialogs_->ShowError(ErrorText(error));
+    }
+    if (fileCommand) FocusEditor();
+}
+
+void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*command)()) {
+    const bool fileCommand = command == &TQuillet::btnNewClick || command == &TQuillet::MenuItem12Click ||
+                             command == &TQuillet::btnOpenClick || command == &TQuillet::btnSaveClick ||
+                             command == &TQuillet::btnSaveAsClick;
+    auto run = [this, command, fileCommand] { Guarded(command, fileCommand); };
+    if (isAction)
+        connect(static_cast<QAction*>(sender), &QAction::triggered, this, run);
+    else
+        connect(static_cast<QToolButton*>(sender), &QToolButton::clicked, this, run);
 }
 
 TQuillet::~TQuillet() = default;
@@ -121,7 +165,7 @@ void TQuillet::BuildToolBar() {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        if (handler) connect(b, &QToolButton::clicked, this, handler);
+        if (handler) ConnectCommand(b, false, handler);
         return b;
     };
     auto separator = [this](const char* name, int left) {
@@ -155,8 +199,8 @@ void TQuillet::BuildToolBar() {
     editPath->setAlignment(Qt::AlignCenter);
     editExt = new QLineEdit(ToolBar1);
     editExt->setObjectName(QStringLiteral("editExt"));
-    connect(editPath, &QLineEdit::textChanged, this, &TQuillet::editExtChange);
-    connect(editExt, &QLineEdit::textChanged, this, &TQuillet::editExtChange);
+    connect(editPath, &QLineEdit::textChanged, this, [this] { Guarded(&TQuillet::editExtChange, false); });
+    connect(editExt, &QLineEdit::textChanged, this, [this] { Guarded(&TQuillet::editExtChange, false); });
     Image1 = new QLabel(ToolBar1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
@@ -180,7 +224,7 @@ void TQuillet::BuildMenus() {
         QAction* action = m->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
-        if (handler) connect(action, &QAction::triggered, this, handler);
+        if (handler) ConnectCommand(action, true, handler);
         return action;
     };
     auto line = [](QMenu* m, const char* name) {
@@ -221,13 +265,15 @@ void TQuillet::BuildEditor() {
     Editor->setObjectName(QStringLiteral("Editor"));
     SynCppSyn1 = std::make_unique<TSynCppSyn>();
     ApplyHighlighterFormSettings(*SynCppSyn1);
+    SynCssSyn1 = std::make_unique<TSynCssSyn>();
+    ApplyHighlighterFormSettings(*SynCssSyn1);
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
 
-void TQuillet::FormCreate(const QStringList& arguments) {
+void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
     // The first argument names a file to open at start; further arguments are ignored.
-    if (!arguments.isEmpty()) LoadFile(arguments.first().toStdString());
+    if (!arguments.empty()) LoadFile(arguments.front());
 }
 
 bool TQuillet::MayDiscard(const char* question) {
@@ -265,25 +311,32 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     };
     const Row table[] = {
         {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
+        {{".css"}, SynCssSyn1.get()},
     };
     for (const Row& row : table)
         if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {
             synEdit_->SetHighlighter(row.highlighter);
             break;
         }
-    const QString text = QString::fromStdString(ext);
+    const QString text = DisplayPath(ext);
     if (editExt->text() != text) editExt->setText(text);
 }
 
-void TQuillet::LoadFile(const std::string& path) {
+bool TQuillet::LoadFile(const std::string& path) {
     try {
-        synEdit_->Lines().LoadFromFile(path);
+        const std::unique_ptr<TLoadProgress> progress = dialogs_->StartLoadProgress(path);
+        TSynLoadProgress report;
+        if (progress) report = [&progress](std::int64_t done, std::int64_t total) { return progress->Update(done, total); };
+        synEdit_->Lines().LoadFromFile(path, report);
+    } catch (const ESynFileLoadCancelled&) {
+        return false;
     } catch (const ESynError& e) {
         dialogs_->ShowError(e.Message());
-        return;
+        return false;
     }
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
+    return true;
 }
 
 bool TQuillet::SaveTo(const std::string& path) {
@@ -299,7 +352,12 @@ bool TQuillet::SaveTo(const std::string& path) {
 void TQuillet::CreateNewFile() {
     if (!MayDiscard("Are you sure you want to create a new file?  You will lose any unsaved work.")) return;
     synEdit_->SetModified(false);
-    synEdit_->ClearText();
+    try {
+        synEdit_->ClearText();
+    } catch (const std::bad_alloc&) {
+        // The undo step of a text too large to copy does not fit; the user agreed to lose the
+        // text, so it goes without one.
+    }
     synEdit_->Lines().Clear();
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
@@ -329,16 +387,8 @@ void TQuillet::btnOpenClick() {
     if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work.")) return;
     const std::optional<std::string> path = dialogs_->OpenFileName();
     if (!path) return; // cancelled: text and modified flag stay as they were
-    try {
-        synEdit_->Lines().LoadFromFile(*path);
-    } catch (const ESynError& e) {
-        dialogs_->ShowError(e.Message());
-        return;
-    }
     // Only a text that was really replaced counts as unmodified.
-    synEdit_->SetModified(false);
-    SetHighlightLang(ExtractFileExt(*path));
-    currentFileName_ = *path;
+    if (LoadFile(*path)) synEdit_->SetModified(false);
 }
 
 void TQuillet::btnSaveClick() { file_save(); }

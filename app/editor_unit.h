@@ -3,8 +3,10 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/dialogs.h"
 #include "platform/qt/process.h"
@@ -22,16 +24,21 @@ class QuilletHostWidget;
 class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
+class TSynCssSyn;
 class TSynCustomHighlighter;
 
 class TQuillet : public QMainWindow {
     Q_OBJECT
 
 public:
-    // arguments are the command-line arguments after the program name.
+    // arguments are the command-line arguments after the program name, as the bytes the system
+    // gave (a file name need not be UTF-8).
     // dialogs answers the file commands' questions and dialogs; none means Qt's own.
-    explicit TQuillet(const QStringList& arguments = {}, QWidget* parent = nullptr,
+    explicit TQuillet(std::vector<std::string> arguments = {}, QWidget* parent = nullptr,
                       std::unique_ptr<TQuilletDialogs> dialogs = nullptr);
+    // The same with arguments given as text (UTF-8 file names only).
+    TQuillet(const QStringList& arguments, QWidget* parent = nullptr,
+             std::unique_ptr<TQuilletDialogs> dialogs = nullptr);
     ~TQuillet() override;
 
     // The About window shown by Help > About; created hidden at start-up, not owned here.
@@ -99,6 +106,7 @@ public:
     TQtProcessLauncher Process1;
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
+    std::unique_ptr<TSynCssSyn> SynCssSyn1;
 
 public slots:
     void btnNewClick();
@@ -123,13 +131,21 @@ private:
     void BuildToolBar();
     void BuildMenus();
     void BuildEditor();
-    void FormCreate(const QStringList& arguments);
+    void FormCreate(const std::vector<std::string>& arguments);
+    // Runs a command of the window; an error it raises is shown and the program goes on. After
+    // a file command the editor has the keyboard focus, whatever the command showed.
+    void Guarded(void (TQuillet::*command)(), bool fileCommand);
+    // Connects a button or menu entry to a command run through Guarded.
+    void ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*command)());
+    void FocusEditor();
     // Whether the window may close; the program ends when it does.
     bool FormClose();
 
     // The file commands; each reports a failure to the user and leaves text and name as they were.
     void CreateNewFile();
-    void LoadFile(const std::string& path);
+    // Loads the file into the editor, with progress for a long load; true when the text was
+    // replaced. A failure is shown, a cancelled load is not; either leaves the text as it was.
+    bool LoadFile(const std::string& path);
     void file_save();
     void file_saveas();
     bool SaveTo(const std::string& path);

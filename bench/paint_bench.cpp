@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <string>
 
+#include "bench/cpp_text.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 // The doubles live with the tests; the benchmark compiles them in.
@@ -24,21 +24,7 @@ constexpr int kRows = 60;
 constexpr int kCell = 8;
 constexpr int kRowHeight = 16;
 
-// C++-like lines up to about 110 bytes, with comments, strings and tabs.
-std::string ScreenText() {
-    std::mt19937 random(7);
-    const char* pieces[] = {"int",   " value_", " = ",  "return", "(",      ")",        ";",      " += ",
-                            "0x1F",  "\"text\"", "'c'", "->",     "::",     " count",   "{",      "}",
-                            " // n", "/* c */", " ",   "while",  "\t",     "std::vector<int>", " index"};
-    std::string text;
-    for (int row = 0; row < kRows; ++row) {
-        std::string line = "    ";
-        const std::size_t length = 40 + random() % 70;
-        while (line.size() < length) line += pieces[random() % std::size(pieces)];
-        text += line + "\n";
-    }
-    return text;
-}
+std::string ScreenText() { return bench::CppLikeLines(kRows, 40, 70); }
 
 // The baseline: one pass over the bytes of the visible lines that counts the printable ones.
 int CountPrintable(const std::string& text) {

@@ -3,6 +3,7 @@
 #include "editor/SynEdit.h"
 
 #include "editor/SynEditPaint.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     });
     caret_->SetLines(tabExpander_.get());
     internalCaret_->SetLines(tabExpander_.get());
+    rowMap_ = std::make_unique<TSynEditRowMap>(*tabExpander_);
+    scroll_ = std::make_unique<TSynEditScroll>(static_cast<TSynEditScrollOwner&>(*this), *rowMap_);
     font_ = DefaultFont();
     screenCaret_ = std::make_unique<TSynEditScreenCaret>(host_);
     blockSelection_ = std::make_unique<TSynEditSelection>();
@@ -115,7 +118,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     blockSelection_->SetCaret(caret_.get());
     blockSelection_->SetInvalidateLines([this](int first, int last) {
         if (first < 0)
-            InvalidateLines(1, std::max(LineCount(), 1) + LinesInWindow());
+            InvalidateLines(1, std::max(LineCount(), 1) + VisibleRows());
         else
             InvalidateLines(first, last);
     });
@@ -127,6 +130,13 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
     markupManager_->SetLines(tabExpander_.get());
     markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
+    // The merge order: later layers win, the selection last.
+    markupSpecialLine_ = static_cast<TSynEditMarkupSpecialLine*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSpecialLine>(*this)));
+    markupHighCaret_ = static_cast<TSynEditMarkupHighlightAllCaret*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
+    markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
@@ -142,6 +152,15 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
     commands_ = std::make_unique<TSynEditCommands>(*this);
+    // The layers hear of caret and view changes once a batch is over.
+    statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
+                        [this](TSynStatusChanges changes) {
+                            markupManager_->SetLinesInWindow(VisibleRows());
+                            markupManager_->SetTopLine(ViewTopLine());
+                            if (changes.Contains(scCaretX) || changes.Contains(scCaretY) ||
+                                changes.Contains(scSelection))
+                                markupManager_->CaretChanged();
+                        });
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
@@ -216,6 +235,7 @@ void TCustomSynEdit::SetMaxLeftChar(int value) {
     value = std::clamp(value, 1, 32767);
     if (value == maxLeftChar_) return;
     maxLeftChar_ = value;
+    scroll_->RefreshScrollBars();
     host_.Invalidate();
 }
 
@@ -253,7 +273,7 @@ void TCustomSynEdit::SetReadOnly(bool value) {
 void TCustomSynEdit::SetScrollBars(TScrollStyle value) {
     if (value == scrollBars_) return;
     scrollBars_ = value;
-    UpdateScrollBars();
+    scroll_->RefreshScrollBars();
     host_.Invalidate();
 }
 
@@ -316,10 +336,10 @@ void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
 void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
     lines_->Undos().SetMergeEnabled(options_.Contains(eoGroupUndo));
     trimmer_->SetEnabled(options_.Contains(eoTrimTrailingSpaces));
-    if (!options_.Contains(eoScrollPastEol)) SetLeftChar(leftChar_);
+    if (!options_.Contains(eoScrollPastEol)) SetViewLeftColumn(ViewLeftColumn());
     if (options_.Contains(eoScrollPastEol) || options_.Contains(eoScrollPastEof)) {
-        UpdateScrollBars();
-        SetTopLine(topLine_);
+        scroll_->RefreshScrollBars();
+        SetViewTopLine(ViewTopLine());
     }
     caret_->SetAllowPastEnd(options_.Contains(eoScrollPastEol));
     caret_->SetKeepDesiredColumn(options_.Contains(eoKeepCaretX));
@@ -338,31 +358,33 @@ void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {
 
 // ---- view and caret
 
-int TCustomSynEdit::LinesInWindow() const { return std::max(host_.ClientHeight() / std::max(LineHeight(), 1), 0); }
-
-int TCustomSynEdit::CharsInWindow() const { return std::max(host_.ClientWidth() / std::max(CharWidth(), 1), 0); }
-
-void TCustomSynEdit::SetTopLine(int lineNo) {
-    const int lastTop = options_.Contains(eoScrollPastEof) ? std::max(LineCount(), 1)
-                                                           : std::max(LineCount() - LinesInWindow() + 1, 1);
-    lineNo = std::clamp(lineNo, 1, lastTop);
-    if (lineNo == topLine_) return;
-    const int previous = topLine_;
-    topLine_ = lineNo;
-    ScrollToNewTop(previous);
-    UpdateScrollBars();
+void TCustomSynEdit::ViewTopLineChanged(int previousTopLine) {
+    markupManager_->SetTopLine(ViewTopLine());
+    if (stateFlags_.Contains(sfPainting)) DebugLog("SetTopline inside paint");
+    ScrollToNewTop(previousTopLine);
     UpdateScreenCaret();
     RaiseStatusChange({scTopLine});
 }
 
+void TCustomSynEdit::ViewLeftColumnChanged() {
+    host_.Invalidate();
+    UpdateScreenCaret();
+    RaiseStatusChange({scLeftChar});
+}
+
+void TCustomSynEdit::VisibleAreaMeasured() {
+    markupManager_->SetLinesInWindow(VisibleRows());
+    RaiseStatusChange({scLinesInWindow});
+}
+
 void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
     if (!host_.HandleAllocated()) return;
-    const int delta = previousTopLine - topLine_;
+    const int delta = rowMap_->ViewPosOfLine(previousTopLine) - rowMap_->ViewPosOfLine(ViewTopLine());
     if (delta == 0) return;
     // Under the paint lock or while painting the rows on screen are not known to be current; a
     // second scroll before a repaint would move stale pixels.
     if (paintLock_ > 0 || stateFlags_.Contains(sfPainting) || stateFlags_.Contains(sfHasScrolled) ||
-        std::abs(delta) >= LinesInWindow()) {
+        std::abs(delta) >= VisibleRows()) {
         host_.Invalidate();
         return;
     }
@@ -372,29 +394,17 @@ void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
 
 TPoint TCustomSynEdit::PointToCell(int x, int y) const {
     const double w = std::max(CharWidth(), 1);
-    const double exact = (x + (leftChar_ - 1) * w - TextAreaLeft(true)) / w + 1;
+    const double exact = (x + (ViewLeftColumn() - 1) * w - TextAreaLeft(true)) / w + 1;
     const int column = int(exact < 0 ? std::ceil(exact - 0.5) : std::floor(exact + 0.5));
-    const int rows = std::max(LinesInWindow(), 1);
+    const int rows = std::max(VisibleRows(), 1);
     const int h = std::max(LineHeight(), 1);
     y = std::clamp(y, 0, rows * h - 1);
-    const int lineNo = std::min(topLine_ + y / h, std::max(LineCount(), 1));
-    return {column, lineNo};
+    const int lineNo = rowMap_->LineOfRow(y / h);
+    return {column, lineNo > 0 ? lineNo : rowMap_->LineOfViewPos(rowMap_->Count())};
 }
 
 TPoint TCustomSynEdit::PointToTextPosition(int x, int y) const {
     return tabExpander_->CellPointToBytePoint(PointToCell(x, y));
-}
-
-void TCustomSynEdit::SetLeftChar(int cellX) {
-    const int limit = options_.Contains(eoScrollPastEol) ? maxLeftChar_
-                                                         : std::max(tabExpander_->LongestLineLength() - CharsInWindow() + 2, 1);
-    cellX = std::clamp(cellX, 1, std::max(limit, 1));
-    if (cellX == leftChar_) return;
-    leftChar_ = cellX;
-    host_.Invalidate();
-    UpdateScrollBars();
-    UpdateScreenCaret();
-    RaiseStatusChange({scLeftChar});
 }
 
 void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) {
@@ -418,6 +428,7 @@ void TCustomSynEdit::CaretChanged() {
         InvalidateLines(now.y, now.y);
     }
     trimmer_->CaretMoved();
+    scroll_->ScrollCaretIntoView();
     UpdateScreenCaret();
     RaiseStatusChange(changes);
 }
@@ -465,8 +476,10 @@ void TCustomSynEdit::SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY
 }
 
 void TCustomSynEdit::SelectAll() {
+    // A text without lines (after Lines().Clear()) selects nothing, at (1, 1).
     const int lastLineNo = std::max(LineCount(), 1);
-    const TPoint end{int(tabExpander_->LineBytes(lastLineNo - 1).size()) + 1, lastLineNo};
+    const int lastLength = LineCount() > 0 ? int(tabExpander_->LineBytes(lastLineNo - 1).size()) : 0;
+    const TPoint end{lastLength + 1, lastLineNo};
     SetCaretAndSelection(end, {1, 1}, end, smNormal);
 }
 
@@ -511,7 +524,7 @@ void TCustomSynEdit::DecPaintLock() {
                 const int first = invalidFirstLine_, last = invalidLastLine_;
                 invalidFirstLine_ = -1;
                 invalidLastLine_ = 0;
-                InvalidateLinesNow(first, last < 0 ? LineCount() + LinesInWindow() : last);
+                InvalidateLinesNow(first, last < 0 ? LineCount() + VisibleRows() : last);
             }
         }
     }
@@ -520,7 +533,7 @@ void TCustomSynEdit::DecPaintLock() {
     invalidLastLine_ = 0;
     if (host_.HandleAllocated()) {
         painter_->PaintLockEnded();
-        if (stateFlags_.Contains(sfScrollbarChanged)) UpdateScrollBars();
+        scroll_->PaintLockEnded();
         if (stateFlags_.Contains(sfCaretChanged)) UpdateScreenCaret();
     }
     blockSelection_->SetExtendsWithCaret(false);
@@ -553,8 +566,8 @@ void TCustomSynEdit::InvalidateLines(int firstLineNo, int lastLineNo) {
 }
 
 void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
-    const int firstRow = std::max(firstLineNo, topLine_) - topLine_;
-    const int lastRow = std::min(lastLineNo, topLine_ + LinesInWindow()) - topLine_;
+    const int firstRow = std::max(rowMap_->RowOfLine(firstLineNo), 0);
+    const int lastRow = std::min(rowMap_->RowOfLine(lastLineNo), VisibleRows());
     if (lastRow < firstRow) return;
     host_.InvalidateRect({0, firstRow * LineHeight(), host_.ClientWidth(), (lastRow + 1) * LineHeight()});
 }
@@ -562,18 +575,16 @@ void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
 // ---- reactions to the line store
 
 void TCustomSynEdit::OnLinesInserted(int index, int count) {
-    (void)count;
     if (paintLock_ > 0) {
         if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
         invalidLastLine_ = -1;
     } else {
         RescanAfterChange(true);
-        InvalidateLines(index + 1, LineCount() + LinesInWindow());
+        InvalidateLines(index + 1, LineCount() + VisibleRows());
     }
     // Rows removed without an edit notice (plain list operations) leave the caret below the text.
     if (caret_->Line() > std::max(LineCount(), 1)) caret_->SetCellPoint({caret_->Column(), LineCount()});
-    SetTopLine(topLine_);
-    UpdateScrollBars();
+    scroll_->LinesInserted(index, count);
 }
 
 void TCustomSynEdit::OnLinesChanged(int index, int count) {
@@ -584,7 +595,7 @@ void TCustomSynEdit::OnLinesChanged(int index, int count) {
         RescanAfterChange(true);
         InvalidateLines(index + 1, index + count);
     }
-    UpdateScrollBars();
+    scroll_->RefreshScrollBars();
 }
 
 void TCustomSynEdit::OnCleared() {
@@ -594,8 +605,8 @@ void TCustomSynEdit::OnCleared() {
     caret_->SetCellPoint({1, 1});
     blockSelection_->CollapseTo({1, 1});
     stateFlags_.Include(sfCaretChanged);
-    topLine_ = 1;
-    leftChar_ = 1;
+    SetViewTopLine(1);
+    SetViewLeftColumn(1);
     RaiseStatusChange({scCaretX, scCaretY, scLeftChar, scTopLine, scModified, scSelection});
 }
 
@@ -603,10 +614,11 @@ void TCustomSynEdit::OnUndoRedoAdded() {
     if (OnChange) OnChange(*this);
 }
 
-void TCustomSynEdit::RescanAfterChange(bool /*textChanged*/) {
-    // Markups and the folded view join here as they are attached.
+void TCustomSynEdit::RescanAfterChange(bool textChanged) {
+    // The folded view joins here as it is attached.
     ScanPendingHighlight();
-    SetTopLine(topLine_);
+    if (textChanged) markupManager_->TextChanged();
+    SetViewTopLine(ViewTopLine());
 }
 
 // ---- highlighter
@@ -657,7 +669,7 @@ void TCustomSynEdit::HighlighterChanged() {
     if (highlighter_ && highlighter_->NeedsFullRescan()) {
         highlighter_->SetActiveLines(tabExpander_.get());
         highlighter_->RescanAllLines();
-        SetTopLine(topLine_);
+        SetViewTopLine(ViewTopLine());
     }
 }
 
@@ -695,17 +707,6 @@ void TCustomSynEdit::ApplyCommand(TSynEditorCommand command, const std::string& 
     commands_->ApplyCommand(command, aChar, data);
 }
 
-void TCustomSynEdit::ScrollCaretIntoView() {
-    if (CaretY() < topLine_)
-        SetTopLine(CaretY());
-    else if (LinesInWindow() > 0 && CaretY() >= topLine_ + LinesInWindow())
-        SetTopLine(CaretY() - LinesInWindow() + 1);
-    if (CaretX() < leftChar_)
-        SetLeftChar(CaretX());
-    else if (CharsInWindow() > 0 && CaretX() >= leftChar_ + CharsInWindow())
-        SetLeftChar(CaretX() - CharsInWindow() + 1);
-}
-
 // ---- window side
 
 void TCustomSynEdit::UpdateCellMetrics() {
@@ -724,29 +725,9 @@ void TCustomSynEdit::UpdateCellMetrics() {
     // The control adds the extra spacing itself (CharWidth, LineHeight).
     charWidth_ = std::max(textDrawer_->CharWidth() - textDrawer_->CharSpacing(), 1);
     lineHeight_ = std::max(textDrawer_->CharHeight(), 1);
-    UpdateScrollBars();
+    scroll_->AreaChanged(true);
     UpdateScreenCaret();
     host_.Invalidate();
-}
-
-void TCustomSynEdit::UpdateScrollBars() {
-    if (paintLock_ > 0) {
-        stateFlags_.Include(sfScrollbarChanged);
-        return;
-    }
-    stateFlags_.Exclude(sfScrollbarChanged);
-    if (!host_.HandleAllocated()) return;
-    const bool autoBars = scrollBars_ >= ssAutoHorizontal;
-    const bool wantVert = scrollBars_ == ssVertical || scrollBars_ == ssBoth || scrollBars_ == ssAutoVertical || scrollBars_ == ssAutoBoth;
-    const bool wantHorz = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth || scrollBars_ == ssAutoHorizontal || scrollBars_ == ssAutoBoth;
-    const int lines = std::max(LineCount(), 1);
-    const int page = std::max(LinesInWindow(), 1);
-    host_.SetScrollInfo(sbVertical, {0, lines - 1 + (options_.Contains(eoScrollPastEof) ? page - 1 : 0), page, topLine_ - 1});
-    host_.ShowScrollBar(sbVertical, wantVert && (!autoBars || lines > page));
-    const int columns = std::max(tabExpander_->LongestLineLength() + 1, 1);
-    const int pageCols = std::max(CharsInWindow(), 1);
-    host_.SetScrollInfo(sbHorizontal, {0, std::max(columns, leftChar_ + pageCols - 1), pageCols, leftChar_ - 1});
-    host_.ShowScrollBar(sbHorizontal, wantHorz && (!autoBars || columns > pageCols));
 }
 
 void TCustomSynEdit::UpdateScreenCaret() {
@@ -760,7 +741,7 @@ void TCustomSynEdit::UpdateScreenCaret() {
     if (options2_.Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
     const TPoint cell = caret_->CellPoint();
     screenCaret_->SetDisplayPos(
-        {TextAreaLeft(true) + (cell.x - leftChar_) * CharWidth(), (cell.y - topLine_) * LineHeight()});
+        {TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(), rowMap_->RowOfLine(cell.y) * LineHeight()});
 }
 
 void TCustomSynEdit::UpdateScreenCaretClip() {
@@ -772,14 +753,16 @@ void TCustomSynEdit::MoveCaretToVisibleArea() {
     if (!host_.HandleAllocated() || stateFlags_.Contains(sfEnsureCursorPos)) return;
     const TPoint cell = caret_->CellPoint();
     TPoint target = cell;
-    const int lastCellX = leftChar_ + CharsInWindow() - screenCaret_->ExtraLineChars();
-    if (target.x < leftChar_)
-        target.x = leftChar_;
+    const int leftCellX = ViewLeftColumn();
+    const int topLineNo = ViewTopLine();
+    const int lastCellX = leftCellX + VisibleColumns() - screenCaret_->ExtraLineChars();
+    if (target.x < leftCellX)
+        target.x = leftCellX;
     else if (target.x > lastCellX)
-        target.x = std::max(lastCellX, leftChar_);
-    const int lastLineNo = topLine_ + std::max(LinesInWindow(), 1) - 1;
-    if (target.y < topLine_)
-        target.y = topLine_;
+        target.x = std::max(lastCellX, leftCellX);
+    const int lastLineNo = topLineNo + std::max(VisibleRows(), 1) - 1;
+    if (target.y < topLineNo)
+        target.y = topLineNo;
     else if (target.y > lastLineNo)
         target.y = lastLineNo;
     if (target != cell) caret_->SetCellPoint(target);
@@ -787,16 +770,16 @@ void TCustomSynEdit::MoveCaretToVisibleArea() {
 
 void TCustomSynEdit::WindowCreated() {
     UpdateCellMetrics();
-    UpdateScrollBars();
+    scroll_->WindowCreated();
     UpdateScreenCaretClip();
 }
 
 void TCustomSynEdit::Resize() {
-    UpdateScrollBars();
-    SetTopLine(topLine_);
+    TSynScreenCaretLock lock(*screenCaret_);
+    if (!scroll_->SizeChanged()) return;
+    if (markupManager_->LinesInWindow() != VisibleRows()) RaiseStatusChange({scLinesInWindow});
     UpdateScreenCaretClip();
     UpdateScreenCaret();
-    host_.Invalidate();
 }
 
 void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
@@ -843,11 +826,6 @@ void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {
     MoveCaretTo(PointToCell(x, y));
 }
 
-bool TCustomSynEdit::MouseWheel(int delta, TShiftState, int, int) {
-    SetTopLine(topLine_ - delta / 120 * 3);
-    return true;
-}
-
 void TCustomSynEdit::FocusIn() {
     // A fresh window caret: the window system may have dropped ours while unfocused.
     screenCaret_->DestroyCaret();
@@ -866,25 +844,7 @@ void TCustomSynEdit::FocusOut() {
 }
 
 void TCustomSynEdit::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {
-    const bool vertical = bar == sbVertical;
-    const int current = vertical ? topLine_ : leftChar_;
-    const int page = vertical ? std::max(LinesInWindow() - 1, 1) : std::max(CharsInWindow() - 1, 1);
-    int target = current;
-    switch (code) {
-    case scLineUp: target = current - 1; break;
-    case scLineDown: target = current + 1; break;
-    case scPageUp: target = current - page; break;
-    case scPageDown: target = current + page; break;
-    case scPosition:
-    case scTrack: target = position + 1; break;
-    case scTop: target = 1; break;
-    case scBottom: target = vertical ? LineCount() : maxLeftChar_; break;
-    case scEndScroll: return;
-    }
-    if (vertical)
-        SetTopLine(target);
-    else
-        SetLeftChar(target);
+    scroll_->ScrollRequest(bar, code, position);
 }
 
 } // namespace quillet

@@ -4,7 +4,10 @@
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditPointClasses.h"
+#include "editor/SynEditRowMap.h"
+#include "editor/SynEditScroll.h"
 #include "editor/SynEditSearch.h"
 #include "editor/SynEditTypes.h"
 #include "editor/SynTextDrawer.h"
@@ -95,7 +98,7 @@ private:
     std::vector<Entry> entries_;
 };
 
-class TCustomSynEdit : public TSynEditBase, public TControlEvents {
+class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -114,13 +117,19 @@ public:
     // Copies the bindings item by item; none (nullptr) clears them.
     void SetKeystrokes(const TSynEditKeyStrokes* keystrokes);
     [[nodiscard]] TSynEditSearch& Search() { return search_; }
-    [[nodiscard]] TControlHost& Host() const { return host_; }
+    [[nodiscard]] TControlHost& Host() const override { return host_; }
     [[nodiscard]] TheTextDrawer& TextDrawer() { return *textDrawer_; }
     [[nodiscard]] TSynEditMarkupManager& MarkupManager() { return *markupManager_; }
     [[nodiscard]] TSynEditMarkupSelection& MarkupSelection() { return *markupSelection_; }
+    [[nodiscard]] TSynEditMarkupSpecialLine& MarkupSpecialLine() { return *markupSpecialLine_; }
+    [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
+    [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
+    // The caret line's colours (both clNone: no highlight) and the searched text's colours.
+    [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
+    [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
     [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
     // Left pixel of the text area; withGap: where the text itself starts. No gutter yet.
-    [[nodiscard]] int TextAreaLeft(bool withGap) const { return withGap ? 1 : 0; }
+    [[nodiscard]] int TextAreaLeft(bool withGap) const override { return withGap ? 1 : 0; }
     // The cell (physical column, 1-based line) under a client pixel: the left half of a cell
     // gives its own column, the right half the next; rows below the text give the last line.
     [[nodiscard]] TPoint PointToCell(int x, int y) const;
@@ -155,7 +164,7 @@ public:
     void SetBlockIndent(int value) { blockIndent_ = value; }
     [[nodiscard]] bool WantTabs() const { return wantTabs_; }
     void SetWantTabs(bool value) { wantTabs_ = value; }
-    [[nodiscard]] int MaxLeftChar() const { return maxLeftChar_; }
+    [[nodiscard]] int MaxLeftChar() const override { return maxLeftChar_; }
     void SetMaxLeftChar(int value);
     [[nodiscard]] int MaxUndo() const { return lines_->Undos().Limit(); }
     void SetMaxUndo(int value);
@@ -171,7 +180,7 @@ public:
     void SetReadOnly(bool value);
     [[nodiscard]] bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool value) { hideSelection_ = value; }
-    [[nodiscard]] TScrollStyle ScrollBars() const { return scrollBars_; }
+    [[nodiscard]] TScrollStyle ScrollBars() const override { return scrollBars_; }
     void SetScrollBars(TScrollStyle value);
     [[nodiscard]] int ExtraLineSpacing() const { return extraLineSpacing_; }
     void SetExtraLineSpacing(int value);
@@ -199,21 +208,31 @@ public:
     [[nodiscard]] TSynSelectionMode SelectionMode() const { return blockSelection_->ActiveMode(); }
     void SetSelectionMode(TSynSelectionMode value) { blockSelection_->SetActiveMode(value); }
 
-    [[nodiscard]] TSynEditorOptions Options() const { return options_; }
+    [[nodiscard]] TSynEditorOptions Options() const override { return options_; }
     void SetOptions(TSynEditorOptions value);
     [[nodiscard]] TSynEditorOptions2 Options2() const { return options2_; }
     void SetOptions2(TSynEditorOptions2 value);
-    [[nodiscard]] TSynStateFlags StateFlags() const { return stateFlags_; }
+    [[nodiscard]] TSynStateFlags StateFlags() const { return stateFlags_ + scroll_->StateFlags(); }
 
     // -- view and caret
-    [[nodiscard]] int TopLine() const { return topLine_; }
-    void SetTopLine(int lineNo);
-    [[nodiscard]] int LeftChar() const { return leftChar_; }
-    void SetLeftChar(int cellX);
-    [[nodiscard]] int LinesInWindow() const;
-    [[nodiscard]] int CharsInWindow() const;
-    [[nodiscard]] int LineHeight() const { return lineHeight_ + extraLineSpacing_; }
-    [[nodiscard]] int CharWidth() const { return charWidth_ + extraCharSpacing_; }
+    // The text line in the top row and the physical column at the left edge; setting them
+    // moves the window (clamped).
+    [[nodiscard]] int ViewTopLine() const { return scroll_->ViewTopLine(); }
+    void SetViewTopLine(int lineNo) { scroll_->SetViewTopLine(lineNo); }
+    [[nodiscard]] int ViewLeftColumn() const { return scroll_->ViewLeftColumn(); }
+    void SetViewLeftColumn(int cellX) { scroll_->SetViewLeftColumn(cellX); }
+    // Whole rows and columns of the text area.
+    [[nodiscard]] int VisibleRows() const { return scroll_->VisibleRows(); }
+    [[nodiscard]] int VisibleColumns() const { return scroll_->VisibleColumns(); }
+    void RefreshScrollBars() { scroll_->RefreshScrollBars(); }
+    // Scrolls so that the caret (and as much of the selection as fits) is visible; under the
+    // paint lock when the lock ends.
+    void ScrollCaretIntoView() { scroll_->ScrollCaretIntoView(); }
+    [[nodiscard]] TSynEditScroll& Scroll() { return *scroll_; }
+    // Text lines, visible lines and screen rows.
+    [[nodiscard]] const TSynEditRowMap& RowMap() const { return *rowMap_; }
+    [[nodiscard]] int LineHeight() const override { return lineHeight_ + extraLineSpacing_; }
+    [[nodiscard]] int CharWidth() const override { return charWidth_ + extraCharSpacing_; }
     // Caret as (cell column, line), 1-based.
     [[nodiscard]] TPoint CaretXY() const { return caret_->CellPoint(); }
     void SetCaretXY(TPoint cell) { MoveCaretTo(cell); }
@@ -225,7 +244,7 @@ public:
     // Moves the caret; its handlers run even when it stays where it was.
     virtual void MoveCaretTo(TPoint cell);
     [[nodiscard]] TSynEditCaret& Caret() override { return *caret_; }
-    [[nodiscard]] TSynEditScreenCaret& ScreenCaret() { return *screenCaret_; }
+    [[nodiscard]] TSynEditScreenCaret& ScreenCaret() override { return *screenCaret_; }
 
     // -- selection; points are (byte column, line)
     [[nodiscard]] TSynEditSelection& BlockSelection() override { return *blockSelection_; }
@@ -254,9 +273,9 @@ public:
     // -- paint lock and status changes
     // Batches repaints, status changes and re-scans until the outermost unlock; shared with every
     // control on the same line store.
-    void BeginUpdate();
-    void EndUpdate();
-    [[nodiscard]] int PaintLockCount() const { return paintLock_; }
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    [[nodiscard]] int PaintLockCount() const override { return paintLock_; }
     void RaiseStatusChange(TSynStatusChanges changes);
     [[nodiscard]] TSynStatusChangedHandlerList& StatusChangeHandlers() { return statusHandlers_; }
 
@@ -299,9 +318,6 @@ public:
     [[nodiscard]] TSynEditSelection& InternalSelection() { return *internalSelection_; }
     [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return keyInput_->KeyTranslationHooks(); }
 
-    // Brings the caret into the visible area; commands call it where the view follows the caret.
-    virtual void ScrollCaretIntoView();
-
     // -- what other parts of the control will fill in; until then each does nothing
     virtual void CutToClipboard() {}
     virtual void CopyToClipboard() {}
@@ -328,7 +344,6 @@ public:
     bool KeyUp(TVirtualKey key, TShiftState shift) override;
     bool Utf8KeyPress(std::string_view utf8) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    bool MouseWheel(int delta, TShiftState shift, int x, int y) override;
     void FocusIn() override;
     void FocusOut() override;
     void ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) override;
@@ -346,7 +361,6 @@ protected:
     void InvalidateLines(int firstLineNo, int lastLineNo);
     void InvalidateLinesNow(int firstLineNo, int lastLineNo);
     void UpdateCellMetrics();
-    void UpdateScrollBars();
     // Moves the screen caret to the caret's cell; under the paint lock only noted
     // (sfCaretChanged) and done when the lock ends.
     void UpdateScreenCaret();
@@ -369,6 +383,10 @@ private:
     void SelectionChanged();
     void MoveCaretToVisibleArea();
     [[nodiscard]] TSynEditUndoItemPtr MakePositionItem();
+    // The visible area's calls back.
+    void ViewTopLineChanged(int previousTopLine) override;
+    void ViewLeftColumnChanged() override;
+    void VisibleAreaMeasured() override;
 
     TControlHost& host_;
     TSynStatusChangedHandlerList statusHandlers_;
@@ -380,6 +398,8 @@ private:
     std::unique_ptr<SynEditStringDoubleWidthChars> doubleWidth_;
     std::unique_ptr<TSynEditStringTabExpander> tabExpander_;
     std::unique_ptr<TSynEditLines> linesAdapter_;
+    std::unique_ptr<TSynEditRowMap> rowMap_;
+    std::unique_ptr<TSynEditScroll> scroll_;
     std::unique_ptr<TSynEditScreenCaret> screenCaret_;
     std::unique_ptr<TSynEditSelection> blockSelection_;
     std::unique_ptr<TSynEditSelection> internalSelection_;
@@ -390,6 +410,9 @@ private:
     std::unique_ptr<TheTextDrawer> textDrawer_;
     std::unique_ptr<TSynEditMarkupManager> markupManager_;
     TSynEditMarkupSelection* markupSelection_ = nullptr;
+    TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
+    TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
+    TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
     std::unique_ptr<TSynEditCommands> commands_;
@@ -417,8 +440,6 @@ private:
     TSynEditorOptions2 options2_;
     TSynStateFlags stateFlags_;
 
-    int topLine_ = 1;
-    int leftChar_ = 1;
     int charWidth_ = 8;
     int lineHeight_ = 16;
 

@@ -193,7 +193,8 @@ int TSynEditCommands::LineLength(int lineNo) const {
 }
 
 int TSynEditCommands::VisibleLineOffset(int lineNo, int delta) const {
-    return std::clamp(lineNo + delta, 1, std::max(Text().Count(), 1));
+    const TSynEditRowMap& rows = edit_.RowMap();
+    return rows.LineOfViewPos(rows.ViewPosOfLine(lineNo) + delta);
 }
 
 void TSynEditCommands::EnsureOneLine() {
@@ -255,8 +256,6 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
             edit_.BeautifierAfterCommand(command, changedFirst_, changedLast_);
         }
     }
-    if (command != ecNone && !skipScrollIntoView_) edit_.ScrollCaretIntoView();
-    skipScrollIntoView_ = false;
 }
 
 void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data) {
@@ -314,35 +313,16 @@ void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand comma
         ShiftCaretColumns(move == ecLeft ? -1 : 1);
         break;
     }
-    case ecPageLeft: ShiftCaretColumns(-edit_.CharsInWindow()); break;
-    case ecPageRight: ShiftCaretColumns(edit_.CharsInWindow()); break;
+    case ecPageLeft: ShiftCaretColumns(-edit_.VisibleColumns()); break;
+    case ecPageRight: ShiftCaretColumns(edit_.VisibleColumns()); break;
     case ecUp: ShiftCaretLines(-1); break;
     case ecDown: ShiftCaretLines(1); break;
     case ecPageUp:
-    case ecPageDown: {
-        // The view's own page rules belong to scrolling; this moves the caret by a page.
-        const int page = std::max(edit_.LinesInWindow() - 1, 1);
-        ShiftCaretLines(move == ecPageUp ? -page : page);
-        break;
-    }
-    case ecPageTop: caret.SetLine(std::max(edit_.TopLine(), 1)); break;
+    case ecPageDown:
+    case ecPageTop:
     case ecPageBottom:
-        caret.SetLine(VisibleLineOffset(edit_.TopLine(), std::max(edit_.LinesInWindow() - 1, 0)));
-        break;
     case ecEditorTop:
-        if (columnSelecting)
-            caret.SetLine(1);
-        else
-            edit_.MoveCaretTo({1, 1});
-        break;
-    case ecEditorBottom: {
-        const int last = std::max(Text().Count(), 1);
-        if (columnSelecting)
-            caret.SetLine(last);
-        else
-            edit_.SetLogicalCaretXY({LineLength(last) + 1, last});
-        break;
-    }
+    case ecEditorBottom: edit_.Scroll().ApplyCommand(command); break;
     case ecLineStart: MoveToLineStart(false); break;
     case ecLineTextStart: MoveToLineStart(true); break;
     case ecLineEnd: MoveToLineEnd(); break;
@@ -552,29 +532,9 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecLineSelect: edit_.SetDefaultSelectionMode(smLine); break;
     case ecMatchBracket: JumpToMatchingBracket(); break;
     case ecScrollUp:
-    case ecScrollDown: {
-        // The view moves by a line; a caret that would leave it stays on its edge.
-        edit_.SetTopLine(edit_.TopLine() + (command == ecScrollUp ? -1 : 1));
-        const int lastLineNo = VisibleLineOffset(edit_.TopLine(), std::max(edit_.LinesInWindow() - 1, 0));
-        if (edit_.CaretY() < edit_.TopLine())
-            edit_.Caret().SetLine(edit_.TopLine());
-        else if (edit_.CaretY() > lastLineNo)
-            edit_.Caret().SetLine(lastLineNo);
-        skipScrollIntoView_ = true;
-        break;
-    }
+    case ecScrollDown:
     case ecScrollLeft:
-    case ecScrollRight: {
-        edit_.SetLeftChar(edit_.LeftChar() + (command == ecScrollLeft ? -1 : 1));
-        const int lastCellX = edit_.LeftChar() + std::max(edit_.CharsInWindow() - 1, 0);
-        TSynCaretForcePastEnd force(edit_.Caret());
-        if (edit_.CaretX() < edit_.LeftChar())
-            edit_.MoveCaretTo({edit_.LeftChar(), edit_.CaretY()});
-        else if (edit_.CaretX() > lastCellX)
-            edit_.MoveCaretTo({lastCellX, edit_.CaretY()});
-        skipScrollIntoView_ = true;
-        break;
-    }
+    case ecScrollRight: edit_.Scroll().ApplyCommand(command); break;
     default: break; // ecImeStr, ecAutoCompletion and unlisted codes have no built-in effect
     }
 }
@@ -590,6 +550,7 @@ void TSynEditCommands::TypeChar(const std::string& aChar) {
         const TPoint at = caret.BytePoint();
         Text().BreakLine(std::min(at.x, LineLength(at.y) + 1), at.y);
         edit_.MoveCaretTo({1, at.y + 1});
+        edit_.ScrollCaretIntoView();
         return;
     }
     if (TypeOverSelection(aChar)) return;
@@ -601,9 +562,9 @@ void TSynEditCommands::TypeChar(const std::string& aChar) {
         Text().DeleteText(at.x, at.y, CharLengthAt(Text().LineBytes(at.y - 1), at.x));
     Text().InsertText(at.x, at.y, aChar);
     edit_.SetLogicalCaretXY({at.x + int(aChar.size()), at.y});
-    const int visible = edit_.CharsInWindow();
-    if (visible > 0 && edit_.CaretX() >= edit_.LeftChar() + visible)
-        edit_.SetLeftChar(edit_.LeftChar() + std::min(25, std::max(visible - 1, 1)));
+    const int visible = edit_.VisibleColumns();
+    if (visible > 0 && edit_.CaretX() >= edit_.ViewLeftColumn() + visible)
+        edit_.SetViewLeftColumn(edit_.ViewLeftColumn() + std::min(25, std::max(visible - 1, 1)));
 }
 
 void TSynEditCommands::DeleteLastChar() {
@@ -746,6 +707,7 @@ void TSynEditCommands::InsertTabAtCaret() {
     const TPoint at = caret.BytePoint();
     Text().InsertText(at.x, at.y, fill);
     edit_.MoveCaretTo({cellX + width, lineNo});
+    edit_.ScrollCaretIntoView();
 }
 
 bool TSynEditCommands::SelectedLineRange(int& firstLineNo, int& lastLineNo) const {
@@ -1012,8 +974,8 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
 
     const bool opening = index % 2 == 0;
     const char partner = kBrackets[opening ? index + 1 : index - 1];
-    const int firstVisible = edit_.TopLine();
-    const int lastVisible = edit_.TopLine() + std::max(edit_.LinesInWindow(), 1) - 1;
+    const int firstVisible = edit_.ViewTopLine();
+    const int lastVisible = VisibleLineOffset(firstVisible, std::max(edit_.VisibleRows(), 1) - 1);
     int level = 1;
     const int step = opening ? 1 : -1;
     for (int lineNo = y; lineNo >= 1 && lineNo <= Text().Count(); lineNo += step) {
@@ -1042,7 +1004,8 @@ TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bo
     const TPoint none{-1, -1};
     if (cell.y < 1 || cell.y > Text().Count()) return none;
     const TPoint at = Text().CellPointToBytePoint(cell);
-    if (visibleOnly && (at.y < edit_.TopLine() || at.y >= edit_.TopLine() + std::max(edit_.LinesInWindow(), 1)))
+    if (visibleOnly && (at.y < edit_.ViewTopLine() ||
+                        at.y > VisibleLineOffset(edit_.ViewTopLine(), std::max(edit_.VisibleRows(), 1) - 1)))
         return none;
     TPoint found = none;
     TPoint from = at;

@@ -174,6 +174,20 @@ TSynEditMarkup::TSynEditMarkup() {
     markupInfo_.SetOnChange([this](TSynSelectedColor&) { DoMarkupChanged(); });
 }
 
+void TSynEditMarkup::SetTopLine(int lineNo) {
+    if (lineNo == topLine_) return;
+    const int previous = topLine_;
+    topLine_ = lineNo;
+    TopLineChanged(previous);
+}
+
+void TSynEditMarkup::SetLinesInWindow(int count) {
+    if (count == linesInWindow_) return;
+    const int previous = linesInWindow_;
+    linesInWindow_ = count;
+    LinesInWindowChanged(previous);
+}
+
 void TSynEditMarkup::SetEnabled(bool value) {
     if (value == enabled_) return;
     enabled_ = value;
@@ -194,6 +208,7 @@ TSynEditMarkup* TSynEditMarkupManager::AddMarkUp(std::unique_ptr<TSynEditMarkup>
     markup->SetLines(Lines());
     markup->SetTopLine(TopLine());
     markup->SetLinesInWindow(LinesInWindow());
+    markup->SetInvalidateLinesMethod(InvalidateLinesMethod());
     markups_.push_back(std::move(markup));
     return markups_.back().get();
 }
@@ -219,6 +234,14 @@ void TSynEditMarkupManager::SetTopLine(int lineNo) {
 void TSynEditMarkupManager::SetLinesInWindow(int count) {
     TSynEditMarkup::SetLinesInWindow(count);
     for (const auto& m : markups_) m->SetLinesInWindow(count);
+}
+
+void TSynEditMarkupManager::CaretChanged() {
+    for (const auto& m : markups_) m->CaretChanged();
+}
+
+void TSynEditMarkupManager::TextChanged() {
+    for (const auto& m : markups_) m->TextChanged();
 }
 
 void TSynEditMarkupManager::SetInvalidateLinesMethod(TInvalidateLines method) {

@@ -106,10 +106,16 @@ public:
     [[nodiscard]] TSynEditStrings* Lines() const { return lines_; }
     virtual void SetLines(TSynEditStrings* lines) { lines_ = lines; }
     [[nodiscard]] int TopLine() const { return topLine_; }
-    virtual void SetTopLine(int lineNo) { topLine_ = lineNo; }
+    virtual void SetTopLine(int lineNo);
     [[nodiscard]] int LinesInWindow() const { return linesInWindow_; }
-    virtual void SetLinesInWindow(int count) { linesInWindow_ = count; }
+    virtual void SetLinesInWindow(int count);
+    // Told by the control once the batch that caused them is over.
+    virtual void CaretChanged() {}
+    virtual void TopLineChanged(int previousTopLine) { (void)previousTopLine; }
+    virtual void LinesInWindowChanged(int previousCount) { (void)previousCount; }
+    virtual void TextChanged() {}
     virtual void SetInvalidateLinesMethod(TInvalidateLines method) { invalidateLines_ = std::move(method); }
+    [[nodiscard]] const TInvalidateLines& InvalidateLinesMethod() const { return invalidateLines_; }
     [[nodiscard]] bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
     [[nodiscard]] bool IsPaintLocked() const { return paintLock_ > 0; }
@@ -162,6 +168,8 @@ public:
     void SetLines(TSynEditStrings* lines) override;
     void SetTopLine(int lineNo) override;
     void SetLinesInWindow(int count) override;
+    void CaretChanged() override;
+    void TextChanged() override;
     void SetInvalidateLinesMethod(TInvalidateLines method) override;
     void IncPaintLock() override;
     void DecPaintLock() override;

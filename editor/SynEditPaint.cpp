@@ -33,7 +33,7 @@ TSynTextAreaPainter::TSynTextAreaPainter(TCustomSynEdit& edit) : edit_(edit) {
 }
 
 int TSynTextAreaPainter::ColumnOneX() const {
-    return edit_.TextAreaLeft(true) - (edit_.LeftChar() - 1) * edit_.CharWidth();
+    return edit_.TextAreaLeft(true) - (edit_.ViewLeftColumn() - 1) * edit_.CharWidth();
 }
 
 int TSynTextAreaPainter::ColumnToX(int cellX) const { return (cellX - 1) * edit_.CharWidth() + ColumnOneX(); }
@@ -58,11 +58,13 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
     const int areaLeft = edit_.TextAreaLeft(false);
     const int areaRight = edit_.Host().ClientWidth();
 
-    int firstCellX = edit_.LeftChar();
+    int firstCellX = edit_.ViewLeftColumn();
     if (clip.left > textLeft) firstCellX += (clip.left - textLeft) / charWidth;
-    const int lastCellX = edit_.LeftChar() + (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
+    const int lastCellX = edit_.ViewLeftColumn() + (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
+    const TSynEditRowMap& rows = edit_.RowMap();
     const int firstRow = std::max(clip.top / lineHeight, 0);
-    const int lastRow = std::min((clip.bottom - 1) / lineHeight, edit_.LineCount() - edit_.TopLine());
+    const int lastTextRow = rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
+    const int lastRow = std::min((clip.bottom - 1) / lineHeight, lastTextRow);
 
     if (clip.right > areaLeft) {
         const TRect area{std::max(clip.left, areaLeft), clip.top, std::min(clip.right, areaRight), clip.bottom};
@@ -136,7 +138,7 @@ void TSynTextAreaPainter::PaintRow(int row) {
     TheTextDrawer& drawer = edit_.TextDrawer();
     TSynEditMarkupManager& markups = edit_.MarkupManager();
     TSynEditStrings& view = edit_.TextView();
-    const int lineIndex = edit_.TopLine() - 1 + row;
+    const int lineIndex = edit_.RowMap().LineOfRow(row) - 1;
     lineNo_ = lineIndex + 1;
     lineText_ = view.Get(lineIndex);
     lineCells_.resize(lineText_.size());

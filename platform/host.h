@@ -180,6 +180,9 @@ public:
     virtual void SetScrollInfo(TScrollBarKind bar, const TScrollInfo& info) = 0;
     virtual void ShowScrollBar(TScrollBarKind bar, bool visible) = 0;
     [[nodiscard]] virtual bool ScrollBarVisible(TScrollBarKind bar) const = 0;
+    // How many pixels one step of the bar (a row, a column) is, so that pixel-exact scrolling
+    // (touchpads) can be turned into whole steps.
+    virtual void SetScrollStepPixels(TScrollBarKind bar, int pixels) = 0;
 
     virtual void SetFocus() = 0;
     [[nodiscard]] virtual bool Focused() const = 0;

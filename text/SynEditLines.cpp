@@ -2,14 +2,18 @@
 #include "text/SynEditLines.h"
 
 #include "platform/log.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,33 +21,60 @@ namespace quillet {
 
 namespace {
 
+// The reason given when a path names something other than a regular file: reading a FIFO or a
+// device could block or never end, and writing one through a temporary file would replace it.
+constexpr int kNotRegular = EINVAL;
+constexpr const char* kNotRegularReason = "not a regular file";
+
 std::string Reason(int errorCode) {
     return errorCode != 0 ? std::string(std::strerror(errorCode))
                           : std::string("unexpected end of file");
 }
 
-[[noreturn]] void RaiseOpenError(const std::string& path, int errorCode) {
-    throw ESynFileOpenError(Format("Unable to open file \"%s\"", path.c_str()) + ": " +
-                                Reason(errorCode),
-                            path, errorCode);
+template <typename Error>
+[[noreturn]] void Raise(const char* what, const std::string& path, int errorCode,
+                        const std::string& reason) {
+    throw Error(Format(what, path.c_str()) + ": " + reason, path, errorCode);
 }
 
+[[noreturn]] void RaiseOpenError(const std::string& path, int errorCode,
+                                 const std::string& reason) {
+    Raise<ESynFileOpenError>("Unable to open file \"%s\"", path, errorCode, reason);
+}
+[[noreturn]] void RaiseOpenError(const std::string& path, int errorCode) {
+    RaiseOpenError(path, errorCode, Reason(errorCode));
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& path, int errorCode,
+                                   const std::string& reason) {
+    Raise<ESynFileCreateError>("Unable to create file \"%s\"", path, errorCode, reason);
+}
 [[noreturn]] void RaiseCreateError(const std::string& path, int errorCode) {
-    throw ESynFileCreateError(Format("Unable to create file \"%s\"", path.c_str()) + ": " +
-                                  Reason(errorCode),
-                              path, errorCode);
+    RaiseCreateError(path, errorCode, Reason(errorCode));
 }
 
 [[noreturn]] void RaiseReadError(const std::string& path, int errorCode) {
-    throw ESynFileReadError(Format("Stream read error: \"%s\"", path.c_str()) + ": " +
-                                Reason(errorCode),
-                            path, errorCode);
+    Raise<ESynFileReadError>("Stream read error: \"%s\"", path, errorCode, Reason(errorCode));
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& path, int errorCode) {
-    throw ESynFileWriteError(Format("Stream write error: \"%s\"", path.c_str()) + ": " +
-                                 Reason(errorCode),
-                             path, errorCode);
+    Raise<ESynFileWriteError>("Stream write error: \"%s\"", path, errorCode, Reason(errorCode));
+}
+
+// Opens an existing regular file for reading. The kind is checked before opening, and the open
+// does not wait, in case the path was swapped for a FIFO in between; the descriptor's own kind
+// is checked again.
+TSynFileHandle OpenRegularForReading(const std::string& fileName) {
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0) RaiseOpenError(fileName, errno);
+    if (S_ISDIR(status.st_mode)) RaiseOpenError(fileName, EISDIR);
+    if (!S_ISREG(status.st_mode)) RaiseOpenError(fileName, kNotRegular, kNotRegularReason);
+    TSynFileHandle file(
+        ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) RaiseOpenError(fileName, errno);
+    if (::fstat(file.Fd(), &status) != 0) RaiseOpenError(fileName, errno);
+    if (!S_ISREG(status.st_mode)) RaiseOpenError(fileName, kNotRegular, kNotRegularReason);
+    return file;
 }
 
 // Writes all `size` bytes; returns 0 or the errno of the failed write.
@@ -109,7 +140,8 @@ std::string ResolveLinks(const std::string& fileName) {
 }
 
 // Creates a new, empty file beside `target`; returns 0 or the errno of the last attempt.
-int CreateTempBeside(const std::string& target, TSynFileHandle& file, std::string& tempName) {
+int CreateTempBeside(const std::string& target, mode_t mode, TSynFileHandle& file,
+                     std::string& tempName) {
     static std::mt19937_64 random(std::random_device{}() ^ std::uint64_t(::getpid()));
     const std::string stem = DirName(target) + "/." + BaseName(target).substr(0, 200) + ".";
     static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -119,7 +151,7 @@ int CreateTempBeside(const std::string& target, TSynFileHandle& file, std::strin
         for (int i = 0; i < 8; ++i)
             name += kDigits[random() % (sizeof(kDigits) - 1)];
         name += ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             file = TSynFileHandle(fd);
             tempName = std::move(name);
@@ -185,11 +217,9 @@ void TSynEditFiler::ResizeBuffer(std::size_t size) {
 
 TSynEditFileReader::TSynEditFileReader(const std::string& fileName, std::size_t blockSize)
     : TSynEditFiler(fileName, blockSize) {
-    file_ = TSynFileHandle(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file_.IsOpen()) RaiseOpenError(fileName, errno);
+    file_ = OpenRegularForReading(fileName);
     struct stat status {};
     if (::fstat(file_.Fd(), &status) != 0) RaiseOpenError(fileName, errno);
-    if (S_ISDIR(status.st_mode)) RaiseOpenError(fileName, EISDIR);
     fileSize_ = std::int64_t(status.st_size);
 }
 
@@ -336,37 +366,264 @@ TSynLineBreakStyle TSynEditLines::EffectiveWriteStyle() const {
     return writeStyle_ == TSynLineBreakStyle::lbsAsLoaded ? loadedStyle_ : writeStyle_;
 }
 
-void TSynEditLines::LoadFromFile(const std::string& fileName) {
-    // Everything is read before anything is replaced, so a failure part-way keeps the old text.
-    // The lines gather in one buffer, so the store's copy is the only one made per line and the
-    // buffer goes back to the system in one piece.
-    std::string bytes;
-    std::vector<std::pair<std::size_t, std::size_t>> spans; // offset and length of each line
-    TSynLineBreakStyle style;
-    {
-        TSynEditFileReader reader(fileName, blockSize_);
-        bytes.reserve(std::size_t(std::max<std::int64_t>(reader.FileSize(), 0)));
-        std::string line;
-        while (!reader.Eof()) {
-            reader.ReadLine(line);
-            spans.emplace_back(bytes.size(), line.size());
-            bytes += line;
-        }
-        style = reader.LineBreakStyle();
-    }
-    std::vector<std::string_view> fileLines;
-    fileLines.reserve(spans.size());
-    for (const auto& [offset, length] : spans) fileLines.emplace_back(bytes.data() + offset, length);
-    spans = {};
-    if (fileLines.size() > std::size_t(std::numeric_limits<int>::max()))
+namespace {
+
+// Reads all of an open file, to its end whatever size it reported, into `buffer` (which may
+// hold more than `size` bytes). Only the system's own reads can fail, or the memory.
+void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>& buffer,
+                   std::size_t& capacity, std::size_t& size, const TSynLoadProgress& progress) {
+    constexpr std::size_t kChunk = std::size_t(4) << 20;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) RaiseReadError(fileName, errno);
+    const std::int64_t reported = std::max<std::int64_t>(status.st_size, 0);
+    if (std::uint64_t(reported) >= std::numeric_limits<std::size_t>::max() / 2)
         RaiseReadError(fileName, EFBIG);
-    {
-        TSynUpdateGuard update(*this);
-        Clear();
-        AddLinesAt(0, fileLines);
+    // One byte more than reported, so that the end shows itself without growing the buffer.
+    capacity = std::size_t(reported) + 1;
+    buffer.reset(new char[capacity]);
+    size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const std::size_t grown = capacity * 2;
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(larger.get(), buffer.get(), size);
+            buffer = std::move(larger);
+            capacity = grown;
+        }
+        const ssize_t got = ::read(fd, buffer.get() + size, std::min(capacity - size, kChunk));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            RaiseReadError(fileName, errno);
+        }
+        if (got == 0) return;
+        size += std::size_t(got);
+        // Reading is the first half of the work, cutting the lines the second.
+        const auto total = 2 * std::max<std::int64_t>(reported, std::int64_t(size));
+        if (progress && !progress(std::int64_t(size), total)) throw ESynFileLoadCancelled();
+    }
+}
+
+// Cuts [data, data + size) into lines in place: CR LF, CR and LF each end a line, text after the
+// last break is a line of its own. Returns the style of the last break (lbsDefault without one).
+TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std::size_t size,
+                              std::vector<std::string_view>& lines,
+                              const TSynLoadProgress& progress) {
+    constexpr std::size_t kReportEvery = std::size_t(16) << 20;
+    constexpr std::size_t kLongestLine = std::numeric_limits<std::uint32_t>::max();
+    TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
+    const char* const end = data + size;
+    const char* nextLf = nullptr; // cached hits, nullptr before the first search
+    const char* nextCr = nullptr;
+    std::size_t reported = 0;
+    for (const char* p = data; p < end;) {
+        if (!nextLf || nextLf < p) {
+            nextLf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+            if (!nextLf) nextLf = end;
+        }
+        if (!nextCr || nextCr < p) {
+            nextCr = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
+            if (!nextCr) nextCr = end;
+        }
+        const char* lineEnd = std::min(nextLf, nextCr);
+        if (std::size_t(lineEnd - p) > kLongestLine) RaiseReadError(fileName, EFBIG);
+        lines.emplace_back(p, std::size_t(lineEnd - p));
+        if (lineEnd == end) break;
+        const char* next = lineEnd + 1;
+        if (*lineEnd == '\n') {
+            style = TSynLineBreakStyle::lbsLf;
+        } else if (next < end && *next == '\n') {
+            style = TSynLineBreakStyle::lbsCrLf;
+            ++next;
+        } else {
+            style = TSynLineBreakStyle::lbsCr;
+        }
+        p = next;
+        if (progress && std::size_t(p - data) - reported >= kReportEvery) {
+            reported = std::size_t(p - data);
+            if (!progress(std::int64_t(size + reported), 2 * std::int64_t(size)))
+                throw ESynFileLoadCancelled();
+        }
+    }
+    if (lines.size() > std::size_t(std::numeric_limits<int>::max()))
+        RaiseReadError(fileName, EFBIG);
+    return style;
+}
+
+} // namespace
+
+void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress) {
+    // Everything is read and cut before anything is replaced, so a failure part-way keeps the
+    // old text. The lines stay where they were read: the store takes the read buffer over as
+    // their bytes, so a file costs its size once, plus the rows.
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    std::vector<std::string_view> fileLines;
+    TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
+    try {
+        {
+            TSynFileHandle file = OpenRegularForReading(fileName);
+            ReadWholeFile(fileName, file.Fd(), buffer, capacity, size, progress);
+        }
+        style = SplitLines(fileName, buffer.get(), size, fileLines, progress);
+        if (progress && !progress(2 * std::int64_t(size), 2 * std::int64_t(size)))
+            throw ESynFileLoadCancelled();
+        if (auto* store = dynamic_cast<TSynEditStringList*>(NextLines())) {
+            store->ReplaceAllLines(std::move(buffer), capacity, fileLines);
+        } else {
+            // Another kind of list copies the lines; it is cleared only once they are read.
+            TSynUpdateGuard update(*this);
+            Clear();
+            AddLinesAt(0, fileLines);
+        }
+    } catch (const std::bad_alloc&) {
+        RaiseReadError(fileName, ENOMEM);
+    } catch (const std::length_error&) {
+        RaiseReadError(fileName, ENOMEM);
     }
     loadedStyle_ = style;
 }
+
+namespace {
+
+// Reads every byte of an open file from its start; returns 0 or the errno of the failed read.
+int ReadAllFrom(int fd, std::string& bytes) {
+    bytes.clear();
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) return 0;
+        bytes.append(chunk, std::size_t(got));
+        at += got;
+    }
+}
+
+// Writes all bytes at `offset`; returns 0 or the errno of the failed write.
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, offset);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        data += written;
+        size -= std::size_t(written);
+        offset += written;
+    }
+    return 0;
+}
+
+// Puts the old bytes back after a failed in-place rewrite; best effort, since the failure that
+// led here is what gets reported.
+void RestoreInPlace(const std::string& fileName, int fd, const std::string& old) {
+    int error = WriteAllAt(fd, old.data(), old.size(), 0);
+    if (error == 0 && ::ftruncate(fd, off_t(old.size())) != 0) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error != 0)
+        DebugLog("SaveToFile: restoring " + fileName + " failed: " + Reason(error));
+}
+
+// Rewrites an existing file in place, for files a replacement would not keep the same. The space
+// for the new content is reserved first, so a full disk fails before a byte changes; the old
+// bytes are kept in memory and written back if a write still fails.
+void RewriteInPlace(const std::string& fileName, const std::string& target,
+                    const std::string& content) {
+    TSynFileHandle file(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) RaiseCreateError(fileName, errno);
+    struct stat status {};
+    if (::fstat(file.Fd(), &status) != 0) RaiseCreateError(fileName, errno);
+    if (!S_ISREG(status.st_mode)) RaiseCreateError(fileName, kNotRegular, kNotRegularReason);
+    std::string old;
+    if (const int error = ReadAllFrom(file.Fd(), old); error != 0)
+        RaiseCreateError(fileName, error);
+    const int fd = file.Fd();
+    if (content.size() > old.size()) {
+        if (const int error = ::posix_fallocate(fd, 0, off_t(content.size())); error != 0) {
+            // A refused reservation may still have lengthened the file.
+            if (::ftruncate(fd, off_t(old.size())) != 0)
+                DebugLog("SaveToFile: cutting " + fileName + " back failed: " + Reason(errno));
+            RaiseWriteError(fileName, error);
+        }
+    }
+    auto fail = [&](int error) {
+        RestoreInPlace(fileName, fd, old);
+        RaiseWriteError(fileName, error);
+    };
+    if (const int error = WriteAllAt(fd, content.data(), content.size(), 0); error != 0)
+        fail(error);
+    if (::ftruncate(fd, off_t(content.size())) != 0) fail(errno);
+    if (::fsync(fd) != 0) fail(errno);
+    if (const int error = file.Close(); error != 0) RaiseWriteError(fileName, error);
+}
+
+// The names of the extended attributes of an open file, or nullopt with errno set.
+std::optional<std::vector<std::string>> AttributeNames(int fd) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t length = ::flistxattr(fd, nullptr, 0);
+        if (length < 0) {
+            if (errno == ENOTSUP) return std::vector<std::string>{};
+            return std::nullopt;
+        }
+        names.resize(std::size_t(length));
+        const ssize_t got = length > 0 ? ::flistxattr(fd, names.data(), names.size()) : 0;
+        if (got >= 0) {
+            names.resize(std::size_t(got));
+            break;
+        }
+        if (errno != ERANGE) return std::nullopt; // ERANGE: the list grew in between
+    }
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t length = std::strlen(names.data() + at);
+        if (length > 0) out.emplace_back(names.data() + at, length);
+        at += length + 1;
+    }
+    return out;
+}
+
+// Gives `to` exactly the extended attributes of `from`; false when any of them cannot be copied.
+bool CopyAttributes(int from, int to) {
+    const auto source = AttributeNames(from);
+    const auto present = AttributeNames(to);
+    if (!source || !present) return false;
+    for (const std::string& name : *present)
+        if (std::find(source->begin(), source->end(), name) == source->end() &&
+            ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    std::vector<char> value;
+    for (const std::string& name : *source) {
+        ssize_t length = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (length < 0) return false;
+        value.resize(std::size_t(length));
+        length = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (length < 0 || ::fsetxattr(to, name.c_str(), value.data(), std::size_t(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Makes a new temporary file the same as the existing `old` in everything a rename would
+// otherwise change: owner and group first (which clears set-id bits), then the mode, then the
+// extended attributes. Returns 0, or the errno of what the system refused.
+int MatchOldFile(int temp, int oldFd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(temp, &now) != 0) return errno;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(temp, old.st_uid, old.st_gid) != 0)
+        return errno;
+    if (::fchmod(temp, old.st_mode & 07777) != 0) return errno;
+    errno = 0;
+    if (!CopyAttributes(oldFd, temp)) return errno != 0 ? errno : ENOTSUP;
+    return 0;
+}
+
+} // namespace
 
 void TSynEditLines::SaveToFile(const std::string& fileName) {
     const std::string target = ResolveLinks(fileName);
@@ -376,41 +633,60 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
         if (errno != ENOENT) RaiseCreateError(fileName, errno);
         exists = false;
     }
-    if (exists && S_ISDIR(old.st_mode)) RaiseCreateError(fileName, EISDIR);
+    TSynFileHandle oldFile;
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) RaiseCreateError(fileName, EISDIR);
+        if (!S_ISREG(old.st_mode)) RaiseCreateError(fileName, kNotRegular, kNotRegularReason);
+        // The user must be allowed to write the file itself, whatever the directory allows.
+        // Opening without truncating changes nothing.
+        oldFile = TSynFileHandle(
+            ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!oldFile.IsOpen()) RaiseCreateError(fileName, errno);
+        if (::fstat(oldFile.Fd(), &old) != 0) RaiseCreateError(fileName, errno);
+        if (!S_ISREG(old.st_mode)) RaiseCreateError(fileName, kNotRegular, kNotRegularReason);
+    }
 
     const TSynLineBreakStyle style = EffectiveWriteStyle();
     const int lineCount = Count();
 
+    // A replacement by rename is the same file for everyone only when nothing else names the
+    // old one and it can have the same owner, group, mode and attributes.
     TSynFileHandle temp;
     std::string tempName;
-    const int tempError = CreateTempBeside(target, temp, tempName);
-    if (tempError != 0) {
-        if (!exists || (tempError != EACCES && tempError != EPERM))
-            RaiseCreateError(fileName, tempError);
-        // The directory refuses new entries, so no replacement can be renamed into place, yet
-        // the file itself may be writable: rewrite it in place. The whole content is built in
-        // memory first, so once the file is opened only the writes themselves can still fail;
-        // the file is cut to the new length only after the last byte arrived.
-        std::string content;
-        const std::string_view lineBreak = LineBreakOf(style);
-        std::size_t total = 0;
-        for (int i = 0; i < lineCount; ++i)
-            total += LineBytes(i).size() + lineBreak.size();
-        content.reserve(total);
-        for (int i = 0; i < lineCount; ++i) {
-            content += LineBytes(i);
-            content += lineBreak;
+    // An existing file's content is not shown to others before its mode is copied.
+    int tempError = exists && old.st_nlink != 1
+                        ? EMLINK
+                        : CreateTempBeside(target, exists ? 0600 : 0666, temp, tempName);
+    if (tempError == 0 && exists) {
+        tempError = MatchOldFile(temp.Fd(), oldFile.Fd(), old);
+        if (tempError != 0) {
+            temp = TSynFileHandle();
+            ::unlink(tempName.c_str());
         }
-        TSynFileHandle file(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (!file.IsOpen()) RaiseCreateError(fileName, errno);
-        if (const int error = WriteAll(file.Fd(), content.data(), content.size()); error != 0)
-            RaiseWriteError(fileName, error);
-        if (::ftruncate(file.Fd(), off_t(content.size())) != 0) RaiseWriteError(fileName, errno);
-        if (::fsync(file.Fd()) != 0) RaiseWriteError(fileName, errno);
-        if (const int error = file.Close(); error != 0) RaiseWriteError(fileName, error);
+    }
+    if (tempError != 0) {
+        if (!exists) RaiseCreateError(fileName, tempError);
+        DebugLog("SaveToFile: " + target + " rewritten in place: " + Reason(tempError));
+        oldFile = TSynFileHandle();
+        std::string content;
+        try {
+            const std::string_view lineBreak = LineBreakOf(style);
+            std::size_t total = 0;
+            for (int i = 0; i < lineCount; ++i)
+                total += LineBytes(i).size() + lineBreak.size();
+            content.reserve(total);
+            for (int i = 0; i < lineCount; ++i) {
+                content += LineBytes(i);
+                content += lineBreak;
+            }
+        } catch (const std::bad_alloc&) {
+            RaiseWriteError(fileName, ENOMEM);
+        }
+        RewriteInPlace(fileName, target, content);
         if (onSaved_) onSaved_();
         return;
     }
+    oldFile = TSynFileHandle();
 
     // Removes the temporary file unless it was renamed over the target.
     struct TempRemover {
@@ -421,14 +697,6 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
         }
     } remover{tempName};
 
-    if (exists) {
-        // Owner first: changing it clears set-id bits that the mode then restores. Only a
-        // privileged user can give the file away, so a refusal is expected and harmless.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(temp.Fd(), old.st_uid, old.st_gid) != 0)
-            DebugLog("SaveToFile: owner of " + target + " not kept: " + Reason(errno));
-        if (::fchmod(temp.Fd(), old.st_mode & 07777) != 0) RaiseWriteError(fileName, errno);
-    }
     {
         TSynEditFileWriter writer(std::move(temp), fileName, blockSize_);
         writer.SetLineBreakStyle(style);

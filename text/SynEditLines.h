@@ -46,6 +46,15 @@ class ESynFileWriteError : public ESynFileError {
 public:
     using ESynFileError::ESynFileError;
 };
+// The user stopped a load through its progress callback; the lines are as they were.
+class ESynFileLoadCancelled : public ESynError {
+public:
+    ESynFileLoadCancelled() : ESynError("Loading cancelled") {}
+};
+
+// Told how far a load has come (done out of total; total may grow while a file turns out
+// longer than it said); returning false cancels the load.
+using TSynLoadProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // Line-break styles; the numbers are stored and compared as integers.
 enum class TSynLineBreakStyle : int {
@@ -116,7 +125,9 @@ protected:
 // the end of the valid data is tracked by position, not by a marker byte.
 class TSynEditFileReader final : public TSynEditFiler {
 public:
-    // Opens the file for reading; a directory or a missing file raises ESynFileOpenError.
+    // Opens the file for reading; anything but an existing regular file raises
+    // ESynFileOpenError, and opening never waits (a FIFO without a writer is refused, not
+    // waited for).
     explicit TSynEditFileReader(const std::string& fileName,
                                 std::size_t blockSize = kDefaultBlockSize);
 
@@ -181,13 +192,18 @@ public:
 
     explicit TSynEditLines(TSynEditStrings& lines, TAfterSave onSaved = {});
 
-    // Replaces all lines with the file's. The whole file is read first: on any failure the lines
-    // are untouched and an ESynFileError is raised. The replacement is one update bracket.
-    void LoadFromFile(const std::string& fileName);
-    // Writes every line followed by the write style's break, replacing the file only once the
-    // whole content is safely on disk, then calls the after-save callback. A symbolic link is
-    // written through to the file it names. On failure the old file is left whole (but see the
-    // in-place fallback in the implementation), ESynFileError is raised and the callback skipped.
+    // Replaces all lines with the file's. Only regular files are read, to their end whatever
+    // size they report. The whole file is read first: on any failure, a lack of memory
+    // included, the lines are untouched and an ESynFileError is raised; `progress` may cancel
+    // (ESynFileLoadCancelled) until the lines are replaced. The replacement is one update bracket.
+    void LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress = {});
+    // Writes every line followed by the write style's break, then calls the after-save
+    // callback. A symbolic link is written through to the file it names; only regular files
+    // are written. The file is replaced through a synced temporary file and a rename when the
+    // result is the same file for everyone (one name, owner, group, mode and extended
+    // attributes kept); otherwise it is rewritten in place, with its space reserved before the
+    // first byte changes. Either way a failure leaves the old file byte for byte, raises
+    // ESynFileError with the reason and skips the callback.
     void SaveToFile(const std::string& fileName);
 
     // The style the last successful load recorded (lbsDefault until then).

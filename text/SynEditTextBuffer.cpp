@@ -123,6 +123,28 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
     ranges_.LinesChanged(index, int(texts.size()));
 }
 
+void TSynEditStringMemory::AdoptTexts(int index, std::span<const std::string_view> texts,
+                                      std::unique_ptr<char[]> bytes, std::size_t size) {
+    if (texts.empty()) return;
+    (void)ItemPointer(index + int(texts.size()) - 1);
+    Block block;
+    block.size = size;
+    for (const std::string_view text : texts) block.rows += text.empty() ? 0 : 1;
+    if (block.rows > 0) block.bytes = std::move(bytes);
+    ReserveBlock();
+    Row* row = &RowAt<Row>(index);
+    for (const std::string_view text : texts) {
+        ReleaseText(*row);
+        if (!text.empty()) {
+            row->text = const_cast<char*>(text.data());
+            row->length = std::uint32_t(text.size());
+        }
+        ++row;
+    }
+    if (block.rows > 0) blocks_.insert(FirstBlockAfter(Begin(block)), std::move(block));
+    ranges_.LinesChanged(index, int(texts.size()));
+}
+
 void TSynEditStringMemory::SetCapacity(int capacity) {
     TSynEditStorageMem::SetCapacity(capacity);
     ranges_.SetCapacity(capacity);
@@ -244,6 +266,35 @@ void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view>
     IncreaseTextStamp();
     longestIndex_ = -1;
     Notify(TSynNotifyKind::LineCountChanged, this, index, added);
+}
+
+void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size,
+                                         std::span<const std::string_view> lines) {
+    if (lines.size() > std::size_t(std::numeric_limits<int>::max())) throw std::bad_alloc();
+    const int added = int(lines.size());
+    if (added > Capacity()) memory_.SetCapacity(added);
+    memory_.ReserveBlock();
+    TSynUpdateGuard update(*this);
+    longestIndex_ = -1;
+    if (const int old = Count(); old > 0) {
+        memory_.SetCount(0);
+        IncreaseTextStamp();
+        Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
+        NotifySimple(TSynNotifyKind::Cleared, this);
+    }
+    if (added > 0) {
+        memory_.InsertRows(0, added);
+        memory_.AdoptTexts(0, lines, std::move(bytes), size);
+        IncreaseTextStamp();
+        Notify(TSynNotifyKind::LineCountChanged, this, 0, added);
+    }
+    // The old rows may have needed more room than the new ones.
+    if (Capacity() > added) {
+        try {
+            memory_.SetCapacity(added);
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 void TSynEditStringList::RemoveLines(int index, int count) {

@@ -37,6 +37,14 @@ public:
     void SetText(int index, std::string_view text);
     // Sets the texts of rows index.. from `texts`, copying their bytes into one new block.
     void SetTexts(int index, std::span<const std::string_view> texts);
+    // Sets the texts of rows index.. from `texts`, which lie inside `bytes` (`size` bytes): the
+    // rows take the bytes over as their block instead of copying them. Allocates nothing once
+    // ReserveBlock ran.
+    void AdoptTexts(int index, std::span<const std::string_view> texts, std::unique_ptr<char[]> bytes,
+                    std::size_t size);
+    // Makes room for one more block, so that the next SetTexts or AdoptTexts cannot fail after
+    // rows point into its bytes.
+    void ReserveBlock() { blocks_.reserve(blocks_.size() + 1); }
     [[nodiscard]] void* Object(int index) const;
     void SetObject(int index, void* object);
     [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).flags; }
@@ -132,6 +140,12 @@ public:
     void RemoveLines(int index, int count) override;
     void AddBlankLines(int index, int count) override;
     void AddLinesAt(int index, std::span<const std::string_view> lines) override;
+    // Replaces every line by `lines`, whose bytes lie in `bytes` (`size` bytes) and become the
+    // store's own. Listeners hear what Clear and then AddLinesAt would tell them, in one update
+    // bracket; everything that can fail to allocate is taken while the old lines are still
+    // there, so a failure (std::bad_alloc) changes nothing.
+    void ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size,
+                         std::span<const std::string_view> lines);
 
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;

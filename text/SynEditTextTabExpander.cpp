@@ -2,6 +2,8 @@
 #include "text/SynEditTextTabExpander.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace quillet {
@@ -107,16 +109,45 @@ void TSynEditStringTabExpander::ComputeCharWidths(std::string_view text, int ind
 int TSynEditStringTabExpander::MeasureLine(int index) const {
     const std::string_view bytes = NextLines()->LineBytes(index);
     std::uint16_t value;
-    int cellCount = 0;
+    std::int64_t cellCount = 0;
     if (bytes.empty()) {
         value = TSynEditStringTabData::kNoTabBase;
     } else {
-        TPhysicalCharWidths widths(bytes.size());
-        ComputeCharWidths(bytes, index, widths.data());
+        // Measured a stretch at a time, so a line of any length needs no width per byte. A
+        // stretch ends where a character begins: the widths below look at whole characters,
+        // and a tab's width depends only on the cells before it.
+        constexpr std::size_t kStretch = 4096;
+        TPhysicalCharWidth widths[kStretch];
         bool hasTab = false;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            cellCount += widths[i];
-            if (bytes[i] == '\t' && widths[i] != 0) hasTab = true;
+        for (std::size_t start = 0; start < bytes.size();) {
+            std::size_t end = std::min(bytes.size(), start + kStretch);
+            if (end < bytes.size()) {
+                std::size_t cut = end;
+                for (int back = 0; back < 3 && cut > start + 1 &&
+                                   (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
+                     ++back)
+                    --cut;
+                if ((static_cast<unsigned char>(bytes[cut]) & 0xC0) != 0x80) end = cut;
+            }
+            const std::string_view stretch = bytes.substr(start, end - start);
+            // Plain ASCII without tabs is one cell a byte in every view below.
+            bool plain = true;
+            for (const char c : stretch) plain &= static_cast<unsigned char>(c) < 0x80 && c != '\t';
+            if (plain) {
+                cellCount += std::int64_t(stretch.size());
+                start = end;
+                continue;
+            }
+            NextLines()->ComputeCharWidths(stretch, index, widths);
+            for (std::size_t i = 0; i < stretch.size(); ++i) {
+                TPhysicalCharWidth width = widths[i];
+                if (stretch[i] == '\t' && width != 0) {
+                    width = TPhysicalCharWidth(tabWidth_ - int(cellCount % tabWidth_));
+                    hasTab = true;
+                }
+                cellCount += width;
+            }
+            start = end;
         }
         if (cellCount >= TSynEditStringTabData::kNoTabBase)
             value = TSynEditStringTabData::kUnknown; // too long to cache: measured every time
@@ -126,7 +157,7 @@ int TSynEditStringTabExpander::MeasureLine(int index) const {
             value = std::uint16_t(TSynEditStringTabData::kNoTabBase + cellCount);
     }
     data_->SetValue(index, value);
-    return cellCount;
+    return int(std::min<std::int64_t>(cellCount, std::numeric_limits<int>::max()));
 }
 
 std::string TSynEditStringTabExpander::ExpandedLine(int index) const {

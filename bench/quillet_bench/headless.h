@@ -90,6 +90,7 @@ public:
     void SetScrollInfo(TScrollBarKind, const TScrollInfo&) override {}
     void ShowScrollBar(TScrollBarKind bar, bool visible) override { barVisible_[bar] = visible; }
     [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override { return barVisible_[bar]; }
+    void SetScrollStepPixels(TScrollBarKind, int) override {}
     void SetFocus() override { focused_ = true; }
     [[nodiscard]] bool Focused() const override { return focused_; }
     bool PopupMenu(TPoint) override { return false; }

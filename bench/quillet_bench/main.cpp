@@ -278,7 +278,7 @@ int RunEdit(const TOptions& options, const TFloors& floors) {
 
     THighlightCounter counter(edit.TextBuffer());
     const int middleLineNo = std::max(edit.LineCount() / 2, 1);
-    edit.SetTopLine(std::max(middleLineNo - kScreenRows / 2, 1));
+    edit.SetViewTopLine(std::max(middleLineNo - kScreenRows / 2, 1));
     std::vector<double> editUs;
     editUs.reserve(std::size_t(options.edits));
     for (int i = 0; i < options.edits; ++i) {
@@ -294,7 +294,7 @@ int RunEdit(const TOptions& options, const TFloors& floors) {
     // the lock lets the control scan the rest.
     counter.Reset();
     const int openerLineNo = std::min(kOpenerLineNo, std::max(edit.LineCount(), 1));
-    edit.SetTopLine(openerLineNo);
+    edit.SetViewTopLine(openerLineNo);
     double viewMs = 0;
     const auto openerStart = Clock::now();
     {

@@ -17,8 +17,10 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/qt/canvas.h"
+#include "platform/qt/eventguard.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/keymap.h"
 #include "platform/qt/timer.h"
@@ -75,8 +77,10 @@ QuilletHostWidget::QuilletHostWidget(QWidget* parent) : QAbstractScrollArea(pare
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
         QScrollBar* bar = Bar(kind);
         bar->setRange(0, 0);
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, kind](int action) { OnBarAction(kind, action); });
-        connect(bar, &QAbstractSlider::sliderReleased, this, [this, kind] { OnBarReleased(kind); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, kind](int action) { CatchAtEventBoundary([&] { OnBarAction(kind, action); }); });
+        connect(bar, &QAbstractSlider::sliderReleased, this,
+                [this, kind] { CatchAtEventBoundary([&] { OnBarReleased(kind); }); });
     }
 
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
@@ -88,7 +92,9 @@ QuilletHostWidget::QuilletHostWidget(QWidget* parent) : QAbstractScrollArea(pare
         const unsigned generation = idleGeneration_;
         // A copy: the handler may replace or remove itself while it runs.
         const std::function<bool()> handler = idleHandler_;
-        const bool more = handler && handler();
+        bool more = false;
+        // A failing idle step is reported once and not run again.
+        CatchAtEventBoundary([&] { more = handler && handler(); });
         if (!more && generation == idleGeneration_) SetIdleHandler(nullptr);
     });
     hintTimer_.setSingleShot(true);
@@ -236,6 +242,25 @@ bool QuilletHostWidget::ScrollBarVisible(TScrollBarKind bar) const {
     return (bar == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy()) == Qt::ScrollBarAlwaysOn;
 }
 
+void QuilletHostWidget::SetScrollStepPixels(TScrollBarKind bar, int pixels) {
+    stepPixels_[bar] = std::max(1, pixels);
+    pixelRemainder_[bar] = 0;
+}
+
+bool QuilletHostWidget::ScrollByPixels(TScrollBarKind kind, int pixels) {
+    int& remainder = pixelRemainder_[kind];
+    // A turn of direction drops what was left over from the other way.
+    if ((remainder < 0) != (pixels < 0)) remainder = 0;
+    remainder += pixels;
+    const int steps = remainder / stepPixels_[kind];
+    remainder -= steps * stepPixels_[kind];
+    if (steps == 0 || !events_) return true;
+    // Content pulled up (negative pixels) shows later lines: the position grows.
+    QScrollBar* bar = Bar(kind);
+    events_->ScrollRequest(kind, scPosition, bar->value() - steps);
+    return true;
+}
+
 void QuilletHostWidget::OnBarAction(TScrollBarKind kind, int action) {
     if (barUpdates_ > 0 || !events_) return;
     QScrollBar* bar = Bar(kind);
@@ -363,11 +388,6 @@ void QuilletHostWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
-void QuilletHostWidget::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    if (events_) events_->Resize();
-}
-
 void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
     if (!events_) {
         event->ignore();
@@ -445,10 +465,19 @@ void QuilletHostWidget::wheelEvent(QWheelEvent* event) {
     bool used = false;
     if (delta.y() != 0) used = events_->MouseWheel(delta.y(), shift, pos.x(), pos.y());
     if (delta.x() != 0 && events_) used = events_->MouseWheelHorz(delta.x(), shift, pos.x(), pos.y()) || used;
-    if (used)
+    const QPoint pixels = event->pixelDelta();
+    if (used) {
         event->accept();
-    else
+    } else if (!pixels.isNull()) {
+        // Touchpads report pixels: the bars would only see the coarse angle.
+        if (std::abs(pixels.y()) >= std::abs(pixels.x()))
+            ScrollByPixels(sbVertical, pixels.y());
+        else
+            ScrollByPixels(sbHorizontal, pixels.x());
+        event->accept();
+    } else {
         QAbstractScrollArea::wheelEvent(event); // the scroll bars turn it into scroll requests
+    }
 }
 
 void QuilletHostWidget::focusInEvent(QFocusEvent* event) {
@@ -464,9 +493,28 @@ void QuilletHostWidget::focusOutEvent(QFocusEvent* event) {
     if (events_) events_->FocusOut();
 }
 
+// Every event of the window and of its viewport passes one of these two, so an error of the
+// control is caught before it reaches Qt. An event that failed counts as handled.
+bool QuilletHostWidget::event(QEvent* event) {
+    bool handled = true;
+    CatchAtEventBoundary([&] { handled = QAbstractScrollArea::event(event); });
+    return handled;
+}
+
 bool QuilletHostWidget::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
-    return QAbstractScrollArea::viewportEvent(event);
+    bool handled = true;
+    const bool done = CatchAtEventBoundary([&] {
+        if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
+        // The client area is the viewport: its size also changes when a scroll bar comes or goes.
+        if (event->type() == QEvent::Resize && events_) events_->Resize();
+        handled = QAbstractScrollArea::viewportEvent(event);
+    });
+    // A paint that failed half-way still leaves the window's pixels defined.
+    if (!done && event->type() == QEvent::Paint) {
+        QPainter painter(viewport());
+        painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), Qt::white);
+    }
+    return handled;
 }
 
 // The control scrolls its own pixels through ScrollContent when it changes its view.

@@ -46,6 +46,7 @@ public:
     void SetScrollInfo(TScrollBarKind bar, const TScrollInfo& info) override;
     void ShowScrollBar(TScrollBarKind bar, bool visible) override;
     [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override;
+    void SetScrollStepPixels(TScrollBarKind bar, int pixels) override;
     void SetFocus() override;
     [[nodiscard]] bool Focused() const override;
     bool PopupMenu(TPoint clientPoint) override;
@@ -69,10 +70,10 @@ public:
     [[nodiscard]] bool CaretLit() const { return caretShown_ && caretLit_; }
 
 protected:
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -92,6 +93,8 @@ private:
     void HandlePress(QMouseEvent* event);
     void OnBarAction(TScrollBarKind bar, int action);
     void OnBarReleased(TScrollBarKind bar);
+    // Scrolls by the pixels of a touchpad in whole steps of the bar, keeping the remainder.
+    bool ScrollByPixels(TScrollBarKind bar, int pixels);
     void RestartBlink();
     void UpdateCaretArea();
     [[nodiscard]] class QScrollBar* Bar(TScrollBarKind bar) const;
@@ -113,6 +116,8 @@ private:
     // Set while the control writes a scroll bar, so that the change is not sent back as a request.
     int barUpdates_ = 0;
     bool barTouched_ = false;
+    int stepPixels_[2] = {1, 1};
+    int pixelRemainder_[2] = {0, 0};
 
     TQtClipboard clipboard_;
     std::function<bool(TPoint)> popupHandler_;

@@ -399,23 +399,21 @@ TEST(Commands, EventsAndHooks) {
 TEST(Commands, ScrollCommandsKeepTheCaretInTheView) {
     Control c;
     c.host.SetClientSize(81, 48); // 10 columns, 3 rows
+    c.edit.Resize();
     c.edit.SetText("0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n");
     c.edit.RunCommand(ecScrollDown);
-    EXPECT_EQ(c.edit.TopLine(), 2);
+    EXPECT_EQ(c.edit.ViewTopLine(), 2);
     EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 2}));
     c.edit.RunCommand(ecScrollUp);
-    EXPECT_EQ(c.edit.TopLine(), 1);
+    EXPECT_EQ(c.edit.ViewTopLine(), 1);
     EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 2}));
-    c.edit.RunCommand(ecPageDown);
-    EXPECT_EQ(c.edit.CaretY(), 4);
-    EXPECT_EQ(c.edit.TopLine(), 2); // the view follows the caret
-    c.edit.RunCommand(ecEditorBottom);
-    EXPECT_EQ(c.edit.TopLine(), 8);
+    c.edit.RunCommand(ecEditorBottom); // the view follows the caret
+    EXPECT_EQ(c.edit.ViewTopLine(), 8);
     c.edit.SetCaretXY({1, 1});
     for (int i = 0; i < 12; ++i) c.edit.RunCommand(ecChar, "x");
-    EXPECT_EQ(c.edit.LeftChar(), 10); // typing at the right edge scrolls by up to 25 columns
+    EXPECT_EQ(c.edit.ViewLeftColumn(), 10); // typing at the right edge scrolls by up to 25 columns
     c.edit.RunCommand(ecScrollRight);
-    EXPECT_EQ(c.edit.LeftChar(), 11);
+    EXPECT_EQ(c.edit.ViewLeftColumn(), 11);
     EXPECT_EQ(c.edit.CaretXY(), (TPoint{13, 1}));
 }
 

@@ -217,13 +217,13 @@ TEST(Paint, OnlyTheClippedColumnsAndRowsAreDrawn) {
 
 TEST(Paint, ScrolledLeftCutsTokensAtTheFirstColumn) {
     Painted p("abcdef\n\xE4\xB8\xAD\xE4\xB8\xAD" "x\n");
-    p.edit.SetLeftChar(3);
-    ASSERT_EQ(p.edit.LeftChar(), 3);
+    p.edit.SetViewLeftColumn(3);
+    ASSERT_EQ(p.edit.ViewLeftColumn(), 3);
     p.Paint();
     EXPECT_EQ(Placed(p.TextsInRow(0)), (std::vector<std::string>{"cdef@1"}));
     // The second wide character covers cells 3 and 4: whole. Cut in half it would be a blank.
     EXPECT_EQ(Placed(p.TextsInRow(1)), (std::vector<std::string>{"\xE4\xB8\xAD" "x@1"}));
-    p.edit.SetLeftChar(4);
+    p.edit.SetViewLeftColumn(4);
     p.Paint();
     EXPECT_EQ(Placed(p.TextsInRow(1)), (std::vector<std::string>{" x@1"}));
 }

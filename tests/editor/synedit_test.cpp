@@ -129,14 +129,14 @@ TEST(SynEdit, ClearedResetsCaretViewAndUndoLists) {
     for (int i = 0; i < 200; ++i) text += "line\n";
     c.edit.SetText(text);
     c.edit.SetCaretXY({3, 150});
-    c.edit.SetTopLine(120);
+    c.edit.SetViewTopLine(120);
     c.edit.TextBuffer().InsertText(1, 1, "x");
     ASSERT_TRUE(c.edit.TextBuffer().Undos().HasGroups());
     c.statusCalls.clear();
     c.edit.TextBuffer().Clear();
     EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 1}));
-    EXPECT_EQ(c.edit.TopLine(), 1);
-    EXPECT_EQ(c.edit.LeftChar(), 1);
+    EXPECT_EQ(c.edit.ViewTopLine(), 1);
+    EXPECT_EQ(c.edit.ViewLeftColumn(), 1);
     EXPECT_FALSE(c.edit.TextBuffer().Undos().HasGroups());
     EXPECT_FALSE(c.edit.TextBuffer().Redos().HasGroups());
     ASSERT_FALSE(c.statusCalls.empty());
@@ -202,7 +202,7 @@ TEST(SynEdit, PointToCellRoundsToTheNearestCellBoundary) {
     std::string text;
     for (int i = 0; i < 100; ++i) text += "line\n";
     c.edit.SetText(text);
-    c.edit.SetTopLine(5);
+    c.edit.SetViewTopLine(5);
     struct Case {
         int x, y;
         TPoint cell;
@@ -212,10 +212,10 @@ TEST(SynEdit, PointToCellRoundsToTheNearestCellBoundary) {
         {5, 0, {2, 5}},      // right half: the boundary after it
         {17, 31, {3, 6}},    // second row
         {0, -40, {1, 5}},    // above the text area: first visible row
-        {0, 100000, {1, 5 + c.edit.LinesInWindow() - 1}}, // below: last fully visible row
+        {0, 100000, {1, 5 + c.edit.VisibleRows() - 1}}, // below: last fully visible row
     };
     for (const Case& k : cases) EXPECT_EQ(c.edit.PointToCell(k.x, k.y), k.cell) << k.x << "," << k.y;
-    c.edit.SetLeftChar(3);
+    c.edit.SetViewLeftColumn(3);
     EXPECT_EQ(c.edit.PointToCell(1, 0), (TPoint{3, 5}));
 }
 
@@ -228,14 +228,14 @@ TEST(SynEdit, ScrollingByALineMovesThePixelsOnce) {
     c.edit.Paint(canvas, {0, 0, 640, 480});
     c.host.ClearRecords();
     const int invalidations = c.host.InvalidateAllCount();
-    c.edit.SetTopLine(2);
+    c.edit.SetViewTopLine(2);
     ASSERT_EQ(c.host.Scrolls().size(), 1u);
     EXPECT_EQ(c.host.Scrolls()[0].dy, -c.edit.LineHeight());
     EXPECT_EQ(c.host.InvalidateAllCount(), invalidations);
-    c.edit.SetTopLine(3); // not yet repainted: moving stale pixels again would show them
+    c.edit.SetViewTopLine(3); // not yet repainted: moving stale pixels again would show them
     EXPECT_EQ(c.host.Scrolls().size(), 1u);
     EXPECT_EQ(c.host.InvalidateAllCount(), invalidations + 1);
     c.edit.Paint(canvas, {0, 0, 640, 480});
-    c.edit.SetTopLine(60); // a jump past the screen repaints
+    c.edit.SetViewTopLine(60); // a jump past the screen repaints
     EXPECT_EQ(c.host.Scrolls().size(), 1u);
 }

@@ -1,5 +1,6 @@
 // The C and C++ highlighter: golden sample, re-highlighting oracles, keywords, operators, states.
 #include "highlight/SynHighlighterCpp.h"
+#include "tests/highlight/language_harness.h"
 #include "tests/highlight/token_dump.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -16,25 +17,6 @@ using testing::DumpRestOfLine;
 using testing::DumpWholeText;
 using testing::ReadFile;
 using Cpp = TSynCppSyn;
-
-const std::string kSample = std::string(QUILLET_TEST_DATA) + "/sample.cpp";
-const std::string kExpected = std::string(QUILLET_TEST_DATA) + "/sample.cpp.tokens";
-
-std::vector<std::string> Numbered(const std::vector<std::string>& dumps) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < dumps.size(); ++i)
-        out.push_back(std::to_string(i + 1) + ": " + dumps[i]);
-    return out;
-}
-
-// The expected file starts with a line saying what it holds.
-std::string Join(const std::vector<std::string>& lines) {
-    std::string out =
-        "# Tokens of sample.cpp: line number, then kind, 0-based byte start and byte length\n";
-    for (const auto& l : lines)
-        out += l + "\n";
-    return out;
-}
 
 struct Token {
     int kind;
@@ -60,71 +42,18 @@ std::vector<Token> Tokens(Cpp& hl, std::string_view line, TSynRangeValue range =
     return out;
 }
 
-TEST(CppHighlighter, GoldenSample) {
-    TSynEditStringList lines;
-    lines.SetText(ReadFile(kSample));
-    ASSERT_GT(lines.Count(), 40);
-    std::vector<std::string> text;
-    for (int i = 0; i < lines.Count(); ++i)
-        text.push_back(lines.Get(i));
-    Cpp hl;
-    const std::string actual = Join(Numbered(DumpWholeText(hl, text)));
-    if (std::getenv("QUILLET_UPDATE_GOLDEN")) std::ofstream(kExpected, std::ios::binary) << actual;
-    EXPECT_EQ(actual, ReadFile(kExpected));
+testing::TLanguageCase CppCase() {
+    return {"sample.cpp",
+            [] { return std::make_unique<Cpp>(); },
+            {"asm", "comment", "directive", "ident", "key", "null", "number", "space", "string",
+             "symbol", "unknown"},
+            {"/*", "*/", "\"", "'", "#", "\\", "//", "x", " ", "int", "\\\"", "{", "}",
+             "#if a /*", "*/ b", "asm {", "_asm"},
+            {},
+            false};
 }
 
-TEST(CppHighlighter, LineByLineAndCrLfGiveTheWholeTextTokens) {
-    const std::string sample = ReadFile(kSample);
-    std::string crlf;
-    for (char c : sample)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-
-    for (const std::string& source : {sample, crlf}) {
-        TSynEditStringList lines;
-        lines.SetText(source);
-        std::vector<std::string> text;
-        for (int i = 0; i < lines.Count(); ++i)
-            text.push_back(lines.Get(i));
-        Cpp hl;
-        const std::vector<std::string> whole = DumpWholeText(hl, text);
-        EXPECT_EQ(Join(Numbered(whole)), ReadFile(kExpected));
-
-        hl.AttachLines(lines);
-        hl.ScanPendingLines(lines);
-        // Any order: each line starts from the stored end range of the one before.
-        std::vector<int> order(std::size_t(lines.Count()));
-        for (int i = 0; i < lines.Count(); ++i)
-            order[std::size_t(i)] = i;
-        std::shuffle(order.begin(), order.end(), std::mt19937(7));
-        for (int index : order) {
-            hl.StartAtLine(index);
-            EXPECT_EQ(DumpRestOfLine(hl), whole[std::size_t(index)]) << "line " << index + 1;
-        }
-        hl.DetachLines(lines);
-    }
-}
-
-TEST(CppHighlighter, TokensTileEveryLine) {
-    Cpp hl;
-    std::vector<std::string> text;
-    TSynEditStringList lines;
-    lines.SetText(ReadFile(kSample));
-    hl.ClearRange();
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string line = lines.Get(i);
-        hl.BeginLine(line, i);
-        int expectedStart = 0;
-        while (!hl.AtLineEnd()) {
-            EXPECT_EQ(hl.TokenStart(), expectedStart);
-            EXPECT_GT(hl.TokenSpan().size(), 0u);
-            EXPECT_EQ(hl.TokenSpan(),
-                      line.substr(std::size_t(hl.TokenStart()), hl.TokenSpan().size()));
-            expectedStart += int(hl.TokenSpan().size());
-            hl.NextToken();
-        }
-        EXPECT_EQ(expectedStart, int(line.size())) << "line " << i + 1;
-    }
-}
+QUILLET_LANGUAGE_TESTS(CppHighlighter, CppCase)
 
 struct LineCase {
     const char* name;

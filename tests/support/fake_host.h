@@ -91,8 +91,13 @@ public:
     // TControlHost
     void SetEvents(TControlEvents* events) override { events_ = events; }
     [[nodiscard]] bool HandleAllocated() const override { return handleAllocated_; }
-    [[nodiscard]] int ClientWidth() const override { return clientWidth_; }
-    [[nodiscard]] int ClientHeight() const override { return clientHeight_; }
+    // Shown scroll bars take their thickness off the client area, as a window's do.
+    [[nodiscard]] int ClientWidth() const override {
+        return clientWidth_ - (barVisible_[sbVertical] ? barThickness_ : 0);
+    }
+    [[nodiscard]] int ClientHeight() const override {
+        return clientHeight_ - (barVisible_[sbHorizontal] ? barThickness_ : 0);
+    }
     [[nodiscard]] TPoint ClientToScreen(TPoint clientPoint) const override {
         return {clientPoint.x + screenOrigin_.x, clientPoint.y + screenOrigin_.y};
     }
@@ -112,6 +117,7 @@ public:
     void SetScrollInfo(TScrollBarKind bar, const TScrollInfo& info) override;
     void ShowScrollBar(TScrollBarKind bar, bool visible) override { barVisible_[bar] = visible; }
     [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override { return barVisible_[bar]; }
+    void SetScrollStepPixels(TScrollBarKind bar, int pixels) override { barStepPixels_[bar] = pixels; }
     void SetFocus() override;
     [[nodiscard]] bool Focused() const override { return focused_; }
     bool PopupMenu(TPoint clientPoint) override {
@@ -133,7 +139,10 @@ public:
 
     // Set-up.
     void SetHandleAllocated(bool allocated) { handleAllocated_ = allocated; }
+    // The size with no scroll bar shown.
     void SetClientSize(int width, int height) { clientWidth_ = width; clientHeight_ = height; }
+    // 0 (the default): bars take no room.
+    void SetBarThickness(int pixels) { barThickness_ = pixels; }
     void SetScreenOrigin(TPoint origin) { screenOrigin_ = origin; }
     void SetFont(TFakeFont font) { font_ = font; }
     // Per-font metrics, e.g. a wider bold face; overrides SetFont when set.
@@ -167,6 +176,7 @@ public:
     [[nodiscard]] TCursorShape Cursor() const { return cursor_; }
     [[nodiscard]] const TScrollInfo& ScrollInfo(TScrollBarKind bar) const { return barInfo_[bar]; }
     [[nodiscard]] int ScrollInfoCount(TScrollBarKind bar) const { return barInfoCount_[bar]; }
+    [[nodiscard]] int ScrollStepPixels(TScrollBarKind bar) const { return barStepPixels_[bar]; }
     [[nodiscard]] const std::vector<TPoint>& PopupCalls() const { return popupCalls_; }
     [[nodiscard]] bool HintVisible() const { return hintVisible_; }
     [[nodiscard]] const std::vector<THintCall>& Hints() const { return hints_; }
@@ -181,6 +191,7 @@ private:
     bool handleAllocated_ = true;
     int clientWidth_ = 640;
     int clientHeight_ = 480;
+    int barThickness_ = 0;
     TPoint screenOrigin_{100, 100};
     TFakeFont font_;
     std::function<TFakeFont(const TFontDesc&)> fontFor_;
@@ -207,6 +218,7 @@ private:
     TScrollInfo barInfo_[2];
     int barInfoCount_[2] = {0, 0};
     bool barVisible_[2] = {false, false};
+    int barStepPixels_[2] = {0, 0};
     bool focused_ = false;
     std::vector<TPoint> popupCalls_;
     bool hintVisible_ = false;

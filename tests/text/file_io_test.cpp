@@ -2,6 +2,7 @@
 // and the old text or old file surviving every failed load or save.
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
+#include "text/SynEditTextTabExpander.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,9 +14,13 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +126,44 @@ int RunInChild(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// Runs `body` in a child as the unprivileged user; 77 when the user cannot be switched to.
+int RunAsNobody(const std::function<int()>& body) {
+    return RunInChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 77;
+        return body();
+    });
+}
+
+constexpr uid_t kNobody = 65534;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressLimitWorks = false; // the sanitizer reserves far more than any limit
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressLimitWorks = false;
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressLimitWorks = true;
+#endif
+
+// Limits the address space of the calling process to what it uses now plus `extra` bytes.
+bool LimitAddressSpace(std::size_t extra) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(statm >> pages)) return false;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = pages * std::size_t(::sysconf(_SC_PAGESIZE)) + extra;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path);
+    return status;
 }
 
 std::string LongLine(std::size_t length) {
@@ -419,6 +462,134 @@ TEST(LoadFromFile, OneBracketNoUndoFlagsCleared) {
         store.Unsubscribe(TSynNotifyKind(k), &log);
 }
 
+// Opening must not wait for a FIFO's writer nor read a device without end: anything but a
+// regular file is refused before it is opened. Runs in a child with an alarm, so a hang fails.
+TEST(LoadFromFile, NonRegularFilesAreRefusedWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir / "fed").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero-link").c_str()), 0);
+    const int code = RunInChild([&] {
+        ::alarm(20);
+        // A FIFO that has a writer (this process holds both ends).
+        const int fed = ::open((dir / "fed").c_str(), O_RDWR | O_NONBLOCK);
+        if (fed < 0 || ::write(fed, "data\n", 5) != 5) return 90;
+        int failures = 0;
+        for (const std::string& path : {dir / "fifo", dir / "fed", std::string("/dev/zero"),
+                                       std::string("/dev/urandom"), std::string("/dev/null"),
+                                       dir / "zero-link"}) {
+            TSynEditStringList store;
+            store.AddStrings({"keep"});
+            TSynEditLines lines(store);
+            try {
+                lines.LoadFromFile(path);
+                ++failures;
+            } catch (const ESynFileOpenError& error) {
+                const std::string message = error.what();
+                if (message != "Unable to open file \"" + path + "\": not a regular file")
+                    ++failures;
+            }
+            if (AllLines(store) != Lines{"keep"}) ++failures;
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Files of the system that say they are empty but are not are read to their end.
+TEST(LoadFromFile, ReadsToTheEndWhateverSizeIsReported) {
+    const std::string path = "/proc/version";
+    if (::access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << path;
+    ASSERT_EQ(StatOf(path).st_size, 0);
+    TSynEditStringList store;
+    TSynEditLines lines(store);
+    lines.LoadFromFile(path);
+    const Lines expected = ReferenceSplit(ReadBytes(path));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(AllLines(store), expected);
+}
+
+// A file larger than the memory left is the read error with the lack of memory as its reason,
+// and the text stays as it was.
+TEST(LoadFromFile, LackOfMemoryIsAReadErrorAndKeepsTheText) {
+    if (!kAddressLimitWorks) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
+    TempDir dir;
+    const std::string path = dir / "huge.txt";
+    {
+        TSynFileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+        ASSERT_EQ(::ftruncate(file.Fd(), off_t(512) << 20), 0); // sparse: no disk used
+    }
+    const int code = RunInChild([&] {
+        TSynEditStringList store;
+        store.AddStrings({"keep", "this"});
+        TSynEditLines lines(store);
+        if (!LimitAddressSpace(std::size_t(128) << 20)) return 77;
+        try {
+            lines.LoadFromFile(path);
+            return 1;
+        } catch (const ESynFileReadError& error) {
+            if (error.ErrorCode() != ENOMEM) return 2;
+            if (std::string(error.what()).rfind("Stream read error", 0) != 0) return 3;
+        }
+        return AllLines(store) == Lines{"keep", "this"} ? 0 : 4;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot limit the address space";
+    EXPECT_EQ(code, 0);
+}
+
+// One 64 MiB line (the kind a file of NUL bytes makes) opens and is measured within about twice
+// its size: no copy of the line on the way into the store, no width per byte when measuring.
+TEST(LoadFromFile, HugeSingleLineOpensAndMeasuresWithinTwiceItsSize) {
+    if (!kAddressLimitWorks) GTEST_SKIP() << "address-space limits do not work under the sanitizer";
+    TempDir dir;
+    const std::string path = dir / "nul.bin";
+    constexpr std::size_t kSize = std::size_t(64) << 20;
+    {
+        TSynFileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+        ASSERT_EQ(::ftruncate(file.Fd(), off_t(kSize)), 0);
+    }
+    const int code = RunInChild([&] {
+        TSynEditStringList store;
+        TSynEditStringTabExpander tabs(&store);
+        TSynEditLines lines(store);
+        if (!LimitAddressSpace(kSize + kSize / 2)) return 77;
+        lines.LoadFromFile(path);
+        if (store.Count() != 1 || store.LineBytes(0).size() != kSize) return 1;
+        return tabs.LongestLineLength() == int(kSize) ? 0 : 2;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot limit the address space";
+    EXPECT_EQ(code, 0);
+}
+
+TEST(LoadFromFile, ProgressIsReportedAndCancelKeepsTheText) {
+    TempDir dir;
+    const std::string bytes = JoinWith(Lines(150'000, "a line of about forty bytes, give or take"), "\n");
+    WriteBytes(dir / "big.txt", bytes);
+    TSynEditStringList store;
+    store.AddStrings({"keep"});
+    TSynEditLines lines(store);
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> calls;
+    lines.LoadFromFile(dir / "big.txt", [&](std::int64_t done, std::int64_t total) {
+        calls.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_GE(calls.size(), 2u);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].first, calls[i - 1].first);
+    EXPECT_EQ(calls.back().first, calls.back().second);
+    EXPECT_EQ(store.Count(), 150'000);
+
+    store.Clear();
+    store.AddStrings({"keep"});
+    for (std::size_t cancelAt = 0; cancelAt < calls.size(); ++cancelAt) {
+        std::size_t call = 0;
+        EXPECT_THROW(lines.LoadFromFile(dir / "big.txt",
+                                        [&](std::int64_t, std::int64_t) { return call++ < cancelAt; }),
+                     ESynFileLoadCancelled);
+        EXPECT_EQ(AllLines(store), Lines{"keep"}) << cancelAt;
+    }
+}
+
 // ---------------------------------------------------------------- failed saves
 
 struct SaveFixture {
@@ -531,6 +702,189 @@ TEST(SaveToFile, ReadOnlyDirectoryRewritesAWritableFileInPlace) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"mine.txt", "theirs.txt"}));
+}
+
+// A file the user may not write is not replaced, whatever the directory allows: a read-only
+// file of the user's own, and another user's file, in a directory the user may write.
+TEST(SaveToFile, FilesTheUserMayNotWriteAreRefusedUnchanged) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
+    WriteBytes(dir / "readonly.txt", "mine, read-only\n");
+    ASSERT_EQ(::chown((dir / "readonly.txt").c_str(), kNobody, kNobody), 0);
+    ::chmod((dir / "readonly.txt").c_str(), 0444);
+    WriteBytes(dir / "roots.txt", "root's\n");
+    ::chmod((dir / "roots.txt").c_str(), 0644);
+    const struct stat readonlyBefore = StatOf(dir / "readonly.txt");
+    const struct stat rootsBefore = StatOf(dir / "roots.txt");
+
+    const int code = RunAsNobody([&] {
+        TSynEditStringList store;
+        store.AddStrings({"new"});
+        int saved = 0;
+        TSynEditLines lines(store, [&] { ++saved; });
+        int failures = 0;
+        for (const std::string& path : {dir / "readonly.txt", dir / "roots.txt"}) {
+            try {
+                lines.SaveToFile(path);
+                ++failures;
+            } catch (const ESynFileCreateError& error) {
+                if (error.ErrorCode() != EACCES) ++failures;
+                if (std::string(error.what()) !=
+                    "Unable to create file \"" + path + "\": " + std::strerror(EACCES))
+                    ++failures;
+            }
+        }
+        return failures + (saved == 0 ? 0 : 10);
+    });
+    if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(dir / "readonly.txt"), "mine, read-only\n");
+    EXPECT_EQ(ReadBytes(dir / "roots.txt"), "root's\n");
+    const struct stat readonlyAfter = StatOf(dir / "readonly.txt");
+    const struct stat rootsAfter = StatOf(dir / "roots.txt");
+    EXPECT_EQ(readonlyAfter.st_ino, readonlyBefore.st_ino);
+    EXPECT_EQ(readonlyAfter.st_mode & 07777, 0444u);
+    EXPECT_EQ(rootsAfter.st_ino, rootsBefore.st_ino);
+    EXPECT_EQ(rootsAfter.st_uid, 0u);
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"readonly.txt", "roots.txt"}));
+}
+
+// Another user's file that everyone may write is written, and stays theirs: a replacement
+// owned by the saving user would take it from them.
+TEST(SaveToFile, AnotherUsersWritableFileKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
+    WriteBytes(dir / "shared.txt", "root's old text, longer than the new one\n");
+    ::chmod((dir / "shared.txt").c_str(), 0666);
+    const struct stat before = StatOf(dir / "shared.txt");
+    const int code = RunAsNobody([&] {
+        TSynEditStringList store;
+        store.AddStrings({"new", "text"});
+        TSynEditLines lines(store);
+        lines.SaveToFile(dir / "shared.txt");
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(dir / "shared.txt"), "new\ntext\n");
+    const struct stat after = StatOf(dir / "shared.txt");
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"shared.txt"}));
+}
+
+// A file with a second name stays one file: both names show the new text.
+TEST(SaveToFile, HardLinksStayOneFile) {
+    SaveFixture f;
+    WriteBytes(f.dir / "a.txt", "old\n");
+    ASSERT_EQ(::link((f.dir / "a.txt").c_str(), (f.dir / "b.txt").c_str()), 0);
+    const struct stat before = StatOf(f.dir / "a.txt");
+    f.lines.SaveToFile(f.dir / "a.txt");
+    EXPECT_EQ(ReadBytes(f.dir / "a.txt"), "new first\nnew second\n");
+    EXPECT_EQ(ReadBytes(f.dir / "b.txt"), "new first\nnew second\n");
+    const struct stat after = StatOf(f.dir / "a.txt");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(DirEntries(f.dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(f.saved, 1);
+}
+
+TEST(SaveToFile, ExtendedAttributesAreKept) {
+    SaveFixture f;
+    WriteBytes(f.dir / "x.txt", "old\n");
+    const std::string path = f.dir / "x.txt";
+    if (::setxattr(path.c_str(), "user.quillet.test", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here: " << std::strerror(errno);
+    f.lines.SaveToFile(path);
+    EXPECT_EQ(ReadBytes(path), "new first\nnew second\n");
+    char value[16] = {};
+    const ssize_t length = ::getxattr(path.c_str(), "user.quillet.test", value, sizeof value);
+    EXPECT_EQ(std::string(value, std::size_t(std::max<ssize_t>(length, 0))), "kept");
+    EXPECT_EQ(DirEntries(f.dir.Path()), (std::vector<std::string>{"x.txt"}));
+}
+
+// A FIFO or a device named as the file to save is refused and stays what it was.
+TEST(SaveToFile, FifosAndDevicesAreRefusedAndStayWhatTheyWere) {
+    SaveFixture f;
+    ASSERT_EQ(::mkfifo((f.dir / "fifo").c_str(), 0644), 0);
+    std::vector<std::string> paths = {f.dir / "fifo"};
+    // A device node of its own, so that nothing outside the test could be touched.
+    if (::mknod((f.dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        paths.push_back(f.dir / "null");
+    ASSERT_EQ(::symlink("fifo", (f.dir / "to-fifo").c_str()), 0);
+    paths.push_back(f.dir / "to-fifo");
+    for (const std::string& path : paths) {
+        try {
+            f.lines.SaveToFile(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const ESynFileCreateError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Unable to create file \"" + path + "\": not a regular file");
+        }
+    }
+    EXPECT_TRUE(S_ISFIFO(StatOf(f.dir / "fifo").st_mode));
+    if (paths.size() == 3) {
+        EXPECT_TRUE(S_ISCHR(StatOf(f.dir / "null").st_mode));
+    }
+    EXPECT_EQ(f.saved, 0);
+}
+
+// A full disk, on a small file system of the test's own: the save fails with the reason and
+// the file keeps every byte, both when it is replaced through a temporary file and when it is
+// rewritten in place (a directory the user may not add to).
+TEST(SaveToFile, FullDiskLeavesTheFileWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string mountPoint = dir / "small";
+    ::mkdir(mountPoint.c_str(), 0755);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const std::string oldBytes = JoinWith(Lines(400, "an old line of the file"), "\n"); // ~9.6 KB
+    WriteBytes(mountPoint + "/replaced.txt", oldBytes);
+    WriteBytes(mountPoint + "/in-place.txt", oldBytes);
+    ASSERT_EQ(::chown((mountPoint + "/in-place.txt").c_str(), kNobody, kNobody), 0);
+    WriteBytes(mountPoint + "/filler", std::string(28 * 1024, 'f'));
+    const Lines bigger(2000, "a new line that makes the file far too big for the disk");
+
+    {
+        TSynEditStringList store;
+        store.AddStrings(bigger);
+        TSynEditLines lines(store);
+        try {
+            lines.SaveToFile(mountPoint + "/replaced.txt");
+            ADD_FAILURE() << "no error on a full disk";
+        } catch (const ESynFileError& error) {
+            EXPECT_EQ(error.ErrorCode(), ENOSPC) << error.what();
+        }
+    }
+    EXPECT_EQ(ReadBytes(mountPoint + "/replaced.txt"), oldBytes);
+
+    const int code = RunAsNobody([&] {
+        TSynEditStringList store;
+        store.AddStrings(bigger);
+        TSynEditLines lines(store);
+        try {
+            lines.SaveToFile(mountPoint + "/in-place.txt");
+            return 1;
+        } catch (const ESynFileError& error) {
+            return error.ErrorCode() == ENOSPC ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(ReadBytes(mountPoint + "/in-place.txt"), oldBytes);
+    if (code == 77) GTEST_SKIP() << "cannot switch to an unprivileged user for the in-place case";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(DirEntries(mountPoint),
+              (std::vector<std::string>{"filler", "in-place.txt", "replaced.txt"}));
 }
 
 // ---------------------------------------------------------------- what a save keeps

@@ -350,3 +350,29 @@ TEST(TabExpander, CacheIsARangeStorageOfTheStoreAndLeavesWithTheView) {
     store.Put(0, "still fine"); // no hooks left behind
     EXPECT_EQ(store.Get(0), "still fine");
 }
+
+// A long line is measured a stretch at a time: stretches never split a character, and a tab's
+// width follows the cells of every stretch before it. The per-byte widths give the oracle.
+TEST(TabExpander, LongLinesMeasureLikeTheirPerByteWidths) {
+    const std::string wide = Utf8(0x4E2D);         // three bytes, two cells
+    const std::string emoji = Utf8(0x1F600);       // four bytes, two cells
+    const std::string broken = "\xE4\xB8";          // a lead byte whose character is cut short
+    const std::vector<std::string> pieces = {"a", "\t", wide, emoji, broken, "\xC3\xA9", "bc\t"};
+    std::string line;
+    std::uint32_t seed = 7;
+    while (line.size() < 50'000) {
+        seed = seed * 1103515245u + 12345u;
+        line += pieces[(seed >> 16) % pieces.size()];
+    }
+    // Long plain stretches between the others.
+    const std::string mostlyPlain = std::string(9000, 'x') + "\t" + wide + std::string(9001, 'y') + "\t" + line.substr(0, 5000);
+    for (const std::string& text : {line, mostlyPlain}) {
+        for (const int tabWidth : {1, 3, 8}) {
+            Stack s;
+            s.tabs.SetTabWidth(tabWidth);
+            s.store.SetText(text + "\n");
+            const int expected = s.tabs.ByteColumnToCellColumn(text, 0, int(text.size()) + 1) - 1;
+            EXPECT_EQ(s.tabs.LongestLineLength(), expected) << tabWidth;
+        }
+    }
+}

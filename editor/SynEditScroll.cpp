@@ -1,0 +1,374 @@
+// The visible area: measuring, limits, scroll bars, scroll requests, keeping the caret in view.
+#include "editor/SynEditScroll.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace quillet {
+
+namespace {
+
+// Holds the owner's paint lock for its lifetime.
+class TOwnerPaintLock {
+public:
+    explicit TOwnerPaintLock(TSynEditScrollOwner& owner) : owner_(owner) { owner_.BeginUpdate(); }
+    ~TOwnerPaintLock() { owner_.EndUpdate(); }
+    TOwnerPaintLock(const TOwnerPaintLock&) = delete;
+    TOwnerPaintLock& operator=(const TOwnerPaintLock&) = delete;
+
+private:
+    TSynEditScrollOwner& owner_;
+};
+
+constexpr int kHintHideAfterMs = 1500;
+constexpr int kHintMaxWidth = 200;
+constexpr int kHintRightGap = 4;
+constexpr int kHintTop = 10;
+
+} // namespace
+
+TSynEditScroll::TSynEditScroll(TSynEditScrollOwner& owner, TSynEditRowMap& rows) : owner_(owner), rows_(rows) {
+    rows_.SetTopLine(topLineNo_);
+}
+
+int TSynEditScroll::CaretCoversCell() const { return owner_.ScreenCaret().ExtraLineChars(); }
+
+bool TSynEditScroll::CaretInWindow() const {
+    const TPoint caret = owner_.Caret().CellPoint();
+    const int row = rows_.RowOfLine(caret.y);
+    return row >= 0 && row < visibleRows_ && caret.x >= leftCellX_ && caret.x < leftCellX_ + visibleColumns_;
+}
+
+int TSynEditScroll::LineAfter(int lineNo, int delta) const {
+    return rows_.LineOfViewPos(rows_.ViewPosOfLine(lineNo) + delta);
+}
+
+int TSynEditScroll::LastVisibleLine() const {
+    const int lineNo = rows_.LineOfRow(std::max(visibleRows_, 1) - 1);
+    return lineNo > 0 ? lineNo : rows_.LineOfViewPos(rows_.Count());
+}
+
+// ---- limits and the two positions
+
+int TSynEditScroll::LargestTopLine() const {
+    if (owner_.Options().Contains(eoScrollPastEof)) return std::max(owner_.TextView().Count(), 1);
+    return std::max(rows_.LineOfViewPos(rows_.Count() + 1 - visibleRows_), 1);
+}
+
+int TSynEditScroll::LargestLeftColumn() const {
+    if (!HasWindow()) return std::numeric_limits<int>::max();
+    int width = owner_.TextView().LongestLineLength();
+    if (owner_.Options().Contains(eoScrollPastEol)) width = std::max(width, owner_.MaxLeftChar());
+    return width - visibleColumns_ + 1 + CaretCoversCell();
+}
+
+void TSynEditScroll::SetViewTopLine(int lineNo) {
+    const int largest = LargestTopLine();
+    lineNo = std::max(std::min(lineNo, largest), 1);
+    if (rows_.IsLineHidden(lineNo)) {
+        // Inside a fold: the next shown line below, or the one that hides it when none is.
+        const int viewPos = rows_.ViewPosOfLine(lineNo);
+        const int below = rows_.LineOfViewPos(viewPos + 1);
+        lineNo = std::min(rows_.ViewPosOfLine(below) > viewPos ? below : rows_.LineOfViewPos(viewPos), largest);
+    }
+    if (lineNo == topLineNo_) return;
+    const int previous = topLineNo_;
+    topLineNo_ = lineNo;
+    rows_.SetTopLine(lineNo);
+    RefreshScrollBars();
+    owner_.ViewTopLineChanged(previous);
+}
+
+void TSynEditScroll::SetViewLeftColumn(int cellX) {
+    cellX = std::max(std::min(cellX, LargestLeftColumn()), 1);
+    if (cellX == leftCellX_) return;
+    leftCellX_ = cellX;
+    RefreshScrollBars();
+    owner_.ViewLeftColumnChanged();
+}
+
+// ---- measuring
+
+void TSynEditScroll::MeasureVisibleArea(bool clamp) {
+    TControlHost& host = owner_.Host();
+    const int cellWidth = std::max(owner_.CharWidth(), 1);
+    const int lineHeight = std::max(owner_.LineHeight(), 1);
+    visibleRows_ = std::max(host.ClientHeight(), 0) / lineHeight;
+    visibleColumns_ = std::max((host.ClientWidth() - owner_.TextAreaLeft(true)) / cellWidth, 1);
+    rows_.SetLinesInWindow(visibleRows_);
+    host.SetScrollStepPixels(sbVertical, lineHeight);
+    host.SetScrollStepPixels(sbHorizontal, cellWidth);
+    owner_.VisibleAreaMeasured();
+    if (!clamp) return;
+    if (!owner_.Options().Contains(eoScrollPastEol)) SetViewLeftColumn(leftCellX_);
+    if (!owner_.Options().Contains(eoScrollPastEof)) SetViewTopLine(topLineNo_);
+}
+
+void TSynEditScroll::AreaChanged(bool fontChanged) {
+    if (!HasWindow()) return;
+    MeasureVisibleArea(false);
+    RefreshScrollBars();
+    if (fontChanged) owner_.Host().Invalidate();
+    if (!owner_.Options().Contains(eoScrollPastEol)) SetViewLeftColumn(leftCellX_);
+    if (!owner_.Options().Contains(eoScrollPastEof)) SetViewTopLine(topLineNo_);
+}
+
+bool TSynEditScroll::SizeChanged() {
+    if (!HasWindow()) return false;
+    const TControlHost& host = owner_.Host();
+    if (host.ClientWidth() == clientWidth_ && host.ClientHeight() == clientHeight_) return false;
+    clientWidth_ = host.ClientWidth();
+    clientHeight_ = host.ClientHeight();
+    {
+        TSynScrollBarLock lock(*this);
+        // A caret the user could see stays visible; one scrolled away from stays where it is.
+        const bool caretWasShown = CaretInWindow();
+        AreaChanged(false);
+        if (caretWasShown || flags_.Contains(sfEnsureCursorPosAtResize)) {
+            ScrollCaretIntoView();
+            flags_.Exclude(sfEnsureCursorPosAtResize);
+        }
+    }
+    RefreshScrollBars();
+    return true;
+}
+
+void TSynEditScroll::WindowCreated() {
+    clientWidth_ = clientHeight_ = -1;
+    SizeChanged();
+    if (flags_.Contains(sfEnsureCursorPos)) ScrollCaretIntoView();
+}
+
+// ---- scroll bars
+
+void TSynEditScroll::RefreshScrollBars() {
+    if (scrollBarLock_ > 0) return;
+    if (!HasWindow() || owner_.PaintLockCount() > 0) {
+        flags_.Include(sfScrollbarChanged);
+        return;
+    }
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    // Showing or hiding one bar changes the client area, which can change what the other bar
+    // needs: go round until nothing changes (two rounds settle it; a third is a safety margin).
+    refreshing_ = true;
+    for (int round = 0; round < 3; ++round) {
+        refreshAgain_ = false;
+        RefreshScrollBarsOnce();
+        if (!refreshAgain_) break;
+    }
+    refreshing_ = false;
+}
+
+bool TSynEditScroll::ToggleBar(TScrollBarKind bar, bool shown) {
+    const TSynStateFlag flag = bar == sbHorizontal ? sfHorizScrollbarVisible : sfVertScrollbarVisible;
+    if (shown == flags_.Contains(flag)) return false;
+    if (shown)
+        flags_.Include(flag);
+    else
+        flags_.Exclude(flag);
+    // The scroll-into-view waiting for the paint lock must also see the new client size.
+    if (flags_.Contains(sfEnsureCursorPos) || flags_.Contains(sfEnsureCursorPosAtResize))
+        flags_.Include(sfEnsureCursorPosAtResize);
+    owner_.Host().ShowScrollBar(bar, shown);
+    MeasureVisibleArea(true);
+    return true;
+}
+
+void TSynEditScroll::RefreshScrollBarsOnce() {
+    flags_.Exclude(sfScrollbarChanged);
+    TControlHost& host = owner_.Host();
+    const TScrollStyle style = owner_.ScrollBars();
+    const bool autoHorizontal = style == ssAutoHorizontal || style == ssAutoBoth;
+    const bool autoVertical = style == ssAutoVertical || style == ssAutoBoth;
+
+    // Each description is made after the bars before it changed the client area.
+    int maximum = owner_.TextView().LongestLineLength() + 1;
+    if (owner_.Options().Contains(eoScrollPastEol)) maximum = std::max(maximum, owner_.MaxLeftChar() + 1);
+    maximum += CaretCoversCell();
+    bool shown = style == ssHorizontal || style == ssBoth || (autoHorizontal && visibleColumns_ < maximum - 1);
+    if (ToggleBar(sbHorizontal, shown)) refreshAgain_ = true;
+    host.SetScrollInfo(sbHorizontal, {1, maximum, visibleColumns_, leftCellX_});
+    if (!shown) host.ShowScrollBar(sbHorizontal, false);
+
+    maximum = rows_.Count() + 1;
+    if (owner_.Options().Contains(eoScrollPastEof)) maximum += visibleRows_ - 1;
+    shown = style == ssVertical || style == ssBoth || (autoVertical && visibleRows_ < maximum - 1);
+    if (ToggleBar(sbVertical, shown)) refreshAgain_ = true;
+    host.SetScrollInfo(sbVertical, {1, maximum, visibleRows_, rows_.ViewPosOfLine(topLineNo_)});
+    if (!shown) host.ShowScrollBar(sbVertical, false);
+}
+
+// ---- the caret in view
+
+void TSynEditScroll::ScrollCaretIntoView() {
+    if (!HasWindow() || owner_.PaintLockCount() > 0) {
+        flags_.Include(sfEnsureCursorPos);
+        return;
+    }
+    ScrollCaretIntoViewNow();
+}
+
+void TSynEditScroll::ScrollCaretIntoViewNow() {
+    flags_.Exclude(sfEnsureCursorPos);
+    TOwnerPaintLock lock(owner_);
+    const TPoint caret = owner_.Caret().CellPoint();
+    const int columns = visibleColumns_;
+
+    // The columns to show: the caret's, widened towards the selection's ends as far as the
+    // caret stays in the window.
+    int minX = caret.x;
+    int maxX = caret.x;
+    const TSynEditSelection& selection = owner_.BlockSelection();
+    if (selection.HasSelection()) {
+        TPoint first = owner_.TextView().BytePointToCellPoint(selection.FirstPoint());
+        const TPoint last = owner_.TextView().BytePointToCellPoint(selection.LastPoint());
+        if (selection.ActiveMode() != smColumn && first.y != last.y) first.x = 1;
+        if (first.x < minX) minX = std::max(first.x, caret.x - columns + 1);
+        if (last.x < minX) minX = std::max(last.x, caret.x - columns + 1);
+        if (maxX < first.x) maxX = std::min(first.x, minX + columns - 1);
+        if (maxX < last.x) maxX = std::min(last.x, minX + columns - 1);
+    }
+    const int covers = CaretCoversCell();
+    if (minX < leftCellX_)
+        SetViewLeftColumn(minX);
+    else if (leftCellX_ < maxX - (columns - covers - 1))
+        SetViewLeftColumn(maxX + covers - columns + 1);
+
+    // Above the window the caret line becomes the top line; below it, the last whole row.
+    if (caret.y < topLineNo_)
+        SetViewTopLine(caret.y);
+    else if (rows_.RowOfLine(caret.y) > std::max(visibleRows_, 1) - 1)
+        SetViewTopLine(LineAfter(caret.y, -std::max(visibleRows_ - 1, 0)));
+}
+
+void TSynEditScroll::PaintLockEnded() {
+    if (!HasWindow()) return;
+    if (flags_.Contains(sfScrollbarChanged)) RefreshScrollBars();
+    if (flags_.Contains(sfEnsureCursorPos)) ScrollCaretIntoView();
+}
+
+// ---- requests from the window system
+
+void TSynEditScroll::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {
+    const int oneLess = owner_.Options().Contains(eoScrollByOneLess) ? 1 : 0;
+    if (bar == sbHorizontal) {
+        const int page = visibleColumns_ - oneLess;
+        switch (code) {
+        case scLineUp: SetViewLeftColumn(leftCellX_ - 1); break;
+        case scLineDown: SetViewLeftColumn(leftCellX_ + 1); break;
+        case scPageUp: SetViewLeftColumn(leftCellX_ - page); break;
+        case scPageDown: SetViewLeftColumn(leftCellX_ + page); break;
+        case scPosition:
+        case scTrack: SetViewLeftColumn(position); break;
+        case scTop: SetViewLeftColumn(1); break;
+        case scBottom:
+            SetViewLeftColumn(std::max(owner_.TextView().LongestLineLength(), owner_.MaxLeftChar()));
+            break;
+        case scEndScroll: break;
+        }
+        return;
+    }
+    const int viewPos = rows_.ViewPosOfLine(topLineNo_);
+    const int page = visibleRows_ - oneLess;
+    const bool hint = owner_.Options().Contains(eoShowScrollHint);
+    switch (code) {
+    case scLineUp: SetViewTopLine(rows_.LineOfViewPos(viewPos - 1)); break;
+    case scLineDown: SetViewTopLine(rows_.LineOfViewPos(viewPos + 1)); break;
+    case scPageUp: SetViewTopLine(rows_.LineOfViewPos(viewPos - page)); break;
+    case scPageDown: SetViewTopLine(rows_.LineOfViewPos(viewPos + page)); break;
+    case scPosition:
+    case scTrack:
+        SetViewTopLine(rows_.LineOfViewPos(position));
+        if (hint) ShowScrollHint();
+        break;
+    case scTop: SetViewTopLine(1); break;
+    case scBottom: SetViewTopLine(owner_.TextView().Count()); break;
+    case scEndScroll:
+        if (hint) owner_.Host().HideHint();
+        break;
+    }
+}
+
+void TSynEditScroll::ShowScrollHint() {
+    TControlHost& host = owner_.Host();
+    const std::string text = "line " + std::to_string(topLineNo_);
+    const TRect size = host.HintTextRect(text, kHintMaxWidth);
+    const TPoint at = host.ClientToScreen({host.ClientWidth() - kHintRightGap - size.Width(), kHintTop});
+    host.ShowHint(text, {at.x, at.y, at.x + size.Width(), at.y + size.Height()}, kHintHideAfterMs);
+}
+
+void TSynEditScroll::LinesInserted(int index, int count) {
+    if (index + 1 < topLineNo_)
+        // A deletion that took the top line with it leaves the line after it on top.
+        SetViewTopLine(std::max(topLineNo_ + count, index + 1));
+    else
+        RefreshScrollBars();
+}
+
+// ---- page and scroll commands
+
+bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
+    const bool columnSelecting = command > ecColumnSelection && command < ecSelectAll;
+    TSynEditorCommand move = command;
+    if (command > ecSelection && command <= ecColumnSelection)
+        move = TSynEditorCommand(command - ecSelection);
+    else if (columnSelecting)
+        move = TSynEditorCommand(command - ecColumnSelection);
+
+    TSynEditCaret& caret = owner_.Caret();
+    const TSynEditorOptions options = owner_.Options();
+    switch (move) {
+    case ecPageUp:
+    case ecPageDown: {
+        int lines = visibleRows_;
+        if (options.Contains(eoHalfPageScroll)) lines /= 2;
+        if (options.Contains(eoScrollByOneLess)) --lines;
+        if (move == ecPageUp) lines = -lines;
+        SetViewTopLine(LineAfter(topLineNo_, lines));
+        caret.SetLine(LineAfter(caret.Line(), lines));
+        return true;
+    }
+    case ecPageTop: caret.SetLine(topLineNo_); return true;
+    case ecPageBottom: caret.SetLine(LastVisibleLine()); return true;
+    case ecEditorTop:
+        if (columnSelecting)
+            caret.SetLine(rows_.LineOfViewPos(1));
+        else
+            caret.SetCellPoint({1, rows_.LineOfViewPos(1)});
+        return true;
+    case ecEditorBottom: {
+        const int lineNo = rows_.LineOfViewPos(rows_.Count());
+        if (columnSelecting)
+            caret.SetLine(lineNo);
+        else
+            caret.SetBytePoint({int(owner_.TextView().Get(lineNo - 1).size()) + 1, lineNo});
+        return true;
+    }
+    case ecScrollUp:
+        SetViewTopLine(LineAfter(topLineNo_, -1));
+        if (caret.Line() > LastVisibleLine()) caret.SetLine(LastVisibleLine());
+        return true;
+    case ecScrollDown:
+        SetViewTopLine(LineAfter(topLineNo_, 1));
+        if (caret.Line() < topLineNo_) caret.SetLine(topLineNo_);
+        return true;
+    case ecScrollLeft: {
+        SetViewLeftColumn(leftCellX_ - 1);
+        // The rightmost column the caret may stand in without scrolling the window back.
+        const int rightCellX = std::max(leftCellX_ + visibleColumns_ - 1 - CaretCoversCell(), leftCellX_);
+        if (caret.Column() > rightCellX) caret.SetColumn(rightCellX);
+        return true;
+    }
+    case ecScrollRight:
+        SetViewLeftColumn(leftCellX_ + 1);
+        if (caret.Column() < leftCellX_) caret.SetColumn(leftCellX_);
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,419 @@
+// The style-sheet scanner: a 256-entry table of token routines plus the continuation of comments
+// that run on from the previous line.
+#include "highlight/SynHighlighterCss.h"
+
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+// Property names and units, in the order a key's candidates are compared.
+constexpr std::string_view kKeywords[] = {
+    "ascent", "azimuth", "b-box", "background", "background-attachment", "background-color",
+    "background-image", "background-position", "background-position-x", "background-position-y",
+    "baseline", "behavior", "border", "border-bottom", "border-bottom-color",
+    "border-bottom-style", "border-bottom-width", "border-collapse", "border-color", "border-left",
+    "border-left-color", "border-left-style", "border-left-width", "border-right",
+    "border-right-color", "border-right-style", "border-right-width", "border-spacing",
+    "border-style", "border-top", "border-top-color", "border-top-style", "border-top-width",
+    "border-width", "bottom", "cap-height", "caption-side", "centerline", "clear", "clip", "cm",
+    "color", "content", "counter", "counter-increment", "counter-reset", "cue", "cue-after",
+    "cue-before", "cursor", "definition-src", "deg", "descent", "direction", "display",
+    "elevation", "em", "empty-cells", "ex", "filter", "float", "font", "font-family", "font-size",
+    "font-size-adjust", "font-stretch", "font-style", "font-variant", "font-weight", "grad",
+    "height", "Hz", "ime-mode", "in", "kHz", "layout-grid", "layout-grid-line", "layout-grid-mode",
+    "layout-grid-type", "left", "letter-spacing", "line-break", "line-height", "list-style",
+    "list-style-image", "list-style-position", "list-style-type", "margin", "margin-bottom",
+    "margin-left", "margin-right", "margin-top", "marker-offset", "marks", "mathline",
+    "max-height", "max-width", "min-height", "min-width", "mm", "ms", "orphans", "outline",
+    "outline-color", "outline-style", "outline-width", "overflow", "overflow-x", "overflow-y",
+    "padding", "padding-bottom", "padding-left", "padding-right", "padding-top", "page",
+    "page-break-after", "page-break-before", "page-break-inside", "panose-1", "pause",
+    "pause-after", "pause-before", "pc", "pitch", "pitch-range", "play-during", "position", "pt",
+    "px", "quotes", "rad", "richness", "right", "ruby-align", "ruby-overhang", "ruby-position",
+    "run-in", "s", "scrollbar-3d-light-color", "scrollbar-arrow-color", "scrollbar-base-color",
+    "scrollbar-dark-shadow-color", "scrollbar-face-color", "scrollbar-highlight-color",
+    "scrollbar-shadow-color", "size", "slope", "speak", "speak-header", "speak-numeral",
+    "speak-punctuation", "speech-rate", "src", "stemh", "stemv", "stress", "table-layout",
+    "text-align", "text-autospace", "text-decoration", "text-indent", "text-justify",
+    "text-kashida-space", "text-shadow", "text-transform", "text-underline-position", "top",
+    "top-line", "unicode-bidi", "unicode-range", "units-per-em", "vertical-align", "visibility",
+    "voice-family", "volume", "white-space", "widows", "width", "widths", "word-break",
+    "word-spacing", "word-wrap", "writing-mode", "x-height", "z-index", "zoom",
+};
+
+// Keys outside this interval belong to no keyword.
+constexpr int kMinKey = 16;
+constexpr int kMaxKey = 250;
+// No keyword is longer; a longer word is an identifier without computing its key.
+constexpr int kMaxKeywordLength = 27;
+
+// Letters 1 to 26 ignoring case, '_' 31, '-' -19, anything else (the digits) 0.
+constexpr int CharValue(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+    if (c == '_') return 31;
+    if (c == '-') return -19;
+    return 0;
+}
+
+constexpr bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool IsWordChar(unsigned char c) {
+    return IsLetter(c) || IsDigit(c) || c == '_' || c == '-';
+}
+
+constexpr bool IsSpaceChar(unsigned char c) {
+    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
+}
+
+constexpr bool IsHexDigit(unsigned char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+constexpr bool IsNumberChar(unsigned char c) {
+    return IsDigit(c) || c == '.' || c == 'E' || c == 'e';
+}
+
+// The bytes that start a token of their own kind; every other byte (but NUL) starts an unknown
+// token and joins the one before it.
+constexpr bool StartsKnownToken(unsigned char c) {
+    return c <= 32 || IsWordChar(c) || c == '#' || c == '$' || c == '/' || c == '\'' ||
+           c == '{' || c == '}' || c == '(' || c == ')';
+}
+
+constexpr bool ExtendsUnknown(unsigned char c) {
+    return (c >= 128 && c <= 191) || !StartsKnownToken(c);
+}
+
+constexpr bool IsLineBreakChar(unsigned char c) { return c == '\n' || c == '\r'; }
+
+// The keywords of each key in [kMinKey, kMaxKey].
+const std::vector<std::string_view>& KeywordsOfKey(int key) {
+    static const auto table = [] {
+        std::vector<std::vector<std::string_view>> buckets(kMaxKey + 1);
+        for (std::string_view word : kKeywords)
+            buckets[std::size_t(TSynCssSyn::KeywordKey(word))].push_back(word);
+        return buckets;
+    }();
+    return table[std::size_t(key)];
+}
+
+bool SameValues(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (CharValue(static_cast<unsigned char>(a[i])) !=
+            CharValue(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TSynCssSyn::TSynCssSyn() {
+    commentAttri_ = AddAttribute("Comment");
+    commentAttri_->SetStyle(fsItalic);
+    identifierAttri_ = AddAttribute("Identifier");
+    keyAttri_ = AddAttribute("Key");
+    keyAttri_->SetStyle(fsBold);
+    numberAttri_ = AddAttribute("Number");
+    spaceAttri_ = AddAttribute("Space");
+    stringAttri_ = AddAttribute("String");
+    symbolAttri_ = AddAttribute("Symbol");
+    ConnectAttributes();
+    InitProcTable();
+    SetDefaultFilter(std::string(BuiltInFilter()));
+}
+
+std::string_view TSynCssSyn::BuiltInFilter() { return "Cascading Stylesheets (*.css)|*.css"; }
+
+bool TSynCssSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
+
+TSynCharSet TSynCssSyn::IdentifierCharSet() const {
+    return MakeCharSet("-_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z') |
+           MakeCharSet({}, 128, 255);
+}
+
+std::string TSynCssSyn::ExampleText() const {
+    return "/* Syntax highlighting */\r\n"
+           "body\r\n"
+           "{\r\n"
+           "  font-family: \"Arial\";\r\n"
+           "  font-size: 12pt;\r\n"
+           "}";
+}
+
+int TSynCssSyn::KeywordKey(std::string_view word) {
+    int key = 0;
+    for (unsigned char c : word)
+        key += CharValue(c);
+    return key;
+}
+
+bool TSynCssSyn::IsKeyword(std::string_view word) {
+    if (word.size() > std::size_t(kMaxKeywordLength)) return false;
+    const int key = KeywordKey(word);
+    if (key < kMinKey || key > kMaxKey) return false;
+    for (std::string_view keyword : KeywordsOfKey(key))
+        if (keyword.size() == word.size() && SameValues(keyword, word)) return true;
+    return false;
+}
+
+TSynHighlighterAttributes* TSynCssSyn::DefaultAttribute(int kind) const {
+    switch (kind) {
+    case StdAttrComment:
+        return commentAttri_;
+    case StdAttrIdentifier:
+        return identifierAttri_;
+    case StdAttrKeyword:
+        return keyAttri_;
+    case StdAttrString:
+        return stringAttri_;
+    case StdAttrWhitespace:
+        return spaceAttri_;
+    case StdAttrSymbol:
+        return symbolAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynCssSyn::InitProcTable() {
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<unsigned char>(c);
+        TProc proc = &TSynCssSyn::UnknownProc;
+        if (ch == 0)
+            proc = &TSynCssSyn::NullProc;
+        else if (ch == '\r')
+            proc = &TSynCssSyn::CRProc;
+        else if (ch == '\n')
+            proc = &TSynCssSyn::LFProc;
+        else if (IsSpaceChar(ch))
+            proc = &TSynCssSyn::SpaceProc;
+        else if (IsLetter(ch) || ch == '_')
+            proc = &TSynCssSyn::IdentProc;
+        else if (IsDigit(ch))
+            proc = &TSynCssSyn::NumberProc;
+        else {
+            switch (ch) {
+            case '#':
+            case '$':
+                proc = &TSynCssSyn::HexProc;
+                break;
+            case '-':
+                proc = &TSynCssSyn::DashProc;
+                break;
+            case '/':
+                proc = &TSynCssSyn::SlashProc;
+                break;
+            case '\'':
+                proc = &TSynCssSyn::StringProc;
+                break;
+            case '{':
+            case '}':
+                proc = &TSynCssSyn::BraceProc;
+                break;
+            case '(':
+            case ')':
+                proc = &TSynCssSyn::RoundProc;
+                break;
+            default:
+                break;
+            }
+        }
+        procTable_[std::size_t(c)] = proc;
+    }
+}
+
+// ---- token protocol
+
+void TSynCssSyn::BeginLine(std::string_view text, int index) {
+    TSynCustomHighlighter::BeginLine(text, index);
+    line_ = LineText().data();
+    lineLength_ = int(LineText().size());
+    run_ = 0;
+    NextToken();
+}
+
+void TSynCssSyn::RestoreRange(TSynRangeValue value) {
+    range_ = value == TSynRangeValue(rsCStyle) ? rsCStyle : rsUnknown;
+}
+
+std::string_view TSynCssSyn::TokenSpan() const {
+    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
+}
+
+TSynHighlighterAttributes* TSynCssSyn::TokenAttribute() const {
+    switch (tokenId_) {
+    case tkComment:
+        return commentAttri_;
+    case tkIdentifier:
+    case tkUnknown:
+        return identifierAttri_;
+    case tkKey:
+        return keyAttri_;
+    case tkNumber:
+        return numberAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkString:
+        return stringAttri_;
+    case tkSymbol:
+        return symbolAttri_;
+    default:
+        return nullptr;
+    }
+}
+
+void TSynCssSyn::NextToken() {
+    tokenPos_ = run_;
+    if (range_ == rsCStyle) {
+        if (AtEnd()) {
+            tokenId_ = tkNull;
+            return;
+        }
+        tokenId_ = tkComment;
+        CommentProc();
+        return;
+    }
+    (this->*procTable_[At(run_)])();
+}
+
+// ---- routines of the table
+
+void TSynCssSyn::NullProc() {
+    if (AtEnd()) {
+        tokenId_ = tkNull;
+        return;
+    }
+    // A NUL byte inside the line is an odd character, never the line end.
+    tokenId_ = tkUnknown;
+    ++run_;
+}
+
+void TSynCssSyn::SpaceProc() {
+    tokenId_ = tkSpace;
+    do
+        ++run_;
+    while (run_ < lineLength_ && IsSpaceChar(At(run_)));
+}
+
+void TSynCssSyn::CRProc() {
+    tokenId_ = tkSpace;
+    ++run_;
+    if (At(run_) == '\n') ++run_;
+}
+
+void TSynCssSyn::LFProc() {
+    tokenId_ = tkSpace;
+    ++run_;
+}
+
+void TSynCssSyn::IdentProc() {
+    const int start = run_;
+    while (run_ < lineLength_ && IsWordChar(At(run_)))
+        ++run_;
+    tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
+                                                                                      : tkIdentifier;
+}
+
+void TSynCssSyn::NumberProc() {
+    tokenId_ = tkNumber;
+    ++run_;
+    while (run_ < lineLength_ && IsNumberChar(At(run_))) {
+        const unsigned char c = At(run_);
+        const unsigned char next = At(run_ + 1);
+        if (c == '.' && next == '.') break;
+        // "em" and "ex" after a number are units, not an exponent.
+        if (c == 'e' && (next == 'x' || next == 'm')) break;
+        ++run_;
+    }
+}
+
+void TSynCssSyn::HexProc() {
+    tokenId_ = tkNumber;
+    ++run_;
+    while (run_ < lineLength_ && IsHexDigit(At(run_)))
+        ++run_;
+}
+
+void TSynCssSyn::DashProc() {
+    const unsigned char before = run_ > 0 ? At(run_ - 1) : 0;
+    if (before < 1 || before > 32) {
+        tokenId_ = tkIdentifier;
+        ++run_;
+        return;
+    }
+    const unsigned char next = At(run_ + 1);
+    if (IsLetter(next) || IsDigit(next)) {
+        tokenId_ = tkNumber;
+        ++run_;
+    } else if (next == '.' && (IsLetter(At(run_ + 2)) || IsDigit(At(run_ + 2)))) {
+        tokenId_ = tkNumber;
+        run_ += 2;
+    } else {
+        // A minus between operands, as in "a - b".
+        tokenId_ = tkSymbol;
+        ++run_;
+    }
+}
+
+void TSynCssSyn::SlashProc() {
+    if (At(run_ + 1) != '*') {
+        tokenId_ = tkSymbol;
+        ++run_;
+        return;
+    }
+    tokenId_ = tkComment;
+    range_ = rsCStyle;
+    run_ += 2;
+    if (!AtEnd()) CommentProc();
+}
+
+void TSynCssSyn::StringProc() {
+    tokenId_ = tkString;
+    if (At(run_ + 1) == '\'' && At(run_ + 2) == '\'') run_ += 2;
+    while (run_ < lineLength_ && !IsLineBreakChar(At(run_))) {
+        ++run_;
+        if (At(run_) == '\'') break;
+    }
+    if (!AtEnd()) ++run_;
+}
+
+void TSynCssSyn::BraceProc() {
+    tokenId_ = tkString;
+    do
+        ++run_;
+    while (run_ < lineLength_ && IsDigit(At(run_)));
+}
+
+void TSynCssSyn::RoundProc() {
+    tokenId_ = tkSymbol;
+    ++run_;
+}
+
+void TSynCssSyn::UnknownProc() {
+    tokenId_ = tkUnknown;
+    do
+        ++run_;
+    while (run_ < lineLength_ && At(run_) != 0 && ExtendsUnknown(At(run_)));
+}
+
+// The body of a comment from `run_`, which is inside the line: ends after "*/" or before a line
+// break or the line end.
+void TSynCssSyn::CommentProc() {
+    do {
+        if (At(run_) == '*' && At(run_ + 1) == '/') {
+            range_ = rsUnknown;
+            run_ += 2;
+            return;
+        }
+        ++run_;
+    } while (run_ < lineLength_ && !IsLineBreakChar(At(run_)));
+}
+
+} // namespace quillet

@@ -1,0 +1,108 @@
+// The style-sheet highlighter: property names and units, comments, strings, numbers and colours.
+#pragma once
+
+#include "highlight/SynEditHighlighter.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+class TSynCssSyn : public TSynCustomHighlighter {
+public:
+    enum TtkTokenKind : int {
+        tkComment,
+        tkIdentifier,
+        tkKey,
+        tkNull,
+        tkNumber,
+        tkSpace,
+        tkString,
+        tkSymbol,
+        tkUnknown,
+    };
+
+    // The end-of-line state; the numbers are what the range store keeps.
+    enum TRangeState : int {
+        rsUnknown,
+        rsCStyle, // inside a /* */ comment
+    };
+
+    TSynCssSyn();
+
+    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
+    [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
+    [[nodiscard]] bool IsFilterStored() const override;
+    [[nodiscard]] std::string LanguageTitle() const override { return "Cascading style sheets"; }
+    [[nodiscard]] std::string ExampleText() const override;
+    [[nodiscard]] static std::string_view BuiltInFilter();
+
+    void BeginLine(std::string_view text, int index) override;
+    void NextToken() override;
+    [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
+    [[nodiscard]] std::string_view TokenSpan() const override;
+    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
+    [[nodiscard]] int TokenKind() const override { return tokenId_; }
+    [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
+    [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
+    void RestoreRange(TSynRangeValue value) override;
+    void ClearRange() override { range_ = rsUnknown; }
+
+    // The keyword lookup key of a word: letters 1 to 26 ignoring case, '_' 31, '-' -19, digits 0.
+    [[nodiscard]] static int KeywordKey(std::string_view word);
+    // Whether `word` is one of the property names and units; a digit matches any digit.
+    [[nodiscard]] static bool IsKeyword(std::string_view word);
+
+    TSynHighlighterAttributes* CommentAttri() const { return commentAttri_; }
+    TSynHighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+    TSynHighlighterAttributes* KeyAttri() const { return keyAttri_; }
+    TSynHighlighterAttributes* NumberAttri() const { return numberAttri_; }
+    TSynHighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+    TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
+    TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+
+private:
+    using TProc = void (TSynCssSyn::*)();
+
+    // The byte at `index`, 0 at and past the end of the line.
+    [[nodiscard]] unsigned char At(int index) const {
+        return index < lineLength_ ? static_cast<unsigned char>(line_[index]) : 0;
+    }
+    [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
+
+    void InitProcTable();
+
+    void NullProc();
+    void SpaceProc();
+    void CRProc();
+    void LFProc();
+    void IdentProc();
+    void NumberProc();
+    void HexProc();
+    void DashProc();
+    void SlashProc();
+    void StringProc();
+    void BraceProc();
+    void RoundProc();
+    void UnknownProc();
+    void CommentProc();
+
+    std::array<TProc, 256> procTable_{};
+    const char* line_ = nullptr;
+    int lineLength_ = 0;
+    int run_ = 0;
+    int tokenPos_ = 0;
+    TtkTokenKind tokenId_ = tkNull;
+    TRangeState range_ = rsUnknown;
+
+    TSynHighlighterAttributes* commentAttri_;
+    TSynHighlighterAttributes* identifierAttri_;
+    TSynHighlighterAttributes* keyAttri_;
+    TSynHighlighterAttributes* numberAttri_;
+    TSynHighlighterAttributes* spaceAttri_;
+    TSynHighlighterAttributes* stringAttri_;
+    TSynHighlighterAttributes* symbolAttri_;
+};
+
+} // namespace quillet

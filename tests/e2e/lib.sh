@@ -1,0 +1,67 @@
+# Shared steps of the end-to-end scenarios: a private virtual X server, the real Quillet window,
+# keys typed with xdotool, and waits with deadlines instead of fixed sleeps.
+# A scenario sources this file with QUILLET_BIN set (ctest passes the built program).
+set -euo pipefail
+
+e2e_tmp=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+e2e_cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$e2e_tmp"
+}
+trap e2e_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -n "${E2E_SHOT:-}" ] && shot "$E2E_SHOT"; exit 1; }
+
+# Skips (ctest counts exit 77 as skipped) where the virtual X server or xdotool is missing.
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+done
+[ -x "${QUILLET_BIN:-}" ] || { echo "QUILLET_BIN does not name the program" >&2; exit 1; }
+
+# Starts Xvfb on a free display it picks itself and waits until it accepts clients.
+start_x() {
+  mkfifo "$e2e_tmp/displayfd"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$e2e_tmp/displayfd" \
+    >"$e2e_tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local display=""
+  read -r -t 20 display <"$e2e_tmp/displayfd" || fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
+  export DISPLAY=":$display"
+  export QT_QPA_PLATFORM=xcb
+  unset QT_QPA_PLATFORMTHEME
+}
+
+# Starts Quillet with the given arguments, waits for its window and gives it the keyboard focus
+# (there is no window manager to do that).
+start_quillet() {
+  "$QUILLET_BIN" "$@" >"$e2e_tmp/quillet.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillet$' | head -1) ||
+    fail "no Quillet window appeared: $(cat "$e2e_tmp/quillet.log")"
+  xdotool windowfocus --sync "$window"
+}
+
+keys() { xdotool key --clearmodifiers --delay 20 "$@"; }
+type_text() { xdotool type --clearmodifiers --delay 20 "$1"; }
+
+# Waits up to 10 s until the command succeeds.
+wait_for() {
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+# Waits until FILE holds exactly the bytes of EXPECTED (a string).
+wait_for_file() {
+  local file=$1 expected=$2
+  printf '%s' "$expected" >"$e2e_tmp/expected"
+  wait_for cmp -s "$file" "$e2e_tmp/expected" ||
+    fail "$file holds $(od -c "$file" | head -5), expected $(od -c "$e2e_tmp/expected" | head -5)"
+}
+
+shot() { command -v import >/dev/null && import -window root "$1" 2>/dev/null || true; }

@@ -1,0 +1,188 @@
+// The colour layers over the text: current line, search matches, word at the caret, and how they
+// merge with the selection; what each searches and what it repaints.
+#include "editor/SynEdit.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace {
+
+constexpr int kRow = 16; // the fake host's row height
+
+struct Painted {
+    TFakeHost host;
+    TSynEdit edit{host};
+    TRecordingCanvas canvas;
+
+    explicit Painted(std::string_view text) {
+        host.SetClientSize(640, 480);
+        edit.Resize();
+        edit.SetText(text);
+        edit.SetRightEdge(0);
+        edit.HighlightAllColor().SetBackground(clYellow);
+        edit.HighlightAllColor().SetForeground(clBlack);
+    }
+    // Row `row`'s text runs, each tagged with the layer its background belongs to.
+    std::vector<std::string> Row(int row) {
+        canvas.Clear();
+        edit.Paint(canvas, {0, 0, 640, 480});
+        std::vector<std::string> out;
+        for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::TextOut)) {
+            if (call.y < row * kRow || call.y >= (row + 1) * kRow) continue;
+            std::string tag = call.backColor == clYellow ? "[all]"
+                              : call.backColor == clHighlight ? "[sel]"
+                              : call.backColor == clAqua      ? "[line]"
+                              : call.backColor == clLime      ? "[word]"
+                                                              : "";
+            out.push_back(call.text + tag);
+        }
+        return out;
+    }
+};
+
+using Runs = std::vector<std::string>;
+
+TEST(MarkupLayers, SearchMatchesSelectionAndCurrentLineMergeInTheirOrder) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* search;
+        TSynSearchOptions options;
+        TPoint caret;        // byte column, line
+        TPoint selStart;     // selection anchor; {0,0}: none
+        bool lineHighlight;
+        int row;
+        Runs expected;
+    };
+    const Case cases[] = {
+        {"every match is coloured", "foo bar foo\n", "foo", 0, {1, 1}, {0, 0}, false, 0,
+         {"foo[all]", " bar ", "foo[all]"}},
+        {"case is ignored unless asked", "Foo foo\n", "foo", 0, {1, 1}, {0, 0}, false, 0, {"Foo[all]", " ", "foo[all]"}},
+        {"matching case", "Foo foo\n", "foo", ssoMatchCase, {1, 1}, {0, 0}, false, 0, {"Foo ", "foo[all]"}},
+        {"whole words", "foo food\n", "foo", ssoWholeWord, {1, 1}, {0, 0}, false, 0, {"foo[all]", " food"}},
+        {"regular expression", "a1 b22 c\n", "[0-9]+", ssoRegExpr, {1, 1}, {0, 0}, false, 0,
+         {"a", "1[all]", " b", "22[all]", " c"}},
+        {"a match across lines, first row", "ab\ncd\n", "b\nc", 0, {1, 1}, {0, 0}, false, 0, {"a", "b[all]"}},
+        {"a match across lines, second row", "ab\ncd\n", "b\nc", 0, {1, 1}, {0, 0}, false, 1, {"c[all]", "d"}},
+        {"the selection wins over a match", "foo bar foo\n", "foo", 0, {3, 1}, {1, 1}, false, 0,
+         {"fo[sel]", "o[all]", " bar ", "foo[all]"}},
+        {"the current line is a whole row", "abc\ndef\n", "", 0, {2, 2}, {0, 0}, true, 1, {"def[line]"}},
+        {"a match wins over the current line", "abc\ndef\n", "e", 0, {2, 2}, {0, 0}, true, 1,
+         {"d[line]", "e[all]", "f[line]"}},
+        {"other rows are not the current line", "abc\ndef\n", "", 0, {2, 2}, {0, 0}, true, 0, {"abc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted p(c.text);
+        if (c.lineHighlight) p.edit.LineHighlightColor().SetBackground(clAqua);
+        if (c.selStart.y > 0)
+            p.edit.SetCaretAndSelection(c.caret, c.selStart, c.caret);
+        else
+            p.edit.SetLogicalCaretXY(c.caret);
+        p.edit.MarkupHighlightAll().SetSearchOptions(c.options);
+        p.edit.MarkupHighlightAll().SetSearchString(c.search);
+        EXPECT_EQ(p.Row(c.row), c.expected);
+    }
+}
+
+TEST(MarkupLayers, HighlightAllSearchesOnlyAroundTheVisibleRows) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "x foo\n";
+    Painted p(text);
+    p.host.SetClientSize(640, 10 * kRow);
+    p.edit.Resize();
+    p.edit.SetViewTopLine(5000);
+    p.edit.MarkupHighlightAll().SetSearchString("foo");
+    const auto& matches = p.edit.MarkupHighlightAll().Matches();
+    ASSERT_FALSE(matches.empty());
+    EXPECT_GE(matches.front().startCell.y, 5000);
+    EXPECT_LE(matches.back().startCell.y, 5000 + 10);
+    EXPECT_LE(matches.size(), 11u);
+    // Scrolling brings the matches of the new rows, and the row there is coloured.
+    p.edit.SetViewTopLine(15000);
+    EXPECT_GE(p.edit.MarkupHighlightAll().Matches().front().startCell.y, 15000);
+    EXPECT_EQ(p.Row(0), (Runs{"x ", "foo[all]"}));
+}
+
+TEST(MarkupLayers, EditsMoveTheMatches) {
+    Painted p("foo\nbar\n");
+    p.edit.MarkupHighlightAll().SetSearchString("bar");
+    EXPECT_EQ(p.Row(1), (Runs{"bar[all]"}));
+    p.edit.TextBuffer().InsertText(1, 1, "bar ");
+    EXPECT_EQ(p.Row(0), (Runs{"bar[all]", " foo"}));
+    EXPECT_EQ(p.edit.MarkupHighlightAll().Matches().size(), 2u);
+}
+
+TEST(MarkupLayers, ABadRegularExpressionColoursNothingAndSaysWhy) {
+    Painted p("a(b\n");
+    p.edit.MarkupHighlightAll().SetSearchOptions(ssoRegExpr);
+    p.edit.MarkupHighlightAll().SetSearchString("(");
+    EXPECT_TRUE(p.edit.MarkupHighlightAll().Matches().empty());
+    EXPECT_FALSE(p.edit.MarkupHighlightAll().SearchError().empty());
+    EXPECT_EQ(p.Row(0), (Runs{"a(b"}));
+}
+
+TEST(MarkupLayers, WordAtTheCaretAfterThePauseAndNeverASingleMatch) {
+    Painted p("alpha beta alpha\nunique\n");
+    TSynEditMarkupHighlightAllCaret& word = p.edit.MarkupHighlightCaret();
+    word.MarkupInfo().SetBackground(clLime);
+    // A plain identifier-run word finder is enough here.
+    word.SetWordBounds([&](TPoint at) {
+        const std::string line(p.edit.TextView().LineBytes(at.y - 1));
+        auto isWord = [&](int x) { return x >= 1 && x <= int(line.size()) && std::isalpha((unsigned char)line[x - 1]); };
+        int start = at.x, end = at.x;
+        while (isWord(start - 1)) --start;
+        while (isWord(end)) ++end;
+        return std::pair<int, int>(start, end);
+    });
+    p.edit.SetLogicalCaretXY({2, 1});
+    EXPECT_EQ(p.Row(0), (Runs{"alpha beta alpha"})) << "nothing before the pause";
+    p.host.AdvanceTime(1500);
+    EXPECT_EQ(p.Row(0), (Runs{"alpha[word]", " beta ", "alpha[word]"}));
+
+    // Moving inside another occurrence of the shown word keeps it at once.
+    p.edit.SetLogicalCaretXY({13, 1});
+    EXPECT_EQ(p.Row(0), (Runs{"alpha[word]", " beta ", "alpha[word]"}));
+
+    // A word that occurs once is never highlighted, and leaving a word clears the old one.
+    p.edit.SetLogicalCaretXY({3, 2});
+    p.host.AdvanceTime(1500);
+    EXPECT_EQ(p.Row(0), (Runs{"alpha beta alpha"}));
+    EXPECT_EQ(p.Row(1), (Runs{"unique"}));
+
+    // The toggle pins a word until toggled again on it.
+    p.edit.SetLogicalCaretXY({2, 1});
+    word.ToggleCurrentWord();
+    EXPECT_EQ(p.Row(0), (Runs{"alpha[word]", " beta ", "alpha[word]"}));
+    p.edit.SetLogicalCaretXY({7, 1});
+    p.host.AdvanceTime(5000);
+    EXPECT_EQ(p.Row(0), (Runs{"alpha[word]", " beta ", "alpha[word]"}));
+}
+
+TEST(MarkupLayers, MovingTheCaretRepaintsOnlyTheLinesWhoseColoursChange) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "line\n";
+    Painted p(text);
+    p.host.SetClientSize(640, 20 * kRow);
+    p.edit.Resize();
+    p.edit.LineHighlightColor().SetBackground(clAqua);
+    p.edit.SetLogicalCaretXY({1, 5});
+    p.host.ClearRecords();
+    p.edit.SetLogicalCaretXY({1, 9});
+    std::vector<int> rows;
+    for (const TRect& r : p.host.InvalidatedRects())
+        for (int y = r.top; y < r.bottom; y += kRow) rows.push_back(y / kRow);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{4, 8}));
+    EXPECT_EQ(p.host.InvalidateAllCount(), 0);
+}
+
+} // namespace
