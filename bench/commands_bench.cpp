@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/cpp_text.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 // The doubles live with the tests; the benchmark compiles them in.
@@ -33,29 +33,14 @@ struct Clock {
 
 constexpr int kLines = 1'200'000;
 
-std::string BigText() {
-    std::mt19937 random(11);
-    const char* pieces[] = {"int", " value_", " = ", "return", "(", ")", ";", " += ", "0x1F", "\"text\"",
-                            " // note", "/* c */", " ", "while", " count", "{", "}", "->", "::"};
-    std::string text;
-    text.reserve(std::size_t(kLines) * 48);
-    for (int i = 0; i < kLines; ++i) {
-        std::string line(std::size_t(4 * (random() % 4)), ' ');
-        const std::size_t length = line.size() + 20 + random() % 40;
-        while (line.size() < length) line += pieces[random() % std::size(pieces)];
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
-
 struct Editor {
     test::TFakeHost host;
     TSynEdit edit{host};
     TSynCppSyn cpp;
     Editor() {
         host.SetClientSize(960, 960);
-        static const std::string text = BigText();
+        edit.Resize();
+        static const std::string text = bench::CppLikeLines(kLines, 24, 40, 11);
         edit.SetText(text);
         edit.SetHighlighter(&cpp);
         edit.ScanPendingHighlight();

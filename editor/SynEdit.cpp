@@ -153,6 +153,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         return bounds;
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
+    commands_ = std::make_unique<TSynEditCommands>(*this);
     // The layers hear of caret and view changes once a batch is over.
     statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
                         [this](TSynStatusChanges changes) {
@@ -162,7 +163,6 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
                                 changes.Contains(scSelection))
                                 markupManager_->CaretChanged();
                         });
-    commands_ = std::make_unique<TSynEditCommands>(*this);
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
@@ -775,6 +775,7 @@ void TCustomSynEdit::WindowCreated() {
 void TCustomSynEdit::Resize() {
     TSynScreenCaretLock lock(*screenCaret_);
     if (!scroll_->SizeChanged()) return;
+    if (markupManager_->LinesInWindow() != VisibleRows()) RaiseStatusChange({scLinesInWindow});
     UpdateScreenCaretClip();
     UpdateScreenCaret();
 }

@@ -44,28 +44,24 @@ bool IsTextChanging(TSynEditorCommand command) {
            command == ecBlockIndent || command == ecBlockUnindent;
 }
 
-// Holds the selection's persistence lock, so caret moves keep the selection.
-class TPersistenceLock {
+// Holds a counter raised on an object for its lifetime.
+template <typename T, void (T::*Raise)(), void (T::*Lower)()>
+class TRaised {
 public:
-    explicit TPersistenceLock(TSynEditSelection& selection) : selection_(selection) { selection_.RaisePersistenceLock(); }
-    ~TPersistenceLock() { selection_.LowerPersistenceLock(); }
-    TPersistenceLock(const TPersistenceLock&) = delete;
-    TPersistenceLock& operator=(const TPersistenceLock&) = delete;
+    explicit TRaised(T& object) : object_(object) { (object_.*Raise)(); }
+    ~TRaised() { (object_.*Lower)(); }
+    TRaised(const TRaised&) = delete;
+    TRaised& operator=(const TRaised&) = delete;
 
 private:
-    TSynEditSelection& selection_;
+    T& object_;
 };
 
-class TUndoListLock {
-public:
-    explicit TUndoListLock(TSynEditUndoList& list) : list_(list) { list_.Lock(); }
-    ~TUndoListLock() { list_.Unlock(); }
-    TUndoListLock(const TUndoListLock&) = delete;
-    TUndoListLock& operator=(const TUndoListLock&) = delete;
-
-private:
-    TSynEditUndoList& list_;
-};
+// Caret moves keep the selection while it is held.
+using TPersistenceLock =
+    TRaised<TSynEditSelection, &TSynEditSelection::RaisePersistenceLock, &TSynEditSelection::LowerPersistenceLock>;
+// Edits record nothing into the list while it is held.
+using TUndoListLock = TRaised<TSynEditUndoList, &TSynEditUndoList::Lock, &TSynEditUndoList::Unlock>;
 
 } // namespace
 
@@ -197,7 +193,8 @@ int TSynEditCommands::LineLength(int lineNo) const {
 }
 
 int TSynEditCommands::VisibleLineOffset(int lineNo, int delta) const {
-    return std::clamp(lineNo + delta, 1, std::max(Text().Count(), 1));
+    const TSynEditRowMap& rows = edit_.RowMap();
+    return rows.LineOfViewPos(rows.ViewPosOfLine(lineNo) + delta);
 }
 
 void TSynEditCommands::EnsureOneLine() {
@@ -259,8 +256,6 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
             edit_.BeautifierAfterCommand(command, changedFirst_, changedLast_);
         }
     }
-    if (command != ecNone && !skipScrollIntoView_) edit_.ScrollCaretIntoView();
-    skipScrollIntoView_ = false;
 }
 
 void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data) {
@@ -302,6 +297,7 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand command, void* data) {
     TSynEditCaret& caret = edit_.Caret();
     TSynEditSelection& selection = edit_.BlockSelection();
+    const bool columnSelecting = command > ecColumnSelection;
     switch (move) {
     case ecLeft:
     case ecRight: {
@@ -326,10 +322,7 @@ void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand comma
     case ecPageTop:
     case ecPageBottom:
     case ecEditorTop:
-    case ecEditorBottom:
-        // Pages and the ends of the text follow the visible rows, which scrolling knows.
-        edit_.Scroll().ApplyCommand(command);
-        break;
+    case ecEditorBottom: edit_.Scroll().ApplyCommand(command); break;
     case ecLineStart: MoveToLineStart(false); break;
     case ecLineTextStart: MoveToLineStart(true); break;
     case ecLineEnd: MoveToLineEnd(); break;
@@ -541,11 +534,7 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecScrollUp:
     case ecScrollDown:
     case ecScrollLeft:
-    case ecScrollRight:
-        // The view moves by a line or a column and keeps the caret inside it itself.
-        edit_.Scroll().ApplyCommand(command);
-        skipScrollIntoView_ = true;
-        break;
+    case ecScrollRight: edit_.Scroll().ApplyCommand(command); break;
     default: break; // ecImeStr, ecAutoCompletion and unlisted codes have no built-in effect
     }
 }
@@ -561,6 +550,7 @@ void TSynEditCommands::TypeChar(const std::string& aChar) {
         const TPoint at = caret.BytePoint();
         Text().BreakLine(std::min(at.x, LineLength(at.y) + 1), at.y);
         edit_.MoveCaretTo({1, at.y + 1});
+        edit_.ScrollCaretIntoView();
         return;
     }
     if (TypeOverSelection(aChar)) return;
@@ -717,6 +707,7 @@ void TSynEditCommands::InsertTabAtCaret() {
     const TPoint at = caret.BytePoint();
     Text().InsertText(at.x, at.y, fill);
     edit_.MoveCaretTo({cellX + width, lineNo});
+    edit_.ScrollCaretIntoView();
 }
 
 bool TSynEditCommands::SelectedLineRange(int& firstLineNo, int& lastLineNo) const {
@@ -984,7 +975,7 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
     const bool opening = index % 2 == 0;
     const char partner = kBrackets[opening ? index + 1 : index - 1];
     const int firstVisible = edit_.ViewTopLine();
-    const int lastVisible = edit_.ViewTopLine() + std::max(edit_.VisibleRows(), 1) - 1;
+    const int lastVisible = VisibleLineOffset(firstVisible, std::max(edit_.VisibleRows(), 1) - 1);
     int level = 1;
     const int step = opening ? 1 : -1;
     for (int lineNo = y; lineNo >= 1 && lineNo <= Text().Count(); lineNo += step) {
@@ -1013,7 +1004,8 @@ TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bo
     const TPoint none{-1, -1};
     if (cell.y < 1 || cell.y > Text().Count()) return none;
     const TPoint at = Text().CellPointToBytePoint(cell);
-    if (visibleOnly && (at.y < edit_.ViewTopLine() || at.y >= edit_.ViewTopLine() + std::max(edit_.VisibleRows(), 1)))
+    if (visibleOnly && (at.y < edit_.ViewTopLine() ||
+                        at.y > VisibleLineOffset(edit_.ViewTopLine(), std::max(edit_.VisibleRows(), 1) - 1)))
         return none;
     TPoint found = none;
     TPoint from = at;

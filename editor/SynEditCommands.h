@@ -184,7 +184,6 @@ private:
     std::vector<THookedCommandHandlerEntry> hooks_;
     int changedFirst_ = -1;
     int changedLast_ = -1;
-    bool skipScrollIntoView_ = false;
 };
 
 } // namespace quillet

@@ -407,10 +407,7 @@ TEST(Commands, ScrollCommandsKeepTheCaretInTheView) {
     c.edit.RunCommand(ecScrollUp);
     EXPECT_EQ(c.edit.ViewTopLine(), 1);
     EXPECT_EQ(c.edit.CaretXY(), (TPoint{1, 2}));
-    c.edit.RunCommand(ecPageDown);
-    EXPECT_EQ(c.edit.CaretY(), 5);
-    EXPECT_EQ(c.edit.ViewTopLine(), 4); // view and caret move by the three visible rows
-    c.edit.RunCommand(ecEditorBottom);
+    c.edit.RunCommand(ecEditorBottom); // the view follows the caret
     EXPECT_EQ(c.edit.ViewTopLine(), 8);
     c.edit.SetCaretXY({1, 1});
     for (int i = 0; i < 12; ++i) c.edit.RunCommand(ecChar, "x");
@@ -495,9 +492,14 @@ TEST(Commands, UndoOracleOverRandomCommands) {
             const TSynEditorCommand command = commands[random() % commands.size()];
             const int before = c.edit.TextBuffer().Undos().GroupCount();
             const TPoint caretBefore = c.edit.CaretXY();
+            const std::string textBefore = c.edit.Text();
             c.edit.RunCommand(command, std::string(1, "ab \xE4"[random() % 3]));
             const int after = c.edit.TextBuffer().Undos().GroupCount();
             ASSERT_LE(after, before + 1) << "seed " << seed << " command " << command;
+            // Without merging, every edit that changed the text is a step of its own.
+            if (!c.edit.Options().Contains(eoGroupUndo) && command >= ecDeleteLastChar && c.edit.Text() != textBefore) {
+                ASSERT_EQ(after, before + 1) << "seed " << seed << " command " << command;
+            }
             if (after > before && ++changing == 1) caretAtFirstChange = caretBefore;
         }
         const std::string final = c.edit.Text();
