@@ -5,6 +5,7 @@
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupHighAll.h"
+#include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
 #include "editor/SynEditScroll.h"
@@ -124,6 +125,7 @@ public:
     [[nodiscard]] TSynEditMarkupSpecialLine& MarkupSpecialLine() { return *markupSpecialLine_; }
     [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
     [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
+    [[nodiscard]] TSynEditMarkupWordGroup& MarkupWordGroup() { return *markupWordGroup_; }
     // The caret line's colours (both clNone: no highlight) and the searched text's colours.
     [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
@@ -318,6 +320,7 @@ public:
     [[nodiscard]] TSynEditSelection& InternalSelection() { return *internalSelection_; }
     [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return keyInput_->KeyTranslationHooks(); }
 
+
     // -- what other parts of the control will fill in; until then each does nothing
     virtual void CutToClipboard() {}
     virtual void CopyToClipboard() {}
@@ -413,6 +416,7 @@ private:
     TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
     TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
     TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
+    TSynEditMarkupWordGroup* markupWordGroup_ = nullptr;
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
     std::unique_ptr<TSynEditCommands> commands_;
