@@ -443,7 +443,7 @@ private:
     int extraCharSpacing_ = 0;
     int rightEdge_ = 80;
     TColor rightEdgeColor_ = clSilver;
-    TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsLeftOfCursor;
+    TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsBoth;
     TSynEditorOptions options_;
     TSynEditorOptions2 options2_;
     TSynStateFlags stateFlags_;
