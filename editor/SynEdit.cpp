@@ -137,6 +137,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
     markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
+    markupBracket_ = static_cast<TSynEditMarkupBracket*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupBracket>(*this)));
     markupWordGroup_ = static_cast<TSynEditMarkupWordGroup*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(*this)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
@@ -154,6 +156,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
     commands_ = std::make_unique<TSynEditCommands>(*this);
+    // The bracket layer pairs through the commands, so it follows the control's style only now.
+    markupBracket_->SetHighlightStyle(bracketHighlightStyle_);
     // The layers hear of caret and view changes once a batch is over.
     statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
                         [this](TSynStatusChanges changes) {
@@ -324,7 +328,7 @@ void TCustomSynEdit::SetFont(const TFontDesc& font) {
 void TCustomSynEdit::SetBracketHighlightStyle(TSynEditBracketHighlightStyle value) {
     if (value == bracketHighlightStyle_) return;
     bracketHighlightStyle_ = value;
-    host_.Invalidate();
+    markupBracket_->SetHighlightStyle(value);
 }
 
 void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
@@ -348,6 +352,7 @@ void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
     blockSelection_->SetEnabled(!options_.Contains(eoNoSelection));
     if (changed.Contains(eoPersistentCaret) && host_.HandleAllocated()) UpdateScreenCaret();
     if (changed.Contains(eoShowSpecialChars) && host_.HandleAllocated()) host_.Invalidate();
+    if (changed.Contains(eoBracketHighlight)) markupBracket_->Update();
 }
 
 void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {

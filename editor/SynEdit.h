@@ -4,6 +4,7 @@
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
@@ -126,6 +127,8 @@ public:
     [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
     [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
     [[nodiscard]] TSynEditMarkupWordGroup& MarkupWordGroup() { return *markupWordGroup_; }
+    [[nodiscard]] TSynEditMarkupBracket& MarkupBracket() { return *markupBracket_; }
+    [[nodiscard]] TSynSelectedColor& BracketMatchColor() { return markupBracket_->MarkupInfo(); }
     // The caret line's colours (both clNone: no highlight) and the searched text's colours.
     [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
@@ -416,6 +419,7 @@ private:
     TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
     TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
     TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
+    TSynEditMarkupBracket* markupBracket_ = nullptr;
     TSynEditMarkupWordGroup* markupWordGroup_ = nullptr;
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
@@ -439,7 +443,7 @@ private:
     int extraCharSpacing_ = 0;
     int rightEdge_ = 80;
     TColor rightEdgeColor_ = clSilver;
-    TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsLeftOfCursor;
+    TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsBoth;
     TSynEditorOptions options_;
     TSynEditorOptions2 options2_;
     TSynStateFlags stateFlags_;

@@ -252,3 +252,124 @@ TEST(MarkupLayers, NoFramesWithoutAFoldingHighlighter) {
 }
 
 } // namespace
+
+namespace {
+
+// Row `row`'s text runs: "*" marks bold, "[sel]" the selection's background, "[bm]" the bracket colour's.
+Runs StyledRow(Painted& p, int row) {
+    p.canvas.Clear();
+    p.edit.Paint(p.canvas, {0, 0, 640, 480});
+    Runs out;
+    for (const TCanvasCall& call : p.canvas.CallsOf(TCanvasOp::TextOut)) {
+        if (call.y < row * kRow || call.y >= (row + 1) * kRow) continue;
+        std::string run = call.text + ((call.font.styles & fsBold) ? "*" : "");
+        if (call.backColor == clHighlight) run += "[sel]";
+        if (call.backColor == clLime) run += "[bm]";
+        out.push_back(run);
+    }
+    return out;
+}
+
+TEST(MarkupLayers, TheBracketAtTheCaretAndItsPartnerAreBold) {
+    struct Case {
+        const char* name;
+        const char* text;
+        TSynEditBracketHighlightStyle style;
+        TPoint caret;    // byte column, line
+        TPoint selStart; // selection anchor; {0,0}: none
+        Runs expected;   // row 0
+    };
+    const Case cases[] = {
+        {"after the last closing bracket, both sides", "f(a(b))", sbhsBoth, {8, 1}, {0, 0}, {"f", "(*", "a(b)", ")*"}},
+        {"after the last closing bracket, right side only", "f(a(b))", sbhsRightOfCursor, {8, 1}, {0, 0},
+         {"f(a(b))"}},
+        {"before an opening bracket, both sides", "x (y)", sbhsBoth, {3, 1}, {0, 0}, {"x ", "(*", "y", ")*"}},
+        {"before an opening bracket, left side only", "x (y)", sbhsLeftOfCursor, {3, 1}, {0, 0}, {"x (y)"}},
+        {"a bracket on the left beats one on the right", "((a))", sbhsBoth, {2, 1}, {0, 0}, {"(*", "(a)", ")*"}},
+        {"the inner pair of a nesting", "f(a(b))", sbhsBoth, {6, 1}, {0, 0}, {"f(a", "(*", "b", ")*", ")"}},
+        {"square and curly brackets", "[{x}]", sbhsRightOfCursor, {2, 1}, {0, 0}, {"[", "{*", "x", "}*", "]"}},
+        {"no partner, nothing bold", "f(a", sbhsBoth, {2, 1}, {0, 0}, {"f(a"}},
+        {"the selection's colours win over the bracket's", "f(a)", sbhsBoth, {3, 1}, {1, 1},
+         {"f[sel]", "(*[sel]", "a", ")*[bm]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted p(c.text);
+        p.edit.BracketMatchColor().SetBackground(clLime);
+        p.edit.SetBracketHighlightStyle(c.style);
+        if (c.selStart.y > 0)
+            p.edit.SetCaretAndSelection(c.caret, c.selStart, c.caret);
+        else
+            p.edit.SetLogicalCaretXY(c.caret);
+        Runs expected;
+        for (std::string run : c.expected) {
+            // Unselected bracket runs carry the bracket colour too.
+            if (run.find('*') != std::string::npos && run.find('[') == std::string::npos) run += "[bm]";
+            expected.push_back(run);
+        }
+        EXPECT_EQ(StyledRow(p, 0), expected);
+    }
+}
+
+TEST(MarkupLayers, BracketPairsKeepToTheirTokenKindAndTheVisibleRows) {
+    // A bracket inside a string does not pair with one outside it.
+    TSynFreePascalSyn pas;
+    {
+        Painted p("f('(', b)\n");
+        p.edit.SetHighlighter(&pas);
+        p.edit.SetLogicalCaretXY({10, 1});
+        EXPECT_EQ(p.edit.MarkupBracket().PairStart(), (TPoint{2, 1}));
+        EXPECT_EQ(p.edit.MarkupBracket().PairEnd(), (TPoint{9, 1}));
+        p.edit.SetHighlighter(nullptr);
+    }
+    // Stored in cells: a tab before the bracket widens its column.
+    {
+        Painted p("\t(x)\n");
+        p.edit.SetLogicalCaretXY({3, 1});
+        EXPECT_EQ(p.edit.MarkupBracket().PairStart().x, p.edit.TextView().BytePointToCellPoint({2, 1}).x);
+        EXPECT_EQ(p.edit.MarkupBracket().PairEnd().x, p.edit.TextView().BytePointToCellPoint({4, 1}).x);
+    }
+    // A partner beyond the visible rows is not looked for.
+    std::string text = "(\n";
+    for (int i = 0; i < 48; ++i) text += "x\n";
+    text += ")\n";
+    Painted p(text);
+    p.host.SetClientSize(640, 10 * kRow);
+    p.edit.Resize();
+    p.edit.SetLogicalCaretXY({2, 1});
+    EXPECT_LT(p.edit.MarkupBracket().PairStart().y, 1);
+    // Switched off, nothing is paired.
+    Painted off("(x)\n");
+    off.edit.SetOptions(off.edit.Options() - TSynEditorOptions{eoBracketHighlight});
+    off.edit.SetLogicalCaretXY({2, 1});
+    EXPECT_LT(off.edit.MarkupBracket().PairStart().y, 1);
+    off.edit.SetOptions(off.edit.Options() + TSynEditorOptions{eoBracketHighlight});
+    EXPECT_EQ(off.edit.MarkupBracket().PairEnd(), (TPoint{3, 1}));
+}
+
+TEST(MarkupLayers, ABracketPairRepaintsOnlyItsOwnLines) {
+    Painted p("a\n(\nb\nc\n)\nd\n");
+    p.edit.SetLogicalCaretXY({1, 1});
+    auto invalidatedRows = [&] {
+        std::vector<int> rows;
+        for (const TRect& r : p.host.InvalidatedRects())
+            for (int y = r.top; y < r.bottom; y += kRow) rows.push_back(y / kRow);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    };
+    // The rows the caret leaves and enters are repainted anyway; the pair adds only its own rows.
+    p.host.ClearRecords();
+    p.edit.SetLogicalCaretXY({2, 2});
+    EXPECT_EQ(p.edit.MarkupBracket().PairEnd(), (TPoint{1, 5}));
+    EXPECT_EQ(invalidatedRows(), (std::vector<int>{0, 1, 4}));
+    p.host.ClearRecords();
+    p.edit.SetLogicalCaretXY({1, 3}); // away from any bracket: the old pair is repainted
+    EXPECT_EQ(invalidatedRows(), (std::vector<int>{1, 2, 4}));
+    p.host.ClearRecords();
+    p.edit.SetLogicalCaretXY({1, 4}); // still nothing paired: only the caret's rows
+    EXPECT_EQ(invalidatedRows(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(p.host.InvalidateAllCount(), 0);
+}
+
+} // namespace
