@@ -297,7 +297,6 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand command, void* data) {
     TSynEditCaret& caret = edit_.Caret();
     TSynEditSelection& selection = edit_.BlockSelection();
-    const bool columnSelecting = command > ecColumnSelection;
     switch (move) {
     case ecLeft:
     case ecRight: {
