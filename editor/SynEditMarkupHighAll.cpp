@@ -123,10 +123,13 @@ void TSynEditMarkupHighlightAll::TopLineChanged(int) {
     const std::vector<TSynMarkupHighAllMatch> before = matches_;
     FindMatches();
     if (!ShowsMatches()) return;
+    // Both lists are in text order, so a lookup by start finds a match already shown.
+    auto byStart = [](const TSynMarkupHighAllMatch& a, const TSynMarkupHighAllMatch& b) {
+        return a.startCell < b.startCell;
+    };
     for (const TSynMarkupHighAllMatch& m : matches_) {
-        const bool known = std::any_of(before.begin(), before.end(), [&](const TSynMarkupHighAllMatch& b) {
-            return b.startCell == m.startCell && b.endCell == m.endCell;
-        });
+        const auto it = std::lower_bound(before.begin(), before.end(), m, byStart);
+        const bool known = it != before.end() && it->startCell == m.startCell && it->endCell == m.endCell;
         if (!known) InvalidateSynLines(m.startCell.y, m.endCell.y);
     }
 }
