@@ -328,6 +328,8 @@ public:
     virtual void CutToClipboard() {}
     virtual void CopyToClipboard() {}
     virtual void PasteFromClipboard() {}
+    // The middle button: pastes the window system's primary selection at the caret.
+    virtual void PastePrimarySelection() {}
     // Selecting commands offer the selected text as the window system's primary selection.
     virtual void OfferPrimarySelection() {}
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
