@@ -19,10 +19,15 @@ void TSynEditStorageMem::SetItemSize(int itemSize) {
     itemSize_ = itemSize;
 }
 
-std::byte* TSynEditStorageMem::ItemPointer(int index) const {
-    if (index < 0 || index >= capacity_ || count_ > capacity_)
-        throw ESynError(Format("Bad Index cnt= %d cap= %d idx= %d", count_, capacity_, index));
-    return mem_ + std::size_t(index) * std::size_t(itemSize_);
+void TSynEditStorageMem::ThrowBadIndex(int index) const {
+    throw ESynError(Format("Bad Index cnt= %d cap= %d idx= %d", count_, capacity_, index));
+}
+
+void TSynEditStorageMem::FillRows(int index, int count, std::byte value) {
+    const int first = std::max(index, 0);
+    const int last = std::min(index + count, count_);
+    if (first >= last) return;
+    std::memset(ItemPointer(first), int(value), std::size_t(last - first) * std::size_t(itemSize_));
 }
 
 void TSynEditStorageMem::SetCapacity(int capacity) {

@@ -37,7 +37,13 @@ public:
 
 protected:
     // Checked access to row `index` (0..capacity-1).
-    [[nodiscard]] std::byte* ItemPointer(int index) const;
+    [[nodiscard]] std::byte* ItemPointer(int index) const {
+        if (index < 0 || index >= capacity_ || count_ > capacity_) [[unlikely]]
+            ThrowBadIndex(index);
+        return mem_ + std::size_t(index) * std::size_t(itemSize_);
+    }
+    // Sets every byte of `count` rows from `index` (clamped to the rows that exist).
+    void FillRows(int index, int count, std::byte value);
 
     template <typename Row>
     [[nodiscard]] Row& RowAt(int index) const {
@@ -45,6 +51,7 @@ protected:
     }
 
 private:
+    [[noreturn]] void ThrowBadIndex(int index) const;
     // Resizes without the checks and overrides of SetCapacity: derived stores keep their own
     // mirrors in step through the row operations.
     void Resize(int capacity);
