@@ -158,6 +158,12 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     commands_ = std::make_unique<TSynEditCommands>(*this);
     // The bracket layer pairs through the commands, so it follows the control's style only now.
     markupBracket_->SetHighlightStyle(bracketHighlightStyle_);
+    // The word at the caret is the word the word commands see.
+    markupHighCaret_->SetWordBounds([this](TPoint bytePoint) {
+        int start = bytePoint.x, end = bytePoint.x;
+        commands_->WordBoundsAt(bytePoint, start, end);
+        return std::pair<int, int>(start, end);
+    });
     // The layers hear of caret and view changes once a batch is over.
     statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
                         [this](TSynStatusChanges changes) {

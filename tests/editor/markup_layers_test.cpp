@@ -134,15 +134,7 @@ TEST(MarkupLayers, WordAtTheCaretAfterThePauseAndNeverASingleMatch) {
     Painted p("alpha beta alpha\nunique\n");
     TSynEditMarkupHighlightAllCaret& word = p.edit.MarkupHighlightCaret();
     word.MarkupInfo().SetBackground(clLime);
-    // A plain identifier-run word finder is enough here.
-    word.SetWordBounds([&](TPoint at) {
-        const std::string line(p.edit.TextView().LineBytes(at.y - 1));
-        auto isWord = [&](int x) { return x >= 1 && x <= int(line.size()) && std::isalpha((unsigned char)line[x - 1]); };
-        int start = at.x, end = at.x;
-        while (isWord(start - 1)) --start;
-        while (isWord(end)) ++end;
-        return std::pair<int, int>(start, end);
-    });
+    // The word is the one the word commands see (the control's own word breaker).
     p.edit.SetLogicalCaretXY({2, 1});
     EXPECT_EQ(p.Row(0), (Runs{"alpha beta alpha"})) << "nothing before the pause";
     p.host.AdvanceTime(1500);
