@@ -26,18 +26,18 @@ TSynEditStringMemory::FirstBlockAfter(std::uintptr_t address) {
 }
 
 void TSynEditStringMemory::ReleaseText(Row& row) {
-    if (row.text) {
+    if (char* text = row.Text()) {
         // Blocks are kept in address order: the one holding the text, if any, is the last that
         // begins at or before it.
-        const auto at = reinterpret_cast<std::uintptr_t>(row.text);
+        const auto at = reinterpret_cast<std::uintptr_t>(text);
         const auto block = FirstBlockAfter(at);
         if (block != blocks_.begin() && at < Begin(*std::prev(block)) + std::prev(block)->size) {
             if (--std::prev(block)->rows == 0) blocks_.erase(std::prev(block));
         } else {
-            std::free(row.text);
+            std::free(text);
         }
     }
-    row.text = nullptr;
+    row.SetText(nullptr);
     row.length = 0;
 }
 
@@ -87,7 +87,7 @@ void TSynEditStringMemory::SetText(int index, std::string_view text) {
         std::memcpy(bytes, text.data(), text.size());
     }
     ReleaseText(row);
-    row.text = bytes;
+    row.SetText(bytes);
     row.length = std::uint32_t(text.size());
     ranges_.LinesChanged(index, 1);
 }
@@ -109,7 +109,7 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
         ReleaseText(row);
         if (!text.empty()) {
             std::memcpy(at, text.data(), text.size());
-            row.text = at;
+            row.SetText(at);
             row.length = std::uint32_t(text.size());
             at += text.size();
         }
@@ -135,7 +135,7 @@ void TSynEditStringMemory::AdoptTexts(int index, std::span<const std::string_vie
         Row& row = RowAt<Row>(rowIndex++);
         ReleaseText(row);
         if (!text.empty()) {
-            row.text = const_cast<char*>(text.data());
+            row.SetText(const_cast<char*>(text.data()));
             row.length = std::uint32_t(text.size());
         }
     }
