@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "platform/qt/process.h"
+#include "platform/detached_process.h"
 
 class QAction;
 class QLabel;
@@ -117,7 +117,7 @@ public:
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
-    std::unique_ptr<TProcessLauncher> Process1 = std::make_unique<TQtProcessLauncher>();
+    std::unique_ptr<TProcessLauncher> Process1 = std::make_unique<TDetachedProcessLauncher>();
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynCssSyn> SynCssSyn1;

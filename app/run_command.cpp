@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include <sys/stat.h>
+#include "platform/detached_process.h"
 
 namespace quillet {
 
@@ -58,21 +58,8 @@ std::string CurrentDirectory() {
 }
 
 std::string FindTerminal(const std::string& searchPath) {
-    std::size_t start = 0;
-    while (start < searchPath.size()) {
-        std::size_t end = searchPath.find(':', start);
-        if (end == std::string::npos) end = searchPath.size();
-        // Empty entries would mean the current directory: a program lying there is not trusted.
-        if (end > start) {
-            const std::string candidate = searchPath.substr(start, end - start) + "/x-terminal-emulator";
-            struct stat status {};
-            if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
-        }
-        start = end + 1;
-    }
-    return "xterm";
+    std::string found = FindExecutable("x-terminal-emulator", searchPath);
+    return found.empty() ? "xterm" : found;
 }
 
 TRunCommand BuildRunCommand(const std::string& pathBox, const std::string& fileName,

@@ -21,8 +21,7 @@ namespace quillet {
 // This process's working directory; empty when it cannot be read (it was removed).
 [[nodiscard]] std::string CurrentDirectory();
 
-// The terminal program: the path of the first executable "x-terminal-emulator" in the
-// directories of `searchPath` (separated by ":"), else "xterm".
+// The terminal program: the first executable "x-terminal-emulator" on `searchPath`, else "xterm".
 [[nodiscard]] std::string FindTerminal(const std::string& searchPath);
 
 struct TRunCommand {

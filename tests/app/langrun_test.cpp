@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/application.h"
 #include "app/editor_unit.h"
 #include "app/run_command.h"
 #include "editor/SynEdit.h"
@@ -339,6 +340,32 @@ TEST_F(LangRun, AFailedStartIsShownAndTheNextRunTriesAgain) {
     w.window->btnRun->click();
     EXPECT_EQ(w.launcher->Starts().size(), 1u);
     EXPECT_EQ(w.window->SynEdit().Text(), "x\n");
+}
+
+// What Qt leaves of the command line: an argument beginning with "-" is an unknown option, a lone
+// "-" a file; "--version" after "--" is a file name.
+TEST(CommandLineOptions, VersionAndUnknownOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool version;
+        const char* unknown;
+    } cases[] = {
+        {{"quillet", "--version"}, true, "--version"},
+        {{"quillet", "a.txt", "--version"}, true, "--version"},
+        {{"quillet", "--", "--version"}, false, nullptr},
+        {{"quillet", "a.txt", "-x", "--y"}, false, "-x"},
+        {{"quillet", "-", "b.txt"}, false, nullptr},
+        {{"quillet"}, false, nullptr},
+    };
+    for (Case& c : cases) {
+        std::vector<char*> argv;
+        for (std::string& arg : c.args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
+        EXPECT_EQ(parsed.version, c.version) << c.args.back();
+        const char* unknown = FirstUnknownOption(parsed.qtArgc, argv.data());
+        EXPECT_STREQ(unknown, c.unknown) << c.args.back();
+    }
 }
 
 } // namespace
