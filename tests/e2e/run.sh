@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Presses Run in the real window: the changed text is saved first, then a terminal runs the path
 # box's program in the program's directory with the file as one absolute argument, although the
-# file was named relative to the editor's start and its name holds blanks and quotes.
+# file was named relative to the editor's start and its name holds blanks, quotes and a byte that
+# is not UTF-8.
 source "$(dirname "$0")/lib.sh"
 command -v xterm >/dev/null || command -v x-terminal-emulator >/dev/null ||
   { echo "skipped: no terminal program installed"; exit 77; }
 start_x
 
 mkdir "$e2e_tmp/work dir" "$e2e_tmp/bin"
-name="it's a \"run\" file.txt"
+# Blanks, both quotes and a byte that is not UTF-8 (a Latin-1 e acute).
+name=$'it\'s a "run" caf\xe9.txt'
 file="$e2e_tmp/work dir/$name"
 printf 'hello\n' >"$file"
 # The program writes where it ran and then each argument on a line of its own.
