@@ -48,6 +48,11 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_GUI=OFF
 	cmake --build $(FUZZB) -j $(JOBS)
 
+# The Debian package, built with CPack: $(BUILD)/quillet_<version>_<arch>.deb.
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 screenshot: build
 	bash scripts/screenshot.sh "$(FILE)" screenshot.png
 

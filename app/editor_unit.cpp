@@ -14,12 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
 #include "app/images.h"
+#include "app/run_command.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
@@ -133,6 +135,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.
     FocusEditor();
+    startDirectory_ = CurrentDirectory();
     try {
         FormCreate(arguments);
     } catch (const std::exception& error) {
@@ -350,8 +353,8 @@ std::string TQuillet::ExtractFileExt(const std::string& path) {
 }
 
 void TQuillet::SetHighlightLang(const std::string& ext) {
-    // Compared byte for byte: an extension in capitals matches nothing. Rows whose
-    // highlighter is not part of the window yet select nothing either.
+    // Tested top to bottom, the first row holding the extension wins; compared byte for byte,
+    // so an extension in capitals matches nothing and leaves the highlighter attached.
     struct Row {
         std::initializer_list<const char*> extensions;
         TSynCustomHighlighter* highlighter;
@@ -362,17 +365,16 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".css"}, SynCssSyn1.get()},
         {{".html"}, SynHTMLSyn1.get()},
         {{".xml"}, SynXMLSyn1.get()},
+        {{".bas", ".vb"}, SynVBSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
-        // Interim: Pascal attaches ahead of the rows between it and C/C++ in the full table.
+        {{".bat"}, SynBatSyn1.get()},
         {{".pas", ".pp"}, SynFreePascalSyn1.get()},
+        {{".ini"}, SynIniSyn1.get()},
         {{".java"}, SynJavaSyn1.get()},
         {{".pl", ".pm"}, SynPerlSyn1.get()},
         {{".php"}, SynPHPSyn1.get()},
-        {{".bat"}, SynBatSyn1.get()},
         {{".tex"}, SynTeXSyn1.get()},
         {{".sh"}, SynUNIXShellScriptSyn1.get()},
-        {{".bas", ".vb"}, SynVBSyn1.get()},
-        {{".ini"}, SynIniSyn1.get()},
         {{".ixo"}, SynIxoSyn1.get()},
     };
     for (const Row& row : table)
@@ -426,20 +428,19 @@ void TQuillet::CreateNewFile() {
     currentFileName_.clear();
 }
 
-void TQuillet::file_save() {
+bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) {
-        SaveTo(currentFileName_);
-        return;
-    }
-    file_saveas();
+    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) return SaveTo(currentFileName_);
+    return file_saveas();
 }
 
-void TQuillet::file_saveas() {
+bool TQuillet::file_saveas() {
     const std::optional<std::string> path = dialogs_->SaveFileName();
-    if (!path || !SaveTo(*path)) return;
+    if (!path) return true;
+    if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
+    return true;
 }
 
 void TQuillet::btnNewClick() { CreateNewFile(); }
@@ -463,7 +464,20 @@ void TQuillet::btnExitClick() {
     QCoreApplication::quit();
 }
 
-void TQuillet::btnRunClick() {}
+// Language selection and the Run command.
+void TQuillet::btnRunClick() {
+    // A cancelled save dialog lets the program run on the file as it is; a failed save stops it.
+    if (synEdit_->Modified() && !file_save()) return;
+    const char* searchPath = std::getenv("PATH");
+    TRunCommand command = BuildRunCommand(editPath->text().toStdString(),
+                                          AbsoluteFileName(currentFileName_, startDirectory_),
+                                          FindTerminal(searchPath ? searchPath : ""));
+    Process1->SetProgram(std::move(command.program));
+    Process1->SetArguments(std::move(command.arguments));
+    Process1->SetWorkingDirectory(std::move(command.workingDirectory));
+    Process1->StartDetached();
+}
+
 void TQuillet::editExtChange() { SetHighlightLang(editExt->text().toStdString()); }
 
 // The editing commands call the editor control's operations of the same meaning.

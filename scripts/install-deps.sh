@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick xterm
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()
