@@ -7,8 +7,8 @@ repository (<build>/corpus/<name>), seeded from fuzz/corpus/<name> and steered b
 fuzz/dict/<name>.dict when they exist; fuzz/options/<name>.options adds libFuzzer flags, one per
 line. New inputs that reach new code are added to the local corpus as they are found.
 
-Prints one table row per target: inputs run, inputs a second, edges covered, features, corpus
-size and the outcome. Exits 1 when any target crashed, leaked, ran out of time or memory on one
+Prints one table row per target: inputs run, inputs a second (wall clock, and per second of CPU
+time, which a busy machine does not skew), edges covered, features, corpus size and the outcome. Exits 1 when any target crashed, leaked, ran out of time or memory on one
 input, or could not run; the reproducer stays in <build>/fuzz-artifacts/<name> and its path is
 printed with the command that replays it.
 """
@@ -16,6 +16,7 @@ printed with the command that replays it.
 import argparse
 import os
 import re
+import resource
 import subprocess
 import sys
 import time
@@ -98,6 +99,8 @@ def run_target(name, exe, args, repo):
 
     log_path = os.path.join(logs, short + ".log")
     started = time.monotonic()
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu_before = usage.ru_utime + usage.ru_stime
     with open(log_path, "w") as log:
         # The wall-clock guard covers seed loading and a hang that libFuzzer's own timer misses.
         try:
@@ -106,12 +109,14 @@ def run_target(name, exe, args, repo):
         except subprocess.TimeoutExpired:
             code = "hung"
     elapsed = time.monotonic() - started
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = usage.ru_utime + usage.ru_stime - cpu_before
     with open(log_path, errors="replace") as log:
         text = log.read()
     stats = parse_log(text)
     found = sorted(f for f in set(os.listdir(artifacts)) - before if f.startswith(REPRODUCER_PREFIXES))
     ok = code == 0 and not found
-    return dict(name=short, exe=exe, ok=ok, code=code, elapsed=elapsed, stats=stats, log=log_path,
+    return dict(name=short, exe=exe, ok=ok, code=code, elapsed=elapsed, cpu=cpu, stats=stats, log=log_path,
                 reproducers=[os.path.join(artifacts, f) for f in found], text=text)
 
 
@@ -123,18 +128,21 @@ def outcome(result):
 
 
 def print_table(results):
-    header = ("target", "seconds", "inputs run", "inputs/s", "edges", "features", "corpus", "result")
+    # inputs/s is libFuzzer's own (wall clock); per CPU second stays comparable on a busy machine.
+    header = ("target", "seconds", "inputs run", "inputs/s", "per CPU s", "edges", "features",
+              "corpus", "result")
     rows = []
     for r in results:
         s = r["stats"]
         runs = s.get("number_of_executed_units")
         rate = s.get("average_exec_per_sec")
         corpus = f"{s['units']} / {s['corpus_size']}" if "units" in s else "-"
+        per_cpu = f"{runs / r['cpu']:,.0f}" if runs and r["cpu"] > 0 else "-"
         rows.append((r["name"], f"{r['elapsed']:.0f}", f"{runs:,}" if runs is not None else "-",
-                     f"{rate:,}" if rate is not None else "-", str(s.get("cov", "-")),
+                     f"{rate:,}" if rate is not None else "-", per_cpu, str(s.get("cov", "-")),
                      str(s.get("ft", "-")), corpus, outcome(r)))
     widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
-    line = lambda row: "  ".join(cell.ljust(w) if i in (0, 7) else cell.rjust(w)
+    line = lambda row: "  ".join(cell.ljust(w) if i in (0, 8) else cell.rjust(w)
                                  for i, (cell, w) in enumerate(zip(row, widths)))
     print(line(header))
     print("  ".join("-" * w for w in widths))
