@@ -49,10 +49,12 @@ fuzz: deps
 	cmake --build $(FUZZB) -j $(JOBS)
 
 # Every fuzz target the fuzz build lists, FUZZ_SECONDS each, into a local corpus under $(FUZZB);
-# prints a table and fails on a crash, leak or timeout, keeping the reproducer.
+# prints a table and fails on a crash, leak or timeout, keeping the reproducer. FUZZ_ARGS passes
+# more runner flags, e.g. FUZZ_ARGS="--minimize --only highlighter".
 FUZZ_SECONDS ?= 30
+FUZZ_ARGS ?=
 fuzz-run: fuzz
-	python3 scripts/fuzz-run.py --build $(FUZZB) --seconds $(FUZZ_SECONDS)
+	python3 scripts/fuzz-run.py --build $(FUZZB) --seconds $(FUZZ_SECONDS) $(FUZZ_ARGS)
 
 screenshot: build
 	bash scripts/screenshot.sh "$(FILE)" screenshot.png

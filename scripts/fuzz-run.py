@@ -17,6 +17,7 @@ import argparse
 import os
 import re
 import resource
+import shutil
 import subprocess
 import sys
 import time
@@ -116,8 +117,25 @@ def run_target(name, exe, args, repo):
     stats = parse_log(text)
     found = sorted(f for f in set(os.listdir(artifacts)) - before if f.startswith(REPRODUCER_PREFIXES))
     ok = code == 0 and not found
+    if ok and args.minimize:
+        minimize(exe, corpus, env, args)
     return dict(name=short, exe=exe, ok=ok, code=code, elapsed=elapsed, cpu=cpu, stats=stats, log=log_path,
                 reproducers=[os.path.join(artifacts, f) for f in found], text=text)
+
+
+def minimize(exe, corpus, env, args):
+    """Keeps only the local inputs that together reach every feature the whole corpus reaches."""
+    fresh = corpus + ".min"
+    shutil.rmtree(fresh, ignore_errors=True)
+    os.makedirs(fresh)
+    done = subprocess.run([exe, "-merge=1", f"-timeout={args.timeout}",
+                           f"-rss_limit_mb={args.rss_limit_mb}", fresh, corpus],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    if done.returncode == 0 and os.listdir(fresh):
+        shutil.rmtree(corpus)
+        os.rename(fresh, corpus)
+    else:
+        shutil.rmtree(fresh, ignore_errors=True)
 
 
 def outcome(result):
@@ -159,6 +177,9 @@ def main():
     parser.add_argument("--timeout", type=int, default=10, help="seconds one input may take")
     parser.add_argument("--rss-limit-mb", type=int, default=2048)
     parser.add_argument("--only", action="append", help="run only these targets (short names)")
+    parser.add_argument("--minimize", action="store_true",
+                        help="after each clean run, cut the local corpus down to the inputs that "
+                             "keep its coverage (it loads faster next time)")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     args.corpus_root = os.path.abspath(args.corpus_root or os.path.join(args.build, "corpus"))
