@@ -2,13 +2,12 @@
 // plain re-split of the same bytes: nothing lost, nothing added, NULs kept, style right. The
 // lines are then written back with a line-break style and a block size the input picks, and read
 // again: the bytes are the lines each followed by the break, and the lines come back unchanged.
+#include "fuzz/fuzz_check.h"
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,12 +17,7 @@ using namespace quillet;
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "file_reader_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+using quillet::fuzz::Check;
 
 struct Split {
     std::vector<std::string> lines;

@@ -1,19 +1,18 @@
 // Every language highlighter on arbitrary bytes: the first byte picks the language, the rest split
-// at LF into lines. Tokens tile each line and the token loop always advances; the ranges stored by
-// a scan of the attached lines are those of the plain pass; a few lines started alone from their
-// stored range give the tokens of the pass; after a few edits chosen by the input, incremental
-// scanning gives the ranges of a fresh scan. Per-input work stays proportional to the input: the
-// highlighters are built once per language and reused, since building one costs more than
-// scanning a few kilobytes.
+// at LF into lines. The lines are scanned whole in a store, then edited at places the input picks,
+// with an incremental scan after each edit. One plain pass over the edited text then checks that
+// tokens tile each line, that the token loop always advances and that every stored line-end range
+// is the pass's; a few lines started alone from their stored range must give the pass's tokens.
+// Per-input work stays proportional to the input: the highlighters are built once per language
+// and reused, since building one costs more than scanning a few kilobytes.
+#include "fuzz/fuzz_check.h"
 #include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterLanguages.h"
 #include "text/SynEditTextBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +22,7 @@ namespace {
 using quillet::TSynCustomHighlighter;
 using quillet::TSynRangeValue;
 
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "highlighter_fuzz: %s\n", what);
-    std::abort();
-}
+using quillet::fuzz::Check;
 
 struct TToken {
     int start;

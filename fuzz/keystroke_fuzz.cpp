@@ -7,12 +7,11 @@
 // loading from bytes. The events drive key-down, character input, key-up and shortcut changes;
 // the commands run and the characters typed must be those of a small model of key dispatch
 // over the plain reader's bindings.
+#include "fuzz/fuzz_check.h"
 #include "editor/SynEditKeyCmds.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,11 +20,7 @@ namespace {
 
 using namespace quillet;
 
-void Check(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "keystroke_fuzz: %s\n", what);
-    std::abort();
-}
+using quillet::fuzz::Check;
 
 struct TBinding {
     TVirtualKey key;

@@ -202,7 +202,7 @@ def main():
             print(f"  reproducer: {path}")
             print(f"  replay:     {r['exe']} {path}")
         report = [l for l in r["text"].splitlines() if l.startswith(("==", "SUMMARY", "    #"))
-                  or "runtime error" in l or "_fuzz:" in l]
+                  or "runtime error" in l or "fuzz check failed" in l]
         for l in report[:16]:
             print("  | " + l)
     print(f"\n{len(results) - len(failed)} passed, {len(failed)} failed")
