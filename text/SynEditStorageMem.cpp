@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,6 +35,27 @@ void TSynEditStorageMem::FillRows(int index, int count, std::byte value) {
         std::memset(ItemPointer(from), int(value), std::size_t(to - from) * rowBytes);
         from = to;
     }
+}
+
+void TSynEditStorageMem::WidenRows(int itemSize) {
+    static_assert(std::endian::native == std::endian::little, "widened rows keep their values");
+    if (itemSize <= itemSize_) return;
+    if (capacity_ == 0) {
+        itemSize_ = itemSize;
+        return;
+    }
+    MoveGap(count_);
+    const std::size_t oldBytes = std::size_t(itemSize_), newBytes = std::size_t(itemSize);
+    auto* grown = static_cast<std::byte*>(std::realloc(mem_, std::size_t(capacity_) * newBytes));
+    if (!grown) throw std::bad_alloc();
+    mem_ = grown;
+    // From the last row down, so no row is overwritten before it moved.
+    for (int i = capacity_ - 1; i >= 0; --i) {
+        std::byte* to = mem_ + std::size_t(i) * newBytes;
+        std::memmove(to, mem_ + std::size_t(i) * oldBytes, oldBytes);
+        std::memset(to + oldBytes, 0, newBytes - oldBytes);
+    }
+    itemSize_ = itemSize;
 }
 
 void TSynEditStorageMem::MoveGap(int index) {

@@ -47,6 +47,9 @@ protected:
     }
     // Sets every byte of `count` rows from `index` (clamped to the rows that exist).
     void FillRows(int index, int count, std::byte value);
+    // Makes every row `itemSize` bytes, keeping each row's bytes at its start and zero-filling
+    // the rest (a little-endian unsigned value keeps its value).
+    void WidenRows(int itemSize);
 
     template <typename Row>
     [[nodiscard]] Row& RowAt(int index) const {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -431,6 +432,29 @@ TEST(StorageMem, RowsFollowAModelUnderRandomEdits) {
         for (int i = 0; i < m.Count(); ++i) ASSERT_EQ(m.At(i), model[std::size_t(i)]) << "row " << i << " step " << step;
         for (int i = m.Count(); i < m.Capacity(); ++i) ASSERT_EQ(m.At(i), 0) << "spare row " << i << " step " << step;
     }
+}
+
+TEST(StorageMem, WideningKeepsEveryRowsValueWhereverTheGapIs) {
+    struct Values : TSynEditStorageMem {
+        Values() : TSynEditStorageMem(sizeof(std::uint32_t)) {}
+        void Widen() { WidenRows(sizeof(std::uint64_t)); }
+        std::uint64_t At(int index) {
+            return ItemSize() == 4 ? RowAt<std::uint32_t>(index) : RowAt<std::uint64_t>(index);
+        }
+        void Set(int index, std::uint32_t value) { RowAt<std::uint32_t>(index) = value; }
+    } m;
+    m.InsertRows(0, 50);
+    for (int i = 0; i < 50; ++i) m.Set(i, 0xFFFFFF00u + std::uint32_t(i));
+    m.DeleteRows(10, 5); // the gap in the middle
+    m.InsertRows(20, 2);
+    m.Widen();
+    EXPECT_EQ(m.ItemSize(), 8);
+    ASSERT_EQ(m.Count(), 47);
+    for (int i = 0; i < 47; ++i) {
+        const std::uint64_t expected = i < 10 ? 0xFFFFFF00u + i : i < 20 ? 0xFFFFFF00u + i + 5 : i < 22 ? 0 : 0xFFFFFF00u + i + 3;
+        EXPECT_EQ(m.At(i), expected) << i;
+    }
+    for (int i = m.Count(); i < m.Capacity(); ++i) EXPECT_EQ(m.At(i), 0u) << "spare " << i;
 }
 
 TEST(LineStore, TextStampAndModifiedFlag) {
