@@ -140,6 +140,31 @@ Cut CutOut(Node* root, int start) {
 }
 Node* Join(Node* a, Node* b, Node* c) { return Merge(Merge(a, b), c); }
 
+// Keeps in `g` (starting at gs) the nested folds that connect to its own lines, directly or
+// through the nested folds before them, and sets its merged count; the rest are returned,
+// positioned in g's level, to follow g there. So no line is hidden that no fold's own range
+// holds.
+Node* KeepConnected(Node* g, int gs) {
+    int reach = g->fullCount; // one past the last line hidden so far, relative to gs
+    Node* kept = nullptr;
+    Node* rest = g->nested;
+    while (rest) {
+        auto [in, out] = Split(rest, reach + 1);
+        kept = Merge(kept, in);
+        rest = out;
+        const int extent = Extent(kept);
+        if (extent <= reach) break;
+        reach = extent;
+    }
+    g->nested = kept;
+    g->mergedLineCount = std::max(g->fullCount, Extent(kept));
+    Update(g);
+    if (rest) rest->positionOffset += gs;
+    return rest;
+}
+
+void ReinsertLevel(Node*& root, Node* level, int base, int minStart = INT_MIN);
+
 // After `g` (starting at gs) grew, the folds after it that start inside what it hides become
 // nested in it; repeated while that makes it reach further.
 void AbsorbFollowing(Node* g, int gs, Node*& after) {
@@ -149,9 +174,9 @@ void AbsorbFollowing(Node* g, int gs, Node*& after) {
         const Found next = FirstAtOrAfter(after, INT_MIN);
         if (next.start > gs + g->mergedLineCount - 1) break;
         auto [take, rest] = Split(after, gs + g->mergedLineCount);
-        take->positionOffset -= gs;
-        g->nested = Merge(g->nested, take);
         after = rest;
+        // They may overlap what reached out to them: stored by the nesting rules.
+        ReinsertLevel(g->nested, take, -gs);
     }
     Update(g);
 }
@@ -160,8 +185,6 @@ void LogDropped(int startLine, int lineCount) {
     DebugLog("Droping Foldnode / Already exists. Startline=" + std::to_string(startLine) +
              " LineCount=" + std::to_string(lineCount));
 }
-
-void ReinsertLevel(Node*& root, Node* level, int base);
 
 // The nesting rules. `f` is detached (it may hold nested folds) and positioned within the level.
 bool InsertInto(Node*& root, Node* f, int levelBase) {
@@ -219,7 +242,9 @@ void CollectLevel(Node* t, int base, std::vector<std::pair<Node*, int>>& out) {
 
 // Puts every fold of a detached level (positions relative to `base`), and everything nested in
 // them, back into `root` one by one by the nesting rules.
-void ReinsertLevel(Node*& root, Node* level, int base) {
+// Folds that would start above `minStart` have lost their keyword line and are dropped (what
+// they hold is still put back).
+void ReinsertLevel(Node*& root, Node* level, int base, int minStart) {
     std::vector<std::pair<Node*, int>> nodes;
     CollectLevel(level, base, nodes);
     for (auto& [n, s] : nodes) {
@@ -227,8 +252,11 @@ void ReinsertLevel(Node*& root, Node* level, int base) {
         n->nested = nullptr;
         n->left = n->right = nullptr;
         n->positionOffset = s;
-        InsertInto(root, n, 0);
-        ReinsertLevel(root, inner, s);
+        if (s < minStart)
+            delete n;
+        else
+            InsertInto(root, n, 0);
+        ReinsertLevel(root, inner, s, minStart);
     }
 }
 
@@ -245,9 +273,8 @@ bool RemoveExact(Node*& root, int s, int k) {
         return true;
     }
     const bool found = RemoveExact(g->nested, s - p.start, k);
-    g->mergedLineCount = std::max(g->fullCount, Extent(g->nested));
-    Update(g);
-    root = Join(c.before, g, c.after);
+    Node* out = KeepConnected(g, p.start);
+    root = Merge(Join(c.before, g, out), c.after);
     return found;
 }
 
@@ -293,59 +320,70 @@ void InsertLines(Node*& root, int firstNew, int count, int splitByte) {
         Node* g = c.node;
         if (p.start + g->fullCount - 1 >= firstNew) g->fullCount += count;
         InsertLines(g->nested, firstNew - p.start, count, splitByte);
-        g->mergedLineCount = std::max(g->fullCount, Extent(g->nested));
-        Update(g);
-        l = Join(c.before, g, c.after);
+        Node* out = KeepConnected(g, p.start);
+        l = Merge(Join(c.before, g, out), c.after);
     }
     root = Merge(l, r);
 }
 
-void DeleteLines(Node*& root, int first, int count) {
+// minStart: the smallest first hidden line the level can hold (1 in the main level, 0 in a
+// nested one); a fold that would move above it has lost its keyword line.
+void DeleteLines(Node*& root, int first, int count, int minStart) {
     if (!root) return;
     const int last = first + count - 1;
     auto [a, rest] = Split(root, first);
     auto [b, c] = Split(rest, last + 2);
     if (c) c->positionOffset -= count;
     // Loses the deleted lines inside its hidden range; its keyword line stays.
+    // Returns the nested folds that no longer connect, positioned in the level.
     auto shrink = [first, last](Node* g, int gs) {
         const int ownLost = std::max(0, std::min(gs + g->fullCount - 1, last) - std::max(first, gs) + 1);
         g->fullCount -= ownLost;
-        DeleteLines(g->nested, first - gs, last - first + 1);
-        g->mergedLineCount = std::max(g->fullCount, Extent(g->nested));
-        Update(g);
+        DeleteLines(g->nested, first - gs, last - first + 1, 0);
+        return KeepConnected(g, gs);
     };
+    std::vector<Node*> loose;
     if (a) {
         const Found p = LastAtOrBefore(a, first - 1);
         if (p.node && p.start + p.node->mergedLineCount - 1 >= first) {
             Cut cut = CutOut(a, p.start);
-            shrink(cut.node, p.start);
-            a = Join(cut.before, cut.node, cut.after);
+            Node* g = cut.node;
+            loose.push_back(shrink(g, p.start));
+            if (g->fullCount < 1) { // all its own lines went: what it held stays
+                Node* nested = g->nested;
+                if (nested) nested->positionOffset += p.start;
+                loose.push_back(nested);
+                delete g;
+                g = nullptr;
+            }
+            a = Join(cut.before, g, cut.after);
         }
     }
     root = Merge(a, c);
+    for (Node* level : loose) ReinsertLevel(root, level, 0, minStart);
     std::vector<std::pair<Node*, int>> inB;
     CollectLevel(b, 0, inB);
     for (auto& [n, s] : inB) {
         n->left = n->right = nullptr;
         const int keyword = s - n->visibleLines;
         if (keyword < first) { // starts at `first` with its keyword line above: it loses lines
-            shrink(n, s);
-            if (n->mergedLineCount > 0) {
+            ReinsertLevel(root, shrink(n, s), 0, minStart);
+            if (n->fullCount > 0) {
                 n->positionOffset = s;
                 InsertInto(root, n, 0);
                 continue;
             }
-        } else if (keyword >= last) {
+        } else if (keyword >= last && s - count >= minStart) {
             n->positionOffset = s - count;
             InsertInto(root, n, 0);
             continue;
         } else {
-            DeleteLines(n->nested, first - s, count);
+            DeleteLines(n->nested, first - s, count, INT_MIN);
         }
-        // Its keyword line is gone or it hides nothing: the fold goes, what it held stays.
+        // Its keyword line or all its own lines are gone: the fold goes, what it held stays.
         Node* nested = n->nested;
         delete n;
-        ReinsertLevel(root, nested, s);
+        ReinsertLevel(root, nested, s, minStart);
     }
 }
 
@@ -452,16 +490,11 @@ TSynFoldHandle TSynTextFoldAVLTree::FirstFoldAtOrAfter(int firstHidden) const {
 }
 
 int TSynTextFoldAVLTree::ViewPosOfLine(int lineNo) const {
-    for (int guard = 0; guard < 4; ++guard) {
-        const Found f = LastAtOrBefore(root_, lineNo);
-        if (!f.node) return lineNo;
-        if (lineNo > f.start + f.node->mergedLineCount - 1)
-            return lineNo - f.hiddenBefore - f.node->mergedLineCount;
-        if (f.start <= 1) return 1;
-        lineNo = f.start - 1; // shown by the line above, which a neighbour may hide in turn
-    }
     const Found f = LastAtOrBefore(root_, lineNo);
-    return std::max(1, lineNo - f.hiddenBefore);
+    if (!f.node) return lineNo;
+    if (lineNo > f.start + f.node->mergedLineCount - 1) return lineNo - f.hiddenBefore - f.node->mergedLineCount;
+    // Hidden: the visible lines before the fold; the last of them shows it.
+    return std::max(1, f.start - 1 - f.hiddenBefore);
 }
 
 int TSynTextFoldAVLTree::LineOfViewPos(int viewPos) const {
@@ -486,7 +519,7 @@ void TSynTextFoldAVLTree::LinesInserted(int firstNew, int count, int splitByte) 
 }
 
 void TSynTextFoldAVLTree::LinesDeleted(int first, int count) {
-    if (count > 0) DeleteLines(root_, first, count);
+    if (count > 0) DeleteLines(root_, first, count, 1);
 }
 
 void TSynTextFoldAVLTree::ColumnsChanged(int lineNo, int byteX, int count) {

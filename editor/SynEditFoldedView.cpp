@@ -332,9 +332,8 @@ void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnC
             k += backwards ? -1 : 1;
             continue;
         }
-        const bool allowed = visibleLines == 1 ? desc.canFold : desc.canHide;
         const int count = desc.lineCount + 1 - visibleLines;
-        if (allowed && count >= 1 && desc.lineCount >= 0) {
+        if (count >= 1 && desc.lineCount >= 0) {
             // A hide replaces a fold of the same node.
             for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(index + 1, index + 1))
                 if (r.foldIndex == k && r.visibleLines != visibleLines && visibleLines == 0)
