@@ -246,10 +246,9 @@ int TSynEditFoldedView::DisplayNumber(int row) const {
 TSynEditFoldLineCapabilities TSynEditFoldedView::LineCapabilities(int index) {
     UpdateHighlighter();
     TSynEditFoldLineCapabilities caps = provider_.LineCapabilities(index);
-    const TSynFoldHandle f = tree_.FoldStartingAt(index + 2);
-    if (f.IsValid() && f.node->visibleLines == 1) caps.Include(cfCollapsedFold);
-    const TSynFoldHandle h = tree_.FoldStartingAt(index + 2);
-    if (h.IsValid() && h.node->visibleLines == 0) caps.Include(cfCollapsedHide);
+    // A fold's hidden lines start below its line; a hide's start on the line below this one.
+    if (const TSynFoldHandle f = tree_.FoldStartingAt(index + 2); f.IsValid())
+        caps.Include(f.node->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
     return caps;
 }
 
@@ -262,8 +261,8 @@ void TSynEditFoldedView::EnsureRows() {
 
 void TSynEditFoldedView::RefreshRows() {
     UpdateHighlighter();
-    const bool sameWindow = rowsValid_ || (cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow());
-    const bool compare = cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow() && sameWindow;
+    // Only a cache of the same window tells which rows changed; a scroll repaints anyway.
+    const bool compare = cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow();
     std::vector<TRowInfo> old;
     old.swap(rowCache_);
     const int last = std::max(rows_.LinesInWindow(), 0) + 1;

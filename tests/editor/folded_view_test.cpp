@@ -260,6 +260,14 @@ TEST(FoldedView, CollapsingABlockHidesItsBodyAndTheCaretOpensIt) {
     EXPECT_EQ(view.Count(), lines - 3);
     EXPECT_EQ(view.TextIndexOfViewPos(4), 6); // row after "begin" shows the line after the block
     EXPECT_EQ(e.edit.RowMap().LineOfRow(3), 7);
+    // What the gutter reads for the rows on screen.
+    EXPECT_TRUE(view.RowCapabilities(2).Contains(cfCollapsedFold));
+    EXPECT_FALSE(view.RowCapabilities(3).Contains(cfCollapsedFold));
+    EXPECT_EQ(view.TextIndexOfRow(3), 6);
+    ASSERT_EQ(view.OpenFoldCount(4), 2); // the procedure and its begin, outermost first
+    EXPECT_EQ(view.OpenFoldInfo(4, 0).startIndex, 1);
+    EXPECT_EQ(view.OpenFoldInfo(4, 1).startIndex, 2);
+    EXPECT_EQ(view.OpenFoldInfo(4, 1).keyword, "begin");
 
     // Hiding the same block hides its keyword line too; the line above shows the button.
     view.UnfoldAll();
