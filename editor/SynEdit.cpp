@@ -196,6 +196,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         InvalidateLines(index + 1, LineCount() + VisibleRows());
         scroll_->RefreshScrollBars();
         SetViewTopLine(ViewTopLine());
+        UpdateScreenCaret(); // the caret's row moved with the lines above it
     };
     foldedView_->OnInvalidateLines = [this](int first, int last) { InvalidateLines(first, last); };
     rowMap_->SetHider(foldedView_.get());

@@ -224,9 +224,11 @@ void TSynEditFoldedView::Unlock() {
         pendingFirst_ = pendingLast_ = -1;
         FixFoldingAtTextIndex(first, last);
     }
-    // The caret's own report may still wait behind the control's lock: look at it directly.
-    caretMovedWhileLocked_ = false;
-    if (caret_ && tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
+    // Only a caret that moved opens folds: folding around a resting caret keeps the fold.
+    if (caretMovedWhileLocked_) {
+        caretMovedWhileLocked_ = false;
+        if (caret_ && tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
+    }
     RefreshRows();
 }
 

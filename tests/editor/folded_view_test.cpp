@@ -439,6 +439,11 @@ TEST(FoldedView, FoldCommandsFromTheKeyTable) {
     EXPECT_LT(e.View().Count(), lines);
     e.edit.RunCommand(EcFoldLevel0);
     EXPECT_EQ(e.View().Count(), lines);
+    // A caret resting inside a block does not open it again when everything folds.
+    e.edit.SetLogicalCaretXY({5, 5});
+    e.edit.RunCommand(EcFoldLevel1);
+    EXPECT_TRUE(e.View().IsFoldedAtTextIndex(4));
+    e.edit.RunCommand(EcFoldLevel0);
 
     e.edit.SetLogicalCaretXY({5, 5}); // inside the inner block
     e.edit.RunCommand(EcFoldCurrent);
