@@ -192,6 +192,21 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
         store.Subscribe(kind, this, TSimpleHandler([this](void*) { DecPaintLock(); }));
 
+    // Folding: the folded view answers the row map, unfolds where the caret goes and repaints
+    // from the first line whose folding changed.
+    foldedView_ = std::make_unique<TSynEditFoldedView>(*tabExpander_, *rowMap_);
+    foldedView_->SetHighlighterSource([this] { return highlighter_; });
+    foldedView_->SetCaret(caret_.get());
+    foldedView_->SetBlockSelection(blockSelection_.get());
+    foldedView_->OnFoldChanged = [this](int index) {
+        InvalidateLines(index + 1, LineCount() + VisibleRows());
+        scroll_->RefreshScrollBars();
+        SetViewTopLine(ViewTopLine());
+        UpdateScreenCaret(); // the caret's row moved with the lines above it
+    };
+    foldedView_->OnInvalidateLines = [this](int first, int last) { InvalidateLines(first, last); };
+    rowMap_->SetHider(foldedView_.get());
+
     store.Undos().SetPositionItemSource([this] { return MakePositionItem(); });
 
     keystrokes_.LoadDefaultKeys();
@@ -220,6 +235,8 @@ TCustomSynEdit::~TCustomSynEdit() {
     blockSelection_.reset();
     internalCaret_->SetLines(nullptr);
     caret_->SetLines(nullptr);
+    rowMap_->SetHider(nullptr);
+    foldedView_.reset();
     // Views go top first: each unhooks itself from the lists below.
     tabExpander_.reset();
     doubleWidth_.reset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/SynEditCommands.h"
+#include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
@@ -334,8 +335,12 @@ public:
     virtual void OfferPrimarySelection() {}
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
     virtual void BookmarkCommand(TSynEditorCommand /*command*/) {}
+    // -- folding (SynEditFoldedView.cpp): the view that hides the lines of collapsed folds
     // EcFoldLevel*, EcFoldCurrent, EcUnFoldCurrent.
-    virtual void FoldCommand(TSynEditorCommand /*command*/) {}
+    virtual void FoldCommand(TSynEditorCommand command);
+    [[nodiscard]] TSynEditFoldedView& FoldedView() { return *foldedView_; }
+    // The colours of the marker after a collapsed fold's line.
+    [[nodiscard]] TSynSelectedColor& FoldedCodeColor() { return foldedView_->FoldedCodeColor(); }
     virtual void ToggleMarkupWord() {}
     // Auto-indent: may change the command before it runs, and adjusts the changed lines after.
     [[nodiscard]] virtual bool HasBeautifier() const { return false; }
@@ -426,6 +431,8 @@ private:
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
     std::unique_ptr<TSynEditCommands> commands_;
+    // Folding: built after the store's handlers so that it hears of a lock's end after them.
+    std::unique_ptr<TSynEditFoldedView> foldedView_;
 
     TFontDesc font_;
     TColor color_ = clWhite;
