@@ -362,6 +362,8 @@ private:
     std::unique_ptr<TSynBeautifier> ownBeautifier_ = std::make_unique<TSynBeautifier>();
     TSynCustomBeautifier* assignedBeautifier_ = nullptr;
     TSynClipboardOwnership primarySelection_;
+    bool primaryOfferPending_ = false; // asked under the paint lock: offered when it ends
+    bool primaryOfferWatched_ = false;
 
 public:
 

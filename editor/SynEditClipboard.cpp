@@ -266,6 +266,21 @@ void TCustomSynEdit::PastePrimarySelection() {
 // paste elsewhere.
 void TCustomSynEdit::OfferPrimarySelection() {
     try {
+        if (PaintLockCount() > 0) {
+            // Caret and selection settle when the outermost paint lock ends; so does the offer.
+            primaryOfferPending_ = true;
+            if (!primaryOfferWatched_) {
+                primaryOfferWatched_ = true;
+                statusHandlers_.Add(&primarySelection_, TSynStatusChanges::FromBits(~std::uint64_t(0)),
+                                    [this](TSynStatusChanges) {
+                                        if (!primaryOfferPending_ || PaintLockCount() > 0) return;
+                                        primaryOfferPending_ = false;
+                                        OfferPrimarySelection();
+                                    });
+            }
+            return;
+        }
+        primaryOfferPending_ = false;
         TClipboard& clipboard = Host().Clipboard();
         if (!SelAvail() || !clipboard.Supports(ctPrimarySelection)) return;
         // Produced when another program asks: the selection as it is then.

@@ -268,13 +268,7 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
         selection.SetActiveMode(selection.DefaultMode());
     const bool selecting = command >= ecSelection && command <= ecSelectAll;
     selection.SetExtendsWithCaret(selecting);
-    // The primary selection is offered once the command has left its selection (none: nothing).
-    struct OfferAtEnd {
-        TCustomSynEdit* edit;
-        ~OfferAtEnd() {
-            if (edit) edit->OfferPrimarySelection();
-        }
-    } offerAtEnd{selecting ? &edit_ : nullptr};
+    if (selecting) edit_.OfferPrimarySelection();
     edit_.Caret().SetNotifyOnTouch(true);
 
     if (edit_.ReadOnly() && IsTextChanging(command)) return;
