@@ -1,5 +1,6 @@
 // Clipboard exchange through Qt; the primary selection can be offered lazily, so that selecting
-// text costs nothing until another program asks for it.
+// text costs nothing until another program asks for it. Plain text travels as the exact bytes
+// the editor holds (invalid UTF-8 and NUL included), never through a QString.
 #include "platform/qt/clipboard.h"
 
 #include <QClipboard>
@@ -40,7 +41,6 @@ protected:
         if (!contents_) return {};
         const std::string* bytes = contents_->Find(mimeType.toStdString());
         if (!bytes) return {};
-        if (mimeType == QLatin1String(kPlainTextMimeType.data())) return ToQString(*bytes);
         return ToBytes(*bytes);
     }
 
@@ -54,12 +54,7 @@ private:
 
 QMimeData* MakeMimeData(const TClipboardContents& contents) {
     auto* mime = new QMimeData();
-    for (const auto& [type, bytes] : contents.formats) {
-        if (type == kPlainTextMimeType)
-            mime->setText(ToQString(bytes));
-        else
-            mime->setData(QString::fromStdString(type), ToBytes(bytes));
-    }
+    for (const auto& [type, bytes] : contents.formats) mime->setData(ToQString(type), ToBytes(bytes));
     return mime;
 }
 
@@ -103,7 +98,16 @@ bool TQtClipboard::HasFormat(TClipboardType type, std::string_view mimeType) con
 std::optional<std::string> TQtClipboard::GetText(TClipboardType type) const {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
     if (!mime || !mime->hasText()) return std::nullopt;
-    return mime->text().toStdString();
+    QByteArray bytes;
+    if (!StillOwned(type) && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Another program's text: asked for by its X target, which hands over the bytes as sent;
+        // "text/plain" would go through a QString, mending invalid UTF-8 and dropping a final NUL.
+        bytes = mime->data(QStringLiteral("UTF8_STRING"));
+        if (bytes.isEmpty()) bytes = mime->text().toUtf8();
+    } else {
+        bytes = mime->data(QString::fromLatin1(kPlainTextMimeType.data(), qsizetype(kPlainTextMimeType.size())));
+    }
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type, std::string_view mimeType) const {
