@@ -19,6 +19,10 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 
 QByteArray ToBytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
 
+// The plain text goes out a second time under this name. On X11 Qt reads "text/plain" through a
+// QString (mending invalid UTF-8, dropping a final NUL); this name it hands over as sent.
+constexpr std::string_view kRawTextMimeType = "text/plain;charset=utf-8";
+
 // Offers a fixed list of formats and asks the provider for the bytes on the first request.
 class TLazyMimeData final : public QMimeData {
 public:
@@ -27,7 +31,10 @@ public:
 
     [[nodiscard]] QStringList formats() const override {
         QStringList list;
-        for (const std::string& type : mimeTypes_) list << QString::fromStdString(type);
+        for (const std::string& type : mimeTypes_) {
+            list << QString::fromStdString(type);
+            if (type == kPlainTextMimeType) list << ToQString(kRawTextMimeType);
+        }
         return list;
     }
     [[nodiscard]] bool hasFormat(const QString& mimeType) const override {
@@ -39,7 +46,8 @@ protected:
         (void)type;
         if (!contents_ && provider_) contents_ = provider_();
         if (!contents_) return {};
-        const std::string* bytes = contents_->Find(mimeType.toStdString());
+        const std::string name = mimeType.toStdString();
+        const std::string* bytes = contents_->Find(name == kRawTextMimeType ? kPlainTextMimeType : name);
         if (!bytes) return {};
         return ToBytes(*bytes);
     }
@@ -54,7 +62,10 @@ private:
 
 QMimeData* MakeMimeData(const TClipboardContents& contents) {
     auto* mime = new QMimeData();
-    for (const auto& [type, bytes] : contents.formats) mime->setData(ToQString(type), ToBytes(bytes));
+    for (const auto& [type, bytes] : contents.formats) {
+        mime->setData(ToQString(type), ToBytes(bytes));
+        if (type == kPlainTextMimeType) mime->setData(ToQString(kRawTextMimeType), ToBytes(bytes));
+    }
     return mime;
 }
 
@@ -98,15 +109,10 @@ bool TQtClipboard::HasFormat(TClipboardType type, std::string_view mimeType) con
 std::optional<std::string> TQtClipboard::GetText(TClipboardType type) const {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
     if (!mime || !mime->hasText()) return std::nullopt;
-    QByteArray bytes;
-    if (!StillOwned(type) && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        // Another program's text: asked for by its X target, which hands over the bytes as sent;
-        // "text/plain" would go through a QString, mending invalid UTF-8 and dropping a final NUL.
-        bytes = mime->data(QStringLiteral("UTF8_STRING"));
-        if (bytes.isEmpty()) bytes = mime->text().toUtf8();
-    } else {
-        bytes = mime->data(QString::fromLatin1(kPlainTextMimeType.data(), qsizetype(kPlainTextMimeType.size())));
-    }
+    // Ours holds the bytes as put; another program's are exact only under the raw name.
+    const QString raw = ToQString(kRawTextMimeType);
+    const QByteArray bytes =
+        mime->data(!StillOwned(type) && mime->hasFormat(raw) ? raw : ToQString(kPlainTextMimeType));
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
