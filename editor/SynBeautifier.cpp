@@ -27,10 +27,17 @@ int LeadingBytes(std::string_view text) {
 
 int TextCellWidth(const TSynEditStrings& lines, std::string_view text) {
     if (text.empty()) return 0;
-    std::vector<TPhysicalCharWidth> widths(text.size());
-    lines.ComputeCharWidths(text, -1, widths.data());
+    // Indentation is short: measured without allocating, as the upward searches do it per line.
+    TPhysicalCharWidth small[128];
+    std::vector<TPhysicalCharWidth> large;
+    TPhysicalCharWidth* widths = small;
+    if (text.size() > std::size(small)) {
+        large.resize(text.size());
+        widths = large.data();
+    }
+    lines.ComputeCharWidths(text, -1, widths);
     int cells = 0;
-    for (TPhysicalCharWidth w : widths) cells += w;
+    for (std::size_t i = 0; i < text.size(); ++i) cells += widths[i];
     return cells;
 }
 
@@ -74,16 +81,32 @@ void TSynBeautifier::Assign(const TSynCustomBeautifier& source) {
     if (auto* other = dynamic_cast<const TSynBeautifier*>(&source)) indentType_ = other->indentType_;
 }
 
-std::string TSynBeautifier::LineAt(int index) const {
+std::string_view TSynBeautifier::LineAt(int index) const {
     if (!targetLines_ || index < 0 || index >= targetLines_->Count()) return {};
-    return std::string(targetLines_->LineBytes(index));
+    return targetLines_->LineBytes(index);
 }
 
 int TSynBeautifier::Width(std::string_view text) const { return TextCellWidth(*targetLines_, text); }
 
-int TSynBeautifier::LeadWidth(std::string_view text) const { return LeadingWidth(*targetLines_, text); }
+int TSynBeautifier::LeadWidth(std::string_view text) const {
+    // Blanks and tabs are counted here: the upward searches measure many lines per keystroke.
+    const int n = LeadingBytes(text);
+    if (tabWidth_ < 1) tabWidth_ = std::max(Width("\t"), 1);
+    int cells = 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = text[std::size_t(i)];
+        if (c == ' ')
+            ++cells;
+        else if (c == '\t')
+            cells += tabWidth_ - cells % tabWidth_;
+        else
+            return Width(text.substr(0, std::size_t(n))); // other control characters
+    }
+    return cells;
+}
 
 void TSynBeautifier::InspectCommand(TSynEditCaret& caret, TSynEditorCommand& command) {
+    tabWidth_ = 0;
     if (command != ecDeleteLastChar || !indentEnabled_ || !targetEditor_ || !targetLines_) return;
     TCustomSynEdit& editor = *targetEditor_;
     if (caret.Column() <= 1 || editor.ReadOnly()) return;
@@ -100,7 +123,7 @@ void TSynBeautifier::BackspaceUnindent(TSynEditCaret& caret, int width) {
     const int lineNo = caret.Line();
     int newWidth = 0;
     for (int index = lineNo - 2; index >= 0; --index) {
-        const std::string above = LineAt(index);
+        const std::string_view above = LineAt(index);
         if (above.empty()) continue;
         const int aboveWidth = LeadWidth(above);
         if (aboveWidth < width) {
@@ -120,7 +143,7 @@ void TSynBeautifier::BackspaceUnindent(TSynEditCaret& caret, int width) {
 
 int TSynBeautifier::FindIndentSource(int lineNo, int& sourceIndex) const {
     for (int index = lineNo - 2; index >= 0; --index) {
-        const std::string line = LineAt(index);
+        const std::string_view line = LineAt(index);
         if (line.empty()) continue;
         sourceIndex = index;
         return LeadWidth(line);
@@ -152,8 +175,8 @@ std::string TSynBeautifier::FitIndentText(int width, std::string chars, std::str
 std::string TSynBeautifier::BuildIndentText(int lineNo, int width, int referenceIndex) const {
     if (indentType_ != sbitCopySpaceTab) return std::string(std::size_t(std::max(width, 0)), ' ');
     auto leadingOf = [this](int index) {
-        const std::string line = LineAt(index);
-        return line.substr(0, std::size_t(LeadingBytes(line)));
+        const std::string_view line = LineAt(index);
+        return std::string(line.substr(0, std::size_t(LeadingBytes(line))));
     };
     std::string prefix =
         referenceIndex >= 0 && referenceIndex < targetLines_->Count() ? leadingOf(referenceIndex) : std::string();
@@ -173,6 +196,7 @@ std::string TSynBeautifier::BuildIndentText(int lineNo, int width, int reference
 
 void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& command, int firstLinePos,
                                    int lastLinePos) {
+    tabWidth_ = 0;
     if (lastLinePos < 1 || !targetLines_) return;
     if (OnGetIndent && targetEditor_) {
         const TSynBeautifierSetIndentProc setIndent = [this](int linePos, int indent, int relativeTo,
@@ -206,6 +230,7 @@ void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& comm
 
 void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLinePos, std::string_view indentChars,
                                      int indentCharsFromLinePos) {
+    tabWidth_ = 0;
     if (!targetLines_) return;
     const int count = targetLines_->Count();
     if (linePos < 1 || linePos > count) return;
@@ -214,8 +239,8 @@ void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLine
     std::string text;
     if (indent > 0) {
         if (indentCharsFromLinePos >= 1 && indentCharsFromLinePos <= count) {
-            const std::string from = LineAt(indentCharsFromLinePos - 1);
-            text = FitIndentText(indent, from.substr(0, std::size_t(LeadingBytes(from))), indentChars);
+            const std::string_view from = LineAt(indentCharsFromLinePos - 1);
+            text = FitIndentText(indent, std::string(from.substr(0, std::size_t(LeadingBytes(from)))), indentChars);
         } else if (!indentChars.empty()) {
             text = FitIndentText(indent, {}, indentChars);
         } else {
@@ -233,18 +258,19 @@ void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLine
 int TSynBeautifier::ProposedIndent(TCustomSynEdit& /*editor*/, TSynEditStrings& lines, TSynEditCaret& caret,
                                    bool& overwrites, std::string& indentText) {
     targetLines_ = &lines;
+    tabWidth_ = 0;
     int column = 1;
     int stoppedAt = -1;
     for (int index = caret.Line() - 2; index >= 0; --index) {
-        const std::string line = LineAt(index);
+        const std::string_view line = LineAt(index);
         column = LeadWidth(line) + 1;
         stoppedAt = index;
         if (!line.empty()) break;
     }
     overwrites = false;
     if (indentType_ == sbitCopySpaceTab && stoppedAt >= 0) {
-        const std::string line = LineAt(stoppedAt);
-        indentText = FitIndentText(column - 1, line.substr(0, std::size_t(LeadingBytes(line))), {});
+        const std::string_view line = LineAt(stoppedAt);
+        indentText = FitIndentText(column - 1, std::string(line.substr(0, std::size_t(LeadingBytes(line)))), {});
     } else {
         indentText.assign(std::size_t(column - 1), ' ');
     }

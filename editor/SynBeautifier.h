@@ -110,8 +110,8 @@ public:
                          int indentCharsFromLinePos);
 
 private:
-    // The text of the line at a 0-based index; empty outside the text.
-    [[nodiscard]] std::string LineAt(int index) const;
+    // The text of the line at a 0-based index; empty outside the text. Valid until the next edit.
+    [[nodiscard]] std::string_view LineAt(int index) const;
     [[nodiscard]] int Width(std::string_view text) const;
     [[nodiscard]] int LeadWidth(std::string_view text) const;
     void BackspaceUnindent(TSynEditCaret& caret, int width);
@@ -125,6 +125,7 @@ private:
     [[nodiscard]] std::string FitIndentText(int width, std::string chars, std::string_view fill) const;
 
     TSynBeautifierIndentType indentType_ = sbitSpace;
+    mutable int tabWidth_ = 0; // of the target lines, measured once per operation
 };
 
 } // namespace quillet
