@@ -483,9 +483,9 @@ void TQuillet::editExtChange() { SetHighlightLang(editExt->text().toStdString())
 // The editing commands call the editor control's operations of the same meaning.
 void TQuillet::btnUndoClick() { synEdit_->Undo(); }
 void TQuillet::btnRedoClick() { synEdit_->Redo(); }
-void TQuillet::btnCutClick() {}
-void TQuillet::btnCopyClick() {}
-void TQuillet::btnPasteClick() {}
+void TQuillet::btnCutClick() { synEdit_->CutToClipboard(); }
+void TQuillet::btnCopyClick() { synEdit_->CopyToClipboard(); }
+void TQuillet::btnPasteClick() { synEdit_->PasteFromClipboard(); }
 
 void TQuillet::MenuItem25Click() {
     if (!aboutForm_) return;

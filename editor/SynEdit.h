@@ -1,6 +1,8 @@
 // The editor control: what it owns, its properties and options, the paint lock, status changes.
 #pragma once
 
+#include "editor/SynBeautifier.h"
+#include "editor/SynEditClipboard.h"
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
@@ -326,13 +328,13 @@ public:
 
 
     // -- what other parts of the control will fill in; until then each does nothing
-    virtual void CutToClipboard() {}
-    virtual void CopyToClipboard() {}
-    virtual void PasteFromClipboard() {}
+    virtual void CutToClipboard();
+    virtual void CopyToClipboard();
+    virtual void PasteFromClipboard();
     // The middle button: pastes the window system's primary selection at the caret.
-    virtual void PastePrimarySelection() {}
+    virtual void PastePrimarySelection();
     // Selecting commands offer the selected text as the window system's primary selection.
-    virtual void OfferPrimarySelection() {}
+    virtual void OfferPrimarySelection();
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
     virtual void BookmarkCommand(TSynEditorCommand /*command*/) {}
     // -- folding (SynEditFoldedView.cpp): the view that hides the lines of collapsed folds
@@ -343,11 +345,32 @@ public:
     [[nodiscard]] TSynSelectedColor& FoldedCodeColor() { return foldedView_->FoldedCodeColor(); }
     virtual void ToggleMarkupWord() {}
     // Auto-indent: may change the command before it runs, and adjusts the changed lines after.
-    [[nodiscard]] virtual bool HasBeautifier() const { return false; }
-    virtual void BeautifierBeforeCommand(TSynEditorCommand& /*command*/, std::string& /*aChar*/) {}
-    virtual void BeautifierAfterCommand(TSynEditorCommand /*command*/, int /*firstLineNo*/, int /*lastLineNo*/) {}
+    [[nodiscard]] virtual bool HasBeautifier() const;
+    virtual void BeautifierBeforeCommand(TSynEditorCommand& command, std::string& aChar);
+    virtual void BeautifierAfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo);
     // The column a caret on a blank line goes to for Home and End; 0: no proposal.
-    [[nodiscard]] virtual int BeautifierIndentColumn(int /*lineNo*/) { return 0; }
+    [[nodiscard]] virtual int BeautifierIndentColumn(int lineNo);
+
+    // -- auto-indent and clipboard exchange (SynBeautifier, SynEditClipboard)
+    // The beautifier in use: the control's own TSynBeautifier unless another was assigned.
+    [[nodiscard]] TSynCustomBeautifier& Beautifier() const;
+    // Not owned: it must outlive its use here. nullptr gives the control's own back.
+    void SetBeautifier(TSynCustomBeautifier* beautifier);
+    // The fold record of a copied range (byte points, 1-based lines), empty for none; and its
+    // application to text pasted at a byte point. The folded view fills these in.
+    [[nodiscard]] virtual std::string FoldDescription(TPoint /*firstByte*/, TPoint /*lastByte*/) { return {}; }
+    virtual void ApplyFoldDescription(TPoint /*atByte*/, std::string_view /*description*/) {}
+    TSynCopyPasteEvent OnCutCopy;
+    TSynCopyPasteEvent OnPaste;
+
+private:
+    std::unique_ptr<TSynBeautifier> ownBeautifier_ = std::make_unique<TSynBeautifier>();
+    TSynCustomBeautifier* assignedBeautifier_ = nullptr;
+    TSynClipboardOwnership primarySelection_;
+    bool primaryOfferPending_ = false; // asked under the paint lock: offered when it ends
+    bool primaryOfferWatched_ = false;
+
+public:
 
     // -- what the window delivers
     void WindowCreated() override;
