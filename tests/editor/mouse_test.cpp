@@ -2,6 +2,7 @@
 // drags and releases through a fake host (selecting, drag and drop, middle paste, context menu,
 // scrolling while dragging, Ctrl+mouse links).
 #include "tests/editor/mouse_fixture.h"
+#include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +387,18 @@ TEST(MouseLink, CtrlOverAWordMakesItALinkThatCtrlClickFollows) {
     EXPECT_EQ(link.GetMarkupAttributeAtRowCol(1, 11), nullptr);
     EXPECT_EQ(link.GetNextMarkupColAfterRowCol(1, 1), 7);
     EXPECT_EQ(link.GetNextMarkupColAfterRowCol(1, 7), 11);
+
+    // Painted blue and underlined on the last pixel row of its row, from its first cell to its end.
+    test::TRecordingCanvas canvas;
+    v.edit.Paint(canvas, {0, 0, 400, 160});
+    bool blueText = false;
+    for (const test::TCanvasCall& call : canvas.CallsOf(test::TCanvasOp::TextOut))
+        blueText = blueText || (call.text == "beta" && call.color == clBlue);
+    EXPECT_TRUE(blueText);
+    const std::vector<test::TCanvasCall> lines = canvas.CallsOf(test::TCanvasOp::Line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().color, clBlue);
+    EXPECT_EQ(lines.back().points, (std::vector<TPoint>{{1 + 6 * kCell, kRow - 1}, {1 + 10 * kCell - 1, kRow - 1}}));
 
     v.Click({8, 1}, ssCtrl);
     ASSERT_EQ(clicked.size(), 1u);
