@@ -422,3 +422,16 @@ TEST(MouseLink, CtrlOverAWordMakesItALinkThatCtrlClickFollows) {
     v.edit.MouseLeave();
     EXPECT_FALSE(link.IsMouseOverLink());
 }
+
+TEST(MouseInput, LineSelectionBindingSelectsWholeLines) {
+    MouseView v(kText);
+    v.edit.SetMouseActions(nullptr);
+    v.edit.MouseActions().AddAction(mcBeginLineSelection, true, mbLeft, ccSingle, cdDown, 0, 0);
+    v.Click({3, 2});
+    EXPECT_EQ(v.edit.SelectionMode(), smLine);
+    EXPECT_EQ(v.edit.SelText(), "second line here\n");
+    v.Drag({3, 2}, {2, 4});
+    EXPECT_EQ(v.edit.SelText(), "second line here\n\nthird para\n");
+    v.Drag({3, 2}, {2, 1});
+    EXPECT_EQ(v.edit.SelText(), "alpha beta gamma\nsecond line here\n");
+}
