@@ -315,7 +315,9 @@ void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, 
 }
 
 void TSynEditMouseInput::MouseLeave() {
-    if (!flags_.Contains(sfMouseSelecting)) edit_.MarkupCtrlMouse().Reset();
+    if (flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
+    lastMouse_ = {-1, -1}; // a modifier pressed now is not meant for a word under the mouse
+    edit_.MarkupCtrlMouse().Reset();
 }
 
 void TSynEditMouseInput::ModifiersChanged(TShiftState shift) {

@@ -53,3 +53,24 @@ save_and_wait "$e2e_tmp/before_drag.txt"
 changed=$(diff <(cat "$e2e_tmp/before_drag.txt") "$file" | grep -c '^<' || true)
 [ "$changed" = 2 ] || fail "dragging changed $changed lines, expected the source and the drop line"
 echo "dragging a selection moves it: ok"
+
+# Selecting down past the bottom edge keeps scrolling on the timer: held there, the selection
+# grows far beyond the rows on screen, and typing replaces all of it.
+cp "$file" "$e2e_tmp/before_scroll.txt"
+sleep 0.6
+xdotool mousemove --window "$window" "$cx" "$cy" mousedown 1
+for step in 10 20 40 80; do
+  xdotool mousemove --window "$window" "$cx" $((cy + step))
+  sleep 0.02
+done
+xdotool mousemove --window "$window" "$cx" $((HEIGHT + 40))
+sleep 1.5
+xdotool mouseup 1
+type_text "Q"
+save_and_wait "$e2e_tmp/before_scroll.txt"
+before=$(wc -l <"$e2e_tmp/before_scroll.txt")
+after=$(wc -l <"$file")
+rows=$((HEIGHT / 13))
+[ $((before - after)) -gt "$rows" ] ||
+  fail "selecting past the bottom edge took $((before - after)) lines, not more than the $rows rows a window holds"
+echo "dragging past the edge scrolls: ok ($((before - after)) lines selected)"

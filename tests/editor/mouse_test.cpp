@@ -417,9 +417,13 @@ TEST(MouseLink, CtrlOverAWordMakesItALinkThatCtrlClickFollows) {
     v.edit.OnMouseLink = [](TCustomSynEdit&, int, int lineNo, bool& allow) { allow = lineNo != 2; };
     v.Move({3, 2}, ssCtrl);
     EXPECT_FALSE(link.IsMouseOverLink());
-    v.Move({3, 4}, ssCtrl);
+    v.Move({3, 4});
+    EXPECT_FALSE(link.IsMouseOverLink());
+    v.edit.KeyDown(VK_CONTROL, ssCtrl); // pressing Ctrl over a word, the mouse still
     EXPECT_TRUE(link.IsMouseOverLink());
     v.edit.MouseLeave();
+    EXPECT_FALSE(link.IsMouseOverLink());
+    v.edit.KeyDown(VK_CONTROL, ssCtrl);
     EXPECT_FALSE(link.IsMouseOverLink());
 }
 
