@@ -811,6 +811,7 @@ bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
     keyInput_->SetEditor(dynamic_cast<TSynEdit*>(this)); // the hooks see the editor the key came to
     const TSynKeyLookUp found = keyInput_->KeyDown(
         key, shift, [this](TSynEditorCommand command, const std::string& aChar, void* data) {
+            mouseInput_->HideCursorWhileTyping();
             RunCommand(command, aChar, data);
         });
     return found.command != ecNone || found.startsSequence;
@@ -825,7 +826,10 @@ bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState shift) {
 bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
     std::string text(utf8);
     if (text.empty()) return false;
-    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) { RunCommand(ecChar, ch); });
+    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) {
+        mouseInput_->HideCursorWhileTyping();
+        RunCommand(ecChar, ch);
+    });
     // Swallowed, or typed by an editor that may change its text.
     return text.empty();
 }
@@ -864,6 +868,7 @@ void TCustomSynEdit::FocusIn() {
     screenCaret_->SetVisible(true);
     UpdateScreenCaret();
     stateFlags_.Exclude(sfHideCursor);
+    mouseInput_->FocusChanged();
 }
 
 void TCustomSynEdit::FocusOut() {
@@ -873,6 +878,7 @@ void TCustomSynEdit::FocusOut() {
     }
     if (hideSelection_ && SelAvail()) host_.Invalidate();
     stateFlags_.Exclude(sfHideCursor);
+    mouseInput_->FocusChanged();
 }
 
 void TCustomSynEdit::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {

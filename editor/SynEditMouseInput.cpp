@@ -237,6 +237,7 @@ void TSynEditMouseInput::ShowPendingContextMenu() {
 // ---- press, move, release
 
 void TSynEditMouseInput::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    ShowCursorAgain();
     pressPoint_ = {x, y};
     lastMouse_ = {x, y};
     flags_ -= kPressFlags;
@@ -258,6 +259,7 @@ void TSynEditMouseInput::MouseDown(TMouseButton button, TShiftState shift, int x
 }
 
 void TSynEditMouseInput::MouseMove(TShiftState shift, int x, int y) {
+    ShowCursorAgain();
     lastMouse_ = {x, y};
     if (flags_.Contains(sfWaitForDragging) &&
         (std::abs(x - pressPoint_.x) > edit_.Host().DragThreshold() ||
@@ -285,6 +287,7 @@ void TSynEditMouseInput::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    ShowCursorAgain();
     lastMouse_ = {x, y};
     dragScrollTimer_.SetEnabled(false);
     scrollDelta_ = {};
@@ -323,6 +326,25 @@ void TSynEditMouseInput::MouseLeave() {
 void TSynEditMouseInput::ModifiersChanged(TShiftState shift) {
     if (lastMouse_.x < 0 || flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
     edit_.MarkupCtrlMouse().UpdateCtrlMouse(shift, lastMouse_.x, lastMouse_.y);
+}
+
+void TSynEditMouseInput::HideCursorWhileTyping() {
+    if (flags_.Contains(sfHideCursor)) return;
+    flags_.Include(sfHideCursor);
+    pointerHidden_ = edit_.Options2().Contains(eoAutoHideCursor);
+    if (pointerHidden_) edit_.Host().SetCursorShape(crNone);
+}
+
+void TSynEditMouseInput::ShowCursorAgain() {
+    if (!flags_.Contains(sfHideCursor)) return;
+    flags_.Exclude(sfHideCursor);
+    if (pointerHidden_) edit_.Host().SetCursorShape(crIBeam);
+    pointerHidden_ = false;
+}
+
+void TSynEditMouseInput::FocusChanged() {
+    ShowCursorAgain();
+    lastMouse_ = {-1, -1};
 }
 
 void TSynEditMouseInput::StopMouseWork() {

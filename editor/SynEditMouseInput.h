@@ -37,6 +37,11 @@ public:
     void MouseLeave();
     // The modifiers changed without a mouse move (key press or release).
     void ModifiersChanged(TShiftState shift);
+    // A key ran a command or typed: the pointer counts as hidden (sfHideCursor) and, with
+    // eoAutoHideCursor, disappears until the mouse does something.
+    void HideCursorWhileTyping();
+    // Focus in or out: the pointer shows again and the last mouse position is forgotten.
+    void FocusChanged();
 
     // Chooses and runs the list's actions until one is handled.
     bool RunMouseActions(const TSynEditMouseActions& list, TSynEditMouseActionInfo& info);
@@ -48,8 +53,8 @@ public:
     void AddExecHook(const void* key, TSynMouseExecHook hook) { execHooks_.push_back({key, std::move(hook)}); }
     void RemoveHooks(const void* key);
 
-    // sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting and the
-    // click flags of the current press.
+    // sfHideCursor, sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting
+    // and the click flags of the current press.
     [[nodiscard]] TSynStateFlags StateFlags() const { return flags_; }
     // Pixels the mouse must move after a press before selecting starts, across and down.
     [[nodiscard]] int SelectThresholdX() const;
@@ -77,6 +82,7 @@ private:
     // Moves or copies the selection to the text position under (x, y) as one undo step.
     void DropSelection(int x, int y, bool copy);
     void StopMouseWork();
+    void ShowCursorAgain();
 
     TCustomSynEdit& edit_;
     TTimer& dragScrollTimer_;
@@ -99,6 +105,7 @@ private:
     TSynSelectionMode mouseSelectionMode_ = smNormal;
     TPoint lastMouse_{-1, -1};
     TPoint scrollDelta_;
+    bool pointerHidden_ = false;
     bool contextMenuPending_ = false;
     TPoint contextMenuPoint_;
 };

@@ -439,3 +439,21 @@ TEST(MouseInput, LineSelectionBindingSelectsWholeLines) {
     v.Drag({3, 2}, {2, 1});
     EXPECT_EQ(v.edit.SelText(), "alpha beta gamma\nsecond line here\n");
 }
+
+TEST(MouseInput, TypingHidesThePointerUntilTheMouseMoves) {
+    for (bool autoHide : {false, true}) {
+        MouseView v(kText);
+        if (autoHide) v.edit.SetOptions2(v.edit.Options2() + TSynEditorOptions2{eoAutoHideCursor});
+        v.host.SetCursorShape(crIBeam);
+        v.edit.Utf8KeyPress("a");
+        EXPECT_TRUE(v.edit.StateFlags().Contains(sfHideCursor));
+        EXPECT_EQ(v.host.Cursor(), autoHide ? crNone : crIBeam);
+        v.Move({3, 1});
+        EXPECT_FALSE(v.edit.StateFlags().Contains(sfHideCursor));
+        EXPECT_EQ(v.host.Cursor(), crIBeam);
+        v.edit.KeyDown(VK_RIGHT, 0);
+        EXPECT_TRUE(v.edit.StateFlags().Contains(sfHideCursor));
+        v.edit.FocusOut();
+        EXPECT_FALSE(v.edit.StateFlags().Contains(sfHideCursor));
+    }
+}
