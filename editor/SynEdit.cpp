@@ -640,6 +640,7 @@ void TCustomSynEdit::DetachHighlighter() {
 
 void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* highlighter) {
     if (highlighter == highlighter_) return;
+    markupCtrlMouse_->ForgetLastWord();
     DetachHighlighter();
     if (highlighter) {
         highlighter->HookAttributeChange(this, [this](TSynCustomHighlighter*) { HighlighterChanged(); });
