@@ -11,16 +11,6 @@ constexpr const char* kConflictMessage = "Mouse-Shortcut already exists";
 
 bool SameClicks(TSynMAClickCount a, TSynMAClickCount b) { return a == b || a == ccAny || b == ccAny; }
 
-std::string ShiftName(TShiftState shift) {
-    std::string text;
-    if (shift & ssShift) text += "Shift+";
-    if (shift & ssAlt) text += "Alt+";
-    if (shift & ssCtrl) text += "Ctrl+";
-    if (text.empty()) return "none";
-    text.pop_back();
-    return text;
-}
-
 } // namespace
 
 TSynMAClickCount ClickCountFromShift(TShiftState shift) {
@@ -42,13 +32,6 @@ bool TSynEditMouseAction::Conflicts(const TSynEditMouseAction& other) const {
     if ((shift & other.shiftMask) != (other.shift & shiftMask)) return false;
     if (IsFallback() != other.IsFallback() || priority != other.priority) return false;
     return command != other.command || moveCaret != other.moveCaret || option != other.option;
-}
-
-std::string TSynEditMouseAction::DisplayName() const {
-    static const char* const buttons[] = {"left", "right", "middle", "extra1", "extra2"};
-    static const char* const clicks[] = {"single", "double", "triple", "quad", "any"};
-    return "command " + std::to_string(command) + ", " + buttons[button] + " " + clicks[clickCount] +
-           (clickDir == cdDown ? " down, " : " up, ") + ShiftName(shift) + " / " + ShiftName(shiftMask);
 }
 
 // ---- lists

@@ -36,9 +36,6 @@ constexpr TSynEditorMouseCommand mcFoldExpand = 15;
 constexpr TSynEditorMouseCommand mcFoldContextMenu = 16;
 constexpr TSynEditorMouseCommand mcRunEditorCommand = 17;
 
-// The modifiers a mouse action can compare.
-constexpr TShiftState kMouseModifiers = ssShift | ssAlt | ssCtrl;
-
 class ESynMouseCmdError : public ESynError {
 public:
     using ESynError::ESynError;
@@ -73,8 +70,6 @@ struct TSynEditMouseAction {
     [[nodiscard]] bool Matches(const TSynEditMouseActionInfo& info) const;
     // Another action answering some of the same presses differently, at the same priority.
     [[nodiscard]] bool Conflicts(const TSynEditMouseAction& other) const;
-    // "<command> <button> <clicks> <dir> <shift>/<mask>", for the conflict report.
-    [[nodiscard]] std::string DisplayName() const;
     friend bool operator==(const TSynEditMouseAction&, const TSynEditMouseAction&) = default;
 };
 
