@@ -457,3 +457,16 @@ TEST(MouseInput, TypingHidesThePointerUntilTheMouseMoves) {
         EXPECT_FALSE(v.edit.StateFlags().Contains(sfHideCursor));
     }
 }
+
+TEST(MouseInput, ReadOnlyTextIsSelectedButNotChanged) {
+    MouseView v("alpha beta gamma\nsecond line here");
+    v.edit.SetReadOnly(true);
+    v.host.MemoryClipboard().SetText(ctPrimarySelection, "XY");
+    const std::string before = v.edit.Text();
+    v.Click({8, 1}, 0, mbLeft, 2);
+    EXPECT_EQ(v.edit.SelText(), "beta");
+    v.Drag({8, 1}, {1, 2});
+    v.Click({3, 2}, 0, mbMiddle);
+    EXPECT_EQ(v.edit.Text(), before);
+    EXPECT_EQ(v.edit.pastes, 0);
+}
