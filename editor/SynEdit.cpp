@@ -137,6 +137,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
     markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
+    markupCtrlMouse_ = static_cast<TSynEditMarkupCtrlMouseLink*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupCtrlMouseLink>(*this)));
     markupBracket_ = static_cast<TSynEditMarkupBracket*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupBracket>(*this)));
     markupWordGroup_ = static_cast<TSynEditMarkupWordGroup*>(
@@ -215,6 +217,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     dragScrollTimer_ = host_.CreateTimer();
     dragScrollTimer_->SetEnabled(false);
     dragScrollTimer_->SetInterval(100);
+    mouseInput_ = std::make_unique<TSynEditMouseInput>(*this, *dragScrollTimer_);
 
     options_ = kDefaultEditorOptions;
     options2_ = kDefaultEditorOptions2;
@@ -360,6 +363,7 @@ void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
     const TSynEditorOptions changed = (value - options_) + (options_ - value);
     options_ = value;
     ApplyOptions(changed);
+    mouseInput_->OptionsChanged(changed, options_);
 }
 
 void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
@@ -659,6 +663,7 @@ void TCustomSynEdit::DetachHighlighter() {
 
 void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* highlighter) {
     if (highlighter == highlighter_) return;
+    markupCtrlMouse_->ForgetLastWord();
     DetachHighlighter();
     if (highlighter) {
         highlighter->HookAttributeChange(this, [this](TSynCustomHighlighter*) { HighlighterChanged(); });
@@ -818,6 +823,7 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     stateFlags_.Exclude(sfHasScrolled);
     ScopeExit done{[this] { stateFlags_.Exclude(sfPainting); }};
     painter_->Paint(canvas, rect);
+    markupCtrlMouse_->PaintUnderline(canvas);
     if (OnPaint) {
         canvas.SetFont(font_);
         OnPaint(*this, canvas);
@@ -825,31 +831,59 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
 }
 
 bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
+    mouseInput_->ModifiersChanged(shift);
     keyInput_->SetEditor(dynamic_cast<TSynEdit*>(this)); // the hooks see the editor the key came to
     const TSynKeyLookUp found = keyInput_->KeyDown(
         key, shift, [this](TSynEditorCommand command, const std::string& aChar, void* data) {
+            mouseInput_->HideCursorWhileTyping();
             RunCommand(command, aChar, data);
         });
     return found.command != ecNone || found.startsSequence;
 }
 
-bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState) {
+bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState shift) {
     keyInput_->KeyUp();
+    mouseInput_->ModifiersChanged(shift);
     return false;
 }
 
 bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
     std::string text(utf8);
     if (text.empty()) return false;
-    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) { RunCommand(ecChar, ch); });
+    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) {
+        mouseInput_->HideCursorWhileTyping();
+        RunCommand(ecChar, ch);
+    });
     // Swallowed, or typed by an editor that may change its text.
     return text.empty();
 }
 
-void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {
-    host_.SetFocus();
-    if (button != mbLeft) return;
-    MoveCaretTo(PointToCell(x, y));
+// ---- mouse (carried out in SynEditMouseInput)
+
+void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    mouseInput_->MouseDown(button, shift, x, y);
+}
+
+void TCustomSynEdit::MouseMove(TShiftState shift, int x, int y) { mouseInput_->MouseMove(shift, x, y); }
+
+void TCustomSynEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    mouseInput_->MouseUp(button, shift, x, y);
+}
+
+void TCustomSynEdit::MouseLeave() { mouseInput_->MouseLeave(); }
+
+void TCustomSynEdit::SetMouseActions(const TSynEditMouseActions* actions) {
+    if (actions)
+        MouseActions().Assign(*actions);
+    else
+        MouseActions().Clear();
+}
+
+void TCustomSynEdit::SetMouseSelActions(const TSynEditMouseActions* actions) {
+    if (actions)
+        MouseSelActions().Assign(*actions);
+    else
+        MouseSelActions().Clear();
 }
 
 void TCustomSynEdit::FocusIn() {
@@ -858,6 +892,7 @@ void TCustomSynEdit::FocusIn() {
     screenCaret_->SetVisible(true);
     UpdateScreenCaret();
     stateFlags_.Exclude(sfHideCursor);
+    mouseInput_->FocusChanged();
 }
 
 void TCustomSynEdit::FocusOut() {
@@ -867,6 +902,7 @@ void TCustomSynEdit::FocusOut() {
     }
     if (hideSelection_ && SelAvail()) host_.Invalidate();
     stateFlags_.Exclude(sfHideCursor);
+    mouseInput_->FocusChanged();
 }
 
 void TCustomSynEdit::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {

@@ -6,8 +6,11 @@
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditMouseCmds.h"
+#include "editor/SynEditMouseInput.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
+#include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
@@ -220,7 +223,9 @@ public:
     void SetOptions(TSynEditorOptions value);
     [[nodiscard]] TSynEditorOptions2 Options2() const { return options2_; }
     void SetOptions2(TSynEditorOptions2 value);
-    [[nodiscard]] TSynStateFlags StateFlags() const { return stateFlags_ + scroll_->StateFlags(); }
+    [[nodiscard]] TSynStateFlags StateFlags() const {
+        return stateFlags_ + scroll_->StateFlags() + (mouseInput_ ? mouseInput_->StateFlags() : TSynStateFlags{});
+    }
 
     // -- view and caret
     // The text line in the top row and the physical column at the left edge; setting them
@@ -372,6 +377,31 @@ private:
 
 public:
 
+    // -- mouse actions and the Ctrl+mouse link (SynEditMouseCmds, SynEditMouseInput)
+    [[nodiscard]] TSynEditMouseActions& MouseActions() { return mouseInput_->TextActions(); }
+    [[nodiscard]] TSynEditMouseActions& MouseSelActions() { return mouseInput_->SelActions(); }
+    // Copy the given list item by item; none (nullptr) clears.
+    void SetMouseActions(const TSynEditMouseActions* actions);
+    void SetMouseSelActions(const TSynEditMouseActions* actions);
+    [[nodiscard]] TSynEditMouseInput& MouseInput() { return *mouseInput_; }
+    [[nodiscard]] TSynEditMarkupCtrlMouseLink& MarkupCtrlMouse() { return *markupCtrlMouse_; }
+    [[nodiscard]] TSynSelectedColor& MouseLinkColor() { return markupCtrlMouse_->MarkupInfo(); }
+    // (editor, button, shift, x, y in client pixels): a Ctrl+click on a link.
+    std::function<void(TCustomSynEdit&, TMouseButton, TShiftState, int x, int y)> OnClickLink;
+    // (editor, byte column, line, allow): may veto the word under the mouse as a link.
+    std::function<void(TCustomSynEdit&, int byteX, int lineNo, bool& allow)> OnMouseLink;
+    // (editor, client point, handled): before the window's context menu is shown.
+    std::function<void(TCustomSynEdit&, TPoint clientPoint, bool& handled)> OnContextPopup;
+    // A press or release left of the text area, for the gutter's own lists; true when handled.
+    virtual bool GutterMouseAction(TSynEditMouseActionInfo& /*info*/) { return false; }
+    // The gutter's handling of a chosen action (mcGutterClick, the fold commands); true when handled.
+    virtual bool GutterHandleAction(const TSynEditMouseAction& /*action*/, TSynEditMouseActionInfo& /*info*/) {
+        return false;
+    }
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
+
     // -- what the window delivers
     void WindowCreated() override;
     void Paint(TCanvas& canvas, const TRect& rect) override;
@@ -489,6 +519,10 @@ private:
     std::int64_t lockTextStamp_ = 0;
     int invalidFirstLine_ = -1; // lines collected for repainting while locked; -1 none
     int invalidLastLine_ = -1;  // -1 with a first line: to the end
+
+    // -- mouse actions and the Ctrl+mouse link
+    TSynEditMarkupCtrlMouseLink* markupCtrlMouse_ = nullptr;
+    std::unique_ptr<TSynEditMouseInput> mouseInput_;
 };
 
 // The control as the main window uses it.
