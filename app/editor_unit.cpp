@@ -19,6 +19,7 @@
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
+#include "app/findbar.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterBat.h"
@@ -124,6 +125,27 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     layout->addWidget(ToolBar1);
     BuildEditor();
     layout->addWidget(Editor, 1);
+
+    // Find and replace: the bar under the editor; Find, Replace, the Find button and the search
+    // entries of the Edit menu open it or repeat its search.
+    FindBar = new TFindBar(*synEdit_, *Editor, central);
+    layout->addWidget(FindBar);
+    MenuFindNext = MenuItem2->addAction(QStringLiteral("Find Next"));
+    MenuFindNext->setObjectName(QStringLiteral("MenuFindNext"));
+    MenuFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    MenuFindPrevious = MenuItem2->addAction(QStringLiteral("Find Previous"));
+    MenuFindPrevious->setObjectName(QStringLiteral("MenuFindPrevious"));
+    MenuFindPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    MenuGoToLine = MenuItem2->addAction(QStringLiteral("Go to Line\u2026"));
+    MenuGoToLine->setObjectName(QStringLiteral("MenuGoToLine"));
+    MenuGoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    const std::pair<QAction*, void (TFindBar::*)()> findEntries[] = {
+        {MenuItem10, &TFindBar::OpenFind},       {MenuItem26, &TFindBar::OpenReplace},
+        {MenuFindNext, &TFindBar::FindNext},     {MenuFindPrevious, &TFindBar::FindPrevious},
+        {MenuGoToLine, &TFindBar::OpenGoToLine}};
+    for (const auto& [action, command] : findEntries)
+        connect(action, &QAction::triggered, FindBar, [this, command = command] { (FindBar->*command)(); });
+    connect(btnFind, &QToolButton::clicked, FindBar, [this] { FindBar->OpenFind(); });
 
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);
