@@ -61,11 +61,19 @@ TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
     findEdit->setObjectName(QStringLiteral("findEdit"));
     findEdit->setPlaceholderText(QStringLiteral("Find"));
     findEdit->setClearButtonEnabled(true);
+    findEdit->setMinimumWidth(160);
     previousButton = Button(findRow_, "previousButton", QStringLiteral("Previous"));
+    previousButton->setArrowType(Qt::UpArrow);
+    previousButton->setToolTip(QStringLiteral("Previous match (Shift+F3)"));
     nextButton = Button(findRow_, "nextButton", QStringLiteral("Next"));
-    caseBox = Option(findRow_, "caseBox", QStringLiteral("Match &case"));
-    wordsBox = Option(findRow_, "wordsBox", QStringLiteral("&Whole words"));
-    regexBox = Option(findRow_, "regexBox", QStringLiteral("Regular e&xpression"));
+    nextButton->setArrowType(Qt::DownArrow);
+    nextButton->setToolTip(QStringLiteral("Next match (F3)"));
+    caseBox = Option(findRow_, "caseBox", QStringLiteral("&Case"));
+    caseBox->setToolTip(QStringLiteral("Match case"));
+    wordsBox = Option(findRow_, "wordsBox", QStringLiteral("&Words"));
+    wordsBox->setToolTip(QStringLiteral("Whole words only"));
+    regexBox = Option(findRow_, "regexBox", QStringLiteral("Rege&x"));
+    regexBox->setToolTip(QStringLiteral("Regular expression; the replacement takes $1, ${name}, \\n"));
     acrossBox = Option(findRow_, "acrossBox", QStringLiteral("Across &lines"));
     acrossBox->setEnabled(false);
     find->addWidget(findEdit, 1);
@@ -99,7 +107,7 @@ TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
 
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));
-    status->setMinimumWidth(120);
+    status->setMinimumWidth(110);
     closeButton = Button(this, "closeButton", QStringLiteral("\u00D7"));
     outer->addWidget(status, 1, Qt::AlignTop);
     outer->addWidget(closeButton, 0, Qt::AlignTop);

@@ -23,7 +23,7 @@ int CharLength(std::string_view line, std::size_t i) {
 }
 
 // Matches counted in one step at most, whatever the line budget: one huge line can hold millions.
-constexpr int kMatchesPerStep = 20000;
+constexpr int kMatchesPerStep = 4000;
 // How far a regular expression across lines may reach beyond a window and still be found.
 constexpr int kAcrossLinesReach = 256;
 
