@@ -209,24 +209,16 @@ void TFindBar::OptionsChanged() {
     PatternEdited();
 }
 
-void TFindBar::FindNext() {
-    if (session_.Pattern().empty() && findEdit->text().isEmpty()) {
-        OpenFind();
-        return;
-    }
-    if (!TakeFields()) return;
-    ShowResult(session_.FindNext(false), false);
-    session_.SetAnchorFromCaret();
-    RestartCount();
-}
+void TFindBar::FindNext() { Step(false); }
+void TFindBar::FindPrevious() { Step(true); }
 
-void TFindBar::FindPrevious() {
+void TFindBar::Step(bool backwards) {
     if (session_.Pattern().empty() && findEdit->text().isEmpty()) {
         OpenFind();
         return;
     }
     if (!TakeFields()) return;
-    ShowResult(session_.FindNext(true), true);
+    ShowResult(session_.FindNext(backwards), backwards);
     session_.SetAnchorFromCaret();
     RestartCount();
 }

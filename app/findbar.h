@@ -66,6 +66,8 @@ protected:
 
 private:
     void Open(bool withReplace);
+    // The next (or previous) match; the bar opens when there is nothing to search for yet.
+    void Step(bool backwards);
     void PatternEdited();
     void OptionsChanged();
     // Takes the fields into the session; false (with the reason shown) when nothing can be searched.

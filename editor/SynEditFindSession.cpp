@@ -225,7 +225,7 @@ std::string TSynEditFindSession::ExpandedReplacement() const {
 bool TSynEditFindSession::Replace(TSynFindResult* result) {
     bool replaced = false;
     TSynFindResult found = Guard([&] {
-        if (edit_.SelAvail() && edit_.SelectionMode() == smNormal) {
+        if (edit_.SelAvail() && edit_.SelectionMode() == smNormal && !edit_.ReadOnly()) {
             const TPoint first = edit_.BlockSelection().FirstPoint();
             const TPoint last = edit_.BlockSelection().LastPoint();
             Configure(false);
@@ -247,7 +247,7 @@ bool TSynEditFindSession::SelectionSpansLines() const {
 }
 
 int TSynEditFindSession::ReplaceAll(bool inSelection) {
-    if (!Usable()) return 0;
+    if (!Usable() || edit_.ReadOnly()) return 0;
     TSynEditStrings& lines = edit_.TextView();
     if (lines.Count() == 0) return 0;
     const bool useSelection = inSelection && edit_.SelAvail();
@@ -266,6 +266,8 @@ int TSynEditFindSession::ReplaceAll(bool inSelection) {
             const bool lineWise = !(options_.regex && options_.acrossLines) && !HasLineBreak(pattern_);
             TSynEditSelection& internal = edit_.InternalSelection();
             auto replaceRange = [&](TPoint start, TPoint end, std::string_view text) {
+                // An empty range inserts at the selection's caret, so the caret goes there first.
+                if (internal.Caret()) internal.Caret()->SetBytePoint(start);
                 internal.SetActiveMode(smNormal);
                 internal.CollapseTo(start);
                 internal.SetEndPoint(end);

@@ -201,6 +201,9 @@ TEST(FindSession, ReplaceAllIsOneUndoStep) {
         {"|end\nbegin x end\nbegin", "end\nbegin", "}{", kPlain, false, 2, "|}{ x }{"},
         {"a a\n[a a\na] a", "a", "bb", kPlain, true, 3, "a a\n[bb bb\nbb] a"},
         {"x\n[x,x\nx,]x", ",", "\\n", kRegex, true, 2, "x\n[x\nx\nx\n]x"},
+        // Empty matches at line ends, replaced one line at a time and across lines.
+        {"|ab\ncd", "$", ";", kAcross, false, 2, "|ab;\ncd;"},
+        {"|ab\ncd", "$", "", kAcross, false, 2, "|ab\ncd"},
         {"|nothing here", "zzz", "y", kPlain, false, 0, "|nothing here"},
         // Trimming takes the blanks of edited lines off the caret line; undo brings them back.
         {"x b  \n|b  ", "b", "c", kPlain, false, 2, "x c\n|c  "},
@@ -353,3 +356,4 @@ TEST(FindSession, ShowsMatchesThroughTheHighlightLayer) {
     c.find.ShowAllMatches(false);
     EXPECT_TRUE(c.edit.MarkupHighlightAll().Matches().empty());
 }
+
