@@ -25,12 +25,15 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& caption) {
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setAutoRaise(true);
+    // Buttons and options work by click and Alt+letter; the typing stays in the field.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
 QCheckBox* Option(QWidget* parent, const char* name, const QString& caption) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
+    box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
 

@@ -26,6 +26,8 @@ int CharLength(std::string_view line, std::size_t i) {
 constexpr int kMatchesPerStep = 4000;
 // How far a regular expression across lines may reach beyond a window and still be found.
 constexpr int kAcrossLinesReach = 256;
+// Pale yellow (blue 0x80, green and red 0xFF).
+constexpr TColor kOtherMatchBackground = 0x80FFFF;
 
 } // namespace
 
@@ -429,7 +431,12 @@ void TSynEditFindSession::ShowAllMatches(bool show) {
         markup.SetSearchString({});
         return;
     }
-    if (!edit_.HighlightAllColor().IsEnabled()) edit_.HighlightAllColor().SetBackground(clYellow);
+    // The other matches must stand apart from the selected one, which has the selection's colours.
+    TSynSelectedColor& colour = edit_.HighlightAllColor();
+    if (colour.Background() != kOtherMatchBackground || colour.Foreground() != clBlack) {
+        colour.SetBackground(kOtherMatchBackground);
+        colour.SetForeground(clBlack);
+    }
     TSynSearchOptions options = 0;
     if (options_.matchCase) options |= ssoMatchCase;
     if (options_.wholeWords) options |= ssoWholeWord;

@@ -348,12 +348,21 @@ TEST(FindSession, BadExpressionSaysWhyAndChangesNothing) {
 
 TEST(FindSession, ShowsMatchesThroughTheHighlightLayer) {
     Control c;
-    Load(c.edit, "|foo x foo");
+    c.host.SetClientSize(400, 400);
+    c.edit.Resize();
+    Load(c.edit, "|x\nfoo x foo");
     c.find.SetPattern("foo");
     c.find.ShowAllMatches(true);
     EXPECT_EQ(c.edit.MarkupHighlightAll().SearchString(), "foo");
     EXPECT_EQ(c.edit.MarkupHighlightAll().Matches().size(), 2u);
+    // Hiding them repaints the row they were on.
+    c.host.ClearRecords();
     c.find.ShowAllMatches(false);
     EXPECT_TRUE(c.edit.MarkupHighlightAll().Matches().empty());
+    const int rowTop = c.edit.LineHeight();
+    const auto& rects = c.host.InvalidatedRects();
+    EXPECT_TRUE(c.host.InvalidateAllCount() > 0 || std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
+                    return r.top <= rowTop && r.bottom > rowTop;
+                }));
 }
 
