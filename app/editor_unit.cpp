@@ -139,13 +139,12 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     MenuGoToLine = MenuItem2->addAction(QStringLiteral("Go to Line\u2026"));
     MenuGoToLine->setObjectName(QStringLiteral("MenuGoToLine"));
     MenuGoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    const std::pair<QAction*, void (TFindBar::*)()> findEntries[] = {
-        {MenuItem10, &TFindBar::OpenFind},       {MenuItem26, &TFindBar::OpenReplace},
-        {MenuFindNext, &TFindBar::FindNext},     {MenuFindPrevious, &TFindBar::FindPrevious},
-        {MenuGoToLine, &TFindBar::OpenGoToLine}};
-    for (const auto& [action, command] : findEntries)
-        connect(action, &QAction::triggered, FindBar, [this, command = command] { (FindBar->*command)(); });
-    connect(btnFind, &QToolButton::clicked, FindBar, [this] { FindBar->OpenFind(); });
+    connect(MenuItem10, &QAction::triggered, FindBar, &TFindBar::OpenFind);
+    connect(MenuItem26, &QAction::triggered, FindBar, &TFindBar::OpenReplace);
+    connect(MenuFindNext, &QAction::triggered, FindBar, &TFindBar::FindNext);
+    connect(MenuFindPrevious, &QAction::triggered, FindBar, &TFindBar::FindPrevious);
+    connect(MenuGoToLine, &QAction::triggered, FindBar, &TFindBar::OpenGoToLine);
+    connect(btnFind, &QToolButton::clicked, FindBar, &TFindBar::OpenFind);
 
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);

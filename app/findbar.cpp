@@ -273,6 +273,7 @@ void TFindBar::ShowNote(const QString& note) {
     note_ = note;
     statusIsError_ = false;
     status->setStyleSheet({});
+    status->setToolTip({});
     UpdateStatus();
 }
 
@@ -281,6 +282,8 @@ void TFindBar::ShowError(const QString& message) {
     statusIsError_ = true;
     status->setStyleSheet(QStringLiteral("color: red;"));
     status->setText(message);
+    // A long message is cut at the bar's edge; the whole of it shows on hovering.
+    status->setToolTip(message);
 }
 
 void TFindBar::RestartCount() {
