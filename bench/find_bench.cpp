@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 
@@ -29,12 +30,10 @@ double CpuMicros() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-// Resident memory in bytes.
-double Resident() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * 4096.0;
+// Heap bytes in use.
+double HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
 }
 
 const std::string& Text() {
@@ -100,13 +99,13 @@ void BM_ReplaceAllCommonWord(benchmark::State& state) {
         auto editor = std::make_unique<Editor>();
         editor->find.SetPattern(kWord);
         editor->find.SetReplacement(kReplacement);
-        const double before = Resident();
+        const double before = HeapInUse();
         state.ResumeTiming();
         const double start = CpuMicros();
         replaced = editor->find.ReplaceAll(false);
         replaceTime += CpuMicros() - start;
         state.PauseTiming();
-        growth += Resident() - before;
+        growth += HeapInUse() - before;
         editor.reset();
         baselineTime += BaselineMicros(baselineCount);
         state.ResumeTiming();
