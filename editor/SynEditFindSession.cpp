@@ -102,18 +102,24 @@ TPoint TSynEditFindSession::StepForward(TPoint p) const {
     return p;
 }
 
-bool TSynEditFindSession::FindForward(TPoint from, TPoint to, TPoint& foundStart, TPoint& foundEnd) {
+bool TSynEditFindSession::FindForward(TPoint from, TPoint to, TPoint& foundStart, TPoint& foundEnd,
+                                      int lastStartLine) {
     const TSynEditStrings& lines = edit_.TextView();
     search_.SetReverse(false);
-    while (!Before(to, from)) {
+    const int lastLine = std::min(to.y, lastStartLine);
+    // Windows start small and double while they find nothing: a regular expression across lines
+    // copies its whole window, so close matches must not pay for a far reach.
+    int span = kFirstWindowLines;
+    while (!Before(to, from) && from.y <= lastLine) {
         // A match must start inside the window; it may end in the overlap below it.
-        const int windowLast = std::min(to.y, from.y + kWindowLines - 1);
+        const int windowLast = std::min(lastLine, from.y + span - 1);
         const int reachLine = windowLast + Overlap();
         const TPoint windowEnd = reachLine >= to.y ? to : LineEnd(reachLine);
         if (search_.FindInLines(lines, from, windowEnd, foundStart, foundEnd) && foundStart.y <= windowLast)
             return true;
-        if (windowLast >= to.y) return false;
+        if (windowLast >= lastLine) return false;
         from = {1, windowLast + 1};
+        span = std::min(span * 2, kWindowLines);
     }
     return false;
 }
@@ -389,15 +395,11 @@ bool TSynEditFindSession::CountStep(int lineBudget) {
     if (countDone_) return true;
     try {
         Configure(false);
-        search_.SetReverse(false);
-        const TSynEditStrings& lines = edit_.TextView();
         const TPoint end = TextEnd();
         const int stopLine = std::min(end.y, countFrom_.y + std::max(lineBudget, 1) - 1);
-        const int reachLine = stopLine + Overlap();
-        const TPoint stepEnd = reachLine >= end.y ? end : LineEnd(reachLine);
         for (int found = 0; found < kMatchesPerStep; ++found) {
             TPoint s, e;
-            if (!search_.FindInLines(lines, countFrom_, stepEnd, s, e) || s.y > stopLine) {
+            if (!FindForward(countFrom_, end, s, e, stopLine)) {
                 if (stopLine >= end.y)
                     countDone_ = true;
                 else

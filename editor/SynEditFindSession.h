@@ -5,6 +5,7 @@
 #include "editor/SynEditSearch.h"
 #include "platform/types.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,7 @@ public:
     // Lines looked at in one piece by the windowed searches; text beyond that is searched in
     // further pieces, so a regular expression across lines never joins the whole text.
     static constexpr int kWindowLines = 2048;
+    static constexpr int kFirstWindowLines = 16;
 
 private:
     void Configure(bool backwards);
@@ -92,8 +94,10 @@ private:
     [[nodiscard]] TPoint LineEnd(int lineNo) const;
     [[nodiscard]] TPoint TextEnd() const;
     [[nodiscard]] TPoint StepForward(TPoint p) const;
-    // First match starting at or after `from` and ending at or before `to`.
-    bool FindForward(TPoint from, TPoint to, TPoint& foundStart, TPoint& foundEnd);
+    // First match starting at or after `from`, on a line up to `lastStartLine`, and ending at
+    // or before `to`.
+    bool FindForward(TPoint from, TPoint to, TPoint& foundStart, TPoint& foundEnd,
+                     int lastStartLine = std::numeric_limits<int>::max());
     // Last match starting at or after `from` and ending at or before `to`.
     bool FindBackward(TPoint from, TPoint to, TPoint& foundStart, TPoint& foundEnd);
     // Forward from `from`, wrapping to the text's start; `skipEmptyAt` rejects an empty match
