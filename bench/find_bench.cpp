@@ -56,10 +56,10 @@ struct Editor {
     test::TFakeHost host;
     TSynEdit edit{host};
     TSynEditFindSession find{edit};
-    Editor() {
+    explicit Editor(const std::string& text = Text()) {
         host.SetClientSize(960, 960);
         edit.Resize();
-        edit.SetText(Text());
+        edit.SetText(text);
         TSynFindOptions options;
         options.matchCase = true;
         find.SetOptions(options);
@@ -120,6 +120,44 @@ void BM_ReplaceAllCommonWord(benchmark::State& state) {
     state.counters["memory_growth_per_text_byte"] = growth / n / double(Text().size());
 }
 BENCHMARK(BM_ReplaceAllCommonWord)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Replace All of a regular expression across lines (every line break after a ";" becomes a
+// blank) in 200,000 lines: the cost per match must not grow with the text after it. The engine's
+// regex FindAllInText over the same text is timed beside it for scale.
+void BM_ReplaceAllAcrossLines(benchmark::State& state) {
+    static const std::string text = bench::CppLikeLines(200'000, 24, 40, 31);
+    double replaceTime = 0, baselineTime = 0;
+    int replaced = 0, found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<Editor>(text);
+        TSynFindOptions options;
+        options.regex = options.acrossLines = options.matchCase = true;
+        editor->find.SetOptions(options);
+        editor->find.SetPattern(";\\n");
+        editor->find.SetReplacement(" ");
+        state.ResumeTiming();
+        double start = CpuMicros();
+        replaced = editor->find.ReplaceAll(false);
+        replaceTime += CpuMicros() - start;
+        state.PauseTiming();
+        editor.reset();
+        start = CpuMicros();
+        TSynEditSearch search;
+        search.SetMatchCase(true);
+        search.SetUseRegex(true);
+        search.SetRegexAcrossLines(true);
+        search.SetSearchText(";\\n");
+        found = search.FindAllInText(text);
+        baselineTime += CpuMicros() - start;
+        state.ResumeTiming();
+    }
+    state.counters["replaced"] = replaced;
+    state.counters["baseline_found"] = found;
+    state.counters["find_all_ms"] = baselineTime / double(state.iterations()) / 1000.0;
+    state.counters["us_per_match"] = replaced > 0 ? replaceTime / double(state.iterations()) / replaced : 0.0;
+}
+BENCHMARK(BM_ReplaceAllAcrossLines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One keystroke of incremental search: the search from the anchor, the selection scrolled into
 // view and the visible matches marked. `absent` types a text that is nowhere, so the whole text

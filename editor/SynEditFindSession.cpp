@@ -107,19 +107,24 @@ bool TSynEditFindSession::FindForward(TPoint from, TPoint to, TPoint& foundStart
     const TSynEditStrings& lines = edit_.TextView();
     search_.SetReverse(false);
     const int lastLine = std::min(to.y, lastStartLine);
-    // Windows start small and double while they find nothing: a regular expression across lines
-    // copies its whole window, so close matches must not pay for a far reach.
+    // The window starts small and doubles from the same place while it finds nothing: a regular
+    // expression across lines copies its whole window, so close matches must not pay for a far
+    // reach. Once full size it slides on.
+    const bool joined = options_.regex && options_.acrossLines;
     int span = kFirstWindowLines;
     while (!Before(to, from) && from.y <= lastLine) {
+        const bool growing = span < kWindowLines;
         // A match must start inside the window; it may end in the overlap below it.
         const int windowLast = std::min(lastLine, from.y + span - 1);
-        const int reachLine = windowLast + Overlap();
+        const int reachLine = windowLast + (joined && growing ? span : Overlap());
         const TPoint windowEnd = reachLine >= to.y ? to : LineEnd(reachLine);
         if (search_.FindInLines(lines, from, windowEnd, foundStart, foundEnd) && foundStart.y <= windowLast)
             return true;
-        if (windowLast >= lastLine) return false;
-        from = {1, windowLast + 1};
-        span = std::min(span * 2, kWindowLines);
+        if (windowLast >= lastLine && (!joined || reachLine >= to.y)) return false;
+        if (growing)
+            span *= 2;
+        else
+            from = {1, windowLast + 1};
     }
     return false;
 }

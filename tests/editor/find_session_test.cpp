@@ -313,6 +313,25 @@ TEST(FindSession, WindowBoundariesLoseNoMatch) {
     }
 }
 
+// A match across more lines than the first search window still comes out whole.
+TEST(FindSession, LongMatchesAcrossLinesAreFoundWhole) {
+    std::string text = "x begin\n";
+    for (int i = 0; i < 300; ++i) text += "filler\n";
+    text += "end x\nbegin end\n";
+    Control c;
+    c.edit.SetText(text);
+    c.find.SetOptions(kAcross);
+    c.find.SetPattern("begin[^@]*?end");
+    c.edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
+    ASSERT_EQ(c.find.FindNext(false), TSynFindResult::Found);
+    EXPECT_EQ(c.edit.BlockSelection().FirstPoint(), (TPoint{3, 1}));
+    EXPECT_EQ(c.edit.BlockSelection().LastPoint(), (TPoint{4, 302}));
+    c.find.StartCount();
+    while (!c.find.CountStep(100)) {}
+    EXPECT_EQ(c.find.CountTotal(), 2);
+    EXPECT_EQ(c.find.CountIndex(), 1);
+}
+
 TEST(FindSession, CountingStopsAtTheCap) {
     Control c;
     c.edit.SetText(std::string(TSynEditFindSession::kCountCap + 5, 'a') + "\n");
