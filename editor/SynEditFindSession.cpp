@@ -58,14 +58,17 @@ void TSynEditFindSession::Validate() {
     }
 }
 
-void TSynEditFindSession::Configure(bool backwards) {
+TSynSearchOptions TSynEditFindSession::SearchOptions() const {
     TSynSearchOptions options = 0;
     if (options_.matchCase) options |= ssoMatchCase;
     if (options_.wholeWords) options |= ssoWholeWord;
-    if (backwards) options |= ssoBackwards;
     if (options_.regex) options |= ssoRegExpr;
     if (options_.regex && options_.acrossLines) options |= ssoRegExprMultiLine;
-    search_.SetOptions(options);
+    return options;
+}
+
+void TSynEditFindSession::Configure(bool backwards) {
+    search_.SetOptions(TSynSearchOptions(SearchOptions() | (backwards ? ssoBackwards : 0)));
     search_.SetRegexAcrossLines(options_.regex && options_.acrossLines);
     search_.SetSearchText(pattern_);
     search_.SetReplaceTemplate(replacement_);
@@ -444,12 +447,7 @@ void TSynEditFindSession::ShowAllMatches(bool show) {
         colour.SetBackground(kOtherMatchBackground);
         colour.SetForeground(clBlack);
     }
-    TSynSearchOptions options = 0;
-    if (options_.matchCase) options |= ssoMatchCase;
-    if (options_.wholeWords) options |= ssoWholeWord;
-    if (options_.regex) options |= ssoRegExpr;
-    if (options_.regex && options_.acrossLines) options |= ssoRegExprMultiLine;
-    markup.SetSearchOptions(options);
+    markup.SetSearchOptions(SearchOptions());
     markup.SetSearchString(pattern_);
 }
 

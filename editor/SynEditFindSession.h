@@ -88,6 +88,8 @@ public:
     static constexpr int kFirstWindowLines = 16;
 
 private:
+    // The option set of the bar's choices, as the engine and the highlight layer take it.
+    [[nodiscard]] TSynSearchOptions SearchOptions() const;
     void Configure(bool backwards);
     void Validate();
     [[nodiscard]] int Overlap() const;
