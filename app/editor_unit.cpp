@@ -20,6 +20,7 @@
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
+#include "app/findbar.h"
 #include "app/images.h"
 #include "app/run_command.h"
 #include "editor/SynEdit.h"
@@ -126,6 +127,26 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     layout->addWidget(ToolBar1);
     BuildEditor();
     layout->addWidget(Editor, 1);
+
+    // Find and replace: the bar under the editor; Find, Replace, the Find button and the search
+    // entries of the Edit menu open it or repeat its search.
+    FindBar = new TFindBar(*synEdit_, *Editor, central);
+    layout->addWidget(FindBar);
+    MenuFindNext = MenuItem2->addAction(QStringLiteral("Find Next"));
+    MenuFindNext->setObjectName(QStringLiteral("MenuFindNext"));
+    MenuFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    MenuFindPrevious = MenuItem2->addAction(QStringLiteral("Find Previous"));
+    MenuFindPrevious->setObjectName(QStringLiteral("MenuFindPrevious"));
+    MenuFindPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    MenuGoToLine = MenuItem2->addAction(QStringLiteral("Go to Line\u2026"));
+    MenuGoToLine->setObjectName(QStringLiteral("MenuGoToLine"));
+    MenuGoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(MenuItem10, &QAction::triggered, FindBar, &TFindBar::OpenFind);
+    connect(MenuItem26, &QAction::triggered, FindBar, &TFindBar::OpenReplace);
+    connect(MenuFindNext, &QAction::triggered, FindBar, &TFindBar::FindNext);
+    connect(MenuFindPrevious, &QAction::triggered, FindBar, &TFindBar::FindPrevious);
+    connect(MenuGoToLine, &QAction::triggered, FindBar, &TFindBar::OpenGoToLine);
+    connect(btnFind, &QToolButton::clicked, FindBar, &TFindBar::OpenFind);
 
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);

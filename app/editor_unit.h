@@ -114,6 +114,12 @@ public:
     QAction* MenuItem24 = nullptr;
     QAction* MenuItem25 = nullptr;
 
+    // Find and replace: the bar docked under the editor and the Edit menu's search entries.
+    class TFindBar* FindBar = nullptr;
+    QAction* MenuFindNext = nullptr;
+    QAction* MenuFindPrevious = nullptr;
+    QAction* MenuGoToLine = nullptr;
+
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
