@@ -332,7 +332,7 @@ public:
     [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return keyInput_->KeyTranslationHooks(); }
 
 
-    // -- what other parts of the control will fill in; until then each does nothing
+    // -- clipboard, bookmarks, folding and auto-indent: their own files fill these in
     virtual void CutToClipboard();
     virtual void CopyToClipboard();
     virtual void PasteFromClipboard();
@@ -362,9 +362,9 @@ public:
     // Not owned: it must outlive its use here. nullptr gives the control's own back.
     void SetBeautifier(TSynCustomBeautifier* beautifier);
     // The fold record of a copied range (byte points, 1-based lines), empty for none; and its
-    // application to text pasted at a byte point. The folded view fills these in.
-    [[nodiscard]] virtual std::string FoldDescription(TPoint /*firstByte*/, TPoint /*lastByte*/) { return {}; }
-    virtual void ApplyFoldDescription(TPoint /*atByte*/, std::string_view /*description*/) {}
+    // application to text pasted at a byte point: the folded view's.
+    [[nodiscard]] virtual std::string FoldDescription(TPoint firstByte, TPoint lastByte);
+    virtual void ApplyFoldDescription(TPoint atByte, std::string_view description);
     TSynCopyPasteEvent OnCutCopy;
     TSynCopyPasteEvent OnPaste;
 

@@ -722,4 +722,12 @@ void TCustomSynEdit::FoldCommand(TSynEditorCommand command) {
     host_.Invalidate();
 }
 
+std::string TCustomSynEdit::FoldDescription(TPoint firstByte, TPoint lastByte) {
+    return foldedView_->GetFoldDescription(firstByte.y - 1, firstByte.x, lastByte.y - 1, lastByte.x);
+}
+
+void TCustomSynEdit::ApplyFoldDescription(TPoint atByte, std::string_view description) {
+    foldedView_->ApplyFoldDescription(atByte.y - 1, atByte.x, description);
+}
+
 } // namespace quillet
