@@ -540,3 +540,26 @@ TEST(FoldDescription, CopiedFoldsFoldAgainWhereTheTextGoes) {
     target.View().ApplyFoldDescription(3, 3, std::string(64, '\x7f'));
     EXPECT_TRUE(target.View().Tree().IsEmpty());
 }
+
+// Through the control's own Copy and Paste: a collapsed block copied with the text arrives
+// collapsed in another editor, and the text itself is exactly what was copied.
+TEST(FoldDescription, CopyAndPasteBetweenEditorsKeepBlocksCollapsed) {
+    const std::string block = "procedure A;\n"
+                              "begin\n"
+                              "  x := 1;\n"
+                              "end;\n";
+    Editor source("program p;\n" + block + "begin\nend.\n");
+    source.View().FoldAtTextIndex(2); // the procedure's begin
+    ASSERT_TRUE(source.View().IsFoldedAtTextIndex(3));
+    source.edit.SetCaretAndSelection({1, 6}, {1, 2}, {1, 6});
+    source.edit.RunCommand(ecCopy);
+
+    Editor target("program q;\nbegin\nend.\n");
+    target.host.MemoryClipboard().PutFromOtherProgram(
+        ctClipboard, source.host.MemoryClipboard().RequestFromOtherProgram(ctClipboard));
+    target.edit.SetLogicalCaretXY({1, 2});
+    target.edit.RunCommand(ecPaste);
+    EXPECT_EQ(target.edit.Text(), "program q;\n" + block + "begin\nend.\n");
+    EXPECT_TRUE(target.View().LineCapabilities(2).Contains(cfCollapsedFold));
+    EXPECT_TRUE(target.View().IsFoldedAtTextIndex(3));
+}
