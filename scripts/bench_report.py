@@ -58,9 +58,19 @@ def rel(path, root):
 # Running
 
 
-def quillet_steps(tool, cpp, py):
+# Memory and load at every size: (key, input file, language).
+SIZE_STEPS = [
+    (f"size_{kind}_{mb}", f"{stem}-{mb}mb.{ext}", lang)
+    for kind, stem, ext, lang in (("c", "c-headers", "h", "cpp"), ("py", "python-lib", "py", "python"))
+    for mb in (1, 20, 50, 200)
+]
+
+
+def quillet_steps(tool, cpp, py, inputs=None):
     """(key, argv) for every quillet-bench command, in the order they run."""
-    return [
+    sizes = [(key, [tool, "open", str(Path(inputs) / name) if inputs else name, "--lang", lang])
+             for key, name, lang in SIZE_STEPS]
+    return sizes + [
         ("baseline", [tool, "baseline", cpp, "--word", WORD]),
         ("open_cpp", [tool, "open", cpp, "--lang", "cpp"]),
         ("edit_cpp", [tool, "edit", cpp, "--lang", "cpp"]),
@@ -150,7 +160,10 @@ def run_all(args, root):
     tool = rel(build / "bench" / "quillet_bench" / "quillet-bench", root)
     cpp = record["inputs"][CPP_INPUT]["path"]
     py = record["inputs"][PY_INPUT]["path"]
-    for key, argv in quillet_steps(tool, cpp, py):
+    inputs_rel = rel(inputs, root)
+    for key, argv in quillet_steps(tool, cpp, py, inputs_rel):
+        if key.startswith("size_") and not Path(argv[2]).is_file():
+            continue
         step = run_step(argv, env, capture=True)
         step["command"] = argv
         lines = [line for line in step["stdout"].splitlines() if line.startswith("{")]
@@ -308,6 +321,16 @@ def targets(record):
                             ("resident memory per byte", "at most 2.5"),
                             ("first paint", "under 8 ms")):
             add(what, None, "", bound, False)
+    sized = [(key, j.get(key)) for key, _, _ in SIZE_STEPS if j.get(key)]
+    if sized:
+        worst = max(sized, key=lambda kv: kv[1]["rss_bytes_per_byte"])
+        add("resident growth after load + highlight at every size (1 to 200 MB, C and Python)",
+            num(worst[1]["rss_bytes_per_byte"]), f" (worst: `{worst[0]}`)", "at most 1.6",
+            worst[1]["rss_bytes_per_byte"] <= 1.6)
+        slow = max(sized, key=lambda kv: kv[1]["load_vs_read_split"] or 0)
+        add("load / (read + memchr split) at every size", ratio(slow[1]["load_vs_read_split"]),
+            f" (worst: `{slow[0]}`)", "at most 1.5 x",
+            (slow[1]["load_vs_read_split"] or 99) <= 1.5)
     e = j.get("edit_cpp")
     if e:
         add("one keystroke in the middle, median", num(e["edit_us_median"], "us"), "",
@@ -337,6 +360,19 @@ def targets(record):
             r is not None and r <= 3)
     else:
         add("case-insensitive / case-sensitive search", None, "", "at most 3 x", False)
+    return rows
+
+
+def size_rows(record):
+    rows = []
+    for key, name, lang in SIZE_STEPS:
+        step = record["quillet"].get(key)
+        if not step_ok(step):
+            continue
+        j = step["json"]
+        rows.append((f"`{name}` ({lang})", num(j["lines"]), num(j.get("loaded_bytes_per_byte")),
+                     num(j["rss_bytes_per_byte"]), num(j["trimmed_bytes_per_byte"]),
+                     ratio(j["load_vs_read_split"])))
     return rows
 
 
@@ -400,10 +436,20 @@ def render(record, root):
         "",
     ]
     out += table(["target", "measured", "bound", ""], targets(record))
+    out += ["", "### Resident memory and load time by size", "",
+            "`quillet-bench open FILE --lang L` on each input in its own process: the growth of the",
+            "resident size (VmRSS) over the empty process after loading and after loading and a full",
+            "highlight, in bytes per byte of file, as a user sees it; the size after `malloc_trim` only",
+            "as an extra column. Load time is a ratio to reading and splitting the same file with",
+            "`read(2)` and `memchr` in the same process just before.", ""]
+    out += table(["input", "lines", "after load", "after load + highlight", "(trimmed)",
+                  "load / (read + split)"], size_rows(record))
     out += ["", "### quillet-bench", "",
             "Each command ran once; each ratio is to the floors the same process measured on the same",
             "file just before.", ""]
     for key, _ in quillet_steps("", "", ""):
+        if key.startswith("size_"):
+            continue
         step = q.get(key)
         if step is None:
             continue

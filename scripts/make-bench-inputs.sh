@@ -59,6 +59,10 @@ make_input() {
 }
 
 make_input c-headers-50mb.h 50000000 /usr/include -name '*.h'
+# The sizes the memory and load figures are taken at.
+make_input c-headers-1mb.h 1000000 /usr/include -name '*.h'
+make_input c-headers-20mb.h 20000000 /usr/include -name '*.h'
+make_input c-headers-200mb.h 200000000 /usr/include -name '*.h'
 
 shopt -s nullglob
 python_dirs=(/usr/lib/python3*/)
@@ -68,3 +72,6 @@ if [[ ${#python_dirs[@]} -eq 0 ]]; then
     exit 1
 fi
 make_input python-lib-20mb.py 20000000 "${python_dirs[@]}" -name '*.py'
+make_input python-lib-1mb.py 1000000 "${python_dirs[@]}" -name '*.py'
+make_input python-lib-50mb.py 50000000 "${python_dirs[@]}" -name '*.py'
+make_input python-lib-200mb.py 200000000 "${python_dirs[@]}" -name '*.py'

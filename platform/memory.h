@@ -1,0 +1,20 @@
+// Large buffers that are filled right after they are allocated (a file read, row arrays) ask for
+// huge pages, so that filling them takes one page fault per 2 MB rather than one per 4 kB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace quillet {
+
+inline void AdviseHugePages(void* start, std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t(2) << 20;
+    if (bytes < 2 * kHuge) return;
+    // Only whole huge pages inside the block; madvise wants a page-aligned start.
+    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHuge - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace quillet
