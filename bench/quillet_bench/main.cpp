@@ -207,7 +207,23 @@ private:
     std::int64_t total_ = 0;
 };
 
+// Loads and highlights the head of the file once and lets it go, so that the figures measure what
+// a file costs, not the first use of the program's code and of the allocator: the baseline is an
+// editor that has already shown a file, as the window has shown its empty document.
+void WarmUp(const TOptions& options) {
+    std::ifstream in(options.file, std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    TBench bench(options.lang);
+    bench.edit->SetText(head);
+    if (bench.highlighter) bench.edit->SetHighlighter(bench.highlighter.get());
+    bench.edit->ScanPendingHighlight();
+    bench.edit->SetHighlighter(nullptr);
+}
+
 int RunOpen(const TOptions& options, const TFloors& floors) {
+    WarmUp(options);
     for (int run = 1; run <= options.repeat; ++run) {
         const std::int64_t rssBefore = StatusKb("VmRSS");
         const std::int64_t heapBefore = LiveHeapKb();
