@@ -156,6 +156,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
     commands_ = std::make_unique<TSynEditCommands>(*this);
+    // Marks, bookmarks and gutters.
+    CreateMarks();
     // The bracket layer pairs through the commands, so it follows the control's style only now.
     markupBracket_->SetHighlightStyle(bracketHighlightStyle_);
     // The layers hear of caret and view changes once a batch is over.
@@ -205,6 +207,9 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
 TCustomSynEdit::~TCustomSynEdit() {
     host_.SetEvents(nullptr);
+    // Marks go quietly, before the views they follow.
+    marks_->UnregisterChangeHandler(this);
+    marks_.reset();
     DetachHighlighter();
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
     lines_->Undos().SetPositionItemSource({});

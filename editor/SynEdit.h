@@ -3,6 +3,7 @@
 
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditMarks.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupHighAll.h"
@@ -21,6 +22,7 @@
 #include "text/SynEditTextTabExpander.h"
 #include "text/SynEditTextTrimmer.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -333,7 +335,7 @@ public:
     // Selecting commands offer the selected text as the window system's primary selection.
     virtual void OfferPrimarySelection() {}
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
-    virtual void BookmarkCommand(TSynEditorCommand /*command*/) {}
+    virtual void BookmarkCommand(TSynEditorCommand command);
     // EcFoldLevel*, EcFoldCurrent, EcUnFoldCurrent.
     virtual void FoldCommand(TSynEditorCommand /*command*/) {}
     virtual void ToggleMarkupWord() {}
@@ -459,6 +461,29 @@ private:
     std::int64_t lockTextStamp_ = 0;
     int invalidFirstLine_ = -1; // lines collected for repainting while locked; -1 none
     int invalidLastLine_ = -1;  // -1 with a first line: to the end
+
+    // -- marks and bookmarks (SynEditMarks, SynEditBookmarks)
+public:
+    [[nodiscard]] TSynEditMarkList& Marks() { return *marks_; }
+    [[nodiscard]] TSynBookMarkOpt& BookMarkOptions() { return bookMarkOptions_; }
+    // Places bookmark `number` (0..9) at (cell column, line); nothing outside the text or
+    // range. Clears any bookmark on that line and this number's bookmark elsewhere.
+    void SetBookMark(int number, int cellX, int lineNo);
+    void ClearBookMark(int number);
+    // Moves the caret to the bookmark when it lies within the text.
+    void GotoBookMark(int number);
+    // The mark in bookmark slot `number`; nullptr when unset.
+    [[nodiscard]] TSynEditMark* BookMark(int number) const;
+    using TPlaceMarkEvent = std::function<void(TCustomSynEdit& sender, TSynEditMark*& mark)>;
+    TPlaceMarkEvent OnPlaceBookmark;
+    TPlaceMarkEvent OnClearBookmark;
+
+private:
+    void CreateMarks();
+    void MarkChanged(TSynEditMark& mark, TSynEditMarkChangeReasons reasons);
+    std::unique_ptr<TSynEditMarkList> marks_;
+    std::array<TSynEditMark*, 10> bookmarks_{};
+    TSynBookMarkOpt bookMarkOptions_;
 };
 
 // The control as the main window uses it.
