@@ -157,7 +157,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
     commands_ = std::make_unique<TSynEditCommands>(*this);
     // Marks, bookmarks and gutters.
-    CreateMarks();
+    CreateMarksAndGutters();
     // The bracket layer pairs through the commands, so it follows the control's style only now.
     markupBracket_->SetHighlightStyle(bracketHighlightStyle_);
     // The layers hear of caret and view changes once a batch is over.
@@ -207,7 +207,9 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
 TCustomSynEdit::~TCustomSynEdit() {
     host_.SetEvents(nullptr);
-    // Marks go quietly, before the views they follow.
+    // Gutters and marks go quietly, before the views they follow.
+    gutter_.reset();
+    rightGutter_.reset();
     marks_->UnregisterChangeHandler(this);
     marks_.reset();
     DetachHighlighter();
@@ -828,8 +830,10 @@ bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
     return text.empty();
 }
 
-void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {
+void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     host_.SetFocus();
+    // A press in a gutter belongs to the gutter part under it.
+    if (GutterMouseEvent(button, shift, x, y, cdDown)) return;
     if (button != mbLeft) return;
     MoveCaretTo(PointToCell(x, y));
 }

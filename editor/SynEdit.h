@@ -4,6 +4,7 @@
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarks.h"
+#include "editor/SynGutter.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupHighAll.h"
@@ -135,8 +136,8 @@ public:
     [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
     [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
-    // Left pixel of the text area; withGap: where the text itself starts. No gutter yet.
-    [[nodiscard]] int TextAreaLeft(bool withGap) const override { return withGap ? 1 : 0; }
+    // Left pixel of the text area; withGap: where the text itself starts (right of the gutter).
+    [[nodiscard]] int TextAreaLeft(bool withGap) const override;
     // The cell (physical column, 1-based line) under a client pixel: the left half of a cell
     // gives its own column, the right half the next; rows below the text give the last line.
     [[nodiscard]] TPoint PointToCell(int x, int y) const;
@@ -478,12 +479,35 @@ public:
     TPlaceMarkEvent OnPlaceBookmark;
     TPlaceMarkEvent OnClearBookmark;
 
+    // -- gutters (SynGutter and a file per part)
+    [[nodiscard]] TSynGutter& Gutter() { return *gutter_; }
+    [[nodiscard]] TSynGutter& RightGutter() { return *rightGutter_; }
+    // The right gutter's width when it shows, else 0: where the text area ends.
+    [[nodiscard]] int RightGutterOffset() const;
+    void PaintGutters(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow);
+    void InvalidateGutterLines(int firstLineNo, int lastLineNo) { InvalidateLines(firstLineNo, lastLineNo); }
+    // (gutter, x, y, line, the line's first mark or nullptr) for the gutter-click mouse action.
+    using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
+    TGutterClickEvent OnGutterClick;
+    void GutterClicked(TSynGutterBase& gutter, const TSynGutterMouseInfo& info);
+    // A press or release at a client point: true when the point lies in a visible gutter,
+    // which then ran its mouse actions.
+    bool GutterMouseEvent(TMouseButton button, TShiftState shift, int x, int y, TSynMouseButtonDir direction);
+    // Whether the fold starting at a line is collapsed, and folding or unfolding it; the
+    // folded view fills these in.
+    [[nodiscard]] virtual bool IsFoldCollapsedAt(int /*lineNo*/) { return false; }
+    virtual void ToggleFoldAt(int /*lineNo*/, bool /*expandOnly*/) {}
+
 private:
-    void CreateMarks();
+    void CreateMarksAndGutters();
+    void CreateGutters();
+    void GutterResized();
     void MarkChanged(TSynEditMark& mark, TSynEditMarkChangeReasons reasons);
     std::unique_ptr<TSynEditMarkList> marks_;
     std::array<TSynEditMark*, 10> bookmarks_{};
     TSynBookMarkOpt bookMarkOptions_;
+    std::unique_ptr<TSynGutter> gutter_;
+    std::unique_ptr<TSynGutter> rightGutter_;
 };
 
 // The control as the main window uses it.

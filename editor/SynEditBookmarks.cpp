@@ -3,7 +3,8 @@
 
 namespace quillet {
 
-void TCustomSynEdit::CreateMarks() {
+void TCustomSynEdit::CreateMarksAndGutters() {
+    CreateGutters();
     marks_ = std::make_unique<TSynEditMarkList>(this, *lines_);
     marks_->RegisterChangeHandler(this, {smcrAdded, smcrRemoved, smcrLine, smcrColumn, smcrVisible, smcrChanged},
                                   [this](TSynEditMark& mark, TSynEditMarkChangeReasons reasons) {
