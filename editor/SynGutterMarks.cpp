@@ -24,15 +24,16 @@ int TSynGutterMarks::PreferredWidth() const {
 void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, int index, const TRect& cell) {
     if (index < 0 || index > 9) return;
     const int cellHeight = cell.bottom - cell.top;
-    const int glyphHeight = std::max(cellHeight - 2, 6);
-    const int glyphWidth = std::min(std::max(glyphHeight * 3 / 4, drawer.CharWidth() + 4), cell.right - cell.left);
+    const int glyphHeight = std::max(cellHeight - 1, 6);
+    const int glyphWidth = std::min(std::max(drawer.CharWidth() + 5, glyphHeight * 2 / 3), cell.right - cell.left);
     if (glyphWidth < 4) return;
     const int l = cell.left;
     const int t = cell.top + (cellHeight - glyphHeight) / 2;
     const int r = l + glyphWidth - 1;
     const int b = t + glyphHeight - 1;
+    const int notch = std::max(glyphWidth / 5, 1);
     // A ribbon with a notch at its foot.
-    const std::array<TPoint, 5> ribbon{TPoint{l, t}, TPoint{r, t}, TPoint{r, b}, TPoint{(l + r) / 2, b - glyphWidth / 4},
+    const std::array<TPoint, 5> ribbon{TPoint{l, t}, TPoint{r, t}, TPoint{r, b}, TPoint{(l + r) / 2, b - notch},
                                        TPoint{l, b}};
     canvas.SetAntialiasing(false);
     canvas.SetPen(kGlyphOutline, psSolid, 1);
@@ -41,8 +42,8 @@ void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, 
     const int charWidth = drawer.CharWidth();
     drawer.SetForeColor(clWhite);
     drawer.SetFrameColor(clNone);
-    const int textTop = cell.top + std::max((cellHeight - drawer.CharHeight()) / 2, 0) - 1;
-    drawer.DrawCells(l + (glyphWidth - charWidth + 1) / 2, textTop, etoClipped, {l, t, r + 1, b + 1}, digit);
+    const int textTop = t + (glyphHeight - notch - drawer.CharHeight()) / 2;
+    drawer.DrawCells(l + (glyphWidth - charWidth + 1) / 2, textTop, etoClipped, {l + 1, t + 1, r, b - notch + 1}, digit);
     canvas.SetAntialiasing(true);
 }
 
