@@ -214,4 +214,36 @@ TEST(Gutter, PlacingAndClearingABookmarkRepaintsItsRows) {
     EXPECT_LE(r.left, 0);
 }
 
+TEST(Gutter, WidthRulesAndSignalsUnderTheChangeLock) {
+    Guttered g("a\n");
+    TSynGutter& gutter = g.edit.Gutter();
+    int resizes = 0;
+    int changes = 0;
+    gutter.OnResize = [&](TSynGutterBase&) { ++resizes; };
+    gutter.OnChange = [&](TSynGutterBase&) { ++changes; };
+    gutter.SetWidth(80); // ignored while auto-sizing
+    EXPECT_EQ(gutter.Width(), 57);
+    gutter.SetAutoSize(false);
+    gutter.SetWidth(-5);
+    EXPECT_EQ(gutter.Width(), 0);
+    EXPECT_EQ(g.edit.TextAreaLeft(true), 2);
+    resizes = changes = 0;
+    {
+        TSynGutterChangeGuard lock(gutter);
+        gutter.SetWidth(40);
+        gutter.SetColor(clYellow);
+        gutter.SetWidth(44);
+        EXPECT_EQ(resizes + changes, 0);
+    }
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(g.edit.TextAreaLeft(true), 46);
+    // Auto-size again: offsets and visible parts only.
+    gutter.SetAutoSize(true);
+    gutter.SetLeftOffset(3);
+    g.edit.Gutter().PartOf<TSynGutterSeparator>()->SetVisible(false);
+    EXPECT_EQ(gutter.Width(), 57 + 3 - 2);
+    EXPECT_EQ(gutter.PartAtX(3 + 24 + 17 + 4)->Name(), "SynGutterCodeFolding1");
+}
+
 } // namespace
