@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/SynEdit.h"
+#include "highlight/SynHighlighterPas.h"
 // The doubles live with the tests; the benchmark compiles them in.
 #include "tests/support/fake_host.cpp"
 #include "tests/support/memory_clipboard.cpp"
@@ -79,6 +80,46 @@ void BM_GutterPaintFullScreen(benchmark::State& state) {
         std::chrono::duration<double, std::micro>(withGutter - without).count() / double(state.iterations());
 }
 
+// The fold column's share of a paint: Pascal with a fold on every third line inside one block
+// that spans the whole file.
+void BM_FoldColumnPaintPascal(benchmark::State& state) {
+    test::TFakeHost host;
+    host.SetClientSize(kColumns * kCell + 60, kRows * kRowHeight);
+    TSynEdit edit(host);
+    edit.Resize();
+    std::string text = "program Big;\nbegin\n";
+    text.reserve(std::size_t(kLines) * 12);
+    for (int i = 0; i < kLines / 3; ++i) text += "  begin\n    x := 1;\n  end;\n";
+    text += "end.\n";
+    edit.SetText(text);
+    TSynPasSyn pas;
+    edit.SetHighlighter(&pas);
+    edit.ScanPendingHighlight();
+    edit.SetViewTopLine(kLines / 2);
+    test::TRecordingCanvas canvas;
+    const TRect screen{0, 0, host.ClientWidth(), host.ClientHeight()};
+    TSynGutterPartBase& fold = *edit.Gutter().PartOf<TSynGutterCodeFolding>();
+    Clock::duration withFold{};
+    Clock::duration without{};
+    for (auto _ : state) {
+        fold.SetVisible(true);
+        auto start = Clock::now();
+        edit.Paint(canvas, screen);
+        withFold += Clock::now() - start;
+        state.PauseTiming();
+        canvas.Clear();
+        fold.SetVisible(false);
+        start = Clock::now();
+        edit.Paint(canvas, screen);
+        without += Clock::now() - start;
+        canvas.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["ratio_to_paint_without_fold_column"] = Ratio(withFold, without);
+    state.counters["fold_column_us_per_paint"] =
+        std::chrono::duration<double, std::micro>(withFold - without).count() / double(state.iterations());
+}
+
 void BM_SetAndJumpToBookmark(benchmark::State& state) {
     Big big;
     big.AddMarks(100'000);
@@ -122,6 +163,7 @@ void BM_MarksFollowAnEditAtTheTop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GutterPaintFullScreen)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_FoldColumnPaintPascal)->Unit(benchmark::kMicrosecond)->Iterations(100);
 BENCHMARK(BM_SetAndJumpToBookmark)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_MarksFollowAnEditAtTheTop)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

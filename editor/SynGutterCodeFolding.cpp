@@ -40,7 +40,9 @@ TSynEditFoldLineCapabilities TSynGutterCodeFolding::LineCapabilities(int lineNo)
     if (!hl || lineNo < 1 || lineNo > edit.LineCount()) return caps;
     const int index = lineNo - 1;
     const bool insideAtStart = index > 0 && hl->NestedBlockCount(index - 1, 0) > 0;
-    if (hl->OpenedBlockCount(index, 0) > 0 && hl->FoldSpanLines(index, 0) > 0) {
+    // A block still open at the line end reaches the next line; asking where it ends would
+    // scan the whole block on every paint.
+    if (hl->OpenedBlockCount(index, 0) > 0) {
         caps.Include(cfFoldStart);
         if (edit.IsFoldCollapsedAt(lineNo)) caps.Include(cfCollapsedFold);
     }
@@ -173,8 +175,8 @@ bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynGutterMouseAction& acti
         if (edit.IsFoldCollapsedAt(info.lineNo)) edit.ToggleFoldAt(info.lineNo, true);
         return true;
     case emcCodeFoldContextMenu:
+        // The entries are built for the window to show; the host has no menu of entries yet.
         popupItems_ = FoldMenuItems(info.lineNo);
-        if (!popupItems_.empty()) edit.Host().PopupMenu({info.x, info.y});
         return true;
     default:
         return false;

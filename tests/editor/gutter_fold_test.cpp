@@ -173,6 +173,11 @@ TEST(GutterFold, FoldMenuCaptionsCutOnCharacterBoundaries) {
     f.edit.collapsed.insert(5);
     EXPECT_EQ(f.fold.FoldMenuItems(5)[0].imageIndex, 1);
     EXPECT_TRUE(f.fold.FoldMenuItems(6).empty());
+    // The right button's release over the column builds the menu.
+    f.edit.collapsed.clear();
+    EXPECT_TRUE(f.edit.GutterMouseEvent(mbRight, 0, kFoldX, 4 * kRow + 4, cdUp));
+    ASSERT_EQ(f.fold.PopupItems().size(), 1u);
+    EXPECT_EQ(f.fold.PopupItems()[0].caption, "   5 begin \t  begin");
 }
 
 } // namespace
