@@ -5,7 +5,7 @@ ASAN      ?= build-asan
 FUZZB     ?= build-fuzz
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test asan bench fuzz screenshot clean
+.PHONY: all deps configure build run test asan bench fuzz fuzz-run screenshot clean
 
 all: build
 
@@ -47,6 +47,19 @@ bench: build
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_GUI=OFF
 	cmake --build $(FUZZB) -j $(JOBS)
+
+# The Debian package, built with CPack: $(BUILD)/quillet_<version>_<arch>.deb.
+.PHONY: package
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Every fuzz target the fuzz build lists, FUZZ_SECONDS each, into a local corpus under $(FUZZB);
+# prints a table and fails on a crash, leak or timeout, keeping the reproducer. FUZZ_ARGS passes
+# more runner flags, e.g. FUZZ_ARGS="--minimize --only highlighter".
+FUZZ_SECONDS ?= 30
+FUZZ_ARGS ?=
+fuzz-run: fuzz
+	python3 scripts/fuzz-run.py --build $(FUZZB) --seconds $(FUZZ_SECONDS) $(FUZZ_ARGS)
 
 screenshot: build
 	bash scripts/screenshot.sh "$(FILE)" screenshot.png

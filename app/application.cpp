@@ -34,14 +34,22 @@ public:
 };
 
 constexpr const char* kUsage =
-    "Usage: quillet [Qt options] [--] [FILE]\n"
-    "Opens FILE in the editor; further arguments are ignored.\n"
+    "Usage: quillet [OPTION]... [--] [FILE]\n"
+    "Opens FILE in the editor; further file arguments are ignored.\n"
     "\n"
-    "Arguments that begin with '-' are taken by Qt when it knows them (for example -reverse or\n"
-    "-style). Put -- before a file name so that everything after it is a file name:\n"
-    "  quillet -- -reverse\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "  --          end of options: every argument after it is a file name\n"
     "\n"
-    "  --help   show this text and exit\n";
+    "Qt's own options are accepted too (for example -style NAME or -reverse). Put -- before a\n"
+    "file name that begins with '-':\n"
+    "  quillet -- -notes.txt\n"
+    "\n"
+    "Exit status: 0 when the editor was closed normally, 2 for an unknown option.\n";
+
+#ifndef QUILLET_VERSION
+#define QUILLET_VERSION "0.0.0"
+#endif
 
 } // namespace
 
@@ -55,9 +63,16 @@ ParsedCommandLine SplitCommandLine(int argc, char** argv) {
             break;
         }
         if (std::strcmp(argv[i], "--help") == 0) parsed.help = true;
+        if (std::strcmp(argv[i], "--version") == 0) parsed.version = true;
     }
     parsed.qtArgc = qtArgc;
     return parsed;
+}
+
+const char* FirstUnknownOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0') return argv[i];
+    return nullptr;
 }
 
 int RunQuillet(int argc, char** argv) {
@@ -66,17 +81,25 @@ int RunQuillet(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (command.version) {
+        std::fputs("quillet " QUILLET_VERSION "\n", stdout);
+        return 0;
+    }
     // Qt sees only what comes before "--"; it removes the options it knows from argv and leaves
     // the rest as the bytes the system gave.
     int qtArgc = command.qtArgc;
     if (qtArgc < argc) argv[qtArgc] = nullptr;
     TQuilletApplication app(qtArgc, argv);
+    if (const char* unknown = FirstUnknownOption(qtArgc, argv)) {
+        std::fprintf(stderr, "quillet: unknown option '%s'\nTry 'quillet --help' for more information.\n", unknown);
+        return 2;
+    }
     std::vector<std::string> arguments;
     for (int i = 1; i < qtArgc; ++i) arguments.emplace_back(argv[i]);
     arguments.insert(arguments.end(), command.files.begin(), command.files.end());
 
     QApplication::setApplicationName(QStringLiteral("Quillet"));
-    QApplication::setApplicationVersion(QStringLiteral("0.0.1"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
     QApplication::setWindowIcon(ProgramIcon());
     // The main window ends the program itself, also while the About window is visible.

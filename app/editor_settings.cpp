@@ -134,6 +134,7 @@ void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
     editor.SetMaxUndo(editor_form::kMaxUndo);
     editor.SetScrollBars(ssAutoBoth);
     editor.SetBracketHighlightStyle(sbhsBoth);
+    // No beautifier is stored: the control's own indents with blanks, eoAutoIndent on by default.
     // One empty line, as the form stores it; loading it is not an edit.
     editor.Lines().SetText("\n");
     // The stored gutters: the left one white with its five parts, the right one empty and 0 wide.

@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
+#include "app/findbar.h"
 #include "app/images.h"
+#include "app/run_command.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
@@ -125,6 +128,26 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     BuildEditor();
     layout->addWidget(Editor, 1);
 
+    // Find and replace: the bar under the editor; Find, Replace, the Find button and the search
+    // entries of the Edit menu open it or repeat its search.
+    FindBar = new TFindBar(*synEdit_, *Editor, central);
+    layout->addWidget(FindBar);
+    MenuFindNext = MenuItem2->addAction(QStringLiteral("Find Next"));
+    MenuFindNext->setObjectName(QStringLiteral("MenuFindNext"));
+    MenuFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    MenuFindPrevious = MenuItem2->addAction(QStringLiteral("Find Previous"));
+    MenuFindPrevious->setObjectName(QStringLiteral("MenuFindPrevious"));
+    MenuFindPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    MenuGoToLine = MenuItem2->addAction(QStringLiteral("Go to Line\u2026"));
+    MenuGoToLine->setObjectName(QStringLiteral("MenuGoToLine"));
+    MenuGoToLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(MenuItem10, &QAction::triggered, FindBar, &TFindBar::OpenFind);
+    connect(MenuItem26, &QAction::triggered, FindBar, &TFindBar::OpenReplace);
+    connect(MenuFindNext, &QAction::triggered, FindBar, &TFindBar::FindNext);
+    connect(MenuFindPrevious, &QAction::triggered, FindBar, &TFindBar::FindPrevious);
+    connect(MenuGoToLine, &QAction::triggered, FindBar, &TFindBar::OpenGoToLine);
+    connect(btnFind, &QToolButton::clicked, FindBar, &TFindBar::OpenFind);
+
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);
     setTabOrder(editPath, Editor);
@@ -133,6 +156,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.
     FocusEditor();
+    startDirectory_ = CurrentDirectory();
     try {
         FormCreate(arguments);
     } catch (const std::exception& error) {
@@ -350,8 +374,8 @@ std::string TQuillet::ExtractFileExt(const std::string& path) {
 }
 
 void TQuillet::SetHighlightLang(const std::string& ext) {
-    // Compared byte for byte: an extension in capitals matches nothing. Rows whose
-    // highlighter is not part of the window yet select nothing either.
+    // Tested top to bottom, the first row holding the extension wins; compared byte for byte,
+    // so an extension in capitals matches nothing and leaves the highlighter attached.
     struct Row {
         std::initializer_list<const char*> extensions;
         TSynCustomHighlighter* highlighter;
@@ -362,17 +386,16 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         {{".css"}, SynCssSyn1.get()},
         {{".html"}, SynHTMLSyn1.get()},
         {{".xml"}, SynXMLSyn1.get()},
+        {{".bas", ".vb"}, SynVBSyn1.get()},
         {{".sql"}, SynSQLSyn1.get()},
-        // Interim: Pascal attaches ahead of the rows between it and C/C++ in the full table.
+        {{".bat"}, SynBatSyn1.get()},
         {{".pas", ".pp"}, SynFreePascalSyn1.get()},
+        {{".ini"}, SynIniSyn1.get()},
         {{".java"}, SynJavaSyn1.get()},
         {{".pl", ".pm"}, SynPerlSyn1.get()},
         {{".php"}, SynPHPSyn1.get()},
-        {{".bat"}, SynBatSyn1.get()},
         {{".tex"}, SynTeXSyn1.get()},
         {{".sh"}, SynUNIXShellScriptSyn1.get()},
-        {{".bas", ".vb"}, SynVBSyn1.get()},
-        {{".ini"}, SynIniSyn1.get()},
         {{".ixo"}, SynIxoSyn1.get()},
     };
     for (const Row& row : table)
@@ -426,20 +449,19 @@ void TQuillet::CreateNewFile() {
     currentFileName_.clear();
 }
 
-void TQuillet::file_save() {
+bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) {
-        SaveTo(currentFileName_);
-        return;
-    }
-    file_saveas();
+    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) return SaveTo(currentFileName_);
+    return file_saveas();
 }
 
-void TQuillet::file_saveas() {
+bool TQuillet::file_saveas() {
     const std::optional<std::string> path = dialogs_->SaveFileName();
-    if (!path || !SaveTo(*path)) return;
+    if (!path) return true;
+    if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
+    return true;
 }
 
 void TQuillet::btnNewClick() { CreateNewFile(); }
@@ -463,15 +485,28 @@ void TQuillet::btnExitClick() {
     QCoreApplication::quit();
 }
 
-void TQuillet::btnRunClick() {}
+// Language selection and the Run command.
+void TQuillet::btnRunClick() {
+    // A cancelled save dialog lets the program run on the file as it is; a failed save stops it.
+    if (synEdit_->Modified() && !file_save()) return;
+    const char* searchPath = std::getenv("PATH");
+    TRunCommand command = BuildRunCommand(editPath->text().toStdString(),
+                                          AbsoluteFileName(currentFileName_, startDirectory_),
+                                          FindTerminal(searchPath ? searchPath : ""));
+    Process1->SetProgram(std::move(command.program));
+    Process1->SetArguments(std::move(command.arguments));
+    Process1->SetWorkingDirectory(std::move(command.workingDirectory));
+    Process1->StartDetached();
+}
+
 void TQuillet::editExtChange() { SetHighlightLang(editExt->text().toStdString()); }
 
 // The editing commands call the editor control's operations of the same meaning.
 void TQuillet::btnUndoClick() { synEdit_->Undo(); }
 void TQuillet::btnRedoClick() { synEdit_->Redo(); }
-void TQuillet::btnCutClick() {}
-void TQuillet::btnCopyClick() {}
-void TQuillet::btnPasteClick() {}
+void TQuillet::btnCutClick() { synEdit_->CutToClipboard(); }
+void TQuillet::btnCopyClick() { synEdit_->CopyToClipboard(); }
+void TQuillet::btnPasteClick() { synEdit_->PasteFromClipboard(); }
 
 void TQuillet::MenuItem25Click() {
     if (!aboutForm_) return;

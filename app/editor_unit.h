@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "platform/qt/process.h"
+#include "platform/detached_process.h"
 
 class QAction;
 class QLabel;
@@ -114,10 +114,16 @@ public:
     QAction* MenuItem24 = nullptr;
     QAction* MenuItem25 = nullptr;
 
+    // Find and replace: the bar docked under the editor and the Edit menu's search entries.
+    class TFindBar* FindBar = nullptr;
+    QAction* MenuFindNext = nullptr;
+    QAction* MenuFindPrevious = nullptr;
+    QAction* MenuGoToLine = nullptr;
+
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
-    // Starts the Run command's program.
-    TQtProcessLauncher Process1;
+    // Starts the Run command's terminal; tests may put another launcher in its place.
+    std::unique_ptr<TProcessLauncher> Process1 = std::make_unique<TDetachedProcessLauncher>();
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
@@ -176,8 +182,9 @@ private:
     // Loads the file into the editor, with progress for a long load; true when the text was
     // replaced. A failure is shown, a cancelled load is not; either leaves the text as it was.
     bool LoadFile(const std::string& path);
-    void file_save();
-    void file_saveas();
+    // Both are false only when writing the file failed (the failure has been shown).
+    bool file_save();
+    bool file_saveas();
     bool SaveTo(const std::string& path);
     // Asks `question` when the text is modified; true when the command may go on.
     bool MayDiscard(const char* question);
@@ -185,6 +192,8 @@ private:
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
+    // Where the program started: a relative file name from the command line is relative to it.
+    std::string startDirectory_;
     bool terminating_ = false;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
 };

@@ -60,9 +60,9 @@ double Percentile(std::vector<double> samples, double p) {
 
 double MicrosSince(Clock::time_point start) { return Clock::now() - start; }
 
-// Keystrokes at the end of a short line at a place: a character, Backspace, Enter, Backspace
-// (joining), a blank and a letter, Ctrl+Backspace and Backspace; the round leaves the text as it
-// was. Each command is timed alone; the line store takes a character directly as the baseline.
+// Keystrokes at the end of a short line at a place: a character, Backspace, Enter (indenting the
+// new line), Backspace twice (back past the indentation, then joining), a blank and a letter,
+// Ctrl+Backspace and Backspace; the round leaves the text as it was. Each command is timed alone; the line store takes a character directly as the baseline.
 void BM_Keystrokes(benchmark::State& state) {
     Editor& e = Shared();
     const int lineNo = int(state.range(0));
@@ -73,7 +73,8 @@ void BM_Keystrokes(benchmark::State& state) {
         int kind; // 0 typing, 1 Backspace, 2 Enter, 3 word delete
     };
     const Step round[] = {{ecChar, "x", 0},      {ecDeleteLastChar, "", 1}, {ecLineBreak, "", 2},
-                          {ecDeleteLastChar, "", 1}, {ecChar, " ", 0},      {ecChar, "w", 0},
+                          {ecDeleteLastChar, "", 1}, {ecDeleteLastChar, "", 1}, {ecChar, " ", 0},
+                          {ecChar, "w", 0},
                           {ecDeleteLastWord, "", 3}, {ecDeleteLastChar, "", 1}};
     std::vector<double> samples;
     std::vector<double> byKind[4];

@@ -36,6 +36,8 @@ icon() { # icon SIZE OUT
 }
 icon 46 icon_46.png
 icon 64 icon_64.png
+# The hicolor theme's sizes the package installs, beside the scalable drawing.
+for size in 16 32 48 64; do icon "$size" "../package/icon-$size.png"; done
 
 # About pictures.
 font=DejaVu-Sans

@@ -137,6 +137,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
     markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
+    markupCtrlMouse_ = static_cast<TSynEditMarkupCtrlMouseLink*>(
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupCtrlMouseLink>(*this)));
     markupBracket_ = static_cast<TSynEditMarkupBracket*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupBracket>(*this)));
     markupWordGroup_ = static_cast<TSynEditMarkupWordGroup*>(
@@ -160,6 +162,12 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     CreateMarksAndGutters();
     // The bracket layer pairs through the commands, so it follows the control's style only now.
     markupBracket_->SetHighlightStyle(bracketHighlightStyle_);
+    // The word at the caret is the word the word commands see.
+    markupHighCaret_->SetWordBounds([this](TPoint bytePoint) {
+        int start = bytePoint.x, end = bytePoint.x;
+        commands_->WordBoundsAt(bytePoint, start, end);
+        return std::pair<int, int>(start, end);
+    });
     // The layers hear of caret and view changes once a batch is over.
     statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
                         [this](TSynStatusChanges changes) {
@@ -188,6 +196,21 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
         store.Subscribe(kind, this, TSimpleHandler([this](void*) { DecPaintLock(); }));
 
+    // Folding: the folded view answers the row map, unfolds where the caret goes and repaints
+    // from the first line whose folding changed.
+    foldedView_ = std::make_unique<TSynEditFoldedView>(*tabExpander_, *rowMap_);
+    foldedView_->SetHighlighterSource([this] { return highlighter_; });
+    foldedView_->SetCaret(caret_.get());
+    foldedView_->SetBlockSelection(blockSelection_.get());
+    foldedView_->OnFoldChanged = [this](int index) {
+        InvalidateLines(index + 1, LineCount() + VisibleRows());
+        scroll_->RefreshScrollBars();
+        SetViewTopLine(ViewTopLine());
+        UpdateScreenCaret(); // the caret's row moved with the lines above it
+    };
+    foldedView_->OnInvalidateLines = [this](int first, int last) { InvalidateLines(first, last); };
+    rowMap_->SetHider(foldedView_.get());
+
     store.Undos().SetPositionItemSource([this] { return MakePositionItem(); });
 
     keystrokes_.LoadDefaultKeys();
@@ -196,6 +219,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     dragScrollTimer_ = host_.CreateTimer();
     dragScrollTimer_->SetEnabled(false);
     dragScrollTimer_->SetInterval(100);
+    mouseInput_ = std::make_unique<TSynEditMouseInput>(*this, *dragScrollTimer_);
 
     options_ = kDefaultEditorOptions;
     options2_ = kDefaultEditorOptions2;
@@ -221,6 +245,8 @@ TCustomSynEdit::~TCustomSynEdit() {
     blockSelection_.reset();
     internalCaret_->SetLines(nullptr);
     caret_->SetLines(nullptr);
+    rowMap_->SetHider(nullptr);
+    foldedView_.reset();
     // Views go top first: each unhooks itself from the lists below.
     tabExpander_.reset();
     doubleWidth_.reset();
@@ -344,6 +370,7 @@ void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
     const TSynEditorOptions changed = (value - options_) + (options_ - value);
     options_ = value;
     ApplyOptions(changed);
+    mouseInput_->OptionsChanged(changed, options_);
 }
 
 void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
@@ -643,6 +670,7 @@ void TCustomSynEdit::DetachHighlighter() {
 
 void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* highlighter) {
     if (highlighter == highlighter_) return;
+    markupCtrlMouse_->ForgetLastWord();
     DetachHighlighter();
     if (highlighter) {
         highlighter->HookAttributeChange(this, [this](TSynCustomHighlighter*) { HighlighterChanged(); });
@@ -802,6 +830,7 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     stateFlags_.Exclude(sfHasScrolled);
     ScopeExit done{[this] { stateFlags_.Exclude(sfPainting); }};
     painter_->Paint(canvas, rect);
+    markupCtrlMouse_->PaintUnderline(canvas);
     if (OnPaint) {
         canvas.SetFont(font_);
         OnPaint(*this, canvas);
@@ -809,33 +838,59 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
 }
 
 bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
+    mouseInput_->ModifiersChanged(shift);
     keyInput_->SetEditor(dynamic_cast<TSynEdit*>(this)); // the hooks see the editor the key came to
     const TSynKeyLookUp found = keyInput_->KeyDown(
         key, shift, [this](TSynEditorCommand command, const std::string& aChar, void* data) {
+            mouseInput_->HideCursorWhileTyping();
             RunCommand(command, aChar, data);
         });
     return found.command != ecNone || found.startsSequence;
 }
 
-bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState) {
+bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState shift) {
     keyInput_->KeyUp();
+    mouseInput_->ModifiersChanged(shift);
     return false;
 }
 
 bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
     std::string text(utf8);
     if (text.empty()) return false;
-    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) { RunCommand(ecChar, ch); });
+    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) {
+        mouseInput_->HideCursorWhileTyping();
+        RunCommand(ecChar, ch);
+    });
     // Swallowed, or typed by an editor that may change its text.
     return text.empty();
 }
 
+// ---- mouse (carried out in SynEditMouseInput)
+
 void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    host_.SetFocus();
-    // A press in a gutter belongs to the gutter part under it.
-    if (GutterMouseEvent(button, shift, x, y, cdDown)) return;
-    if (button != mbLeft) return;
-    MoveCaretTo(PointToCell(x, y));
+    mouseInput_->MouseDown(button, shift, x, y);
+}
+
+void TCustomSynEdit::MouseMove(TShiftState shift, int x, int y) { mouseInput_->MouseMove(shift, x, y); }
+
+void TCustomSynEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    mouseInput_->MouseUp(button, shift, x, y);
+}
+
+void TCustomSynEdit::MouseLeave() { mouseInput_->MouseLeave(); }
+
+void TCustomSynEdit::SetMouseActions(const TSynEditMouseActions* actions) {
+    if (actions)
+        MouseActions().Assign(*actions);
+    else
+        MouseActions().Clear();
+}
+
+void TCustomSynEdit::SetMouseSelActions(const TSynEditMouseActions* actions) {
+    if (actions)
+        MouseSelActions().Assign(*actions);
+    else
+        MouseSelActions().Clear();
 }
 
 void TCustomSynEdit::FocusIn() {
@@ -844,6 +899,7 @@ void TCustomSynEdit::FocusIn() {
     screenCaret_->SetVisible(true);
     UpdateScreenCaret();
     stateFlags_.Exclude(sfHideCursor);
+    mouseInput_->FocusChanged();
 }
 
 void TCustomSynEdit::FocusOut() {
@@ -853,6 +909,7 @@ void TCustomSynEdit::FocusOut() {
     }
     if (hideSelection_ && SelAvail()) host_.Invalidate();
     stateFlags_.Exclude(sfHideCursor);
+    mouseInput_->FocusChanged();
 }
 
 void TCustomSynEdit::ScrollRequest(TScrollBarKind bar, TScrollCode code, int position) {

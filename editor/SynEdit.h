@@ -1,12 +1,18 @@
 // The editor control: what it owns, its properties and options, the paint lock, status changes.
 #pragma once
 
+#include "editor/SynBeautifier.h"
+#include "editor/SynEditClipboard.h"
 #include "editor/SynEditCommands.h"
+#include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarks.h"
+#include "editor/SynEditMouseCmds.h"
+#include "editor/SynEditMouseInput.h"
 #include "editor/SynGutter.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
+#include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
@@ -220,7 +226,9 @@ public:
     void SetOptions(TSynEditorOptions value);
     [[nodiscard]] TSynEditorOptions2 Options2() const { return options2_; }
     void SetOptions2(TSynEditorOptions2 value);
-    [[nodiscard]] TSynStateFlags StateFlags() const { return stateFlags_ + scroll_->StateFlags(); }
+    [[nodiscard]] TSynStateFlags StateFlags() const {
+        return stateFlags_ + scroll_->StateFlags() + (mouseInput_ ? mouseInput_->StateFlags() : TSynStateFlags{});
+    }
 
     // -- view and caret
     // The text line in the top row and the physical column at the left edge; setting them
@@ -328,24 +336,74 @@ public:
 
 
     // -- what other parts of the control will fill in; until then each does nothing
-    virtual void CutToClipboard() {}
-    virtual void CopyToClipboard() {}
-    virtual void PasteFromClipboard() {}
+    virtual void CutToClipboard();
+    virtual void CopyToClipboard();
+    virtual void PasteFromClipboard();
     // The middle button: pastes the window system's primary selection at the caret.
-    virtual void PastePrimarySelection() {}
+    virtual void PastePrimarySelection();
     // Selecting commands offer the selected text as the window system's primary selection.
-    virtual void OfferPrimarySelection() {}
+    virtual void OfferPrimarySelection();
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
     virtual void BookmarkCommand(TSynEditorCommand command);
+    // -- folding (SynEditFoldedView.cpp): the view that hides the lines of collapsed folds
     // EcFoldLevel*, EcFoldCurrent, EcUnFoldCurrent.
-    virtual void FoldCommand(TSynEditorCommand /*command*/) {}
+    virtual void FoldCommand(TSynEditorCommand command);
+    [[nodiscard]] TSynEditFoldedView& FoldedView() { return *foldedView_; }
+    // The colours of the marker after a collapsed fold's line.
+    [[nodiscard]] TSynSelectedColor& FoldedCodeColor() { return foldedView_->FoldedCodeColor(); }
     virtual void ToggleMarkupWord() {}
     // Auto-indent: may change the command before it runs, and adjusts the changed lines after.
-    [[nodiscard]] virtual bool HasBeautifier() const { return false; }
-    virtual void BeautifierBeforeCommand(TSynEditorCommand& /*command*/, std::string& /*aChar*/) {}
-    virtual void BeautifierAfterCommand(TSynEditorCommand /*command*/, int /*firstLineNo*/, int /*lastLineNo*/) {}
+    [[nodiscard]] virtual bool HasBeautifier() const;
+    virtual void BeautifierBeforeCommand(TSynEditorCommand& command, std::string& aChar);
+    virtual void BeautifierAfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo);
     // The column a caret on a blank line goes to for Home and End; 0: no proposal.
-    [[nodiscard]] virtual int BeautifierIndentColumn(int /*lineNo*/) { return 0; }
+    [[nodiscard]] virtual int BeautifierIndentColumn(int lineNo);
+
+    // -- auto-indent and clipboard exchange (SynBeautifier, SynEditClipboard)
+    // The beautifier in use: the control's own TSynBeautifier unless another was assigned.
+    [[nodiscard]] TSynCustomBeautifier& Beautifier() const;
+    // Not owned: it must outlive its use here. nullptr gives the control's own back.
+    void SetBeautifier(TSynCustomBeautifier* beautifier);
+    // The fold record of a copied range (byte points, 1-based lines), empty for none; and its
+    // application to text pasted at a byte point. The folded view fills these in.
+    [[nodiscard]] virtual std::string FoldDescription(TPoint /*firstByte*/, TPoint /*lastByte*/) { return {}; }
+    virtual void ApplyFoldDescription(TPoint /*atByte*/, std::string_view /*description*/) {}
+    TSynCopyPasteEvent OnCutCopy;
+    TSynCopyPasteEvent OnPaste;
+
+private:
+    std::unique_ptr<TSynBeautifier> ownBeautifier_ = std::make_unique<TSynBeautifier>();
+    TSynCustomBeautifier* assignedBeautifier_ = nullptr;
+    TSynClipboardOwnership primarySelection_;
+    bool primaryOfferPending_ = false; // asked under the paint lock: offered when it ends
+    bool primaryOfferWatched_ = false;
+
+public:
+
+    // -- mouse actions and the Ctrl+mouse link (SynEditMouseCmds, SynEditMouseInput)
+    [[nodiscard]] TSynEditMouseActions& MouseActions() { return mouseInput_->TextActions(); }
+    [[nodiscard]] TSynEditMouseActions& MouseSelActions() { return mouseInput_->SelActions(); }
+    // Copy the given list item by item; none (nullptr) clears.
+    void SetMouseActions(const TSynEditMouseActions* actions);
+    void SetMouseSelActions(const TSynEditMouseActions* actions);
+    [[nodiscard]] TSynEditMouseInput& MouseInput() { return *mouseInput_; }
+    [[nodiscard]] TSynEditMarkupCtrlMouseLink& MarkupCtrlMouse() { return *markupCtrlMouse_; }
+    [[nodiscard]] TSynSelectedColor& MouseLinkColor() { return markupCtrlMouse_->MarkupInfo(); }
+    // (editor, button, shift, x, y in client pixels): a Ctrl+click on a link.
+    std::function<void(TCustomSynEdit&, TMouseButton, TShiftState, int x, int y)> OnClickLink;
+    // (editor, byte column, line, allow): may veto the word under the mouse as a link.
+    std::function<void(TCustomSynEdit&, int byteX, int lineNo, bool& allow)> OnMouseLink;
+    // (editor, client point, handled): before the window's context menu is shown.
+    std::function<void(TCustomSynEdit&, TPoint clientPoint, bool& handled)> OnContextPopup;
+    // A press or release left of the text area, for the gutter's own lists; true when handled.
+    virtual bool GutterMouseAction(TSynEditMouseActionInfo& info);
+    // The gutter's handling of a chosen action (mcGutterClick, the fold commands); true when handled.
+    virtual bool GutterHandleAction(const TSynEditMouseAction& /*action*/, TSynEditMouseActionInfo& /*info*/) {
+        return false;
+    }
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
 
     // -- what the window delivers
     void WindowCreated() override;
@@ -429,6 +487,8 @@ private:
     std::unique_ptr<TSynTextAreaPainter> painter_;
     TSynCustomHighlighter* highlighter_ = nullptr;
     std::unique_ptr<TSynEditCommands> commands_;
+    // Folding: built after the store's handlers so that it hears of a lock's end after them.
+    std::unique_ptr<TSynEditFoldedView> foldedView_;
 
     TFontDesc font_;
     TColor color_ = clWhite;
@@ -463,6 +523,10 @@ private:
     int invalidFirstLine_ = -1; // lines collected for repainting while locked; -1 none
     int invalidLastLine_ = -1;  // -1 with a first line: to the end
 
+    // -- mouse actions and the Ctrl+mouse link
+    TSynEditMarkupCtrlMouseLink* markupCtrlMouse_ = nullptr;
+    std::unique_ptr<TSynEditMouseInput> mouseInput_;
+
     // -- marks and bookmarks (SynEditMarks, SynEditBookmarks)
 public:
     [[nodiscard]] TSynEditMarkList& Marks() { return *marks_; }
@@ -489,14 +553,11 @@ public:
     // (gutter, x, y, line, the line's first mark or nullptr) for the gutter-click mouse action.
     using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
     TGutterClickEvent OnGutterClick;
-    void GutterClicked(TSynGutterBase& gutter, const TSynGutterMouseInfo& info);
-    // A press or release at a client point: true when the point lies in a visible gutter,
-    // which then ran its mouse actions.
-    bool GutterMouseEvent(TMouseButton button, TShiftState shift, int x, int y, TSynMouseButtonDir direction);
-    // Whether the fold starting at a line is collapsed, and folding or unfolding it; the
-    // folded view fills these in.
-    [[nodiscard]] virtual bool IsFoldCollapsedAt(int /*lineNo*/) { return false; }
-    virtual void ToggleFoldAt(int /*lineNo*/, bool /*expandOnly*/) {}
+    void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info);
+    // Whether the fold starting at a line is collapsed, and folding or unfolding it (through
+    // the folded view).
+    [[nodiscard]] virtual bool IsFoldCollapsedAt(int lineNo);
+    virtual void ToggleFoldAt(int lineNo, bool expandOnly);
 
 private:
     void CreateMarksAndGutters();

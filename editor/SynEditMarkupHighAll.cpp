@@ -85,12 +85,15 @@ TSynEditMarkupHighlightAll::~TSynEditMarkupHighlightAll() = default;
 
 void TSynEditMarkupHighlightAll::SetSearchString(std::string value) {
     if (value == searchString_) return;
+    // The matches shown so far are repainted while they still count as shown.
+    InvalidateMatches();
     searchString_ = std::move(value);
     Restart();
 }
 
 void TSynEditMarkupHighlightAll::SetSearchOptions(TSynSearchOptions value) {
     if (value == searchOptions_) return;
+    InvalidateMatches();
     searchOptions_ = value;
     Restart();
 }

@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynEditHighlighterFoldBase.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace quillet {
@@ -74,6 +75,27 @@ std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TS
     return std::nullopt;
 }
 
+// One keyword may close two blocks that belong together (an `end` closing the handler part and
+// the guarded part it follows). Framed from the outer block's keyword, the inner part's opening
+// keyword is the third word, between the pair's two.
+std::optional<TSynFoldNodeInfo> MiddleWord(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& open,
+                                           const TSynFoldNodeInfo& close) {
+    const std::vector<TSynFoldNodeInfo> nodes = NodesOf(hl, close.Line);
+    for (const int index : {close.Index - 1, close.Index + 1}) {
+        if (index < 0 || index >= int(nodes.size())) continue;
+        const TSynFoldNodeInfo& n = nodes[std::size_t(index)];
+        if (n.TokenFrom != close.TokenFrom || n.Group != close.Group || !Closes(n) ||
+            !n.Actions.Contains(sfaMarkup))
+            continue;
+        std::optional<TSynFoldNodeInfo> other = FindOpen(hl, n);
+        if (!other || (other->Line == open.Line && other->Index == open.Index)) continue;
+        // Only a part inside the pair: from an inner part's keyword the outer block is not shown.
+        const bool between = other->Line > open.Line || (other->Line == open.Line && other->TokenFrom > open.TokenFrom);
+        if (between && other->TokenTo > other->TokenFrom) return other;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TSynEditMarkupWordGroup::TSynEditMarkupWordGroup(TCustomSynEdit& owner) : owner_(owner) {
@@ -132,8 +154,16 @@ void TSynEditMarkupWordGroup::Update(bool force) {
             // A block left open closes at the end of the text with no keyword to frame.
             if (partner && !partner->Actions.Contains(sfaLastLineClose) && partner->TokenTo > partner->TokenFrom) {
                 const bool openFirst = Opens(node);
-                AddWord(openFirst ? node : *partner);
-                AddWord(openFirst ? *partner : node);
+                const TSynFoldNodeInfo& open = openFirst ? node : *partner;
+                const TSynFoldNodeInfo& close = openFirst ? *partner : node;
+                AddWord(open);
+                AddWord(close);
+                if (auto middle = MiddleWord(*hl, open, close)) {
+                    AddWord(*middle);
+                    std::sort(words_.begin(), words_.end(), [](const TWord& a, const TWord& b) {
+                        return a.lineNo != b.lineNo ? a.lineNo < b.lineNo : a.startCellX < b.startCellX;
+                    });
+                }
             }
             break;
         }

@@ -144,6 +144,8 @@ void TSynTextAreaPainter::PaintRow(int row) {
     TSynEditMarkupManager& markups = edit_.MarkupManager();
     TSynEditStrings& view = edit_.TextView();
     const int lineIndex = edit_.RowMap().LineOfRow(row) - 1;
+    // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
+    const TSynEditFoldLineCapabilities foldCaps = edit_.FoldedView().RowCapabilities(row);
     lineNo_ = lineIndex + 1;
     lineText_ = view.Get(lineIndex);
     lineCells_.resize(lineText_.size());
@@ -181,7 +183,48 @@ void TSynTextAreaPainter::PaintRow(int row) {
         SplitTokenAtMarkup(nullptr, lineText_, 0);
     }
     FlushRun(true);
+    if (foldCaps.Contains(cfCollapsedFold) || foldCaps.Contains(cfCollapsedHide)) DrawFoldMarker();
     markups.FinishMarkupForRow(lineNo_);
+}
+
+// "..." three cells after the text of a line whose fold is collapsed. Sides the folded-code
+// colours give no frame are drawn without one, whatever the last run had.
+void TSynTextAreaPainter::DrawFoldMarker() {
+    static constexpr std::string_view kFoldMarkerText = "...";
+    static constexpr std::uint8_t kMarkerCells[] = {1, 1, 1};
+    TheTextDrawer& drawer = edit_.TextDrawer();
+    const int firstCellX = currentCellX_ + 3;
+    TColor foreground = fontColor_, background = editorBackground_, frameColor = fontColor_;
+    TSynLineStyle frameStyle = TSynLineStyle::slsSolid;
+    TFontStyles style = 0;
+    if (const TSynSelectedColor* markup = edit_.MarkupManager().GetMarkupAttributeAtRowCol(lineNo_, firstCellX))
+        markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
+    const TSynSelectedColor& folded = edit_.FoldedCodeColor();
+    folded.ModifyColors(foreground, background, frameColor, frameStyle, style);
+    SeparateEqualColors(foreground, background);
+    drawer.SetForeColor(foreground);
+    drawer.SetBackColor(background);
+    drawer.SetStyle(style);
+    for (int side = sfdLeft; side <= sfdBottom; ++side) {
+        drawer.SetFrameColor(TSynFrameSide(side), clNone);
+        drawer.SetFrameStyle(TSynFrameSide(side), folded.FrameStyle());
+    }
+    if (folded.FrameColor() != clNone) {
+        switch (folded.FrameEdges()) {
+        case TSynFrameEdges::sfeAround: drawer.SetFrameColor(folded.FrameColor()); break;
+        case TSynFrameEdges::sfeBottom: drawer.SetFrameColor(sfdBottom, folded.FrameColor()); break;
+        case TSynFrameEdges::sfeLeft: drawer.SetFrameColor(sfdLeft, folded.FrameColor()); break;
+        }
+    }
+    TRect box{ColumnToX(firstCellX), rowRect_.top, ColumnToX(firstCellX + 3), rowRect_.bottom};
+    box.left = std::max(box.left, textLeft_);
+    if (box.right > rowRect_.right) {
+        box.right = rowRect_.right;
+        drawer.SetFrameColor(sfdRight, clNone);
+    }
+    if (box.IsEmpty() || box.left >= box.right) return;
+    if (rowHasWide_) drawer.SetForceCellPositions(true);
+    drawer.DrawCells(ColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
 }
 
 int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, int tokenByte) {

@@ -58,6 +58,7 @@ private:
     void AppendRun(std::string_view text, std::span<const std::uint8_t> cells, const TSynSelectedColor& colors,
                    int firstCellX, int lastCellX);
     void FlushRun(bool atLineEnd);
+    void DrawFoldMarker();
     void DrawRunText();
     void DrawMarginLine(int top, int bottom);
     void BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground, TColor& background,

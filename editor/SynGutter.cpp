@@ -25,10 +25,9 @@ TSynGutter::TSynGutter(TCustomSynEdit& edit, TSynGutterSide side) : TSynGutterBa
 }
 
 void TSynGutter::LoadDefaultMouseActions() {
-    mouseActions_ = {
-        {mbLeft, 0, 0, ccAny, cdDown, emcOnGutterClick, 0},
-        {mbRight, 0, 0, ccSingle, cdUp, emcContextMenu, 0},
-    };
+    mouseActions_.Clear();
+    mouseActions_.AddAction(mcGutterClick, false, mbLeft, ccAny, cdDown, 0, 0);
+    mouseActions_.AddAction(mcContextMenu, false, mbRight, ccSingle, cdUp, 0, 0);
 }
 
 // ---- the control's side
@@ -75,30 +74,31 @@ void TCustomSynEdit::PaintGutters(TCanvas& canvas, const TRect& clip, int firstR
     }
 }
 
-void TCustomSynEdit::GutterClicked(TSynGutterBase& gutter, const TSynGutterMouseInfo& info) {
+void TCustomSynEdit::GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info) {
     if (!OnGutterClick) return;
-    const TSynEditMarkLine* marks = marks_->Line(info.lineNo);
+    const int lineNo = info.newCaretCell.y;
+    const TSynEditMarkLine* marks = marks_->Line(lineNo);
     TSynEditMark* mark = marks && marks->Count() > 0 ? marks->Sorted(smsoBookmarkFirst).front() : nullptr;
-    OnGutterClick(gutter, info.x, info.y, info.lineNo, mark);
+    OnGutterClick(gutter, info.mouseX, info.mouseY, lineNo, mark);
 }
 
-bool TCustomSynEdit::GutterMouseEvent(TMouseButton button, TShiftState shift, int x, int y,
-                                      TSynMouseButtonDir direction) {
+bool TCustomSynEdit::IsFoldCollapsedAt(int lineNo) { return foldedView_->IsCollapsedAt(lineNo - 1); }
+
+void TCustomSynEdit::ToggleFoldAt(int lineNo, bool expandOnly) {
+    if (foldedView_->IsCollapsedAt(lineNo - 1)) foldedView_->UnFoldAtTextIndex(lineNo - 1);
+    else if (!expandOnly) foldedView_->FoldAtTextIndex(lineNo - 1);
+}
+
+bool TCustomSynEdit::GutterMouseAction(TSynEditMouseActionInfo& info) {
     TSynGutter* gutter = nullptr;
-    if (gutter_->Visible() && x < TextAreaLeft(false)) gutter = gutter_.get();
-    else if (rightGutter_->Visible() && rightGutter_->Width() > 0 && x >= host_.ClientWidth() - rightGutter_->Width())
+    if (gutter_->Visible() && info.mouseX < TextAreaLeft(false)) gutter = gutter_.get();
+    else if (rightGutter_->Visible() && rightGutter_->Width() > 0 &&
+             info.mouseX >= host_.ClientWidth() - rightGutter_->Width())
         gutter = rightGutter_.get();
     if (!gutter) return false;
-    TSynGutterMouseInfo info;
-    info.button = button;
-    info.shift = shift;
-    info.clickCount = (shift & ssQuad) ? 4 : (shift & ssTriple) ? 3 : (shift & ssDouble) ? 2 : 1;
-    info.direction = direction;
-    info.x = x;
-    info.y = y;
-    info.lineNo = PointToCell(x, y).y;
-    gutter->MouseEvent(info);
-    return true;
+    // The clicked row's line, whatever the column.
+    info.newCaretCell.y = PointToCell(TextAreaLeft(true), info.mouseY).y;
+    return gutter->MouseEvent(info);
 }
 
 } // namespace quillet

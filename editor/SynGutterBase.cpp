@@ -7,24 +7,6 @@
 
 namespace quillet {
 
-bool TSynGutterMouseAction::Matches(TMouseButton pressed, TShiftState state, int clicks, TSynMouseButtonDir dir) const {
-    if (pressed != button || dir != direction) return false;
-    if ((state & shiftMask) != (shift & shiftMask)) return false;
-    switch (clickCount) {
-    case ccAny:
-        return true;
-    case ccSingle:
-        return clicks == 1;
-    case ccDouble:
-        return clicks == 2;
-    case ccTriple:
-        return clicks == 3;
-    case ccQuad:
-        return clicks == 4;
-    }
-    return false;
-}
-
 // ---- part
 
 TSynGutterPartBase::TSynGutterPartBase(std::string name) : name_(std::move(name)) {
@@ -88,13 +70,11 @@ TColor TSynGutterPartBase::BackgroundColor() const {
     return own != clNone ? own : gutter_->Color();
 }
 
-const TSynGutterMouseAction* TSynGutterPartBase::FindMouseAction(const TSynGutterMouseInfo& info) {
-    for (const TSynGutterMouseAction& a : mouseActions_)
-        if (a.Matches(info.button, info.shift, info.clickCount, info.direction)) return &a;
-    return nullptr;
+const TSynEditMouseAction* TSynGutterPartBase::FindMouseAction(const TSynEditMouseActionInfo& info) {
+    return mouseActions_.ChooseAction(info);
 }
 
-bool TSynGutterPartBase::ExecuteMouseAction(const TSynGutterMouseAction&, const TSynGutterMouseInfo&) { return false; }
+bool TSynGutterPartBase::ExecuteMouseAction(const TSynEditMouseAction&, const TSynEditMouseActionInfo&) { return false; }
 
 // ---- gutter
 
@@ -282,25 +262,20 @@ TSynGutterPartBase* TSynGutterBase::PartAtX(int x) const {
     return last;
 }
 
-bool TSynGutterBase::MouseEvent(const TSynGutterMouseInfo& info) {
-    TSynGutterPartBase* part = PartAtX(info.x);
-    if (info.direction == cdDown) mouseDownPart_ = part;
-    const TSynGutterMouseAction* action = part ? part->FindMouseAction(info) : nullptr;
-    if (!action)
-        for (const TSynGutterMouseAction& a : mouseActions_)
-            if (a.Matches(info.button, info.shift, info.clickCount, info.direction)) {
-                action = &a;
-                break;
-            }
+bool TSynGutterBase::MouseEvent(const TSynEditMouseActionInfo& info) {
+    TSynGutterPartBase* part = PartAtX(info.mouseX);
+    if (info.dir == cdDown) mouseDownPart_ = part;
+    const TSynEditMouseAction* action = part ? part->FindMouseAction(info) : nullptr;
+    if (!action) action = mouseActions_.ChooseAction(info);
     if (!action) return false;
-    const TSynGutterMouseAction chosen = *action; // the part may rebuild its lists while running it
+    const TSynEditMouseAction chosen = *action; // the part may rebuild its lists while running it
     for (const auto& p : parts_)
         if (p->ExecuteMouseAction(chosen, info)) return true;
-    if (chosen.command == emcOnGutterClick) {
+    if (chosen.command == mcGutterClick) {
         edit_.GutterClicked(*this, info);
         return true;
     }
-    return chosen.command == emcNone;
+    return chosen.command == mcNone;
 }
 
 } // namespace quillet

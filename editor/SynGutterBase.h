@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditMouseCmds.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/types.h"
@@ -18,43 +19,6 @@ class TCustomSynEdit;
 class TSynGutterBase;
 
 enum TSynGutterSide : std::uint8_t { gsLeft, gsRight };
-
-// Command numbers of the gutter's mouse actions.
-enum TSynGutterMouseCommand : int {
-    emcNone = 0,
-    emcContextMenu = 12,
-    emcOnGutterClick = 13,
-    emcCodeFoldCollapse = 14,
-    emcCodeFoldExpand = 15,
-    emcCodeFoldContextMenu = 16,
-};
-enum TSynMouseClickCount : std::uint8_t { ccSingle, ccDouble, ccTriple, ccQuad, ccAny };
-enum TSynMouseButtonDir : std::uint8_t { cdDown, cdUp };
-
-// One binding: a button with the shift keys that must match under the mask, a click count and
-// a direction give a command and its option.
-struct TSynGutterMouseAction {
-    TMouseButton button = mbLeft;
-    TShiftState shift;
-    TShiftState shiftMask;
-    TSynMouseClickCount clickCount = ccAny;
-    TSynMouseButtonDir direction = cdDown;
-    int command = emcNone;
-    int option = 0;
-    [[nodiscard]] bool Matches(TMouseButton pressed, TShiftState state, int clicks, TSynMouseButtonDir dir) const;
-};
-using TSynGutterMouseActions = std::vector<TSynGutterMouseAction>;
-
-// What a click on the gutter hands to the part under it and to the click handler.
-struct TSynGutterMouseInfo {
-    TMouseButton button = mbLeft;
-    TShiftState shift;
-    int clickCount = 1;
-    TSynMouseButtonDir direction = cdDown;
-    int x = 0;
-    int y = 0;
-    int lineNo = 0; // the text line of the clicked row
-};
 
 // One strip of the gutter. Parts get their bounds from the gutter and paint rows of the screen.
 class TSynGutterPartBase {
@@ -74,7 +38,7 @@ public:
     void SetVisible(bool value);
     [[nodiscard]] int Left() const { return left_; }
     [[nodiscard]] TSynSelectedColor& MarkupInfo() { return markupInfo_; }
-    [[nodiscard]] TSynGutterMouseActions& MouseActions() { return mouseActions_; }
+    [[nodiscard]] TSynEditMouseActions& MouseActions() { return mouseActions_; }
     [[nodiscard]] TSynGutterBase* Gutter() const { return gutter_; }
     std::function<void(TSynGutterPartBase&)> OnChange;
 
@@ -86,9 +50,9 @@ public:
     void DoAutoSize();
     virtual void Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) = 0;
     // The action of this part's own lists for a click; nullptr when none matches.
-    [[nodiscard]] virtual const TSynGutterMouseAction* FindMouseAction(const TSynGutterMouseInfo& info);
+    [[nodiscard]] virtual const TSynEditMouseAction* FindMouseAction(const TSynEditMouseActionInfo& info);
     // Runs an action; false when the part does not handle its command.
-    virtual bool ExecuteMouseAction(const TSynGutterMouseAction& action, const TSynGutterMouseInfo& info);
+    virtual bool ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info);
 
 protected:
     [[nodiscard]] TCustomSynEdit& Edit() const;
@@ -106,7 +70,7 @@ protected:
     int top_ = 0;
     int height_ = 0;
     TSynSelectedColor markupInfo_;
-    TSynGutterMouseActions mouseActions_;
+    TSynEditMouseActions mouseActions_;
 };
 
 // Shared gutter state: the parts side by side, colour, offsets, width and the signals.
@@ -146,7 +110,7 @@ public:
     [[nodiscard]] int RightOffset() const { return rightOffset_; }
     void SetRightOffset(int value);
     [[nodiscard]] int Left() const { return left_; }
-    [[nodiscard]] TSynGutterMouseActions& MouseActions() { return mouseActions_; }
+    [[nodiscard]] TSynEditMouseActions& MouseActions() { return mouseActions_; }
     // Copies parts' visibility and widths, colour, visibility, auto-size, width and offsets.
     void Assign(const TSynGutterBase& source);
 
@@ -166,7 +130,8 @@ public:
     [[nodiscard]] TSynGutterPartBase* PartAtX(int x) const;
     // A press or release in the gutter: offered to the part under it (its own lists first),
     // then to the gutter's list. True when an action ran.
-    bool MouseEvent(const TSynGutterMouseInfo& info);
+    // info.newCaretCell.y is the clicked row's line.
+    bool MouseEvent(const TSynEditMouseActionInfo& info);
 
 protected:
     void RecalcPartBounds();
@@ -187,7 +152,7 @@ protected:
     int changeLock_ = 0;
     bool changePending_ = false;
     bool resizePending_ = false;
-    TSynGutterMouseActions mouseActions_;
+    TSynEditMouseActions mouseActions_;
     TSynGutterPartBase* mouseDownPart_ = nullptr;
 };
 

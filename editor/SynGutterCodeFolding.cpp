@@ -14,17 +14,13 @@ TSynGutterCodeFolding::TSynGutterCodeFolding(std::string name) : TSynGutterPartB
     markupInfo_.SetBackground(clNone);
     markupInfo_.SetForeground(clGray);
     markupInfo_.SetFrameColor(clNone);
-    mouseActions_ = {
-        {mbRight, 0, 0, ccSingle, cdUp, emcCodeFoldContextMenu, 0},
-        {mbMiddle, 0, ssShift, ccAny, cdDown, emcCodeFoldCollapse, 0},
-        {mbMiddle, ssShift, ssShift, ccAny, cdDown, emcCodeFoldCollapse, 1},
-        {mbLeft, 0, 0, ccAny, cdDown, emcNone, 0},
-    };
-    mouseActionsExpanded_ = {{mbLeft, 0, 0, ccAny, cdDown, emcCodeFoldCollapse, 0}};
-    mouseActionsCollapsed_ = {
-        {mbLeft, ssCtrl, ssCtrl, ccAny, cdDown, emcCodeFoldExpand, 0},
-        {mbLeft, 0, ssCtrl, ccAny, cdDown, emcCodeFoldExpand, 1},
-    };
+    mouseActions_.AddAction(mcFoldContextMenu, false, mbRight, ccSingle, cdUp, 0, 0);
+    mouseActions_.AddAction(mcFoldCollapse, false, mbMiddle, ccAny, cdDown, 0, ssShift, 0);
+    mouseActions_.AddAction(mcFoldCollapse, false, mbMiddle, ccAny, cdDown, ssShift, ssShift, 1);
+    mouseActions_.AddAction(mcNone, false, mbLeft, ccAny, cdDown, 0, 0);
+    mouseActionsExpanded_.AddAction(mcFoldCollapse, false, mbLeft, ccAny, cdDown, 0, 0);
+    mouseActionsCollapsed_.AddAction(mcFoldExpand, false, mbLeft, ccAny, cdDown, ssCtrl, ssCtrl, 0);
+    mouseActionsCollapsed_.AddAction(mcFoldExpand, false, mbLeft, ccAny, cdDown, 0, ssCtrl, 1);
 }
 
 TSynCustomFoldHighlighter* TSynGutterCodeFolding::FoldHighlighter() const {
@@ -152,31 +148,31 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
     }
 }
 
-const TSynGutterMouseAction* TSynGutterCodeFolding::FindMouseAction(const TSynGutterMouseInfo& info) {
-    const TSynGutterFoldRowKind kind = RowKind(info.lineNo);
-    const TSynGutterMouseActions* first = nullptr;
+const TSynEditMouseAction* TSynGutterCodeFolding::FindMouseAction(const TSynEditMouseActionInfo& info) {
+    const TSynGutterFoldRowKind kind = RowKind(info.newCaretCell.y);
+    const TSynEditMouseActions* first = nullptr;
     if (kind == cfrExpandedFold || kind == cfrExpandedHide) first = &mouseActionsExpanded_;
     if (kind == cfrCollapsedFold || kind == cfrCollapsedHide) first = &mouseActionsCollapsed_;
     if (first)
-        for (const TSynGutterMouseAction& a : *first)
-            if (a.Matches(info.button, info.shift, info.clickCount, info.direction)) return &a;
+        if (const TSynEditMouseAction* found = first->ChooseAction(info)) return found;
     return TSynGutterPartBase::FindMouseAction(info);
 }
 
-bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynGutterMouseAction& action, const TSynGutterMouseInfo& info) {
+bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info) {
     TCustomSynEdit& edit = Edit();
+    const int lineNo = info.newCaretCell.y;
     switch (action.command) {
-    case emcCodeFoldCollapse: {
-        const TSynGutterFoldRowKind kind = RowKind(info.lineNo);
-        if (kind == cfrExpandedFold || kind == cfrExpandedHide) edit.ToggleFoldAt(info.lineNo, false);
+    case mcFoldCollapse: {
+        const TSynGutterFoldRowKind kind = RowKind(lineNo);
+        if (kind == cfrExpandedFold || kind == cfrExpandedHide) edit.ToggleFoldAt(lineNo, false);
         return true;
     }
-    case emcCodeFoldExpand:
-        if (edit.IsFoldCollapsedAt(info.lineNo)) edit.ToggleFoldAt(info.lineNo, true);
+    case mcFoldExpand:
+        if (edit.IsFoldCollapsedAt(lineNo)) edit.ToggleFoldAt(lineNo, true);
         return true;
-    case emcCodeFoldContextMenu:
+    case mcFoldContextMenu:
         // The entries are built for the window to show; the host has no menu of entries yet.
-        popupItems_ = FoldMenuItems(info.lineNo);
+        popupItems_ = FoldMenuItems(lineNo);
         return true;
     default:
         return false;

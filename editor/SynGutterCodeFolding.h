@@ -2,6 +2,7 @@
 // clicks that fold and unfold, and the fold menu's entries.
 #pragma once
 
+#include "editor/SynEditFoldedView.h"
 #include "editor/SynGutterBase.h"
 #include "platform/set.h"
 
@@ -12,17 +13,6 @@
 namespace quillet {
 
 class TSynCustomFoldHighlighter;
-
-// What a line is in the fold tree.
-enum TSynEditFoldLineCapability : std::uint8_t {
-    cfFoldStart,
-    cfHideStart,
-    cfFoldBody,
-    cfFoldEnd,
-    cfCollapsedFold,
-    cfCollapsedHide,
-};
-using TSynEditFoldLineCapabilities = TSet<TSynEditFoldLineCapability>;
 
 // How a row of the column is drawn.
 enum TSynGutterFoldRowKind : std::uint8_t {
@@ -48,11 +38,11 @@ public:
     explicit TSynGutterCodeFolding(std::string name = "SynGutterCodeFolding1");
     [[nodiscard]] int PreferredWidth() const override { return 10; }
     void Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) override;
-    [[nodiscard]] const TSynGutterMouseAction* FindMouseAction(const TSynGutterMouseInfo& info) override;
-    bool ExecuteMouseAction(const TSynGutterMouseAction& action, const TSynGutterMouseInfo& info) override;
+    [[nodiscard]] const TSynEditMouseAction* FindMouseAction(const TSynEditMouseActionInfo& info) override;
+    bool ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info) override;
 
-    [[nodiscard]] TSynGutterMouseActions& MouseActionsExpanded() { return mouseActionsExpanded_; }
-    [[nodiscard]] TSynGutterMouseActions& MouseActionsCollapsed() { return mouseActionsCollapsed_; }
+    [[nodiscard]] TSynEditMouseActions& MouseActionsExpanded() { return mouseActionsExpanded_; }
+    [[nodiscard]] TSynEditMouseActions& MouseActionsCollapsed() { return mouseActionsCollapsed_; }
     [[nodiscard]] bool ReversePopMenuOrder() const { return reversePopMenuOrder_; }
     void SetReversePopMenuOrder(bool value) { reversePopMenuOrder_ = value; }
 
@@ -72,8 +62,8 @@ private:
     [[nodiscard]] TSynCustomFoldHighlighter* FoldHighlighter() const;
     void DrawBox(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box) const;
 
-    TSynGutterMouseActions mouseActionsExpanded_;
-    TSynGutterMouseActions mouseActionsCollapsed_;
+    TSynEditMouseActions mouseActionsExpanded_;
+    TSynEditMouseActions mouseActionsCollapsed_;
     bool reversePopMenuOrder_ = true;
     std::vector<TSynFoldMenuItem> popupItems_;
 };

@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes through the file reader with tiny blocks and checks the lines against a
-// plain re-split of the same bytes: nothing lost, nothing added, NULs kept, style right.
+// plain re-split of the same bytes: nothing lost, nothing added, NULs kept, style right. The
+// lines are then written back with a line-break style and a block size the input picks, and read
+// again: the bytes are the lines each followed by the break, and the lines come back unchanged.
+#include "fuzz/fuzz_check.h"
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,12 +17,7 @@ using namespace quillet;
 
 namespace {
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "file_reader_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+using quillet::fuzz::Check;
 
 struct Split {
     std::vector<std::string> lines;
@@ -54,6 +50,9 @@ Split ReferenceSplit(const std::string& bytes) {
     return out;
 }
 
+constexpr TSynLineBreakStyle kWriteStyles[] = {
+    TSynLineBreakStyle::lbsLf, TSynLineBreakStyle::lbsCrLf, TSynLineBreakStyle::lbsCr};
+
 std::size_t CountNuls(const std::string& text) {
     std::size_t n = 0;
     for (char c : text)
@@ -65,8 +64,9 @@ std::size_t CountNuls(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    // The first byte picks the block size; the rest is the file.
+    // The first byte picks the block size and the written break; the rest is the file.
     const std::size_t blockSize = 1 + data[0] % 32;
+    const TSynLineBreakStyle writeStyle = kWriteStyles[(data[0] >> 5) % 3];
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     // An in-memory file, opened by path like any other.
@@ -106,5 +106,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         joined += line + "\n";
     Check(store.Text() == joined, "store text differs");
     ::close(fd);
+
+    const int outFd = ::memfd_create("file_writer_fuzz", MFD_CLOEXEC);
+    Check(outFd >= 0, "memfd_create failed");
+    const std::string outPath = "/proc/self/fd/" + std::to_string(outFd);
+    {
+        TSynEditFileWriter writer(TSynFileHandle(::dup(outFd)), outPath, blockSize);
+        writer.SetLineBreakStyle(writeStyle);
+        for (int i = 0; i < store.Count(); ++i)
+            writer.WriteLine(store.LineBytes(i));
+        writer.Close();
+        std::string expectedBytes;
+        for (const auto& line : expected.lines)
+            expectedBytes.append(line).append(writer.LineBreak());
+        std::string written(expectedBytes.size() + 1, '\0');
+        Check(::pread(outFd, written.data(), written.size(), 0) == ssize_t(expectedBytes.size()),
+              "written file has another size");
+        written.resize(expectedBytes.size());
+        Check(written == expectedBytes, "written bytes differ from the lines and breaks");
+    }
+    TSynEditFileReader again(outPath, blockSize);
+    std::vector<std::string> reread;
+    while (!again.Eof())
+        reread.push_back(again.ReadLine());
+    Check(reread == expected.lines, "lines written and read back differ");
+    Check(reread.empty() || again.LineBreakStyle() == writeStyle, "written style not read back");
+    ::close(outFd);
     return 0;
 }

@@ -1,5 +1,6 @@
-// Fuzzes the search engine with arbitrary patterns, texts and options; checks results against a
-// slow scan.
+// Fuzzes the search engine with arbitrary patterns, texts and options, in both directions, plain
+// and regular-expression, within and across lines: matches lie inside the text, a plain match is
+// the pattern, and the line store finds what plain lines find.
 #include "editor/SynEditSearch.h"
 #include "platform/errors.h"
 #include "platform/regex.h"
@@ -40,6 +41,15 @@ bool Before(quillet::TPoint a, quillet::TPoint b) {
     return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool SameBytes(std::string_view a, std::string_view b, bool matchCase) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (matchCase ? a[i] != b[i] : AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
 } // namespace
 
 // Input: option byte, four position bytes, then pattern and text separated by the first 0 byte.
@@ -76,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             if (foundEnd.x < 1 || foundEnd.x > int(lines.Get(foundEnd.y - 1).size()) + 1)
                 std::abort();
+            // A plain pattern on one line: what was found is the pattern itself (in either case
+            // of its ASCII letters when case is ignored).
+            if (!(options & 8) && pattern.find_first_of("\r\n") == std::string_view::npos) {
+                const std::string line = lines.Get(foundStart.y - 1);
+                if (foundEnd.y != foundStart.y ||
+                    std::size_t(foundEnd.x - foundStart.x) != pattern.size() ||
+                    !SameBytes(std::string_view(line).substr(std::size_t(foundStart.x - 1),
+                                                             pattern.size()),
+                               pattern, options & 1))
+                    std::abort();
+            }
         }
     } catch (const quillet::ESynError&) {
         found = false;

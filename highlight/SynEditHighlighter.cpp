@@ -131,8 +131,7 @@ void TSynDividerDrawConfig::Assign(const TSynDividerDrawConfig& source) {
 
 // ---- range store
 
-TSynHighlighterRangeList::TSynHighlighterRangeList()
-    : TSynManagedStorageMem(int(sizeof(TSynRangeValue))) {}
+TSynHighlighterRangeList::TSynHighlighterRangeList() : TSynManagedStorageMem(kNarrow) {}
 
 void TSynHighlighterRangeList::LinesChanged(int index, int count) {
     if (rescanFirst_ < 0) {

@@ -196,9 +196,24 @@ class TSynHighlighterRangeList : public TSynManagedStorageMem {
 public:
     TSynHighlighterRangeList();
 
-    // Raises "Bad Index cnt= %d cap= %d idx= %d" outside 0..capacity-1.
-    [[nodiscard]] TSynRangeValue RangeAt(int index) const { return RowAt<TSynRangeValue>(index); }
-    void SetRangeAt(int index, TSynRangeValue value) { RowAt<TSynRangeValue>(index) = value; }
+    // Raises "Bad Index cnt= %d cap= %d idx= %d" outside 0..capacity-1. Rows start at four
+    // bytes, enough for the states most languages keep, and widen for good on the first value
+    // that needs more (an address).
+    [[nodiscard]] TSynRangeValue RangeAt(int index) const {
+        return ItemSize() == kNarrow ? RowAt<std::uint32_t>(index) : RowAt<TSynRangeValue>(index);
+    }
+    void SetRangeAt(int index, TSynRangeValue value) {
+        if (ItemSize() == kNarrow) {
+            if (value <= 0xFFFFFFFFu) {
+                RowAt<std::uint32_t>(index) = std::uint32_t(value);
+                return;
+            }
+            WidenRows(int(sizeof(TSynRangeValue)));
+        }
+        RowAt<TSynRangeValue>(index) = value;
+    }
+
+    static constexpr int kNarrow = int(sizeof(std::uint32_t));
 
     // Pending interval of 0-based line indexes; both -1 when none.
     [[nodiscard]] int RescanFirst() const { return rescanFirst_; }

@@ -155,9 +155,11 @@ void TSynCustomHighlighterRange::Assign(const TSynCustomHighlighterRange* source
 
 namespace {
 
+// Never destroyed: a highlighter that lives in a static of its own may let go of its pool after
+// this function's statics are gone.
 std::map<std::type_index, std::weak_ptr<TSynCustomHighlighterRanges>>& PoolList() {
-    static std::map<std::type_index, std::weak_ptr<TSynCustomHighlighterRanges>> pools;
-    return pools;
+    static auto* pools = new std::map<std::type_index, std::weak_ptr<TSynCustomHighlighterRanges>>;
+    return *pools;
 }
 
 } // namespace

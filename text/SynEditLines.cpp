@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -368,6 +369,39 @@ TSynLineBreakStyle TSynEditLines::EffectiveWriteStyle() const {
 
 namespace {
 
+// The line list of a load lives only until the store has taken the lines. Large lists get pages
+// of their own, handed back to the system when freed: from the heap they would leave a hole the
+// size of the list resident after every load.
+template <typename T>
+struct TTransientAllocator {
+    using value_type = T;
+    static constexpr std::size_t kOwnPagesFrom = std::size_t(256) << 10;
+
+    TTransientAllocator() = default;
+    template <typename U>
+    TTransientAllocator(const TTransientAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kOwnPagesFrom) return static_cast<T*>(::operator new(bytes));
+        void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(pages);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kOwnPagesFrom)
+            ::operator delete(p);
+        else
+            ::munmap(p, bytes);
+    }
+    template <typename U>
+    bool operator==(const TTransientAllocator<U>&) const noexcept { return true; }
+};
+
+using TFileLines = std::vector<std::string_view, TTransientAllocator<std::string_view>>;
+
 // Reads all of an open file, to its end whatever size it reported, into `buffer` (which may
 // hold more than `size` bytes). Only the system's own reads can fail, or the memory.
 void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>& buffer,
@@ -406,7 +440,7 @@ void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>&
 // Cuts [data, data + size) into lines in place: CR LF, CR and LF each end a line, text after the
 // last break is a line of its own. Returns the style of the last break (lbsDefault without one).
 TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std::size_t size,
-                              std::vector<std::string_view>& lines,
+                              TFileLines& lines,
                               const TSynLoadProgress& progress) {
     constexpr std::size_t kReportEvery = std::size_t(16) << 20;
     constexpr std::size_t kLongestLine = std::numeric_limits<std::uint32_t>::max();
@@ -458,7 +492,7 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::size_t size = 0;
-    std::vector<std::string_view> fileLines;
+    TFileLines fileLines;
     TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
     try {
         {

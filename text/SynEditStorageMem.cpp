@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,10 +20,62 @@ void TSynEditStorageMem::SetItemSize(int itemSize) {
     itemSize_ = itemSize;
 }
 
-std::byte* TSynEditStorageMem::ItemPointer(int index) const {
-    if (index < 0 || index >= capacity_ || count_ > capacity_)
-        throw ESynError(Format("Bad Index cnt= %d cap= %d idx= %d", count_, capacity_, index));
-    return mem_ + std::size_t(index) * std::size_t(itemSize_);
+void TSynEditStorageMem::ThrowBadIndex(int index) const {
+    throw ESynError(Format("Bad Index cnt= %d cap= %d idx= %d", count_, capacity_, index));
+}
+
+void TSynEditStorageMem::FillRows(int index, int count, std::byte value) {
+    const int first = std::max(index, 0);
+    const int last = std::min(index + count, count_);
+    if (first >= last) return;
+    const std::size_t rowBytes = std::size_t(itemSize_);
+    // At most two stretches: before the gap and after it.
+    for (int from = first; from < last;) {
+        const int to = from < gapStart_ ? std::min(last, gapStart_) : last;
+        std::memset(ItemPointer(from), int(value), std::size_t(to - from) * rowBytes);
+        from = to;
+    }
+}
+
+void TSynEditStorageMem::WidenRows(int itemSize) {
+    static_assert(std::endian::native == std::endian::little, "widened rows keep their values");
+    if (itemSize <= itemSize_) return;
+    if (capacity_ == 0) {
+        itemSize_ = itemSize;
+        return;
+    }
+    MoveGap(count_);
+    const std::size_t oldBytes = std::size_t(itemSize_), newBytes = std::size_t(itemSize);
+    auto* grown = static_cast<std::byte*>(std::realloc(mem_, std::size_t(capacity_) * newBytes));
+    if (!grown) throw std::bad_alloc();
+    mem_ = grown;
+    // From the last row down, so no row is overwritten before it moved.
+    for (int i = capacity_ - 1; i >= 0; --i) {
+        std::byte* to = mem_ + std::size_t(i) * newBytes;
+        std::memmove(to, mem_ + std::size_t(i) * oldBytes, oldBytes);
+        std::memset(to + oldBytes, 0, newBytes - oldBytes);
+    }
+    itemSize_ = itemSize;
+}
+
+void TSynEditStorageMem::MoveGap(int index) {
+    const int spare = capacity_ - count_;
+    if (index == gapStart_ || spare == 0) {
+        gapStart_ = index;
+        return;
+    }
+    const std::size_t rowBytes = std::size_t(itemSize_);
+    auto at = [&](int row) { return mem_ + std::size_t(row) * rowBytes; };
+    if (index < gapStart_) {
+        // Rows index..gapStart-1 go behind the gap; what they leave becomes spare.
+        std::memmove(at(index + spare), at(index), std::size_t(gapStart_ - index) * rowBytes);
+        std::memset(at(index), 0, std::size_t(std::min(gapStart_, index + spare) - index) * rowBytes);
+    } else {
+        std::memmove(at(gapStart_), at(gapStart_ + spare), std::size_t(index - gapStart_) * rowBytes);
+        const int clearFrom = std::max(index, gapStart_ + spare);
+        std::memset(at(clearFrom), 0, std::size_t(index + spare - clearFrom) * rowBytes);
+    }
+    gapStart_ = index;
 }
 
 void TSynEditStorageMem::SetCapacity(int capacity) {
@@ -32,6 +85,7 @@ void TSynEditStorageMem::SetCapacity(int capacity) {
 
 void TSynEditStorageMem::Resize(int capacity) {
     if (capacity == capacity_) return;
+    MoveGap(count_); // the spare rows at the end, where growing and shrinking happen
     const std::size_t rowBytes = std::size_t(itemSize_);
     if (capacity == 0) {
         std::free(mem_);
@@ -49,7 +103,12 @@ void TSynEditStorageMem::Resize(int capacity) {
 
 void TSynEditStorageMem::SetCount(int count) {
     if (count < 0 || count > capacity_) throw ESynError("Bad Count");
+    MoveGap(count_);
+    if (count < count_) // the rows given up become spare rows, which are kept zero-filled
+        std::memset(mem_ + std::size_t(count) * std::size_t(itemSize_), 0,
+                    std::size_t(count_ - count) * std::size_t(itemSize_));
     count_ = count;
+    gapStart_ = count;
 }
 
 void TSynEditStorageMem::InsertRows(int index, int count) {
@@ -57,23 +116,21 @@ void TSynEditStorageMem::InsertRows(int index, int count) {
     if (index < 0 || index > count_)
         throw ESynEditStorageMem(Format("Invalid stringlist index %d", index));
     if (count_ + count > capacity_) Resize(count_ + count + 8);
-    const std::size_t rowBytes = std::size_t(itemSize_);
-    std::byte* at = mem_ + std::size_t(index) * rowBytes;
-    std::memmove(at + std::size_t(count) * rowBytes, at, std::size_t(count_ - index) * rowBytes);
-    std::memset(at, 0, std::size_t(count) * rowBytes);
+    MoveGap(index);
+    // The first spare rows become the new rows; they are zero-filled already.
     count_ += count;
+    gapStart_ = index + count;
 }
 
 void TSynEditStorageMem::DeleteRows(int index, int count) {
     if (count <= 0) return;
     if (index < 0 || index + count > count_)
         throw ESynEditStorageMem(Format("Invalid stringlist index %d", index));
-    const std::size_t rowBytes = std::size_t(itemSize_);
-    std::byte* at = mem_ + std::size_t(index) * rowBytes;
-    std::memmove(at, at + std::size_t(count) * rowBytes,
-                 std::size_t(count_ - index - count) * rowBytes);
+    MoveGap(index + count);
+    std::memset(ItemPointer(index), 0, std::size_t(count) * std::size_t(itemSize_));
+    // The deleted rows sit right before the gap and join it.
     count_ -= count;
-    std::memset(mem_ + std::size_t(count_) * rowBytes, 0, std::size_t(count) * rowBytes);
+    gapStart_ = index;
     if (capacity_ > 16 && 2 * count_ < capacity_) Resize(capacity_ - count_ / 2);
 }
 
@@ -82,6 +139,7 @@ void TSynEditStorageMem::Move(int from, int to, int count) {
         to >= capacity_ || count < 0 || from + count > capacity_ || to + count > capacity_)
         throw ESynError("Bad Move");
     if (count == 0) return;
+    MoveGap(count_); // row indexes are places in memory again
     const std::size_t rowBytes = std::size_t(itemSize_);
     std::memmove(mem_ + std::size_t(to) * rowBytes, mem_ + std::size_t(from) * rowBytes,
                  std::size_t(count) * rowBytes);

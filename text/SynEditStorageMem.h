@@ -16,6 +16,8 @@ public:
 };
 
 // Rows of ItemSize bytes each; rows are trivially relocatable and zero-filled when gained.
+// The spare rows sit as a gap where the last rows were inserted or deleted, so a run of edits at
+// one place moves only the rows between it and the previous edit, not every row after it.
 class TSynEditStorageMem {
 public:
     explicit TSynEditStorageMem(int itemSize = 0) : itemSize_(itemSize) {}
@@ -37,7 +39,17 @@ public:
 
 protected:
     // Checked access to row `index` (0..capacity-1).
-    [[nodiscard]] std::byte* ItemPointer(int index) const;
+    // Rows are contiguous only on one side of the gap: walk rows by index, not by pointer.
+    [[nodiscard]] std::byte* ItemPointer(int index) const {
+        if (index < 0 || index >= capacity_ || count_ > capacity_) [[unlikely]]
+            ThrowBadIndex(index);
+        return mem_ + std::size_t(PhysicalRow(index)) * std::size_t(itemSize_);
+    }
+    // Sets every byte of `count` rows from `index` (clamped to the rows that exist).
+    void FillRows(int index, int count, std::byte value);
+    // Makes every row `itemSize` bytes, keeping each row's bytes at its start and zero-filling
+    // the rest (a little-endian unsigned value keeps its value).
+    void WidenRows(int itemSize);
 
     template <typename Row>
     [[nodiscard]] Row& RowAt(int index) const {
@@ -45,6 +57,15 @@ protected:
     }
 
 private:
+    [[noreturn]] void ThrowBadIndex(int index) const;
+    // Rows before the gap stay in place, the rest follow the spare rows; the spare rows are the
+    // indexes from count on.
+    [[nodiscard]] int PhysicalRow(int index) const {
+        if (index < gapStart_) return index;
+        return index < count_ ? index + (capacity_ - count_) : gapStart_ + (index - count_);
+    }
+    // Moves the spare rows to sit before row `index`, keeping them zero-filled.
+    void MoveGap(int index);
     // Resizes without the checks and overrides of SetCapacity: derived stores keep their own
     // mirrors in step through the row operations.
     void Resize(int capacity);
@@ -53,6 +74,7 @@ private:
     int itemSize_;
     int count_ = 0;
     int capacity_ = 0;
+    int gapStart_ = 0; // 0..count_
 };
 
 // A per-line storage that the line store keeps in step with its lines. The three hooks are

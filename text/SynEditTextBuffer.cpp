@@ -26,18 +26,18 @@ TSynEditStringMemory::FirstBlockAfter(std::uintptr_t address) {
 }
 
 void TSynEditStringMemory::ReleaseText(Row& row) {
-    if (row.text) {
+    if (char* text = row.Text()) {
         // Blocks are kept in address order: the one holding the text, if any, is the last that
         // begins at or before it.
-        const auto at = reinterpret_cast<std::uintptr_t>(row.text);
+        const auto at = reinterpret_cast<std::uintptr_t>(text);
         const auto block = FirstBlockAfter(at);
         if (block != blocks_.begin() && at < Begin(*std::prev(block)) + std::prev(block)->size) {
             if (--std::prev(block)->rows == 0) blocks_.erase(std::prev(block));
         } else {
-            std::free(row.text);
+            std::free(text);
         }
     }
-    row.text = nullptr;
+    row.SetText(nullptr);
     row.length = 0;
 }
 
@@ -74,9 +74,7 @@ std::string_view TSynEditStringMemory::Text(int index) const {
 int TSynEditStringMemory::Texts(int index, std::span<std::string_view> out) const {
     const int filled = std::clamp(Count() - index, 0, int(out.size()));
     if (filled == 0) return 0;
-    const Row* row = &RowAt<Row>(index);
-    for (int i = 0; i < filled; ++i, ++row)
-        out[std::size_t(i)] = View(*row);
+    for (int i = 0; i < filled; ++i) out[std::size_t(i)] = View(RowAt<Row>(index + i));
     return filled;
 }
 
@@ -89,7 +87,7 @@ void TSynEditStringMemory::SetText(int index, std::string_view text) {
         std::memcpy(bytes, text.data(), text.size());
     }
     ReleaseText(row);
-    row.text = bytes;
+    row.SetText(bytes);
     row.length = std::uint32_t(text.size());
     ranges_.LinesChanged(index, 1);
 }
@@ -105,16 +103,16 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
     if (block.rows > 0) block.bytes.reset(new char[block.size]);
     blocks_.reserve(blocks_.size() + 1); // so a failure cannot come after rows point into it
     char* at = block.bytes.get();
-    Row* row = &RowAt<Row>(index);
+    int rowIndex = index;
     for (const std::string_view text : texts) {
-        ReleaseText(*row);
+        Row& row = RowAt<Row>(rowIndex++);
+        ReleaseText(row);
         if (!text.empty()) {
             std::memcpy(at, text.data(), text.size());
-            row->text = at;
-            row->length = std::uint32_t(text.size());
+            row.SetText(at);
+            row.length = std::uint32_t(text.size());
             at += text.size();
         }
-        ++row;
     }
     if (block.rows > 0) {
         const auto place = FirstBlockAfter(Begin(block));
@@ -132,14 +130,14 @@ void TSynEditStringMemory::AdoptTexts(int index, std::span<const std::string_vie
     for (const std::string_view text : texts) block.rows += text.empty() ? 0 : 1;
     if (block.rows > 0) block.bytes = std::move(bytes);
     ReserveBlock();
-    Row* row = &RowAt<Row>(index);
+    int rowIndex = index;
     for (const std::string_view text : texts) {
-        ReleaseText(*row);
+        Row& row = RowAt<Row>(rowIndex++);
+        ReleaseText(row);
         if (!text.empty()) {
-            row->text = const_cast<char*>(text.data());
-            row->length = std::uint32_t(text.size());
+            row.SetText(const_cast<char*>(text.data()));
+            row.length = std::uint32_t(text.size());
         }
-        ++row;
     }
     if (block.rows > 0) blocks_.insert(FirstBlockAfter(Begin(block)), std::move(block));
     ranges_.LinesChanged(index, int(texts.size()));

@@ -47,8 +47,9 @@ public:
     void ReserveBlock() { blocks_.reserve(blocks_.size() + 1); }
     [[nodiscard]] void* Object(int index) const;
     void SetObject(int index, void* object);
-    [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).flags; }
-    void SetFlags(int index, std::uint32_t flags) { RowAt<Row>(index).flags = flags; }
+    // Sixteen bits of flags a line.
+    [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).Flags(); }
+    void SetFlags(int index, std::uint32_t flags) { RowAt<Row>(index).SetFlags(flags & 0xFFFFu); }
 
     void SetCapacity(int capacity) override;
     void SetCount(int count) override;
@@ -59,13 +60,28 @@ public:
     [[nodiscard]] TSynManagedStorageMemList& RangeList() { return ranges_; }
     [[nodiscard]] const TSynManagedStorageMemList& RangeList() const { return ranges_; }
 
-    // 16 bytes a line: per-line objects are rare, so they live in a storage of their own that
-    // exists only once one is set.
+    // 12 bytes a line: the text's address takes 48 bits (all a process's addresses need), the
+    // flags the 16 above them, the length 32. Per-line objects are rare, so they live in a
+    // storage of their own that exists only once one is set.
     struct Row {
-        char* text;
+        std::uint32_t textLow;
+        std::uint32_t textHighAndFlags;
         std::uint32_t length;
-        std::uint32_t flags;
+
+        [[nodiscard]] char* Text() const {
+            return reinterpret_cast<char*>((std::uintptr_t(textHighAndFlags & 0xFFFFu) << 32) | textLow);
+        }
+        void SetText(char* text) {
+            const auto address = reinterpret_cast<std::uintptr_t>(text);
+            if (address >> 48) [[unlikely]]
+                throw ESynEditStorageMem("Line memory above the 48-bit address range");
+            textLow = std::uint32_t(address);
+            textHighAndFlags = (textHighAndFlags & 0xFFFF0000u) | std::uint32_t(address >> 32);
+        }
+        [[nodiscard]] std::uint32_t Flags() const { return textHighAndFlags >> 16; }
+        void SetFlags(std::uint32_t flags) { textHighAndFlags = (textHighAndFlags & 0xFFFFu) | (flags << 16); }
     };
+    static_assert(sizeof(Row) == 12);
 
 private:
     // Bytes shared by the rows of one bulk insert.
@@ -79,7 +95,7 @@ private:
         return reinterpret_cast<std::uintptr_t>(block.bytes.get());
     }
     static std::string_view View(const Row& row) {
-        return row.length ? std::string_view(row.text, row.length) : std::string_view();
+        return row.length ? std::string_view(row.Text(), row.length) : std::string_view();
     }
     // The first block (in address order) that begins after `address`.
     std::vector<Block>::iterator FirstBlockAfter(std::uintptr_t address);

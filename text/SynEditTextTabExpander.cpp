@@ -3,15 +3,32 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 namespace quillet {
 
+namespace {
+
+// No byte has its high bit set; eight bytes at a time.
+bool IsAscii(std::string_view text) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        high |= word;
+    }
+    for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
+
 void TSynEditStringTabData::Invalidate(int index, int count) {
-    const int first = std::max(index, 0);
-    const int last = std::min(index + count, Count());
-    for (int i = first; i < last; ++i) SetValue(i, kUnknown);
+    static_assert(kUnknown == 0xFFFF, "unknown rows are filled bytewise");
+    FillRows(index, count, std::byte{0xFF});
 }
 
 void TSynEditStringTabData::MarkChanged(int index, int count) {
@@ -130,11 +147,17 @@ int TSynEditStringTabExpander::MeasureLine(int index) const {
                 if ((static_cast<unsigned char>(bytes[cut]) & 0xC0) != 0x80) end = cut;
             }
             const std::string_view stretch = bytes.substr(start, end - start);
-            // Plain ASCII without tabs is one cell a byte in every view below.
-            bool plain = true;
-            for (const char c : stretch) plain &= static_cast<unsigned char>(c) < 0x80 && c != '\t';
-            if (plain) {
-                cellCount += std::int64_t(stretch.size());
+            // ASCII is one cell a byte in every view below, except the tabs, which reach the
+            // next tab stop: measured from tab to tab without a width per byte.
+            if (IsAscii(stretch)) {
+                std::size_t from = 0;
+                for (std::size_t tab; (tab = stretch.find('\t', from)) != std::string_view::npos;
+                     from = tab + 1) {
+                    cellCount += std::int64_t(tab - from);
+                    cellCount += tabWidth_ - int(cellCount % tabWidth_);
+                    hasTab = true;
+                }
+                cellCount += std::int64_t(stretch.size() - from);
                 start = end;
                 continue;
             }

@@ -5,7 +5,7 @@
 #include "bench/quillet_bench/headless.h"
 #include "bench/quillet_bench/report.h"
 #include "editor/SynEdit.h"
-#include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "text/SynEditLines.h"
 
 #include <algorithm>
@@ -35,8 +35,8 @@ constexpr const char* kDefaultFloorWord = "return";
 constexpr int kOpenerLineNo = 10;
 
 constexpr const char* kUsage =
-    "usage: quillet-bench open FILE [--lang cpp|none] [--repeat N]\n"
-    "       quillet-bench edit FILE [--lang cpp|none] [--edits N]\n"
+    "usage: quillet-bench open FILE [--lang LANGUAGE|none] [--repeat N]\n"
+    "       quillet-bench edit FILE [--lang LANGUAGE|none] [--edits N]\n"
     "       quillet-bench search FILE WORD [--ignore-case]\n"
     "       quillet-bench baseline FILE [--word WORD]\n";
 
@@ -77,6 +77,13 @@ std::int64_t LiveHeapKb() {
     return std::int64_t((info.uordblks + info.hblkhd) / 1024);
 }
 
+// The highlighter of a language by its short name (cpp, python, ...); null for an unknown name.
+std::unique_ptr<TSynCustomHighlighter> MakeHighlighter(const std::string& lang) {
+    for (const TSynLanguageEntry& entry : AllLanguages())
+        if (lang == entry.name) return entry.make();
+    return nullptr;
+}
+
 struct TOptions {
     std::string mode;
     std::string file;
@@ -114,8 +121,9 @@ TOptions ParseArguments(int argc, char** argv) {
         const std::string& mode = options.mode;
         if (arg == "--lang" && (mode == "open" || mode == "edit")) {
             options.lang = value();
-            if (options.lang != "cpp" && options.lang != "none")
-                throw TBenchArgumentError("--lang is cpp or none, not \"" + options.lang + "\"");
+            if (options.lang != "none" && !MakeHighlighter(options.lang))
+                throw TBenchArgumentError("--lang is none or a language name (cpp, python, ...), not \"" +
+                                          options.lang + "\"");
         } else if (arg == "--repeat" && mode == "open") {
             options.repeat = ParseCount(arg, value(), 1);
         } else if (arg == "--edits" && mode == "edit") {
@@ -160,7 +168,7 @@ struct TBench {
     explicit TBench(const std::string& lang)
         : host(kScreenColumns * TFixedTextMetrics::kCellWidth,
                kScreenRows * (TFixedTextMetrics::kAscent + TFixedTextMetrics::kDescent)) {
-        if (lang == "cpp") highlighter = std::make_unique<TSynCppSyn>();
+        highlighter = MakeHighlighter(lang);
         edit = std::make_unique<TSynEdit>(host);
     }
     [[nodiscard]] TRect Screen() const { return {0, 0, host.ClientWidth(), host.ClientHeight()}; }
@@ -211,6 +219,7 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             auto start = Clock::now();
             Load(edit, options.file);
             const double loadMs = MsSince(start);
+            const std::int64_t rssLoaded = StatusKb("VmRSS");
 
             start = Clock::now();
             if (bench.highlighter) edit.SetHighlighter(bench.highlighter.get());
@@ -246,6 +255,8 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             json.Add("rss_kb_trimmed", rssTrimmed);
             json.Add("heap_kb_before", heapBefore);
             json.Add("heap_kb_after", heapAfter);
+            json.Add("rss_kb_loaded", rssLoaded);
+            json.Add("loaded_bytes_per_byte", perByte(rssLoaded - rssBefore));
             json.Add("rss_bytes_per_byte", perByte(rssAfter - rssBefore));
             json.Add("trimmed_bytes_per_byte", perByte(rssTrimmed - rssBefore));
             json.Add("heap_bytes_per_byte", perByte(heapAfter - heapBefore));

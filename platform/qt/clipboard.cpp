@@ -1,5 +1,6 @@
 // Clipboard exchange through Qt; the primary selection can be offered lazily, so that selecting
-// text costs nothing until another program asks for it.
+// text costs nothing until another program asks for it. Plain text travels as the exact bytes
+// the editor holds (invalid UTF-8 and NUL included), never through a QString.
 #include "platform/qt/clipboard.h"
 
 #include <QClipboard>
@@ -18,6 +19,10 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 
 QByteArray ToBytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
 
+// The plain text goes out a second time under this name. On X11 Qt reads "text/plain" through a
+// QString (mending invalid UTF-8, dropping a final NUL); this name it hands over as sent.
+constexpr std::string_view kRawTextMimeType = "text/plain;charset=utf-8";
+
 // Offers a fixed list of formats and asks the provider for the bytes on the first request.
 class TLazyMimeData final : public QMimeData {
 public:
@@ -26,7 +31,10 @@ public:
 
     [[nodiscard]] QStringList formats() const override {
         QStringList list;
-        for (const std::string& type : mimeTypes_) list << QString::fromStdString(type);
+        for (const std::string& type : mimeTypes_) {
+            list << QString::fromStdString(type);
+            if (type == kPlainTextMimeType) list << ToQString(kRawTextMimeType);
+        }
         return list;
     }
     [[nodiscard]] bool hasFormat(const QString& mimeType) const override {
@@ -38,9 +46,9 @@ protected:
         (void)type;
         if (!contents_ && provider_) contents_ = provider_();
         if (!contents_) return {};
-        const std::string* bytes = contents_->Find(mimeType.toStdString());
+        const std::string name = mimeType.toStdString();
+        const std::string* bytes = contents_->Find(name == kRawTextMimeType ? kPlainTextMimeType : name);
         if (!bytes) return {};
-        if (mimeType == QLatin1String(kPlainTextMimeType.data())) return ToQString(*bytes);
         return ToBytes(*bytes);
     }
 
@@ -55,10 +63,8 @@ private:
 QMimeData* MakeMimeData(const TClipboardContents& contents) {
     auto* mime = new QMimeData();
     for (const auto& [type, bytes] : contents.formats) {
-        if (type == kPlainTextMimeType)
-            mime->setText(ToQString(bytes));
-        else
-            mime->setData(QString::fromStdString(type), ToBytes(bytes));
+        mime->setData(ToQString(type), ToBytes(bytes));
+        if (type == kPlainTextMimeType) mime->setData(ToQString(kRawTextMimeType), ToBytes(bytes));
     }
     return mime;
 }
@@ -103,7 +109,11 @@ bool TQtClipboard::HasFormat(TClipboardType type, std::string_view mimeType) con
 std::optional<std::string> TQtClipboard::GetText(TClipboardType type) const {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
     if (!mime || !mime->hasText()) return std::nullopt;
-    return mime->text().toStdString();
+    // Ours holds the bytes as put; another program's are exact only under the raw name.
+    const QString raw = ToQString(kRawTextMimeType);
+    const QByteArray bytes =
+        mime->data(!StillOwned(type) && mime->hasFormat(raw) ? raw : ToQString(kPlainTextMimeType));
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type, std::string_view mimeType) const {

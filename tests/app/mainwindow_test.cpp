@@ -131,7 +131,11 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem8", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
          {"MenuItem9", "-", {}},
          {"MenuItem10", "Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
-         {"MenuItem26", "Replace", QKeySequence(Qt::CTRL | Qt::Key_R)}},
+         {"MenuItem26", "Replace", QKeySequence(Qt::CTRL | Qt::Key_R)},
+         // The find bar's repeat and go-to entries.
+         {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
+         {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+         {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)}},
         {{"MenuItem22", "Website", {}},
          {"MenuItem23", "Forum", {}},
          {"MenuItem24", "-", {}},
@@ -147,7 +151,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
                 EXPECT_TRUE(action->isSeparator()) << e.item;
                 continue;
             }
-            EXPECT_EQ(action->text(), QLatin1String(e.caption)) << e.item;
+            EXPECT_EQ(action->text(), QString::fromUtf8(e.caption)) << e.item;
             EXPECT_EQ(action->shortcut(), e.shortcut) << e.item;
             EXPECT_TRUE(action->isEnabled()) << e.item;
             EXPECT_TRUE(action->isVisible()) << e.item;

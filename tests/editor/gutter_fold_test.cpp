@@ -175,7 +175,8 @@ TEST(GutterFold, FoldMenuCaptionsCutOnCharacterBoundaries) {
     EXPECT_TRUE(f.fold.FoldMenuItems(6).empty());
     // The right button's release over the column builds the menu.
     f.edit.collapsed.clear();
-    EXPECT_TRUE(f.edit.GutterMouseEvent(mbRight, 0, kFoldX, 4 * kRow + 4, cdUp));
+    f.edit.MouseDown(mbRight, 0, kFoldX, 4 * kRow + 4);
+    f.edit.MouseUp(mbRight, 0, kFoldX, 4 * kRow + 4);
     ASSERT_EQ(f.fold.PopupItems().size(), 1u);
     EXPECT_EQ(f.fold.PopupItems()[0].caption, "   5 begin \t  begin");
 }

@@ -135,15 +135,7 @@ TEST(MarkupLayers, WordAtTheCaretAfterThePauseAndNeverASingleMatch) {
     Painted p("alpha beta alpha\nunique\n");
     TSynEditMarkupHighlightAllCaret& word = p.edit.MarkupHighlightCaret();
     word.MarkupInfo().SetBackground(clLime);
-    // A plain identifier-run word finder is enough here.
-    word.SetWordBounds([&](TPoint at) {
-        const std::string line(p.edit.TextView().LineBytes(at.y - 1));
-        auto isWord = [&](int x) { return x >= 1 && x <= int(line.size()) && std::isalpha((unsigned char)line[x - 1]); };
-        int start = at.x, end = at.x;
-        while (isWord(start - 1)) --start;
-        while (isWord(end)) ++end;
-        return std::pair<int, int>(start, end);
-    });
+    // The word is the one the word commands see (the control's own word breaker).
     p.edit.SetLogicalCaretXY({2, 1});
     EXPECT_EQ(p.Row(0), (Runs{"alpha beta alpha"})) << "nothing before the pause";
     p.host.AdvanceTime(1500);
@@ -244,6 +236,37 @@ TEST(MarkupLayers, TheKeywordsOfTheBlockUnderTheCaretAreFramed) {
     p.edit.TextBuffer().DeleteText(1, 7, 4); // "end." gone
     EXPECT_EQ(Framed(p.edit), (std::vector<std::string>{}));
     p.edit.SetHighlighter(nullptr);
+}
+
+// An `end` that closes a handler part closes its guarded part too: from the guarded part's
+// keyword all three keywords are framed, from the inner part's keywords only its own pair.
+TEST(MarkupLayers, AKeywordClosingTwoBlocksFramesAMiddleWord) {
+    const char* text = "program p;\n"       // 1
+                       "begin\n"            // 2
+                       "  try\n"            // 3
+                       "    x := 1;\n"      // 4
+                       "  except\n"         // 5
+                       "    y := 2;\n"      // 6
+                       "  end;\n"           // 7
+                       "end.\n";            // 8
+    const std::vector<std::string> three{"3:3-6", "5:3-9", "7:3-6"};
+    struct Case {
+        TPoint caret;
+        std::vector<std::string> framed;
+    };
+    const Case cases[] = {
+        {{4, 3}, three}, {{4, 5}, {"5:3-9", "7:3-6"}}, {{4, 7}, {"5:3-9", "7:3-6"}},
+        {{2, 2}, {"2:1-6", "8:1-4"}}, {{3, 1}, {"1:1-8", "2:1-6", "8:1-4"}},
+    };
+    TSynFreePascalSyn pas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "caret " << c.caret.x << "," << c.caret.y);
+        Painted p(text);
+        p.edit.SetHighlighter(&pas);
+        p.edit.SetLogicalCaretXY(c.caret);
+        EXPECT_EQ(Framed(p.edit), c.framed);
+        p.edit.SetHighlighter(nullptr);
+    }
 }
 
 TEST(MarkupLayers, NoFramesWithoutAFoldingHighlighter) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -381,6 +382,79 @@ TEST(StorageMem, GrowthShrinkAndMove) {
     EXPECT_THROW(m.SetCount(41), ESynError);
     EXPECT_THROW(m.Move(1, 1, 1), ESynError);
     EXPECT_THROW(m.SetItemSize(8), ESynError);
+}
+
+// Rows keep their values and spare rows read as zero whatever the place of the last edit.
+TEST(StorageMem, RowsFollowAModelUnderRandomEdits) {
+    struct Ints : TSynEditStorageMem {
+        Ints() : TSynEditStorageMem(sizeof(int)) {}
+        int& At(int index) { return RowAt<int>(index); }
+        void Fill(int index, int count) { FillRows(index, count, std::byte{0x11}); }
+    } m;
+    std::vector<int> model;
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    int next = 1;
+    for (int step = 0; step < 3000; ++step) {
+        const int count = int(model.size());
+        switch (pick(7)) {
+        case 0: case 1: case 2: {
+            const int at = pick(count + 1), n = 1 + pick(5);
+            m.InsertRows(at, n);
+            model.insert(model.begin() + at, std::size_t(n), 0);
+            for (int i = at; i < at + n; ++i) EXPECT_EQ(m.At(i), 0) << "gained rows are zero, step " << step;
+            m.At(at) = model[std::size_t(at)] = next++;
+            break;
+        }
+        case 3: case 4:
+            if (count > 0) {
+                const int at = pick(count), n = 1 + pick(std::min(count - at, 4));
+                m.DeleteRows(at, n);
+                model.erase(model.begin() + at, model.begin() + at + n);
+            }
+            break;
+        case 5:
+            if (count > 0) {
+                const int at = pick(count), n = 1 + pick(std::min(count - at, 6));
+                m.Fill(at, n);
+                std::fill(model.begin() + at, model.begin() + at + n, 0x11111111);
+            }
+            break;
+        default:
+            if (count > 2 && pick(10) == 0) {
+                m.SetCount(count - 2);
+                model.resize(std::size_t(count - 2));
+                m.SetCount(count);
+                model.resize(std::size_t(count), 0);
+            }
+        }
+        ASSERT_EQ(m.Count(), int(model.size()));
+        for (int i = 0; i < m.Count(); ++i) ASSERT_EQ(m.At(i), model[std::size_t(i)]) << "row " << i << " step " << step;
+        for (int i = m.Count(); i < m.Capacity(); ++i) ASSERT_EQ(m.At(i), 0) << "spare row " << i << " step " << step;
+    }
+}
+
+TEST(StorageMem, WideningKeepsEveryRowsValueWhereverTheGapIs) {
+    struct Values : TSynEditStorageMem {
+        Values() : TSynEditStorageMem(sizeof(std::uint32_t)) {}
+        void Widen() { WidenRows(sizeof(std::uint64_t)); }
+        std::uint64_t At(int index) {
+            return ItemSize() == 4 ? RowAt<std::uint32_t>(index) : RowAt<std::uint64_t>(index);
+        }
+        void Set(int index, std::uint32_t value) { RowAt<std::uint32_t>(index) = value; }
+    } m;
+    m.InsertRows(0, 50);
+    for (int i = 0; i < 50; ++i) m.Set(i, 0xFFFFFF00u + std::uint32_t(i));
+    m.DeleteRows(10, 5); // the gap in the middle
+    m.InsertRows(20, 2);
+    m.Widen();
+    EXPECT_EQ(m.ItemSize(), 8);
+    ASSERT_EQ(m.Count(), 47);
+    for (int i = 0; i < 47; ++i) {
+        const std::uint64_t expected = i < 10 ? 0xFFFFFF00u + i : i < 20 ? 0xFFFFFF00u + i + 5 : i < 22 ? 0 : 0xFFFFFF00u + i + 3;
+        EXPECT_EQ(m.At(i), expected) << i;
+    }
+    for (int i = m.Count(); i < m.Capacity(); ++i) EXPECT_EQ(m.At(i), 0u) << "spare " << i;
 }
 
 TEST(LineStore, TextStampAndModifiedFlag) {

@@ -1,0 +1,301 @@
+// The clipboard record stream, and the control's copy, cut and paste through the system clipboard
+// and the primary selection.
+#include "editor/SynEditClipboard.h"
+
+#include "editor/SynEdit.h"
+#include "platform/log.h"
+
+#include <limits>
+
+namespace quillet {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 6; // 16-bit tag, 32-bit length
+
+void PutLE(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t GetLE32(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+std::int32_t GetLEInt32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::int32_t>(GetLE32(bytes, at));
+}
+
+} // namespace
+
+// ---- the stream
+
+void TSynClipboardStream::Clear() {
+    records_.clear();
+    index_.clear();
+    text_.clear();
+    plainText_ = false;
+}
+
+void TSynClipboardStream::AddTag(std::uint16_t tag, std::string_view data) {
+    if (data.size() > std::numeric_limits<std::uint32_t>::max()) return; // cannot be described
+    PutLE(records_, tag, 2);
+    PutLE(records_, data.size(), 4);
+    index_.push_back({tag, records_.size(), data.size()});
+    records_ += data;
+}
+
+std::optional<std::string_view> TSynClipboardStream::FindTag(std::uint16_t tag) const {
+    for (const TRecord& record : index_)
+        if (record.tag == tag) return std::string_view(records_).substr(record.offset, record.length);
+    return std::nullopt;
+}
+
+void TSynClipboardStream::LoadRecords(std::string_view bytes) {
+    records_.assign(bytes);
+    index_.clear();
+    std::size_t at = 0;
+    while (records_.size() - at >= kHeaderSize) {
+        const std::uint16_t tag =
+            std::uint16_t(static_cast<unsigned char>(records_[at]) | static_cast<unsigned char>(records_[at + 1]) << 8);
+        const std::size_t length = GetLE32(records_, at + 2);
+        at += kHeaderSize;
+        if (length > records_.size() - at) {
+            records_.clear();
+            index_.clear();
+            throw ESynEditError("Clipboard read operation failed, data corrupt");
+        }
+        index_.push_back({tag, at, length});
+        at += length;
+    }
+}
+
+std::optional<std::uint32_t> TSynClipboardStream::PlainLength() const {
+    const std::optional<std::string_view> data = FindTag(kTagPlainLength);
+    if (plainText_ || !data || data->size() != 4) return std::nullopt;
+    return GetLE32(*data, 0);
+}
+
+TSynSelectionMode TSynClipboardStream::SelectionMode() const {
+    const std::optional<std::string_view> data = FindTag(kTagMode);
+    if (plainText_ || !data || data->size() != 1) return smNormal;
+    const unsigned char mode = static_cast<unsigned char>((*data)[0]);
+    return mode <= smColumn ? TSynSelectionMode(mode) : smNormal;
+}
+
+std::string_view TSynClipboardStream::FoldDescription() const {
+    const std::optional<std::string_view> data = FindTag(kTagFolds);
+    if (plainText_ || !data) return {};
+    return data->substr(0, data->size() / kSynFoldRecordSize * kSynFoldRecordSize);
+}
+
+TClipboardContents TSynClipboardStream::Contents() const {
+    TClipboardContents contents;
+    contents.Set(kPlainTextMimeType, text_);
+    contents.Set(kSynClipboardFormat, records_);
+    return contents;
+}
+
+void TSynClipboardStream::WriteToClipboard(TClipboard& clipboard, TClipboardType type) const {
+    clipboard.Clear(type);
+    clipboard.SetText(type, text_);
+    if (!clipboard.HasText(type)) throw ESynEditError("Clipboard copy operation failed: HasFormat");
+    clipboard.SetFormat(type, kSynClipboardFormat, records_);
+}
+
+bool TSynClipboardStream::ReadFromClipboard(const TClipboard& clipboard, TClipboardType type) {
+    Clear();
+    std::optional<std::string> records;
+    if (clipboard.HasFormat(type, kSynClipboardFormat)) records = clipboard.GetFormat(type, kSynClipboardFormat);
+    if (records) LoadRecords(*records);
+    if (const std::optional<std::string_view> text = FindTag(kTagText); text && !text->empty()) {
+        // The record ends with a zero byte; a record without one keeps all its bytes.
+        text_.assign(text->ends_with('\0') ? text->substr(0, text->size() - 1) : *text);
+        return true;
+    }
+    std::optional<std::string> plain = clipboard.HasText(type) ? clipboard.GetText(type) : std::nullopt;
+    if (!plain) return false;
+    const std::optional<std::uint32_t> length = PlainLength();
+    plainText_ = !records || !length || *length != plain->size();
+    text_ = std::move(*plain);
+    return true;
+}
+
+std::string SanitizeFoldDescription(std::string_view description, const std::vector<std::string>& pastedLines) {
+    const auto lineCount = std::int64_t(pastedLines.size());
+    auto lengthOf = [&](std::int32_t line) { return std::int64_t(pastedLines[std::size_t(line)].size()); };
+    // Columns may stand right behind a line's last byte, as token ends do.
+    auto columnsFit = [](std::int32_t from, std::int32_t to, std::int64_t length) {
+        return from >= 0 && to >= from && to <= length + 1;
+    };
+    std::string kept;
+    for (std::size_t at = 0; at + kSynFoldRecordSize <= description.size(); at += kSynFoldRecordSize) {
+        std::int32_t field[8];
+        for (std::size_t i = 0; i < 8; ++i) field[i] = GetLEInt32(description, at + 4 * i);
+        const std::int32_t openLine = field[0], closeLine = field[3], foldLines = field[7];
+        if (openLine < 0 || closeLine < openLine || closeLine >= lineCount) continue;
+        if (foldLines < 0 || foldLines > lineCount) continue;
+        if (!columnsFit(field[1], field[2], lengthOf(openLine))) continue;
+        // The closing columns are not shifted by the paste column; on the first line they may lie
+        // beyond the pasted part of it.
+        if (closeLine > 0 ? !columnsFit(field[4], field[5], lengthOf(closeLine)) : field[4] < 0 || field[5] < field[4])
+            continue;
+        kept.append(description.substr(at, kSynFoldRecordSize));
+    }
+    return kept;
+}
+
+// ---- ownership of a lazily supplied clipboard
+
+void TSynClipboardOwnership::Take(TClipboard& clipboard, TClipboardType type, std::vector<std::string> mimeTypes,
+                                  TClipboardProvider provider) {
+    if (clipboard_ && clipboard_ != &clipboard) Release();
+    clipboard_ = &clipboard;
+    type_ = type;
+    ticket_ = clipboard.SetProvider(type, std::move(mimeTypes), std::move(provider));
+}
+
+void TSynClipboardOwnership::Release() {
+    if (clipboard_ && ticket_ != 0) clipboard_->ReleaseProvider(type_, ticket_);
+    ticket_ = 0;
+}
+
+// ---- the control's operations
+
+namespace {
+
+// The stream copy offers for the current selection; none without a selection or when the
+// copy handler aborts.
+std::optional<TSynClipboardStream> SelectionStream(TCustomSynEdit& edit, bool callHandler) {
+    if (!edit.SelAvail()) return std::nullopt;
+    const TPoint first = edit.BlockSelection().FirstPoint();
+    const TPoint last = edit.BlockSelection().LastPoint();
+    const std::string folds = edit.Options2().Contains(eoFoldedCopyPaste) ? edit.FoldDescription(first, last) : "";
+    std::string text = edit.SelText();
+    TSynSelectionMode mode = edit.SelectionMode();
+    TSynCopyPasteAction action = folds.empty() ? scaPlainText : scaContinue;
+    if (callHandler && edit.OnCutCopy) edit.OnCutCopy(edit, text, mode, first, action);
+    if (action == scaAbort) return std::nullopt;
+    if (mode == smCurrent) mode = edit.SelectionMode();
+
+    TSynClipboardStream stream;
+    if (text.size() <= std::numeric_limits<std::uint32_t>::max()) {
+        std::string length;
+        PutLE(length, text.size(), 4);
+        stream.AddTag(TSynClipboardStream::kTagPlainLength, length);
+    }
+    stream.AddTag(TSynClipboardStream::kTagMode, std::string(1, char(mode)));
+    if (action != scaPlainText) stream.AddTag(TSynClipboardStream::kTagFolds, folds);
+    stream.SetText(std::move(text));
+    return stream;
+}
+
+// Pastes what the clipboard of that kind holds at the caret, as one undo step. The primary
+// selection collapses a selection instead of typing over it: it usually is that selection.
+void PasteFrom(TCustomSynEdit& edit, TClipboardType type) {
+    TSynClipboardStream stream;
+    if (!stream.ReadFromClipboard(edit.Host().Clipboard(), type)) return;
+
+    TSynPaintLockGuard lock(edit);
+    TSynUndoBlock block(edit.TextBuffer().Undos());
+    TSynEditSelection& selection = edit.BlockSelection();
+    std::string text = stream.Text();
+    TSynSelectionMode mode = stream.SelectionMode();
+    TSynCopyPasteAction action = stream.IsPlainText() ? scaPlainText : scaContinue;
+    const bool typeOver = type == ctClipboard && selection.HasSelection() && !selection.PersistentBlock() &&
+                          edit.Options2().Contains(eoOverwriteBlock);
+    if (edit.OnPaste) edit.OnPaste(edit, text, mode, typeOver ? selection.FirstPoint() : edit.LogicalCaretXY(), action);
+    if (text.empty() || action == scaAbort) return;
+    if (mode == smCurrent) mode = smNormal;
+
+    if (typeOver)
+        edit.SetSelTextPrimitive(smCurrent, {});
+    else if (type == ctPrimarySelection && selection.HasSelection() && !selection.PersistentBlock())
+        selection.CollapseTo(edit.LogicalCaretXY());
+
+    TSynEditSelection& internal = edit.InternalSelection();
+    TSynEditCaret& insertion = *internal.Caret();
+    TPoint at;
+    {
+        TSynCaretForcePastEnd force(insertion);
+        insertion.CopyPositionFrom(edit.Caret());
+        at = insertion.BytePoint();
+        internal.SetActiveMode(smNormal);
+        internal.CollapseTo(at);
+        internal.ReplaceSelection(mode, text);
+        if (mode == smLine) at.x = 1;
+        TSynCaretForcePastEnd forceMain(edit.Caret());
+        edit.SetLogicalCaretXY(insertion.BytePoint());
+    }
+
+    if (action != scaPlainText && edit.Options2().Contains(eoFoldedCopyPaste)) {
+        const std::string folds =
+            SanitizeFoldDescription(stream.FoldDescription(), SplitAtLineBreaks(text, mode == smColumn));
+        if (!folds.empty()) edit.ApplyFoldDescription(at, folds);
+    }
+    edit.ScrollCaretIntoView();
+}
+
+} // namespace
+
+void TCustomSynEdit::CopyToClipboard() {
+    std::optional<TSynClipboardStream> stream = SelectionStream(*this, true);
+    if (stream) stream->WriteToClipboard(Host().Clipboard(), ctClipboard);
+}
+
+void TCustomSynEdit::CutToClipboard() {
+    if (ReadOnly() || !SelAvail()) return;
+    std::optional<TSynClipboardStream> stream = SelectionStream(*this, true);
+    if (!stream) return; // aborted: nothing was copied, so nothing goes
+    stream->WriteToClipboard(Host().Clipboard(), ctClipboard);
+    SetSelText({});
+}
+
+void TCustomSynEdit::PasteFromClipboard() {
+    if (ReadOnly()) return;
+    PasteFrom(*this, ctClipboard);
+}
+
+void TCustomSynEdit::PastePrimarySelection() {
+    if (ReadOnly() || !Host().Clipboard().Supports(ctPrimarySelection)) return;
+    PasteFrom(*this, ctPrimarySelection);
+}
+
+// Raises nothing: commands call it on their way out. Losing the offer only loses the middle-click
+// paste elsewhere.
+void TCustomSynEdit::OfferPrimarySelection() {
+    try {
+        if (PaintLockCount() > 0) {
+            // Caret and selection settle when the outermost paint lock ends; so does the offer.
+            primaryOfferPending_ = true;
+            if (!primaryOfferWatched_) {
+                primaryOfferWatched_ = true;
+                statusHandlers_.Add(&primarySelection_, TSynStatusChanges::FromBits(~std::uint64_t(0)),
+                                    [this](TSynStatusChanges) {
+                                        if (!primaryOfferPending_ || PaintLockCount() > 0) return;
+                                        primaryOfferPending_ = false;
+                                        OfferPrimarySelection();
+                                    });
+            }
+            return;
+        }
+        primaryOfferPending_ = false;
+        TClipboard& clipboard = Host().Clipboard();
+        if (!SelAvail() || !clipboard.Supports(ctPrimarySelection)) return;
+        // Produced when another program asks: the selection as it is then.
+        primarySelection_.Take(clipboard, ctPrimarySelection,
+                               {std::string(kPlainTextMimeType), std::string(kSynClipboardFormat)}, [this] {
+                                   try {
+                                       std::optional<TSynClipboardStream> stream = SelectionStream(*this, false);
+                                       return stream ? stream->Contents() : TClipboardContents{};
+                                   } catch (const std::exception&) {
+                                       return TClipboardContents{}; // asked from the event loop
+                                   }
+                               });
+    } catch (const std::exception& e) {
+        DebugLog(std::string("offering the primary selection failed: ") + e.what());
+    }
+}
+
+} // namespace quillet

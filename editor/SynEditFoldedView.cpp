@@ -1,0 +1,725 @@
+// The folded view, its fold provider, and the clipboard's fold descriptions.
+#include "editor/SynEditFoldedView.h"
+
+#include "editor/SynEdit.h"
+#include "editor/SynEditPointClasses.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace quillet {
+
+namespace {
+
+const TSynFoldActions kOpenFold{sfaOpen, sfaFold};
+
+} // namespace
+
+// ---- provider
+
+TSynCustomFoldHighlighter* TSynEditFoldProvider::Ready() {
+    if (!highlighter_) return nullptr;
+    highlighter_->ScanPendingLines(lines_);
+    return highlighter_;
+}
+
+bool TSynEditFoldProvider::SelectionSpans(int& firstIndex, int& lastIndex) const {
+    if (!selection_ || !selection_->HasSelection()) return false;
+    const TPoint a = selection_->AnchorPoint(), b = selection_->EndPoint();
+    firstIndex = std::min(a.y, b.y) - 1;
+    lastIndex = std::max(a.y, b.y) - 1;
+    return true;
+}
+
+bool TSynEditFoldProvider::CanFold() const {
+    int first = 0, last = 0;
+    return highlighter_ != nullptr || SelectionSpans(first, last);
+}
+
+TSynEditFoldLineCapabilities TSynEditFoldProvider::LineCapabilities(int index) {
+    TSynEditFoldLineCapabilities caps;
+    int first = 0, last = 0;
+    if (SelectionSpans(first, last)) {
+        if (first == last) {
+            if (index == first) caps.Include(cfSingleLineHide);
+        } else if (index == first) {
+            caps.Include(cfHideStart);
+        } else if (index == last) {
+            caps.Include(cfFoldEnd);
+        } else if (index > first && index < last) {
+            caps.Include(cfFoldBody);
+        }
+    }
+    TSynCustomFoldHighlighter* hl = Ready();
+    if (!hl || index < 0 || index >= lines_.Count()) return caps;
+    if (index > 0 && hl->NestedBlockCount(index - 1, 0) > 0) caps.Include(cfFoldBody);
+    if (hl->ClosedBlockCount(index, 0) > 0) caps += {cfFoldBody, cfFoldEnd};
+    if (hl->FoldNodeCount(index, {}) < 1) {
+        if (hl->OpenedBlockCount(index, 0) > 0) caps.Include(cfFoldStart);
+        return caps;
+    }
+    if (hl->FoldNodeCount(index, {sfaOpen, sfaFoldFold}) > 0) caps.Include(cfFoldStart);
+    if (hl->FoldNodeCount(index, {sfaOpen, sfaFoldHide}) > 0) caps.Include(cfHideStart);
+    if (hl->FoldNodeCount(index, {sfaFoldHide, sfaOneLineOpen}) > 0) caps += {cfHideStart, cfSingleLineHide};
+    return caps;
+}
+
+TFoldNodeClassifications TSynEditFoldProvider::LineClassification(int index) const {
+    int first = 0, last = 0;
+    if (SelectionSpans(first, last) && index == first) return {fncBlockSelection};
+    return {};
+}
+
+int TSynEditFoldProvider::FoldOpenCount(int index) {
+    int count = 0;
+    if (TSynCustomFoldHighlighter* hl = Ready(); hl && index >= 0 && index < lines_.Count()) {
+        count = hl->FoldNodeCount(index, kOpenFold);
+        if (count < 0) count = hl->OpenedBlockCount(index, 0);
+    }
+    int first = 0, last = 0;
+    if (SelectionSpans(first, last) && index == first) ++count;
+    return count;
+}
+
+TSynFoldNodeDesc TSynEditFoldProvider::FoldOpenInfo(int index, int k) {
+    TSynFoldNodeDesc desc;
+    TSynCustomFoldHighlighter* hl = Ready();
+    int highlighterCount = 0;
+    if (hl && index >= 0 && index < lines_.Count()) {
+        highlighterCount = hl->FoldNodeCount(index, kOpenFold);
+        const bool noNodes = highlighterCount < 0;
+        if (noNodes) highlighterCount = hl->OpenedBlockCount(index, 0);
+        if (k < highlighterCount) {
+            desc.lineCount = hl->FoldSpanLines(index, k);
+            if (!noNodes) {
+                const TSynFoldNodeInfo node = hl->FoldNodeAt(index, k, kOpenFold);
+                desc.column = node.TokenFrom + 1;
+                desc.columnLen = node.TokenTo - node.TokenFrom;
+                desc.foldTypeCompatible = std::intptr_t(node.CompatibleType);
+                desc.canFold = node.Actions.Contains(sfaFoldFold);
+                desc.canHide = node.Actions.Contains(sfaFoldHide);
+            }
+            return desc;
+        }
+    }
+    int first = 0, last = 0;
+    if (SelectionSpans(first, last) && index == first && k == highlighterCount) {
+        desc.lineCount = last - first;
+        desc.column = 1;
+        desc.classification = fncBlockSelection;
+        desc.canFold = false;
+        desc.canHide = true;
+    } else {
+        desc.lineCount = -1;
+    }
+    return desc;
+}
+
+std::vector<TSynFoldNodeInfo> TSynEditFoldProvider::NodeInfoList(int index) {
+    std::vector<TSynFoldNodeInfo> out;
+    TSynCustomFoldHighlighter* hl = Ready();
+    if (!hl || index < 0 || index >= lines_.Count()) return out;
+    const int count = hl->FoldNodeCount(index, kOpenFold);
+    for (int k = 0; k < count; ++k) out.push_back(hl->FoldNodeAt(index, k, kOpenFold));
+    return out;
+}
+
+TSynFoldNodeInfo TSynEditFoldProvider::ClosingNode(int index, int k) {
+    TSynFoldNodeInfo none;
+    none.Actions = {sfaInvalid};
+    TSynCustomFoldHighlighter* hl = Ready();
+    if (!hl || index < 0 || index >= lines_.Count()) return none;
+    const TSynFoldNodeInfo open = hl->FoldNodeAt(index, k, kOpenFold);
+    if (open.Actions.Contains(sfaInvalid)) return none;
+    const int lastLine = hl->FoldLastLine(index, k);
+    if (lastLine < index) return none;
+    const TSynFoldActions closing{sfaClose};
+    const int count = hl->FoldNodeCount(lastLine, closing);
+    for (int i = 0; i < count; ++i) {
+        const TSynFoldNodeInfo n = hl->FoldNodeAt(lastLine, i, closing);
+        if (lastLine == index && n.TokenFrom < open.TokenTo) continue;
+        if (n.Group == open.Group && n.FoldLevelBefore == open.FoldLevelAfter) return n;
+    }
+    if (lastLine != index)
+        DebugLog(Format("TSynFoldNodeInfoHelper.GotoNodeClosePos: Bad EndLineIdx=%d # Anode: StartLine=%d SrcLOffs=%d "
+                        "ColIdx=%d FoldCol=%d",
+                        lastLine, index, open.TokenFrom, k, open.TokenFrom + 1));
+    return none;
+}
+
+// ---- view
+
+TSynEditFoldedView::TSynEditFoldedView(TSynEditStrings& lines, TSynEditRowMap& rows)
+    : lines_(lines), rows_(rows), provider_(lines) {
+    foldedCodeColor_.Clear();
+    foldedCodeColor_.SetForeground(clGray);
+    foldedCodeColor_.SetFrameColor(clGray);
+    Subscribe();
+}
+
+TSynEditFoldedView::~TSynEditFoldedView() {
+    SetCaret(nullptr);
+    Unsubscribe();
+}
+
+void TSynEditFoldedView::Subscribe() {
+    lines_.Subscribe(TSynNotifyKind::LineCountChanged, this,
+                     TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
+                         if (lines_.InEditAction() > 0 || count == 0) return; // TextEdited tells more
+                         if (count > 0)
+                             LinesInsertedAtTextIndex(index, count, INT_MAX, true);
+                         else
+                             LinesDeletedAtTextIndex(index, -count, 1, true);
+                     }));
+    lines_.Subscribe(TSynNotifyKind::TextEdited, this,
+                     TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen, int lineBreaks,
+                                             const std::string&) { TextEdited(lineNo, byteX, byteLen, lineBreaks); }));
+    lines_.Subscribe(TSynNotifyKind::HighlightChanged, this,
+                     TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
+                         if (tree_.IsEmpty() && rowCache_.empty()) return;
+                         FixFoldingAtTextIndex(index, index + std::max(count, 1) - 1);
+                     }));
+    lines_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) { UnfoldAll(); }));
+    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
+        lines_.Subscribe(kind, this, TSimpleHandler([this](void*) { Lock(); }));
+    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
+        lines_.Subscribe(kind, this, TSimpleHandler([this](void*) { Unlock(); }));
+}
+
+void TSynEditFoldedView::Unsubscribe() {
+    for (TSynNotifyKind kind :
+         {TSynNotifyKind::LineCountChanged, TSynNotifyKind::TextEdited, TSynNotifyKind::HighlightChanged,
+          TSynNotifyKind::Cleared, TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun,
+          TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
+        lines_.Unsubscribe(kind, this);
+}
+
+void TSynEditFoldedView::SetCaret(TSynEditCaret* caret) {
+    if (caret_) caret_->RemoveChangeListener(this);
+    caret_ = caret;
+    if (caret_) caret_->AddChangeListener(this, [this](TSynEditPointBase&) { CaretMoved(); });
+}
+
+void TSynEditFoldedView::UpdateHighlighter() {
+    TSynCustomHighlighter* hl = highlighterSource_ ? highlighterSource_() : nullptr;
+    provider_.SetHighlighter(dynamic_cast<TSynCustomFoldHighlighter*>(hl));
+}
+
+void TSynEditFoldedView::CaretMoved() {
+    if (!caret_) return;
+    if (lockCount_ > 0) {
+        caretMovedWhileLocked_ = true;
+        return;
+    }
+    if (tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
+}
+
+void TSynEditFoldedView::Lock() { ++lockCount_; }
+
+void TSynEditFoldedView::Unlock() {
+    if (lockCount_ == 0 || --lockCount_ > 0) return;
+    if (pendingFirst_ >= 0) {
+        const int first = pendingFirst_, last = pendingLast_;
+        pendingFirst_ = pendingLast_ = -1;
+        FixFoldingAtTextIndex(first, last);
+    }
+    // Only a caret that moved opens folds: folding around a resting caret keeps the fold.
+    if (caretMovedWhileLocked_) {
+        caretMovedWhileLocked_ = false;
+        if (caret_ && tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
+    }
+    RefreshRows();
+}
+
+void TSynEditFoldedView::FoldChanged(int index) {
+    rowsValid_ = false;
+    if (lockCount_ == 0) RefreshRows();
+    if (OnFoldChanged) OnFoldChanged(std::max(index, 0));
+}
+
+// ---- rows
+
+int TSynEditFoldedView::DisplayNumber(int row) const {
+    const int index = TextIndexOfRow(row);
+    return index >= 0 ? index + 1 : -1;
+}
+
+TSynEditFoldLineCapabilities TSynEditFoldedView::LineCapabilities(int index) {
+    UpdateHighlighter();
+    TSynEditFoldLineCapabilities caps = provider_.LineCapabilities(index);
+    // A fold's hidden lines start below its line; a hide's start on the line below this one.
+    if (const TSynFoldHandle f = tree_.FoldStartingAt(index + 2); f.IsValid())
+        caps.Include(f.node->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
+    return caps;
+}
+
+bool TSynEditFoldedView::IsCollapsedAt(int index) const { return tree_.FoldStartingAt(index + 2).IsValid(); }
+
+void TSynEditFoldedView::EnsureRows() {
+    if (rowsValid_ && cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow()) return;
+    RefreshRows();
+}
+
+void TSynEditFoldedView::RefreshRows() {
+    UpdateHighlighter();
+    // Only a cache of the same window tells which rows changed; a scroll repaints anyway.
+    const bool compare = cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow();
+    std::vector<TRowInfo> old;
+    old.swap(rowCache_);
+    const int last = std::max(rows_.LinesInWindow(), 0) + 1;
+    rowCache_.reserve(std::size_t(last + 2));
+    int firstChanged = INT_MAX, lastChanged = -1;
+    for (int row = -1; row <= last; ++row) {
+        TRowInfo info;
+        info.index = TextIndexOfRow(row);
+        if (info.index >= 0) {
+            info.caps = LineCapabilities(info.index);
+            info.classes = provider_.LineClassification(info.index);
+            const TSynFoldHandle f = tree_.FoldStartingAt(info.index + 2);
+            if (f.IsValid()) info.classes.Include(f.node->classification);
+        }
+        const std::size_t slot = rowCache_.size();
+        if (compare && slot < old.size() && info.index >= 0 &&
+            (old[slot].index != info.index || old[slot].caps != info.caps || old[slot].classes != info.classes)) {
+            firstChanged = std::min(firstChanged, info.index + 1);
+            lastChanged = std::max(lastChanged, info.index + 1);
+        }
+        rowCache_.push_back(info);
+    }
+    cachedTop_ = rows_.TopLine();
+    cachedLinesInWindow_ = rows_.LinesInWindow();
+    rowsValid_ = true;
+    if (lastChanged >= 0 && OnInvalidateLines) OnInvalidateLines(firstChanged, lastChanged);
+}
+
+TSynEditFoldLineCapabilities TSynEditFoldedView::RowCapabilities(int row) {
+    EnsureRows();
+    const int slot = row + 1;
+    if (slot >= 0 && slot < int(rowCache_.size())) return rowCache_[std::size_t(slot)].caps;
+    const int index = TextIndexOfRow(row);
+    return index >= 0 ? LineCapabilities(index) : TSynEditFoldLineCapabilities{};
+}
+
+TFoldNodeClassifications TSynEditFoldedView::RowClassifications(int row) {
+    EnsureRows();
+    const int slot = row + 1;
+    if (slot >= 0 && slot < int(rowCache_.size())) return rowCache_[std::size_t(slot)].classes;
+    const int index = TextIndexOfRow(row);
+    return index >= 0 ? provider_.LineClassification(index) : TFoldNodeClassifications{};
+}
+
+// ---- folding
+
+void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnCount, bool skipExisting,
+                                         int visibleLines) {
+    UpdateHighlighter();
+    if (!provider_.CanFold() || index < 0 || index >= lines_.Count()) return;
+    visibleLines = visibleLines > 0 ? 1 : 0;
+    const int nodeCount = provider_.FoldOpenCount(index);
+    if (nodeCount <= 0) return;
+    const bool backwards = columnIndex < 0;
+    int k = backwards ? nodeCount + columnIndex : columnIndex;
+    int remaining = columnCount == 0 ? nodeCount : columnCount;
+    const int lineNo = index + 1;
+    bool changed = false;
+    while (remaining > 0 && k >= 0 && k < nodeCount) {
+        const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(index, k);
+        const int firstHidden = lineNo + visibleLines;
+        bool collapsed = false;
+        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(index + 1, index + 1))
+            if (r.foldIndex == k && (visibleLines == 1 || r.visibleLines == 0)) collapsed = true;
+        if (skipExisting && collapsed) {
+            k += backwards ? -1 : 1;
+            continue;
+        }
+        const int count = desc.lineCount + 1 - visibleLines;
+        if (count >= 1 && desc.lineCount >= 0) {
+            // A hide replaces a fold of the same node.
+            for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(index + 1, index + 1))
+                if (r.foldIndex == k && r.visibleLines != visibleLines && visibleLines == 0)
+                    tree_.RemoveFold(r.firstHidden, r.foldIndex);
+            TSynFoldRecord rec;
+            rec.firstHidden = firstHidden;
+            rec.lineCount = count;
+            rec.foldIndex = k;
+            rec.foldColumn = desc.column;
+            rec.foldColumnLen = desc.columnLen;
+            rec.foldTypeCompatible = desc.foldTypeCompatible;
+            rec.classification = desc.classification;
+            rec.visibleLines = visibleLines;
+            changed = tree_.Insert(rec) || changed;
+        }
+        --remaining;
+        k += backwards ? -1 : 1;
+    }
+    if (changed) FoldChanged(index);
+}
+
+void TSynEditFoldedView::RemoveFoldsOfLine(int index, int columnIndex, int columnCount, bool skipExisting,
+                                           int visibleLines, int& firstRemoved) {
+    std::vector<TSynFoldRecord> folds = tree_.FoldsWithKeywordIn(index + 1, index + 1);
+    if (folds.empty()) return;
+    if (columnCount == 0) {
+        for (const TSynFoldRecord& r : folds)
+            if (tree_.RemoveFold(r.firstHidden, r.foldIndex)) firstRemoved = std::min(firstRemoved, r.firstHidden);
+        return;
+    }
+    // Folds may carry indexes beyond the line's current nodes: they stay reachable.
+    int nodeCount = provider_.FoldOpenCount(index);
+    for (const TSynFoldRecord& r : folds) nodeCount = std::max(nodeCount, r.foldIndex + 1);
+    const bool backwards = columnIndex < 0;
+    int k = backwards ? nodeCount + columnIndex : columnIndex;
+    int remaining = columnCount;
+    while (remaining > 0 && k >= 0 && k < nodeCount) {
+        bool found = false;
+        for (const TSynFoldRecord& r : folds) {
+            if (r.foldIndex != k) continue;
+            if (skipExisting && visibleLines == 0 && r.visibleLines != 0) continue;
+            if (tree_.RemoveFold(r.firstHidden, r.foldIndex)) {
+                firstRemoved = std::min(firstRemoved, r.firstHidden);
+                found = true;
+            }
+        }
+        if (found || !skipExisting) --remaining;
+        k += backwards ? -1 : 1;
+    }
+}
+
+void TSynEditFoldedView::UnFoldAtTextIndex(int index, int columnIndex, int columnCount, bool skipExisting,
+                                           int visibleLines) {
+    UpdateHighlighter();
+    int firstRemoved = INT_MAX;
+    RemoveFoldsOfLine(index, columnIndex, columnCount, skipExisting, visibleLines, firstRemoved);
+    if (firstRemoved != INT_MAX) FoldChanged(std::max(0, firstRemoved - 2));
+}
+
+void TSynEditFoldedView::UnFoldHidingLine(int index) {
+    const int first = tree_.RemoveFoldsHiding(index + 1);
+    if (first > 0) FoldChanged(std::max(0, first - 2));
+}
+
+void TSynEditFoldedView::UnfoldAll() {
+    const bool had = !tree_.IsEmpty();
+    tree_.Clear();
+    if (had) FoldChanged(0);
+}
+
+void TSynEditFoldedView::FoldAll(int level, bool ignoreNested) {
+    UpdateHighlighter();
+    tree_.Clear();
+    TSynCustomFoldHighlighter* hl = provider_.Highlighter();
+    if (hl) {
+        hl->ScanPendingLines(lines_);
+        const int count = lines_.Count();
+        for (int i = 0; i < count; ++i) {
+            if (hl->OpenedBlockCount(i, 1) <= 0 || hl->NestedBlockCount(i, 1) <= level) continue;
+            const int opened = hl->OpenedBlockCount(i, 0);
+            const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(i, opened - 1);
+            if (desc.lineCount < 1 || !desc.canFold) continue;
+            TSynFoldRecord rec;
+            rec.firstHidden = i + 2;
+            rec.lineCount = desc.lineCount;
+            rec.foldIndex = opened - 1;
+            rec.foldColumn = desc.column;
+            rec.foldColumnLen = desc.columnLen;
+            rec.foldTypeCompatible = desc.foldTypeCompatible;
+            rec.classification = desc.classification;
+            tree_.Insert(rec);
+            if (ignoreNested) i += desc.lineCount;
+        }
+    }
+    FoldChanged(0);
+}
+
+void TSynEditFoldedView::ToggleAtTextIndex(int index) {
+    const TSynEditFoldLineCapabilities caps = LineCapabilities(index);
+    if (caps.Contains(cfCollapsedFold) || caps.Contains(cfCollapsedHide))
+        UnFoldAtTextIndex(index, -1, 0);
+    else if (caps.Contains(cfFoldStart))
+        FoldAtTextIndex(index, -1, 1);
+}
+
+namespace {
+
+// Lines walked up from a line to find the blocks open at it.
+constexpr int kMaxOpenFoldScan = 5000;
+
+} // namespace
+
+std::vector<TSynFoldOpenInfo> TSynEditFoldedView::OpenFolds(int index) {
+    UpdateHighlighter();
+    std::vector<TSynFoldOpenInfo> out;
+    TSynCustomFoldHighlighter* hl = provider_.Highlighter();
+    if (!hl || index < 0 || index >= lines_.Count()) return out;
+    for (int line = index; line >= 0 && line > index - kMaxOpenFoldScan; --line) {
+        const int nodes = provider_.FoldOpenCount(line);
+        for (int k = nodes - 1; k >= 0; --k) {
+            const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(line, k);
+            if (desc.lineCount < 0 || desc.classification == fncBlockSelection) continue;
+            if (line + desc.lineCount < index) continue;
+            TSynFoldOpenInfo info;
+            info.startIndex = line;
+            info.foldIndex = k;
+            info.column = desc.column;
+            info.columnLen = desc.columnLen;
+            info.nodeCount = nodes;
+            info.canFold = desc.canFold;
+            info.canHide = desc.canHide;
+            const std::string_view text = lines_.LineBytes(line);
+            if (desc.column >= 1 && desc.column - 1 < int(text.size()))
+                info.keyword = std::string(text.substr(std::size_t(desc.column - 1), std::size_t(std::max(desc.columnLen, 0))));
+            out.push_back(info);
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+int TSynEditFoldedView::OpenFoldCount(int index) { return int(OpenFolds(index).size()); }
+
+TSynFoldOpenInfo TSynEditFoldedView::OpenFoldInfo(int index, int k) {
+    const std::vector<TSynFoldOpenInfo> folds = OpenFolds(index);
+    return k >= 0 && k < int(folds.size()) ? folds[std::size_t(k)] : TSynFoldOpenInfo{};
+}
+
+// ---- edits
+
+void TSynEditFoldedView::TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks) {
+    const int index = lineNo - 1;
+    if (lineBreaks > 0) {
+        // Breaks at byteX of lineNo: the new lines follow it.
+        LinesInsertedAtTextIndex(lineNo, lineBreaks, byteX, false);
+    } else if (lineBreaks < 0) {
+        if (byteX <= 1)
+            LinesDeletedAtTextIndex(index, -lineBreaks, 1, false);
+        else
+            LinesDeletedAtTextIndex(lineNo, -lineBreaks, byteX, false);
+    } else if (byteLen != 0) {
+        AdjustColumns(index, byteX, byteLen);
+    }
+}
+
+void TSynEditFoldedView::LinesInsertedAtTextIndex(int index, int count, int bytePos, bool skipFix) {
+    if (count <= 0) return;
+    if (!tree_.IsEmpty()) tree_.LinesInserted(index + 1, count, bytePos);
+    rowsValid_ = false;
+    if (!skipFix) FixFoldingAtTextIndex(std::max(index - 1, 0), index + count);
+}
+
+void TSynEditFoldedView::LinesDeletedAtTextIndex(int index, int count, int bytePos, bool skipFix) {
+    if (count <= 0) return;
+    const bool had = !tree_.IsEmpty();
+    if (had) {
+        tree_.LinesDeleted(index + 1, count);
+        // The joined line's rest now follows the line above it.
+        if (bytePos > 1) tree_.ColumnsChanged(index, 1, bytePos - 1);
+    }
+    rowsValid_ = false;
+    if (!skipFix) FixFoldingAtTextIndex(std::max(index - 1, 0), index);
+    else if (had) FoldChanged(index);
+}
+
+void TSynEditFoldedView::AdjustColumns(int index, int bytePos, int count) {
+    if (!tree_.IsEmpty()) tree_.ColumnsChanged(index + 1, bytePos, count);
+    FixFoldingAtTextIndex(index, index);
+}
+
+void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
+    if (lastIndex < firstIndex) lastIndex = firstIndex;
+    rowsValid_ = false;
+    if (lockCount_ > 0 || inFix_) {
+        if (pendingFirst_ < 0) {
+            pendingFirst_ = firstIndex;
+            pendingLast_ = lastIndex;
+        } else {
+            pendingFirst_ = std::min(pendingFirst_, firstIndex);
+            pendingLast_ = std::max(pendingLast_, lastIndex);
+        }
+        return;
+    }
+    if (tree_.IsEmpty()) {
+        RefreshRows();
+        return;
+    }
+    inFix_ = true;
+    UpdateHighlighter();
+    int firstChanged = INT_MAX;
+    // Highlighter scans below may report more lines: those are handled in the same pass.
+    for (int pass = 0; pass < 4; ++pass) {
+        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(firstIndex + 1, lastIndex + 1)) {
+            const int index = r.KeywordLine() - 1;
+            if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
+            bool matched = false;
+            if (provider_.Highlighter() && index >= 0 && index < lines_.Count()) {
+                const std::vector<TSynFoldNodeInfo> nodes = provider_.NodeInfoList(index);
+                if (nodes.empty() && provider_.FoldOpenCount(index) > r.foldIndex) {
+                    const TSynFoldNodeDesc d = provider_.FoldOpenInfo(index, r.foldIndex);
+                    matched = std::abs(d.lineCount + 1 - r.visibleLines - r.lineCount) <= 1;
+                }
+                for (const TSynFoldNodeInfo& n : nodes) {
+                    if (matched) break;
+                    if (std::intptr_t(n.CompatibleType) != r.foldTypeCompatible) continue;
+                    const int column = n.TokenFrom + 1;
+                    if (std::abs(column - r.foldColumn) > std::max(r.foldColumnLen, 0)) continue;
+                    const int span = provider_.FoldOpenInfo(index, n.Index).lineCount + 1 - r.visibleLines;
+                    if (std::abs(span - r.lineCount) > 1) continue;
+                    matched = true;
+                    if (column != r.foldColumn) DebugLog("******** FixFolding: Adjusting x pos");
+                    if (column != r.foldColumn || n.Index != r.foldIndex) {
+                        // Re-store it with the node's place and size.
+                        tree_.RemoveFold(r.firstHidden, r.foldIndex);
+                        TSynFoldRecord fixed = r;
+                        fixed.foldColumn = column;
+                        fixed.foldIndex = n.Index;
+                        tree_.Insert(fixed);
+                        firstChanged = std::min(firstChanged, index);
+                    }
+                }
+            }
+            if (!matched && tree_.RemoveFold(r.firstHidden, r.foldIndex)) firstChanged = std::min(firstChanged, index);
+        }
+        if (pendingFirst_ < 0) break;
+        firstIndex = pendingFirst_;
+        lastIndex = pendingLast_;
+        pendingFirst_ = pendingLast_ = -1;
+    }
+    inFix_ = false;
+    if (firstChanged != INT_MAX)
+        FoldChanged(firstChanged);
+    else
+        RefreshRows();
+}
+
+// ---- fold descriptions
+
+namespace {
+
+void PutInt(std::string& out, int value) {
+    const auto v = std::uint32_t(value);
+    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+int GetInt(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+    return int(std::int32_t(v));
+}
+
+} // namespace
+
+std::string EncodeFoldDescription(const std::vector<TSynFoldDescRecord>& records) {
+    std::string out;
+    out.reserve(records.size() * 32);
+    for (const TSynFoldDescRecord& r : records) {
+        for (int v : {r.openLine, r.openFrom, r.openTo, r.closeLine, r.closeFrom, r.closeTo, r.blockType, r.lineCount})
+            PutInt(out, v);
+    }
+    return out;
+}
+
+std::vector<TSynFoldDescRecord> DecodeFoldDescription(std::string_view bytes) {
+    std::vector<TSynFoldDescRecord> out;
+    for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
+        TSynFoldDescRecord r;
+        r.openLine = GetInt(bytes, at);
+        r.openFrom = GetInt(bytes, at + 4);
+        r.openTo = GetInt(bytes, at + 8);
+        r.closeLine = GetInt(bytes, at + 12);
+        r.closeFrom = GetInt(bytes, at + 16);
+        r.closeTo = GetInt(bytes, at + 20);
+        r.blockType = GetInt(bytes, at + 24);
+        r.lineCount = GetInt(bytes, at + 28);
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColumn, int lastIndex, int lastColumn) {
+    UpdateHighlighter();
+    TSynCustomFoldHighlighter* hl = provider_.Highlighter();
+    if (!hl || tree_.IsEmpty()) return {};
+    if (lastIndex < 0) lastIndex = lines_.Count() - 1;
+    if (lastColumn < 0) lastColumn = INT_MAX;
+    std::vector<TSynFoldDescRecord> records;
+    bool adjust = true;
+    for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(firstIndex + 1, lastIndex + 1)) {
+        const int index = r.KeywordLine() - 1;
+        if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
+        const TSynFoldNodeInfo open = hl->FoldNodeAt(index, r.foldIndex, kOpenFold);
+        if (open.Actions.Contains(sfaInvalid)) continue;
+        if (index == firstIndex && firstColumn >= 2 && open.TokenFrom < firstColumn - 1) continue;
+        if (index > firstIndex) adjust = false;
+        const TSynFoldNodeInfo close = provider_.ClosingNode(index, r.foldIndex);
+        if (close.Actions.Contains(sfaInvalid)) continue;
+        if (close.Line > lastIndex || (close.Line == lastIndex && close.TokenTo > lastColumn - 1)) continue;
+        const int shift = adjust && index == firstIndex ? std::max(firstColumn - 1, 0) : 0;
+        TSynFoldDescRecord rec;
+        rec.openLine = index - firstIndex;
+        rec.openFrom = open.TokenFrom - shift;
+        rec.openTo = open.TokenTo - shift;
+        rec.closeLine = close.Line - firstIndex;
+        rec.closeFrom = close.TokenFrom;
+        rec.closeTo = close.TokenTo;
+        rec.blockType = int(std::intptr_t(open.BlockType));
+        rec.lineCount = r.lineCount;
+        records.push_back(rec);
+    }
+    return EncodeFoldDescription(records);
+}
+
+void TSynEditFoldedView::ApplyFoldDescription(int firstIndex, int firstColumn, std::string_view description) {
+    UpdateHighlighter();
+    TSynCustomFoldHighlighter* hl = provider_.Highlighter();
+    if (!hl) return;
+    int shift = firstColumn > 0 ? firstColumn - 1 : firstColumn;
+    for (const TSynFoldDescRecord& rec : DecodeFoldDescription(description)) {
+        if (rec.openLine > 0) shift = 0;
+        if (rec.openLine < 0) continue;
+        const long long line = (long long)firstIndex + rec.openLine;
+        if (line < 0 || line >= lines_.Count()) continue;
+        const int index = int(line);
+        const std::vector<TSynFoldNodeInfo> nodes = provider_.NodeInfoList(index);
+        const TSynFoldNodeInfo* node = nullptr;
+        for (const TSynFoldNodeInfo& n : nodes)
+            if ((long long)n.TokenFrom == (long long)rec.openFrom + shift) node = &n;
+        if (!node || node->Actions.Contains(sfaInvalid)) continue;
+        if ((long long)node->TokenTo != (long long)rec.openTo + shift) continue;
+        const int span = provider_.FoldOpenInfo(index, node->Index).lineCount;
+        const bool asFold = node->Actions.Contains(sfaFoldFold) && span == rec.lineCount;
+        const bool asHide = node->Actions.Contains(sfaFoldHide) && span + 1 == rec.lineCount;
+        if (!asFold && !asHide) continue;
+        const TSynFoldNodeInfo close = provider_.ClosingNode(index, node->Index);
+        if (close.Actions.Contains(sfaInvalid) || close.TokenFrom != rec.closeFrom || close.TokenTo != rec.closeTo)
+            continue;
+        FoldAtTextIndex(index, node->Index, 1, false, asHide && !asFold ? 0 : 1);
+    }
+}
+
+} // namespace quillet
+
+// ---- the control's fold commands
+
+namespace quillet {
+
+void TCustomSynEdit::FoldCommand(TSynEditorCommand command) {
+    TSynEditFoldedView& view = *foldedView_;
+    if (command >= EcFoldLevel1 && command <= EcFoldLevel9) {
+        view.FoldAll(command - EcFoldLevel1, false);
+    } else if (command == EcFoldLevel0) {
+        view.UnfoldAll();
+    } else if (command == EcFoldCurrent) {
+        const std::vector<TSynFoldOpenInfo> open = view.OpenFolds(CaretY() - 1);
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            if (!it->canFold) continue;
+            view.FoldAtTextIndex(it->startIndex, it->foldIndex, 1, false, 1);
+            SetLogicalCaretXY({1, it->startIndex + 1});
+            break;
+        }
+    } else if (command == EcUnFoldCurrent) {
+        view.UnFoldAtTextIndex(CaretY() - 1);
+    }
+    host_.Invalidate();
+}
+
+} // namespace quillet

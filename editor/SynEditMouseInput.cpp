@@ -1,0 +1,473 @@
+// The mouse state of one control: a press chooses an action; a captured move past the threshold
+// selects (scrolling on the timer while outside the text area) or drags the selection; the
+// release drops it, runs the release actions and offers the selection.
+#include "editor/SynEditMouseInput.h"
+
+#include "editor/SynEdit.h"
+#include "platform/timer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quillet {
+
+namespace {
+
+bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+
+// Empty, or only blanks and control characters.
+bool IsBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+const TSynStateFlags kPressFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting,
+                                 sfMouseDoneSelecting, sfIgnoreUpClick, sfDblClicked, sfTripleClicked,
+                                 sfQuadClicked, sfLeftGutterClick, sfRightGutterClick};
+
+} // namespace
+
+TSynEditMouseInput::TSynEditMouseInput(TCustomSynEdit& edit, TTimer& dragScrollTimer)
+    : edit_(edit), dragScrollTimer_(dragScrollTimer) {
+    textActions_.LoadDefaultActions();
+    selActions_.LoadDefaultActions();
+    dragScrollTimer_.SetOnTimer([this] { DragScrollTick(); });
+}
+
+void TSynEditMouseInput::RemoveHooks(const void* key) {
+    std::erase_if(searchHooks_, [key](const SearchHookEntry& e) { return e.key == key; });
+    std::erase_if(execHooks_, [key](const ExecHookEntry& e) { return e.key == key; });
+}
+
+int TSynEditMouseInput::SelectThresholdX() const { return std::max(2, std::min(4, edit_.CharWidth() / 2)); }
+int TSynEditMouseInput::SelectThresholdY() const { return std::max(2, std::min(4, edit_.LineHeight() / 2)); }
+
+TSynEditMouseActionInfo TSynEditMouseInput::MakeInfo(TMouseButton button, TShiftState shift, int x, int y,
+                                                     TSynMAClickDir dir) const {
+    TSynEditMouseActionInfo info;
+    info.button = button;
+    info.shift = shift;
+    info.mouseX = x;
+    info.mouseY = y;
+    info.clickCount = dir == cdDown ? ClickCountFromShift(shift) : pressClicks_;
+    info.dir = dir;
+    info.newCaretCell = edit_.PointToCell(std::max(x, edit_.TextAreaLeft(false)), y);
+    info.newCaretByte = edit_.TextView().CellPointToBytePoint(info.newCaretCell);
+    return info;
+}
+
+bool TSynEditMouseInput::InSelection(const TSynEditMouseActionInfo& info) const {
+    TSynEditSelection& selection = edit_.BlockSelection();
+    if (!selection.HasSelection()) return false;
+    const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
+    const TPoint p = info.newCaretByte;
+    if (p.y < first.y || p.y > last.y) return false;
+    switch (selection.ActiveMode()) {
+    case smLine: return true;
+    case smColumn: {
+        int leftCellX = 0, rightCellX = 0;
+        selection.ColumnCells(leftCellX, rightCellX);
+        return info.newCaretCell.x >= leftCellX && info.newCaretCell.x < rightCellX;
+    }
+    default: return !Before(p, first) && Before(p, last);
+    }
+}
+
+// ---- choosing and running actions
+
+bool TSynEditMouseInput::SearchActions(TSynEditMouseActionInfo& info, bool inGutter) {
+    const TSynMouseActionRunner run = [this](const TSynEditMouseActions& list, TSynEditMouseActionInfo& i) {
+        return RunMouseActions(list, i);
+    };
+    for (int k = int(searchHooks_.size()) - 1; k >= 0; --k) {
+        const TSynMouseSearchHook hook = searchHooks_[std::size_t(k)].hook; // may remove itself
+        if (hook(info, run)) return true;
+        k = std::min(k, int(searchHooks_.size()));
+    }
+    if (inGutter) return edit_.GutterMouseAction(info);
+    if (InSelection(info) && RunMouseActions(selActions_, info)) return true;
+    return RunMouseActions(textActions_, info);
+}
+
+bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list, TSynEditMouseActionInfo& info) {
+    const TSynEditMouseAction* found = list.ChooseAction(info);
+    while (found) {
+        const TSynEditMouseAction chosen = *found; // a command may change the list
+        bool caretKept = false;
+        TSynEditSelection& selection = edit_.BlockSelection();
+        if (chosen.command == mcContextMenu && selection.HasSelection() && !selection.PersistentBlock()) {
+            switch (chosen.option) {
+            case 0: caretKept = true; break;
+            case 1: caretKept = InSelection(info); break;
+            default: break;
+            }
+        }
+        bool handled = false;
+        for (int k = int(execHooks_.size()) - 1; k >= 0 && !handled; --k) {
+            const TSynMouseExecHook hook = execHooks_[std::size_t(k)].hook; // may remove itself
+            handled = hook(chosen, info);
+            k = std::min(k, int(execHooks_.size()));
+        }
+        if (!handled) handled = edit_.GutterHandleAction(chosen, info);
+        if (!handled) handled = RunCommand(chosen, info, caretKept);
+        if (handled) {
+            if (chosen.moveCaret && !caretKept && !info.caretDone) MoveCaret(info);
+            return true;
+        }
+        found = list.ChooseAction(info, &chosen);
+    }
+    return false;
+}
+
+void TSynEditMouseInput::MoveCaret(TSynEditMouseActionInfo& info) {
+    edit_.MoveCaretTo(info.newCaretCell);
+    info.caretDone = true;
+}
+
+bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info,
+                                    bool caretKept) {
+    switch (action.command) {
+    case mcNone: return true;
+    case mcBeginSelection:
+    case mcBeginColumnSelection:
+    case mcBeginLineSelection: BeginSelection(action, info); return true;
+    case mcSelectWord:
+        if (action.moveCaret) MoveCaret(info);
+        edit_.SelectWordAt(info.newCaretByte);
+        edit_.Host().SetMouseCapture(false);
+        return true;
+    case mcSelectLine:
+        if (action.moveCaret) MoveCaret(info);
+        SelectLine(info.newCaretByte.y, action.option == 1);
+        edit_.Host().SetMouseCapture(false);
+        return true;
+    case mcSelectParagraph:
+        if (action.moveCaret) MoveCaret(info);
+        SelectParagraph(info.newCaretByte.y);
+        edit_.Host().SetMouseCapture(false);
+        return true;
+    case mcBeginDragMove:
+        if (!edit_.SelAvail() || edit_.SelectionMode() != smNormal) return false;
+        flags_.Include(sfWaitForDragging);
+        edit_.Host().SetMouseCapture(true);
+        return true;
+    case mcPastePrimary: return PastePrimary(action, info);
+    case mcFollowLink:
+        if (!edit_.MarkupCtrlMouse().IsMouseOverLink() || !edit_.OnClickLink) return false;
+        edit_.OnClickLink(edit_, info.button, info.shift, info.mouseX, info.mouseY);
+        return true;
+    case mcContextMenu: {
+        if (action.moveCaret && !caretKept) MoveCaret(info);
+        bool handled = false;
+        if (edit_.OnContextPopup) edit_.OnContextPopup(edit_, {info.mouseX, info.mouseY}, handled);
+        if (!handled) {
+            contextMenuPending_ = true;
+            contextMenuPoint_ = {info.mouseX, info.mouseY};
+        }
+        return true;
+    }
+    case mcRunEditorCommand:
+        if (action.moveCaret) MoveCaret(info);
+        edit_.RunCommand(TSynEditorCommand(action.option));
+        return true;
+    default: return false;
+    }
+}
+
+void TSynEditMouseInput::BeginSelection(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) {
+    TSynEditSelection& selection = edit_.BlockSelection();
+    // Shift+click (option 1) extends the selection from its anchor instead of starting anew.
+    selection.SetExtendsWithCaret(action.option == 1);
+    if (action.moveCaret) MoveCaret(info);
+    switch (action.command) {
+    case mcBeginColumnSelection: mouseSelectionMode_ = smColumn; break;
+    case mcBeginLineSelection: mouseSelectionMode_ = smLine; break;
+    default: mouseSelectionMode_ = selection.DefaultMode(); break;
+    }
+    if (action.option == 1) selection.SetActiveMode(mouseSelectionMode_);
+    if (mouseSelectionMode_ == smLine) {
+        const int lineNo = edit_.CaretY();
+        const TPoint lineEnd{int(edit_.TextView().LineBytes(lineNo - 1).size()) + 1, lineNo};
+        edit_.SetCaretAndSelection(lineEnd, {1, lineNo}, lineEnd, smLine);
+    }
+    flags_.Include(sfWaitForMouseSelecting);
+    edit_.Host().SetMouseCapture(true);
+}
+
+void TSynEditMouseInput::SelectLine(int lineNo, bool withLineEnd) {
+    const int count = edit_.LineCount();
+    if (count == 0) return;
+    lineNo = std::clamp(lineNo, 1, count);
+    const TPoint end = withLineEnd && lineNo < count
+                           ? TPoint{1, lineNo + 1}
+                           : TPoint{int(edit_.TextView().LineBytes(lineNo - 1).size()) + 1, lineNo};
+    edit_.SetCaretAndSelection(end, {1, lineNo}, end, smNormal);
+}
+
+// A paragraph is the run of non-blank lines around the line; a blank line is a paragraph of its own.
+void TSynEditMouseInput::SelectParagraph(int lineNo) {
+    const TSynEditStrings& text = edit_.TextView();
+    const int count = text.Count();
+    if (count == 0) return;
+    lineNo = std::clamp(lineNo, 1, count);
+    int first = lineNo, last = lineNo;
+    if (!IsBlankLine(text.LineBytes(lineNo - 1))) {
+        while (first > 1 && !IsBlankLine(text.LineBytes(first - 2))) --first;
+        while (last < count && !IsBlankLine(text.LineBytes(last))) ++last;
+    }
+    const TPoint end{int(text.LineBytes(last - 1).size()) + 1, last};
+    edit_.SetCaretAndSelection(end, {1, first}, end, smNormal);
+}
+
+bool TSynEditMouseInput::PastePrimary(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) {
+    TClipboard& clipboard = edit_.Host().Clipboard();
+    if (edit_.ReadOnly() || !clipboard.Supports(ctPrimarySelection) || !clipboard.HasText(ctPrimarySelection))
+        return false;
+    if (action.moveCaret) MoveCaret(info);
+    if (!edit_.BlockSelection().PersistentBlock()) edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
+    edit_.PastePrimarySelection();
+    return true;
+}
+
+void TSynEditMouseInput::ShowPendingContextMenu() {
+    if (!contextMenuPending_) return;
+    contextMenuPending_ = false;
+    edit_.Host().PopupMenu(contextMenuPoint_);
+}
+
+// ---- press, move, release
+
+void TSynEditMouseInput::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    ShowCursorAgain();
+    pressPoint_ = {x, y};
+    lastMouse_ = {x, y};
+    flags_ -= kPressFlags;
+    contextMenuPending_ = false;
+    StopMouseWork();
+    TSynEditMouseActionInfo info = MakeInfo(button, shift, x, y, cdDown);
+    pressClicks_ = info.clickCount;
+    if (pressClicks_ == ccDouble) flags_.Include(sfDblClicked);
+    if (pressClicks_ == ccTriple) flags_.Include(sfTripleClicked);
+    if (pressClicks_ == ccQuad) flags_.Include(sfQuadClicked);
+    const bool inGutter = x < edit_.TextAreaLeft(false);
+    if (inGutter) flags_.Include(sfLeftGutterClick);
+    {
+        TSynPaintLockGuard lock(edit_);
+        SearchActions(info, inGutter);
+    }
+    ShowPendingContextMenu();
+    edit_.Host().SetFocus();
+}
+
+void TSynEditMouseInput::MouseMove(TShiftState shift, int x, int y) {
+    ShowCursorAgain();
+    lastMouse_ = {x, y};
+    if (flags_.Contains(sfWaitForDragging) &&
+        (std::abs(x - pressPoint_.x) > edit_.Host().DragThreshold() ||
+         std::abs(y - pressPoint_.y) > edit_.Host().DragThreshold())) {
+        flags_.Exclude(sfWaitForDragging);
+        flags_.Include(sfIsDragging);
+        edit_.MarkupCtrlMouse().Reset();
+    }
+    if (flags_.Contains(sfIsDragging)) {
+        edit_.Host().SetCursorShape((shift & ssCtrl) ? crMultiDrag : crDrag);
+        return;
+    }
+    if (flags_.Contains(sfWaitForMouseSelecting) && (std::abs(x - pressPoint_.x) >= SelectThresholdX() ||
+                                                     std::abs(y - pressPoint_.y) >= SelectThresholdY())) {
+        flags_.Exclude(sfWaitForMouseSelecting);
+        flags_.Include(sfMouseSelecting);
+        edit_.BlockSelection().SetActiveMode(mouseSelectionMode_);
+    }
+    if (flags_.Contains(sfMouseSelecting)) {
+        ExtendSelectionTo(x, y);
+        UpdateDragScroll(x, y);
+        return;
+    }
+    edit_.MarkupCtrlMouse().UpdateCtrlMouse(shift, x, y);
+}
+
+void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    ShowCursorAgain();
+    lastMouse_ = {x, y};
+    dragScrollTimer_.SetEnabled(false);
+    scrollDelta_ = {};
+    edit_.Host().SetMouseCapture(false);
+    const bool dragged = flags_.Contains(sfIsDragging);
+    const bool selected = flags_.Contains(sfMouseSelecting);
+    if (flags_.Contains(sfWaitForDragging)) {
+        // A press in the selection that never became a drag is a plain click.
+        TSynPaintLockGuard lock(edit_);
+        edit_.MoveCaretTo(edit_.PointToCell(std::max(x, edit_.TextAreaLeft(false)), y));
+        edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
+    }
+    if (dragged) {
+        edit_.Host().SetCursorShape(crIBeam);
+        if (x >= edit_.TextAreaLeft(false) && x < edit_.Host().ClientWidth() && y >= 0 &&
+            y < edit_.Host().ClientHeight())
+            DropSelection(x, y, (shift & ssCtrl) != 0);
+    }
+    flags_ -= TSynStateFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting};
+    if (selected) flags_.Include(sfMouseDoneSelecting);
+    if (edit_.SelAvail()) edit_.OfferPrimarySelection();
+    if (!dragged && !selected) {
+        TSynEditMouseActionInfo info = MakeInfo(button, shift, x, y, cdUp);
+        TSynPaintLockGuard lock(edit_);
+        SearchActions(info, flags_.Contains(sfLeftGutterClick));
+    }
+    ShowPendingContextMenu();
+}
+
+void TSynEditMouseInput::MouseLeave() {
+    if (flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
+    lastMouse_ = {-1, -1}; // a modifier pressed now is not meant for a word under the mouse
+    edit_.MarkupCtrlMouse().Reset();
+}
+
+void TSynEditMouseInput::ModifiersChanged(TShiftState shift) {
+    if (lastMouse_.x < 0 || flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
+    edit_.MarkupCtrlMouse().UpdateCtrlMouse(shift, lastMouse_.x, lastMouse_.y);
+}
+
+void TSynEditMouseInput::HideCursorWhileTyping() {
+    if (flags_.Contains(sfHideCursor)) return;
+    flags_.Include(sfHideCursor);
+    pointerHidden_ = edit_.Options2().Contains(eoAutoHideCursor);
+    if (pointerHidden_) edit_.Host().SetCursorShape(crNone);
+}
+
+void TSynEditMouseInput::ShowCursorAgain() {
+    if (!flags_.Contains(sfHideCursor)) return;
+    flags_.Exclude(sfHideCursor);
+    if (pointerHidden_) edit_.Host().SetCursorShape(crIBeam);
+    pointerHidden_ = false;
+}
+
+void TSynEditMouseInput::FocusChanged() {
+    ShowCursorAgain();
+    lastMouse_ = {-1, -1};
+}
+
+void TSynEditMouseInput::StopMouseWork() {
+    dragScrollTimer_.SetEnabled(false);
+    scrollDelta_ = {};
+}
+
+// ---- selecting by dragging
+
+void TSynEditMouseInput::ExtendSelectionTo(int x, int y) {
+    const int left = edit_.TextAreaLeft(false);
+    const int right = std::max(edit_.Host().ClientWidth() - 1, left);
+    const int bottom = std::max(edit_.VisibleRows() * edit_.LineHeight() - 1, 0);
+    const TPoint cell = edit_.PointToCell(std::clamp(x, left, right), std::clamp(y, 0, bottom));
+    TSynPaintLockGuard lock(edit_);
+    edit_.BlockSelection().SetExtendsWithCaret(true);
+    edit_.MoveCaretTo({std::max(cell.x, 1), cell.y});
+}
+
+// Beyond an edge the scroll counts one cell (or line) for being outside and one for each whole
+// cell further out.
+void TSynEditMouseInput::UpdateDragScroll(int x, int y) {
+    const int left = edit_.TextAreaLeft(false);
+    const int right = edit_.Host().ClientWidth();
+    const int bottom = edit_.VisibleRows() * edit_.LineHeight();
+    const int cw = std::max(edit_.CharWidth(), 1), lh = std::max(edit_.LineHeight(), 1);
+    TPoint delta;
+    if (x < left) delta.x = (x - left) / cw - 1;
+    else if (x >= right) delta.x = (x - right) / cw + 1;
+    if (y < 0) delta.y = y / lh - 1;
+    else if (y >= bottom) delta.y = (y - bottom) / lh + 1;
+    scrollDelta_ = delta;
+    dragScrollTimer_.SetEnabled(delta.x != 0 || delta.y != 0);
+}
+
+void TSynEditMouseInput::DragScrollTick() {
+    if (!flags_.Contains(sfMouseSelecting) || (scrollDelta_.x == 0 && scrollDelta_.y == 0)) {
+        dragScrollTimer_.SetEnabled(false);
+        return;
+    }
+    TSynPaintLockGuard lock(edit_);
+    if (scrollDelta_.y != 0) edit_.SetViewTopLine(edit_.ViewTopLine() + scrollDelta_.y);
+    if (scrollDelta_.x != 0) edit_.SetViewLeftColumn(edit_.ViewLeftColumn() + scrollDelta_.x);
+    ExtendSelectionTo(lastMouse_.x, lastMouse_.y);
+}
+
+// ---- dropping
+
+void TSynEditMouseInput::DropSelection(int x, int y, bool copy) {
+    TSynEditSelection& selection = edit_.BlockSelection();
+    if (edit_.ReadOnly() || !selection.HasSelection()) return;
+    TPoint drop = edit_.PointToTextPosition(std::max(x, edit_.TextAreaLeft(false)), y);
+    drop.x = std::clamp(drop.x, 1, int(edit_.TextView().LineBytes(drop.y - 1).size()) + 1);
+    const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
+    const bool inside = Before(first, drop) && Before(drop, last);
+    if (inside || (!copy && (drop == first || drop == last))) return;
+    const std::string text = selection.SelectedText();
+    TSynPaintLockGuard lock(edit_);
+    TSynUndoBlock block(edit_.TextBuffer().Undos());
+    if (!copy) {
+        edit_.SetSelTextPrimitive(smNormal, {});
+        // The removed text no longer stands before a drop point behind it.
+        if (Before(last, drop) || drop == last) {
+            if (drop.y == last.y) {
+                drop.x = first.x + (drop.x - last.x);
+                drop.y = first.y;
+            } else {
+                drop.y -= last.y - first.y;
+            }
+        }
+    }
+    edit_.SetLogicalCaretXY(drop);
+    selection.CollapseTo(drop);
+    edit_.SetSelTextPrimitive(smNormal, text);
+    const TPoint end = edit_.LogicalCaretXY();
+    edit_.SetCaretAndSelection(end, drop, end, smNormal);
+}
+
+// ---- options
+
+void TSynEditMouseInput::OptionsChanged(TSynEditorOptions changed, TSynEditorOptions now) {
+    auto deleteCommand = [](TSynEditMouseActions& list, TSynEditorMouseCommand command) {
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (list.Items(i).command == command) list.Delete(i);
+    };
+    auto addOnce = [](TSynEditMouseActions& list, const TSynEditMouseAction& action) {
+        const auto& items = list.Actions();
+        if (std::find(items.begin(), items.end(), action) == items.end()) list.Add(action);
+    };
+    if (changed.Contains(eoShowCtrlMouseLinks)) {
+        if (now.Contains(eoShowCtrlMouseLinks))
+            addOnce(textActions_, {ssCtrl, ssShift | ssAlt | ssCtrl, mbLeft, ccSingle, cdUp, mcFollowLink, false, 0, 0});
+        else
+            deleteCommand(textActions_, mcFollowLink);
+        edit_.MarkupCtrlMouse().Reset();
+    }
+    if (changed.Contains(eoDragDropEditing)) {
+        if (now.Contains(eoDragDropEditing))
+            addOnce(selActions_, {0, 0, mbLeft, ccSingle, cdDown, mcBeginDragMove, false, 0, 0});
+        else
+            deleteCommand(selActions_, mcBeginDragMove);
+    }
+    if (changed.Contains(eoAltSetsColumnMode)) {
+        if (now.Contains(eoAltSetsColumnMode)) {
+            const TShiftState shiftAlt = ssShift | ssAlt;
+            addOnce(textActions_, {ssAlt, shiftAlt, mbLeft, ccSingle, cdDown, mcBeginColumnSelection, true, 0, 0});
+            addOnce(textActions_, {shiftAlt, shiftAlt, mbLeft, ccSingle, cdDown, mcBeginColumnSelection, true, 1, 0});
+        } else {
+            deleteCommand(textActions_, mcBeginColumnSelection);
+        }
+    }
+    const bool rightMoves = changed.Contains(eoRightMouseMovesCursor);
+    const bool doubleLine = changed.Contains(eoDoubleClickSelectsLine);
+    if (!rightMoves && !doubleLine) return;
+    TSynMouseActionsUpdate update(textActions_);
+    for (int i = 0; i < textActions_.Count(); ++i) {
+        TSynEditMouseAction action = textActions_.Items(i);
+        if (rightMoves && action.button == mbRight) action.moveCaret = now.Contains(eoRightMouseMovesCursor);
+        if (doubleLine && action.button == mbLeft && action.clickCount == ccDouble && action.shift == 0 &&
+            (action.command == mcSelectWord || action.command == mcSelectLine))
+            action.command = now.Contains(eoDoubleClickSelectsLine) ? mcSelectLine : mcSelectWord;
+        textActions_.SetItem(i, action);
+    }
+}
+
+} // namespace quillet

@@ -1,0 +1,372 @@
+// Language selection by extension and the Run command, through the main window with scripted
+// dialogs and a recording launcher.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/application.h"
+#include "app/editor_unit.h"
+#include "app/run_command.h"
+#include "editor/SynEdit.h"
+#include "highlight/SynHighlighterAny.h"
+#include "highlight/SynHighlighterBat.h"
+#include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
+#include "highlight/SynHighlighterVB.h"
+#include "highlight/SynHighlighterXML.h"
+#include "tests/support/fake_launcher.h"
+#include "tests/support/qt_test_app.h"
+
+namespace quillet::langrun {
+namespace {
+
+using Words = std::vector<std::string>;
+
+// Save and open dialogs answered from queues; errors and questions recorded.
+struct TLangRunDialogs final : TQuilletDialogs {
+    std::deque<std::optional<std::string>> openNames, saveNames;
+    std::vector<std::string> errors;
+    int saveDialogs = 0;
+
+    bool Confirm(const std::string&) override { return true; }
+    std::optional<std::string> OpenFileName() override { return Take(openNames); }
+    std::optional<std::string> SaveFileName() override {
+        ++saveDialogs;
+        return Take(saveNames);
+    }
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+
+    static std::optional<std::string> Take(std::deque<std::optional<std::string>>& queue) {
+        if (queue.empty()) return std::nullopt;
+        std::optional<std::string> answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+struct TWindow {
+    TLangRunDialogs* dialogs = nullptr;
+    test::TFakeLauncher* launcher = nullptr;
+    std::unique_ptr<TQuillet> window;
+
+    explicit TWindow(std::vector<std::string> arguments = {}) {
+        auto d = std::make_unique<TLangRunDialogs>();
+        dialogs = d.get();
+        window = std::make_unique<TQuillet>(std::move(arguments), nullptr, std::move(d));
+        auto l = std::make_unique<test::TFakeLauncher>();
+        launcher = l.get();
+        window->Process1 = std::move(l);
+    }
+    [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return window->SynEdit().Highlighter(); }
+    [[nodiscard]] std::string ExtBox() const { return window->editExt->text().toStdString(); }
+    void Open(const std::string& path) const {
+        dialogs->openNames.push_back(path);
+        window->btnOpen->click();
+    }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void TypeInto(QWidget* to, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &release);
+}
+
+void TypeInto(QWidget* to, const std::string& text) {
+    for (const char c : text) TypeInto(to, 0, QString(QChar(c)));
+}
+
+class LangRun : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    [[nodiscard]] std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+    std::string File(const std::string& name, const std::string& bytes = "x\n") const {
+        WriteFile(Path(name), bytes);
+        return Path(name);
+    }
+};
+
+// Every extension of the table, opened from a file, attaches its row's component; a file whose
+// extension is in no row keeps what was attached and still shows its extension.
+TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
+    TWindow w;
+    const TQuillet& q = *w.window;
+    const std::vector<std::pair<std::string, TSynCustomHighlighter*>> table = {
+        {"a.py", q.SynPythonSyn1.get()},   {"a.c", q.SynCppSyn1.get()},     {"a.h", q.SynCppSyn1.get()},
+        {"a.cpp", q.SynCppSyn1.get()},     {"a.hpp", q.SynCppSyn1.get()},   {"a.cxx", q.SynCppSyn1.get()},
+        {"a.hxx", q.SynCppSyn1.get()},     {"a.css", q.SynCssSyn1.get()},   {"a.html", q.SynHTMLSyn1.get()},
+        {"a.xml", q.SynXMLSyn1.get()},     {"a.bas", q.SynVBSyn1.get()},    {"a.vb", q.SynVBSyn1.get()},
+        {"a.sql", q.SynSQLSyn1.get()},     {"a.bat", q.SynBatSyn1.get()},   {"a.pas", q.SynFreePascalSyn1.get()},
+        {"a.pp", q.SynFreePascalSyn1.get()}, {"a.ini", q.SynIniSyn1.get()}, {"a.java", q.SynJavaSyn1.get()},
+        {"a.pl", q.SynPerlSyn1.get()},     {"a.pm", q.SynPerlSyn1.get()},   {"a.php", q.SynPHPSyn1.get()},
+        {"a.tex", q.SynTeXSyn1.get()},     {"a.sh", q.SynUNIXShellScriptSyn1.get()},
+        {"a.ixo", q.SynIxoSyn1.get()},
+    };
+    for (const auto& [name, component] : table) {
+        w.Open(File(name));
+        EXPECT_EQ(w.Highlighter(), component) << name;
+        EXPECT_EQ(w.ExtBox(), name.substr(1)) << name;
+    }
+
+    struct Kept {
+        std::string path, ext;
+        TSynCustomHighlighter* attached;
+    };
+    ASSERT_EQ(::mkdir(Path("my.dir").c_str(), 0700), 0);
+    const Kept kept[] = {
+        {File("x.cpp"), ".cpp", q.SynCppSyn1.get()},
+        {File("notes.txt"), ".txt", q.SynCppSyn1.get()},
+        {File("page.htm"), ".htm", q.SynCppSyn1.get()}, // only in the stored filters
+        {File("page.html"), ".html", q.SynHTMLSyn1.get()},
+        {File("PAGE.HTML"), ".HTML", q.SynHTMLSyn1.get()},
+        {File("x.cpp"), ".cpp", q.SynCppSyn1.get()},
+        {File(".bashrc"), ".bashrc", q.SynCppSyn1.get()},
+        {File("my.dir/readme"), "", q.SynCppSyn1.get()},
+        {File("archive.tar.sh"), ".sh", q.SynUNIXShellScriptSyn1.get()},
+        {File("back\\slash.d\\name"), "", q.SynUNIXShellScriptSyn1.get()},
+    };
+    for (const Kept& k : kept) {
+        w.Open(k.path);
+        EXPECT_EQ(w.window->CurrentFileName(), k.path);
+        EXPECT_EQ(w.Highlighter(), k.attached) << k.path;
+        EXPECT_EQ(w.ExtBox(), k.ext) << k.path;
+    }
+    EXPECT_TRUE(w.dialogs->errors.empty());
+}
+
+TEST_F(LangRun, SavingUnderANewNameChoosesByTheNewExtension) {
+    TWindow w({File("query.sql")});
+    EXPECT_EQ(w.Highlighter(), w.window->SynSQLSyn1.get());
+    w.dialogs->saveNames = {Path("query.ini"), Path("query.txt")};
+    w.window->btnSaveAs->click();
+    EXPECT_EQ(w.Highlighter(), w.window->SynIniSyn1.get());
+    EXPECT_EQ(w.ExtBox(), ".ini");
+    w.window->btnSaveAs->click();
+    EXPECT_EQ(w.Highlighter(), w.window->SynIniSyn1.get());
+    EXPECT_EQ(w.ExtBox(), ".txt");
+    w.window->btnSaveAs->click(); // cancelled: nothing changes
+    EXPECT_EQ(w.ExtBox(), ".txt");
+    EXPECT_EQ(w.window->CurrentFileName(), Path("query.txt"));
+}
+
+// The highlighter follows the extension box as it is typed, from its first complete extension;
+// typing in the path box re-applies the extension box, which changes nothing.
+TEST_F(LangRun, TypingInTheExtensionBoxSwitchesAtTheFirstCompleteExtension) {
+    TWindow w;
+    const TQuillet& q = *w.window;
+    struct Step {
+        int key;
+        const char* text;
+        const char* box;
+        TSynCustomHighlighter* attached;
+    };
+    const Step steps[] = {
+        {0, ".", ".", nullptr},
+        {0, "p", ".p", nullptr},
+        {0, "y", ".py", q.SynPythonSyn1.get()},
+        {Qt::Key_Backspace, "", ".p", q.SynPythonSyn1.get()},
+        {0, "l", ".pl", q.SynPerlSyn1.get()},
+        {0, "x", ".plx", q.SynPerlSyn1.get()},
+        {Qt::Key_Backspace, "", ".pl", q.SynPerlSyn1.get()},
+        {Qt::Key_Backspace, "", ".p", q.SynPerlSyn1.get()},
+        {0, "P", ".pP", q.SynPerlSyn1.get()},
+    };
+    for (const Step& s : steps) {
+        TypeInto(q.editExt, s.key, QString::fromLatin1(s.text));
+        EXPECT_EQ(w.ExtBox(), s.box);
+        EXPECT_EQ(w.Highlighter(), s.attached) << s.box;
+    }
+    TypeInto(q.editPath, "/usr/bin/python3");
+    EXPECT_EQ(q.editPath->text(), QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(w.ExtBox(), ".pP");
+    EXPECT_EQ(w.Highlighter(), q.SynPerlSyn1.get());
+    q.editExt->setText(QStringLiteral(".tex"));
+    EXPECT_EQ(w.Highlighter(), q.SynTeXSyn1.get());
+}
+
+TEST(RunCommandWords, SplitAtBlanksWithQuotesGrouping) {
+    const std::pair<std::string, Words> cases[] = {
+        {"", {}},
+        {" \t\r\n ", {}},
+        {"/usr/bin/python3", {"/usr/bin/python3"}},
+        {"  python3 \t-u\n-W  error ", {"python3", "-u", "-W", "error"}},
+        {"\"/opt/my tools/run\" --flag", {"/opt/my tools/run", "--flag"}},
+        {"'it''s' \"a 'b' c\" 'x \"y\"'", {"its", "a 'b' c", "x \"y\""}},
+        {"pre\"mid dle\"post", {"premid dlepost"}},
+        {"\"\" ''", {"", ""}},
+        {"run 'open to the end", {"run", "open to the end"}},
+    };
+    for (const auto& [text, words] : cases) EXPECT_EQ(SplitCommandWords(text), words) << text;
+}
+
+TEST(RunCommandWords, DirectoryIsTheTextBeforeTheLastSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/python3", "/usr/bin"}, {"/python3", "/"},       {"/", "/"},
+        {"python3 -u", ""},               {"", ""},                {"./run.sh", "."},
+        {"C:\\tools\\run.exe", "C:\\tools"}, {"/usr/bin/env python3 /x/y", "/usr/bin/env python3 /x"},
+    };
+    for (const auto& [text, directory] : cases) EXPECT_EQ(RunDirectory(text), directory) << text;
+    EXPECT_EQ(AbsoluteFileName("a b.sh", "/home/u"), "/home/u/a b.sh");
+    EXPECT_EQ(AbsoluteFileName("-x.py", "/"), "/-x.py");
+    EXPECT_EQ(AbsoluteFileName("/etc/hosts", "/home/u"), "/etc/hosts");
+    EXPECT_EQ(AbsoluteFileName("", "/home/u"), "");
+}
+
+TEST(RunCommandTerminal, FirstExecutableOnTheSearchPathElseXterm) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    for (const char* sub : {"/plain", "/exec", "/subdir", "/subdir/x-terminal-emulator"})
+        ASSERT_EQ(::mkdir((root + sub).c_str(), 0700), 0);
+    WriteFile(root + "/plain/x-terminal-emulator", "#!/bin/sh\n");
+    WriteFile(root + "/exec/x-terminal-emulator", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod((root + "/exec/x-terminal-emulator").c_str(), 0700), 0);
+    // A file that is not executable is passed over, except by root, who may execute any file
+    // with one execute bit: give it none.
+    ASSERT_EQ(::chmod((root + "/plain/x-terminal-emulator").c_str(), 0600), 0);
+
+    EXPECT_EQ(FindTerminal(""), "xterm");
+    EXPECT_EQ(FindTerminal(root + "/plain:" + root + "/subdir"), "xterm");
+    EXPECT_EQ(FindTerminal(root + "/plain::" + root + "/subdir:" + root + "/exec"), root + "/exec/x-terminal-emulator");
+}
+
+struct TRunCase {
+    const char* name;
+    std::string pathBox;
+    std::string file;       // opened at start; empty: none
+    bool modify = false;    // the text is changed before Run
+    std::optional<std::string> saveAnswer; // what the save dialog returns
+    bool started = true;
+    Words arguments;        // after "-e"
+    std::string directory;
+    int saveDialogs = 0;
+    std::string savedFile;  // holds the change when the program starts
+};
+
+TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
+    const std::string odd = File("-o 'it\" s.py", "print(1)\n");
+    const std::string plain = File("run.sh", "echo hi\n");
+    ASSERT_EQ(::mkdir(Path("a dir").c_str(), 0700), 0);
+    const std::string saved = Path("fresh.py");
+    const TRunCase cases[] = {
+        {"interpreter", "/usr/bin/python3", odd, false, {}, true, {"/usr/bin/python3", odd}, "/usr/bin", 0, ""},
+        {"options", "python3 -u -W 'ignore::x y'", odd, false, {}, true, {"python3", "-u", "-W", "ignore::x y", odd}, "", 0, ""},
+        {"file itself", "", plain, false, {}, true, {plain}, "", 0, ""},
+        {"nothing", "", "", false, {}, true, {}, "", 0, ""},
+        {"root program", "/env", plain, false, {}, true, {"/env", plain}, "/", 0, ""},
+        {"saved first", "/bin/sh", plain, true, {}, true, {"/bin/sh", plain}, "/bin", 0, plain},
+        {"cancelled save", "/bin/sh", "", true, std::nullopt, true, {"/bin/sh"}, "/bin", 1, ""},
+        {"named save", "/bin/sh", "", true, saved, true, {"/bin/sh", saved}, "/bin", 1, saved},
+        {"failed save", "/bin/sh", "", true, Path("a dir"), false, {}, "", 1, ""},
+    };
+    for (const TRunCase& c : cases) {
+        TWindow w(c.file.empty() ? Words{} : Words{c.file});
+        w.window->editPath->setText(QString::fromStdString(c.pathBox));
+        if (c.modify) w.window->SynEdit().ExecuteCommand(ecChar, "#");
+        w.dialogs->saveNames = {c.saveAnswer};
+        w.window->btnRun->click();
+
+        EXPECT_EQ(w.dialogs->saveDialogs, c.saveDialogs) << c.name;
+        EXPECT_EQ(w.dialogs->errors.size(), c.started ? 0u : 1u) << c.name;
+        ASSERT_EQ(w.launcher->Starts().size(), c.started ? 1u : 0u) << c.name;
+        if (!c.started) continue;
+        const test::TFakeLauncher::TStart& start = w.launcher->Starts().front();
+        const char* searchPath = std::getenv("PATH");
+        EXPECT_EQ(start.program, FindTerminal(searchPath ? searchPath : "")) << c.name;
+        Words expected{"-e"};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(start.arguments, expected) << c.name;
+        EXPECT_EQ(start.workingDirectory, c.directory) << c.name;
+        if (!c.savedFile.empty()) {
+            EXPECT_EQ(ReadFile(c.savedFile).substr(0, 1), "#") << c.name;
+        }
+    }
+}
+
+// A name given relative to where the editor started reaches the program absolute, since the
+// program runs in the path box's directory; a leading dash is then no longer first.
+TEST_F(LangRun, RunMakesARelativeNameAbsolute) {
+    const std::string name = "-rel 'q\".txt";
+    File(name);
+    const std::string before = CurrentDirectory();
+    ASSERT_EQ(::chdir(dir_.path().toLocal8Bit().constData()), 0);
+    TWindow w({name});
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+    EXPECT_EQ(w.window->CurrentFileName(), name);
+    w.window->editPath->setText(QStringLiteral("/usr/bin/cat"));
+    w.window->btnRun->click();
+    ASSERT_EQ(w.launcher->Starts().size(), 1u);
+    EXPECT_EQ(w.launcher->Starts().front().arguments, (Words{"-e", "/usr/bin/cat", Path(name)}));
+}
+
+TEST_F(LangRun, AFailedStartIsShownAndTheNextRunTriesAgain) {
+    TWindow w({File("a.sh")});
+    w.launcher->SetFail(true);
+    w.window->btnRun->click();
+    ASSERT_EQ(w.dialogs->errors.size(), 1u);
+    EXPECT_NE(w.dialogs->errors.front().find("Failed to execute"), std::string::npos);
+    w.launcher->SetFail(false);
+    w.window->btnRun->click();
+    EXPECT_EQ(w.launcher->Starts().size(), 1u);
+    EXPECT_EQ(w.window->SynEdit().Text(), "x\n");
+}
+
+// What Qt leaves of the command line: an argument beginning with "-" is an unknown option, a lone
+// "-" a file; "--version" after "--" is a file name.
+TEST(CommandLineOptions, VersionAndUnknownOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool version;
+        const char* unknown;
+    } cases[] = {
+        {{"quillet", "--version"}, true, "--version"},
+        {{"quillet", "a.txt", "--version"}, true, "--version"},
+        {{"quillet", "--", "--version"}, false, nullptr},
+        {{"quillet", "a.txt", "-x", "--y"}, false, "-x"},
+        {{"quillet", "-", "b.txt"}, false, nullptr},
+        {{"quillet"}, false, nullptr},
+    };
+    for (Case& c : cases) {
+        std::vector<char*> argv;
+        for (std::string& arg : c.args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
+        EXPECT_EQ(parsed.version, c.version) << c.args.back();
+        const char* unknown = FirstUnknownOption(parsed.qtArgc, argv.data());
+        EXPECT_STREQ(unknown, c.unknown) << c.args.back();
+    }
+}
+
+} // namespace
+} // namespace quillet::langrun
