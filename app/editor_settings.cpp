@@ -153,7 +153,7 @@ void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
             numbers->SetShowOnlyLineNumbersMultiplesOf(1);
             numbers->SetZeroStart(false);
             numbers->SetLeadingZeros(false);
-            numbers->MouseActions().clear();
+            numbers->MouseActions().Clear();
         }
         if (auto* changes = gutter.PartOf<TSynGutterChanges>()) {
             changes->SetWidth(editor_form::kChangesPartWidth);

@@ -25,7 +25,7 @@ TEST(MainWindowGutter, StoredSettingsAreApplied) {
     auto* numbers = gutter.PartOf<TSynGutterLineNumber>();
     EXPECT_EQ(numbers->MarkupInfo().Background(), clNone);
     EXPECT_EQ(numbers->DigitCount(), 2);
-    EXPECT_TRUE(numbers->MouseActions().empty());
+    EXPECT_EQ(numbers->MouseActions().Count(), 0);
     EXPECT_EQ(gutter.PartOf<TSynGutterCodeFolding>()->MarkupInfo().Foreground(), clGray);
     // The width follows the parts: the line-number field is two cells of the window's font.
     EXPECT_EQ(gutter.Width(), 24 + numbers->Width() + 4 + 2 + 10);
