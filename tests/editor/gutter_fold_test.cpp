@@ -129,6 +129,24 @@ TEST(GutterFold, ClicksOnButtonsFoldAndUnfold) {
     EXPECT_EQ(f.edit.collapsed, (std::set<int>{2}));
 }
 
+TEST(GutterFold, AClickCollapsesThroughTheFoldedView) {
+    TFakeHost host;
+    TSynEdit edit{host};
+    TSynPasSyn pas;
+    host.SetClientSize(640, 20 * kRow);
+    edit.Resize();
+    edit.SetText(kPascal);
+    edit.SetHighlighter(&pas);
+    edit.ScanPendingHighlight();
+    edit.MouseDown(mbLeft, 0, kFoldX, 4 * kRow + 4);
+    edit.MouseUp(mbLeft, 0, kFoldX, 4 * kRow + 4);
+    EXPECT_TRUE(edit.IsFoldCollapsedAt(5));
+    EXPECT_EQ(edit.RowMap().LineOfRow(5), 8); // lines 6 and 7 are hidden
+    edit.MouseDown(mbLeft, 0, kFoldX, 4 * kRow + 4);
+    EXPECT_FALSE(edit.IsFoldCollapsedAt(5));
+    EXPECT_EQ(edit.RowMap().LineOfRow(5), 6);
+}
+
 TEST(GutterFold, GutterClickReachesTheHandlerWithLineAndMark) {
     Folded f;
     f.edit.SetBookMark(4, 1, 3);
