@@ -158,6 +158,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
     commands_ = std::make_unique<TSynEditCommands>(*this);
+    // Marks, bookmarks and gutters.
+    CreateMarksAndGutters();
     // The bracket layer pairs through the commands, so it follows the control's style only now.
     markupBracket_->SetHighlightStyle(bracketHighlightStyle_);
     // The word at the caret is the word the word commands see.
@@ -229,6 +231,11 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
 TCustomSynEdit::~TCustomSynEdit() {
     host_.SetEvents(nullptr);
+    // Gutters and marks go quietly, before the views they follow.
+    gutter_.reset();
+    rightGutter_.reset();
+    marks_->UnregisterChangeHandler(this);
+    marks_.reset();
     DetachHighlighter();
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
     lines_->Undos().SetPositionItemSource({});

@@ -6,8 +6,10 @@
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditMarks.h"
 #include "editor/SynEditMouseCmds.h"
 #include "editor/SynEditMouseInput.h"
+#include "editor/SynGutter.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupCtrlMouse.h"
@@ -27,6 +29,7 @@
 #include "text/SynEditTextTabExpander.h"
 #include "text/SynEditTextTrimmer.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,8 +142,8 @@ public:
     [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
     [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
-    // Left pixel of the text area; withGap: where the text itself starts. No gutter yet.
-    [[nodiscard]] int TextAreaLeft(bool withGap) const override { return withGap ? 1 : 0; }
+    // Left pixel of the text area; withGap: where the text itself starts (right of the gutter).
+    [[nodiscard]] int TextAreaLeft(bool withGap) const override;
     // The cell (physical column, 1-based line) under a client pixel: the left half of a cell
     // gives its own column, the right half the next; rows below the text give the last line.
     [[nodiscard]] TPoint PointToCell(int x, int y) const;
@@ -341,7 +344,7 @@ public:
     // Selecting commands offer the selected text as the window system's primary selection.
     virtual void OfferPrimarySelection();
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
-    virtual void BookmarkCommand(TSynEditorCommand /*command*/) {}
+    virtual void BookmarkCommand(TSynEditorCommand command);
     // -- folding (SynEditFoldedView.cpp): the view that hides the lines of collapsed folds
     // EcFoldLevel*, EcFoldCurrent, EcUnFoldCurrent.
     virtual void FoldCommand(TSynEditorCommand command);
@@ -393,7 +396,7 @@ public:
     // (editor, client point, handled): before the window's context menu is shown.
     std::function<void(TCustomSynEdit&, TPoint clientPoint, bool& handled)> OnContextPopup;
     // A press or release left of the text area, for the gutter's own lists; true when handled.
-    virtual bool GutterMouseAction(TSynEditMouseActionInfo& /*info*/) { return false; }
+    virtual bool GutterMouseAction(TSynEditMouseActionInfo& info);
     // The gutter's handling of a chosen action (mcGutterClick, the fold commands); true when handled.
     virtual bool GutterHandleAction(const TSynEditMouseAction& /*action*/, TSynEditMouseActionInfo& /*info*/) {
         return false;
@@ -523,6 +526,49 @@ private:
     // -- mouse actions and the Ctrl+mouse link
     TSynEditMarkupCtrlMouseLink* markupCtrlMouse_ = nullptr;
     std::unique_ptr<TSynEditMouseInput> mouseInput_;
+
+    // -- marks and bookmarks (SynEditMarks, SynEditBookmarks)
+public:
+    [[nodiscard]] TSynEditMarkList& Marks() { return *marks_; }
+    [[nodiscard]] TSynBookMarkOpt& BookMarkOptions() { return bookMarkOptions_; }
+    // Places bookmark `number` (0..9) at (cell column, line); nothing outside the text or
+    // range. Clears any bookmark on that line and this number's bookmark elsewhere.
+    void SetBookMark(int number, int cellX, int lineNo);
+    void ClearBookMark(int number);
+    // Moves the caret to the bookmark when it lies within the text.
+    void GotoBookMark(int number);
+    // The mark in bookmark slot `number`; nullptr when unset.
+    [[nodiscard]] TSynEditMark* BookMark(int number) const;
+    using TPlaceMarkEvent = std::function<void(TCustomSynEdit& sender, TSynEditMark*& mark)>;
+    TPlaceMarkEvent OnPlaceBookmark;
+    TPlaceMarkEvent OnClearBookmark;
+
+    // -- gutters (SynGutter and a file per part)
+    [[nodiscard]] TSynGutter& Gutter() { return *gutter_; }
+    [[nodiscard]] TSynGutter& RightGutter() { return *rightGutter_; }
+    // The right gutter's width when it shows, else 0: where the text area ends.
+    [[nodiscard]] int RightGutterOffset() const;
+    void PaintGutters(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow);
+    void InvalidateGutterLines(int firstLineNo, int lastLineNo) { InvalidateLines(firstLineNo, lastLineNo); }
+    // (gutter, x, y, line, the line's first mark or nullptr) for the gutter-click mouse action.
+    using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
+    TGutterClickEvent OnGutterClick;
+    void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info);
+    // Whether the fold starting at a line is collapsed, and folding or unfolding it (through
+    // the folded view).
+    [[nodiscard]] virtual bool IsFoldCollapsedAt(int lineNo);
+    virtual void ToggleFoldAt(int lineNo, bool expandOnly);
+
+private:
+    void CreateMarksAndGutters();
+    void CreateGutters();
+    void GutterResized();
+    void MarkChanged(TSynEditMark& mark, TSynEditMarkChangeReasons reasons);
+    std::unique_ptr<TSynEditMarkList> marks_;
+    std::array<TSynEditMark*, 10> bookmarks_{};
+    TSynBookMarkOpt bookMarkOptions_;
+    std::unique_ptr<TSynGutter> gutter_;
+    std::unique_ptr<TSynGutter> rightGutter_;
 };
 
 // The control as the main window uses it.

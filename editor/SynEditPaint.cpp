@@ -50,6 +50,9 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
             pendingInvalidate_.bottom = std::max(pendingInvalidate_.bottom, clip.bottom);
         }
         canvas.FillRect(clip, edit_.Color());
+        // The gutter's strip keeps its colour.
+        if (clip.left <= edit_.TextAreaLeft(false) && edit_.Gutter().Visible())
+            canvas.FillRect({clip.left, clip.top, edit_.TextAreaLeft(false) + 1, clip.bottom}, edit_.Gutter().Color());
         return;
     }
     const int charWidth = std::max(edit_.CharWidth(), 1);
@@ -66,6 +69,8 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
     const int lastTextRow = rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
     const int lastRow = std::min((clip.bottom - 1) / lineHeight, lastTextRow);
 
+    // The gutters paint their strips of the clip.
+    edit_.PaintGutters(canvas, clip, firstRow, lastRow);
     if (clip.right > areaLeft) {
         const TRect area{std::max(clip.left, areaLeft), clip.top, std::min(clip.right, areaRight), clip.bottom};
         DrawTextArea(canvas, area, firstRow, lastRow, firstCellX, lastCellX);

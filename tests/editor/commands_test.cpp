@@ -20,6 +20,9 @@ namespace {
 struct Control {
     TFakeHost host;
     TSynEdit edit{host};
+    Control() {
+        edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
+    }
 };
 
 // Puts a marked text into the control.

@@ -23,6 +23,7 @@ struct Painted {
     TRecordingCanvas canvas;
 
     explicit Painted(std::string_view text) {
+        edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
         host.SetClientSize(640, 480);
         edit.Resize();
         edit.SetText(text);

@@ -30,6 +30,7 @@ struct MouseView {
     TPrimaryPasteEdit edit{host};
 
     explicit MouseView(std::string_view text, int rows = 10, int columns = 40) {
+        edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
         host.SetClientSize(1 + columns * kCell, rows * kRow);
         edit.Resize();
         edit.SetText(text);

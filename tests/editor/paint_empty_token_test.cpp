@@ -14,6 +14,7 @@ using namespace quillet::test;
 TEST(Paint, AnEmptyTokenDrawsNothingAndMovesNothing) {
     TFakeHost host;
     TSynEdit edit{host};
+    edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
     TRecordingCanvas canvas;
     edit.SetText("$s = \"{$a}{$b}\";\n");
     edit.SetRightEdge(0);

@@ -33,6 +33,7 @@ struct Painted {
     TRecordingCanvas canvas;
 
     explicit Painted(std::string_view text) {
+        edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
         edit.SetText(text);
         edit.SetRightEdge(0);
     }

@@ -35,6 +35,7 @@ struct View {
     TFakeHost host;
     TSynEdit edit{host};
     View(int rows, int columns, std::string_view text, TSynEditorOptions add = {}, TSynEditorOptions remove = {}) {
+        edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
         host.SetClientSize(1 + columns * kCell, rows * kRow);
         edit.Resize();
         edit.SetOptions((edit.Options() + add) - remove);
@@ -352,6 +353,7 @@ TEST(Scroll, WithoutAWindowTheWorkWaits) {
     host.SetHandleAllocated(false);
     host.SetClientSize(1 + 79 * kCell, 10 * kRow);
     TSynEdit edit(host);
+    edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
     edit.SetText(Lines(100, "x"));
     edit.SetCaretXY({1, 50});
     EXPECT_EQ(host.ScrollInfoCount(sbVertical), 0);

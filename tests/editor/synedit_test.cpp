@@ -15,6 +15,7 @@ struct Control {
     TSynEdit edit{host};
     std::vector<TSynStatusChanges> statusCalls;
     Control() {
+        edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
         edit.OnStatusChange = [this](TCustomSynEdit&, TSynStatusChanges c) { statusCalls.push_back(c); };
     }
     void Type(std::string_view text) {

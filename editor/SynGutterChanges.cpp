@@ -1,0 +1,32 @@
+// The gutter's change bars, from the line store's per-line states.
+#include "editor/SynGutterChanges.h"
+
+#include "editor/SynEdit.h"
+
+namespace quillet {
+
+TSynGutterChanges::TSynGutterChanges(std::string name) : TSynGutterPartBase(std::move(name)) {
+    markupInfo_.SetBackground(clNone);
+    markupInfo_.SetFrameColor(0x00E9FC); // red 252, green 233, blue 0
+    markupInfo_.SetForeground(clGreen);
+}
+
+void TSynGutterChanges::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
+    if (!visible_) return;
+    if (markupInfo_.Background() != clNone) canvas.FillRect(rect, markupInfo_.Background());
+    TCustomSynEdit& edit = Edit();
+    const int lineHeight = edit.LineHeight();
+    const int x = left_ + width_ / 2;
+    canvas.SetAntialiasing(false);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int lineNo = edit.RowMap().LineOfRow(row);
+        if (lineNo < 1) continue;
+        const TSynLineState state = edit.TextBuffer().LineState(lineNo - 1);
+        if (state == TSynLineState::slsNone) continue;
+        canvas.SetPen(state == TSynLineState::slsUnsaved ? ModifiedColor() : SavedColor(), psSolid, width_);
+        canvas.Line({x, row * lineHeight}, {x, (row + 1) * lineHeight});
+    }
+    canvas.SetAntialiasing(true);
+}
+
+} // namespace quillet

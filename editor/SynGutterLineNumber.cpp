@@ -1,0 +1,138 @@
+// The gutter's line numbers.
+#include "editor/SynGutterLineNumber.h"
+
+#include "editor/SynEdit.h"
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+int DecimalDigits(int n) {
+    int digits = 1;
+    for (n = std::max(n, 0); n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+} // namespace
+
+TSynGutterLineNumber::TSynGutterLineNumber(std::string name) : TSynGutterPartBase(std::move(name)) {}
+
+TSynGutterLineNumber::~TSynGutterLineNumber() { Detach(); }
+
+void TSynGutterLineNumber::Detach() {
+    if (!gutter_) return;
+    TCustomSynEdit& edit = Edit();
+    edit.TextBuffer().Unsubscribe(TSynNotifyKind::LineCountChanged, this);
+    edit.TextBuffer().Unsubscribe(TSynNotifyKind::StoreReplaced, this);
+    edit.TextDrawer().UnRegisterOnFontChangeHandler(this);
+    edit.StatusChangeHandlers().Remove(this);
+}
+
+void TSynGutterLineNumber::Attach(TSynGutterBase& gutter) {
+    Detach();
+    TSynGutterPartBase::Attach(gutter);
+    TCustomSynEdit& edit = Edit();
+    edit.TextBuffer().Subscribe(TSynNotifyKind::LineCountChanged, this,
+                                TLineRangeHandler([this](TSynEditStrings*, int, int) { LineCountChanged(); }));
+    edit.TextBuffer().Subscribe(TSynNotifyKind::StoreReplaced, this, TSimpleHandler([this](void*) { LineCountChanged(); }));
+    edit.TextDrawer().RegisterOnFontChangeHandler(this, [this](TheTextDrawer&) { DoAutoSize(); });
+    // Only-multiples mode shows the caret line's number: its row changes with the caret.
+    edit.StatusChangeHandlers().Add(this, {scCaretY}, [this](TSynStatusChanges) {
+        TCustomSynEdit& e = Edit();
+        const int caretLine = e.CaretY();
+        if (multiplesOf_ > 1 && visible_ && caretLine != lastCaretLine_) {
+            if (lastCaretLine_ > 0) e.InvalidateGutterLines(lastCaretLine_, lastCaretLine_);
+            e.InvalidateGutterLines(caretLine, caretLine);
+        }
+        lastCaretLine_ = caretLine;
+    });
+    LineCountChanged();
+}
+
+int TSynGutterLineNumber::PreferredWidth() const {
+    const int cellWidth = gutter_ ? gutter_->Edit().TextDrawer().CharWidth() : 8;
+    return std::max(cellWidth, 1) * digitsInUse_ + 1;
+}
+
+void TSynGutterLineNumber::LineCountChanged() {
+    if (!gutter_ || !visible_ || !autoSize_) return;
+    int count = Edit().LineCount();
+    if (zeroStart_ && count > 0) --count;
+    const int digits = std::max(DecimalDigits(count), digitCount_);
+    if (digits == digitsInUse_) return;
+    digitsInUse_ = digits;
+    DoAutoSize();
+}
+
+void TSynGutterLineNumber::SetDigitCount(int value) {
+    value = std::clamp(value, 2, 12);
+    if (digitCount_ == value) return;
+    digitCount_ = value;
+    if (autoSize_) {
+        digitsInUse_ = std::max(digitsInUse_, digitCount_);
+        LineCountChanged();
+    } else {
+        digitsInUse_ = digitCount_;
+    }
+    DoAutoSize();
+    Changed();
+}
+
+void TSynGutterLineNumber::SetShowOnlyLineNumbersMultiplesOf(int value) {
+    value = std::max(value, 1);
+    if (multiplesOf_ == value) return;
+    multiplesOf_ = value;
+    Changed();
+}
+
+void TSynGutterLineNumber::SetZeroStart(bool value) {
+    if (zeroStart_ == value) return;
+    zeroStart_ = value;
+    LineCountChanged();
+    Changed();
+}
+
+void TSynGutterLineNumber::SetLeadingZeros(bool value) {
+    if (leadingZeros_ == value) return;
+    leadingZeros_ = value;
+    Changed();
+}
+
+std::string TSynGutterLineNumber::RowText(int lineNo, int caretLineNo, int lastLineNo) const {
+    const std::size_t field = std::size_t(digitsInUse_);
+    const bool real = lineNo % multiplesOf_ == 0 || lineNo == caretLineNo || lineNo == 1 || lineNo == lastLineNo;
+    if (!real) return std::string(field - 1, ' ') + (lineNo % 5 == 0 ? "-" : ".");
+    std::string number = std::to_string(zeroStart_ ? lineNo - 1 : lineNo);
+    if (number.size() >= field) return number;
+    return std::string(field - number.size(), leadingZeros_ ? '0' : ' ') + number;
+}
+
+void TSynGutterLineNumber::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
+    if (!visible_) return;
+    TCustomSynEdit& edit = Edit();
+    TheTextDrawer& drawer = edit.TextDrawer();
+    const TColor background = BackgroundColor();
+    const TColor foreground = markupInfo_.Foreground() != clNone ? markupInfo_.Foreground() : edit.FontColor();
+    drawer.StartDrawing(&canvas);
+    drawer.SetBackColor(background);
+    drawer.SetForeColor(foreground);
+    drawer.SetFrameColor(markupInfo_.FrameColor());
+    drawer.SetStyle(markupInfo_.Style());
+    const int lineHeight = edit.LineHeight();
+    const int caretLine = edit.CaretY();
+    const int lastLine = edit.LineCount();
+    int y = firstRow * lineHeight;
+    for (int row = firstRow; row <= lastRow; ++row, y += lineHeight) {
+        const int lineNo = edit.RowMap().LineOfRow(row);
+        if (lineNo < 1) break;
+        const std::string text = RowText(lineNo, caretLine, lastLine);
+        drawer.DrawCells(rect.left, y, etoOpaque | etoClipped, {rect.left, y, rect.right, y + lineHeight}, text);
+    }
+    if (y < rect.bottom) canvas.FillRect({rect.left, std::max(y, rect.top), rect.right, rect.bottom}, background);
+    drawer.SetStyle(0);
+    drawer.FinishDrawing();
+}
+
+} // namespace quillet
