@@ -26,13 +26,43 @@ bool IsAscii(std::string_view text) {
 
 } // namespace
 
+void TSynEditStringTabData::Store(int index, std::uint16_t value) {
+    if (counting_) {
+        const std::uint16_t old = Value(index);
+        if (Known(old)) --rowsByLength_[std::size_t(LengthOf(old))];
+        if (Known(value)) ++rowsByLength_[std::size_t(LengthOf(value))];
+    }
+    RowAt<std::uint16_t>(index) = value;
+}
+
+void TSynEditStringTabData::Uncount(int index, int count) {
+    if (!counting_) return;
+    const int last = std::min(index + count, Count());
+    for (int i = std::max(index, 0); i < last; ++i)
+        if (const std::uint16_t old = Value(i); Known(old)) --rowsByLength_[std::size_t(LengthOf(old))];
+}
+
 void TSynEditStringTabData::Invalidate(int index, int count) {
     static_assert(kUnknown == 0xFFFF, "unknown rows are filled bytewise");
+    Uncount(index, count);
     FillRows(index, count, std::byte{0xFF});
 }
 
+void TSynEditStringTabData::StartCounting() {
+    rowsByLength_.assign(kNoTabBase, 0);
+    for (int i = 0; i < Count(); ++i)
+        if (const std::uint16_t value = Value(i); Known(value)) ++rowsByLength_[std::size_t(LengthOf(value))];
+    counting_ = true;
+}
+
+int TSynEditStringTabData::LongestCounted(int atLeast) {
+    int length = std::min(atLeast, int(kNoTabBase) - 1);
+    while (length >= 0 && rowsByLength_[std::size_t(length)] == 0) --length;
+    return length;
+}
+
 void TSynEditStringTabData::MarkChanged(int index, int count) {
-    if (longestIndex_ < 0 || count <= 0) return;
+    if ((longestIndex_ < 0 && !counting_) || count <= 0) return;
     // The longest line itself may be among them: the next question measures it again and looks
     // everywhere only if it got shorter.
     changedFirst_ = changedFirst_ < 0 ? index : std::min(changedFirst_, index);
@@ -45,21 +75,34 @@ void TSynEditStringTabData::LinesChanged(int index, int count) {
 }
 
 void TSynEditStringTabData::LinesInserted(int index, int count) {
-    Invalidate(index, count);
-    if (longestIndex_ < 0) return;
+    FillRows(index, count, std::byte{0xFF}); // new rows: nothing of theirs was counted
     if (longestIndex_ >= index) longestIndex_ += count;
     if (changedFirst_ >= index) changedFirst_ += count;
     if (changedLast_ >= index) changedLast_ += count;
     MarkChanged(index, count);
 }
 
+void TSynEditStringTabData::DeleteRows(int index, int count) {
+    Uncount(index, count);
+    TSynManagedStorageMem::DeleteRows(index, count);
+}
+
+void TSynEditStringTabData::Move(int from, int to, int count) {
+    // Rows overwritten by the move drop out uncounted: count afresh on the next question.
+    ForgetLongest();
+    TSynManagedStorageMem::Move(from, to, count);
+}
+
 void TSynEditStringTabData::LinesDeleted(int index, int count) {
-    if (longestIndex_ < 0) return;
-    if (longestIndex_ >= index && longestIndex_ < index + count) {
+    if (longestIndex_ < 0 && !counting_) return;
+    if (!counting_ && longestIndex_ >= index && longestIndex_ < index + count) {
         ForgetLongest();
         return;
     }
-    if (longestIndex_ >= index + count) longestIndex_ -= count;
+    if (longestIndex_ >= index + count)
+        longestIndex_ -= count;
+    else if (longestIndex_ >= index)
+        longestIndex_ = -1;
     // The changed span shrinks with the rows; rows that closed up around the gap need no new look.
     auto shift = [&](int row) { return row >= index + count ? row - count : std::min(row, index); };
     if (changedFirst_ >= 0) {
@@ -109,7 +152,7 @@ void TSynEditStringTabExpander::SetTabWidth(int tabWidth) {
     data_->ForgetLongest();
     for (int i = 0; i < data_->Count(); ++i)
         if (data_->Value(i) < TSynEditStringTabData::kNoTabBase)
-            data_->SetValue(i, TSynEditStringTabData::kUnknown);
+            data_->Store(i, TSynEditStringTabData::kUnknown);
 }
 
 void TSynEditStringTabExpander::ComputeCharWidths(std::string_view text, int index,
@@ -179,7 +222,7 @@ int TSynEditStringTabExpander::MeasureLine(int index) const {
         else
             value = std::uint16_t(TSynEditStringTabData::kNoTabBase + cellCount);
     }
-    data_->SetValue(index, value);
+    data_->Store(index, value);
     return int(std::min<std::int64_t>(cellCount, std::numeric_limits<int>::max()));
 }
 
@@ -205,8 +248,8 @@ std::string TSynEditStringTabExpander::ExpandedLine(int index) const {
     // The cache holds cells, not bytes: the expanded text of a line with wide or multi-byte
     // characters is longer in bytes than on screen.
     if (cellCount < TSynEditStringTabData::kNoTabBase)
-        data_->SetValue(index, hasTab ? std::uint16_t(cellCount)
-                                      : std::uint16_t(TSynEditStringTabData::kNoTabBase + cellCount));
+        data_->Store(index, hasTab ? std::uint16_t(cellCount)
+                                   : std::uint16_t(TSynEditStringTabData::kNoTabBase + cellCount));
     return expanded;
 }
 
@@ -214,18 +257,38 @@ int TSynEditStringTabExpander::LongestLineLength() const {
     auto lengthOf = [this](int index) {
         const std::uint16_t value = data_->Value(index);
         if (value == TSynEditStringTabData::kUnknown) return MeasureLine(index);
-        return value < TSynEditStringTabData::kNoTabBase
-                   ? int(value)
-                   : int(value) - TSynEditStringTabData::kNoTabBase;
+        return TSynEditStringTabData::LengthOf(value);
     };
     const int count = std::min(Count(), data_->Count());
     if (count == 0) return 0;
+    if (data_->Counting()) {
+        // Every row outside the changed span is known and counted: measuring the span (which
+        // counts its rows) leaves the longest length among the counts.
+        int longest = data_->longestLength_;
+        bool tooLong = false;
+        if (data_->changedFirst_ >= 0) {
+            const int last = std::min(data_->changedLast_, count - 1);
+            for (int i = std::max(data_->changedFirst_, 0); i <= last; ++i) {
+                const int length = lengthOf(i);
+                tooLong |= !TSynEditStringTabData::Known(data_->Value(i));
+                longest = std::max(longest, length);
+            }
+            data_->changedFirst_ = data_->changedLast_ = -1;
+        }
+        if (!tooLong) {
+            data_->longestLength_ = std::max(data_->LongestCounted(longest), 0);
+            return data_->longestLength_;
+        }
+        data_->ForgetLongest(); // a line too long to cache: its length cannot be counted
+    }
     int& longest = data_->longestIndex_;
     if (longest < 0 || longest >= count) {
         longest = 0;
         int best = -1;
+        bool allKnown = true;
         for (int i = 0; i < count; ++i) {
             const int length = lengthOf(i);
+            allKnown &= TSynEditStringTabData::Known(data_->Value(i));
             if (length > best) {
                 best = length;
                 longest = i;
@@ -233,6 +296,7 @@ int TSynEditStringTabExpander::LongestLineLength() const {
         }
         data_->changedFirst_ = data_->changedLast_ = -1;
         data_->longestLength_ = best;
+        if (allKnown && count == data_->Count()) data_->StartCounting();
         return best;
     }
     int best = lengthOf(longest);

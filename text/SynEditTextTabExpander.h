@@ -4,12 +4,16 @@
 #include "text/SynEditTextBase.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace quillet {
 
 // Per-line physical-length cache of one tab expander, kept in step with the lines by the store.
 // Values: 0..32766 the line has a tab and is that many cells long; 32767..65534 the line has no
 // tab and is (value - 32767) cells long; 65535 not known.
+// Once every line was measured and none is too long to cache, a count of the known rows by
+// length is kept in step with every change of the cache, so the longest line is known after an
+// edit from the changed rows alone, even when the longest line got shorter.
 class TSynEditStringTabData final : public TSynManagedStorageMem {
 public:
     static constexpr std::uint16_t kNoTabBase = 32767;
@@ -18,13 +22,20 @@ public:
     TSynEditStringTabData() : TSynManagedStorageMem(int(sizeof(std::uint16_t))) {}
 
     [[nodiscard]] std::uint16_t Value(int index) const { return RowAt<std::uint16_t>(index); }
-    void SetValue(int index, std::uint16_t value) { RowAt<std::uint16_t>(index) = value; }
+    // Sets a row's value, keeping the counts by length.
+    void Store(int index, std::uint16_t value);
     // Marks `count` rows from `index` unknown (clamped to the rows that exist).
     void Invalidate(int index, int count);
+    [[nodiscard]] static bool Known(std::uint16_t value) { return value != kUnknown; }
+    [[nodiscard]] static int LengthOf(std::uint16_t value) {
+        return value < kNoTabBase ? int(value) : int(value) - kNoTabBase;
+    }
 
     void LinesChanged(int index, int count) override;
     void LinesInserted(int index, int count) override;
     void LinesDeleted(int index, int count) override;
+    void DeleteRows(int index, int count) override;
+    void Move(int from, int to, int count) override;
 
     // Rows changed since the longest line was found; they alone are measured again.
     void MarkChanged(int index, int count);
@@ -32,7 +43,14 @@ public:
     void ForgetLongest() {
         longestIndex_ = -1;
         changedFirst_ = changedLast_ = -1;
+        counting_ = false;
     }
+    // Starts the counts from the rows' present values (every row known and short enough).
+    void StartCounting();
+    // The longest known length after `atLeast` was seen among the changed rows; -1 when no row
+    // is known.
+    [[nodiscard]] int LongestCounted(int atLeast);
+    [[nodiscard]] bool Counting() const { return counting_; }
 
     int refCount_ = 0;
     // The longest line known (-1: unknown) and the span of rows changed since it was found.
@@ -40,6 +58,12 @@ public:
     int longestLength_ = 0; // its length when found; a shorter new length means look everywhere
     int changedFirst_ = -1;
     int changedLast_ = -1;
+
+private:
+    void Uncount(int index, int count);
+
+    bool counting_ = false;
+    std::vector<std::uint32_t> rowsByLength_; // known rows by length, while counting
 };
 
 class TSynEditStringTabExpander final : public TSynEditStringsLinked {

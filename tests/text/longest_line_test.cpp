@@ -61,7 +61,31 @@ TEST(LongestLine, FollowsRandomEditsInAndOutOfUpdates) {
             }
             if (bracket) tabs.EndUpdate();
             if (pick(0, 20) == 0) tabs.SetTabWidth(pick(1, 12));
+            // Painting expands lines between the questions, filling the cache on its own.
+            if (pick(0, 3) == 0) (void)tabs.ExpandedLine(pick(0, tabs.Count() - 1));
             ASSERT_EQ(tabs.LongestLineLength(), BruteLongest(tabs)) << "seed " << seed << " step " << step;
         }
     }
+}
+
+// Many lines of the longest length: one of them growing and shrinking again, or going, must be
+// answered from the changed lines, and equal the full count.
+TEST(LongestLine, ManyLinesOfTheLongestLengthAndOneOfThemChanging) {
+    TSynEditStringList store;
+    TSynEditStringTabExpander tabs(&store);
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += i % 10 == 0 ? "procedure P;\n" : "x := 1;\n";
+    text += "\tindented\n";
+    tabs.SetText(text);
+    EXPECT_EQ(tabs.LongestLineLength(), 16); // the tab reaches column 8, then 8 letters
+    tabs.InsertText(9, 51, "zz");
+    EXPECT_EQ(tabs.LongestLineLength(), 18);
+    tabs.DeleteText(9, 51, 2);
+    EXPECT_EQ(tabs.LongestLineLength(), 16);
+    tabs.DeleteLineRun(51, 1);
+    EXPECT_EQ(tabs.LongestLineLength(), 12);
+    for (int lineNo : {1, 11, 21, 31}) tabs.DeleteText(1, lineNo, 3);
+    EXPECT_EQ(tabs.LongestLineLength(), 12); // line 41 keeps it
+    tabs.DeleteText(1, 41, 3);
+    EXPECT_EQ(tabs.LongestLineLength(), 9);
 }
