@@ -45,6 +45,8 @@ protected:
             ThrowBadIndex(index);
         return mem_ + std::size_t(PhysicalRow(index)) * std::size_t(itemSize_);
     }
+    // How many rows from `index` (0..count-1) lie back to back in memory, up to the last row.
+    [[nodiscard]] int ContiguousRows(int index) const { return index < gapStart_ ? gapStart_ - index : count_ - index; }
     // Sets every byte of `count` rows from `index` (clamped to the rows that exist).
     void FillRows(int index, int count, std::byte value);
     // Makes every row `itemSize` bytes, keeping each row's bytes at its start and zero-filling

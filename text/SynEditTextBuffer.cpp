@@ -74,7 +74,12 @@ std::string_view TSynEditStringMemory::Text(int index) const {
 int TSynEditStringMemory::Texts(int index, std::span<std::string_view> out) const {
     const int filled = std::clamp(Count() - index, 0, int(out.size()));
     if (filled == 0) return 0;
-    for (int i = 0; i < filled; ++i) out[std::size_t(i)] = View(RowAt<Row>(index + i));
+    // A stretch at a time: rows are back to back on either side of the gap.
+    for (int i = 0; i < filled;) {
+        const Row* row = &RowAt<Row>(index + i);
+        const int stretch = std::min(filled - i, ContiguousRows(index + i));
+        for (const int end = i + stretch; i < end; ++i, ++row) out[std::size_t(i)] = View(*row);
+    }
     return filled;
 }
 

@@ -457,6 +457,17 @@ TEST(StorageMem, WideningKeepsEveryRowsValueWhereverTheGapIs) {
     for (int i = m.Count(); i < m.Capacity(); ++i) EXPECT_EQ(m.At(i), 0u) << "spare " << i;
 }
 
+// A run of lines handed out in one call reads across the place of the last edit.
+TEST(LineStore, LineRunsReadAcrossTheLastEditedPlace) {
+    TSynEditStringList lines;
+    for (int i = 0; i < 40; ++i) lines.Add("line " + std::to_string(i));
+    lines.Insert(17, "inserted");
+    lines.Delete(30);
+    std::vector<std::string_view> run(64);
+    ASSERT_EQ(lines.LineBytesRun(3, run), lines.Count() - 3);
+    for (int i = 3; i < lines.Count(); ++i) EXPECT_EQ(run[std::size_t(i - 3)], lines.Get(i)) << i;
+}
+
 TEST(LineStore, TextStampAndModifiedFlag) {
     TSynEditStringList lines;
     std::int64_t stamp = lines.TextStamp();
