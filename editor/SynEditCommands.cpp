@@ -267,6 +267,7 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     else if (command > ecSelection && command <= ecColumnSelection)
         selection.SetActiveMode(selection.DefaultMode());
     const bool selecting = command >= ecSelection && command <= ecSelectAll;
+    selection.ForgetCaretPoint();
     selection.SetExtendsWithCaret(selecting);
     if (selecting) edit_.OfferPrimarySelection();
     edit_.Caret().SetNotifyOnTouch(true);

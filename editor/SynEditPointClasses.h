@@ -260,6 +260,9 @@ public:
     [[nodiscard]] bool SettingText() const { return settingText_; }
     void SetSkipNextCaretMove() { skipNextCaretMove_ = true; }
     [[nodiscard]] TPoint LastCaretPoint() const { return lastCaretPoint_; }
+    // A new command begins: a caret move from now on is never taken for the selection's own
+    // placing of the caret, however the selection was set before.
+    void ForgetCaretPoint() { lastCaretPoint_ = {-1, -1}; }
     void SetInvalidateLines(TSynInvalidateLines callback) { invalidateLines_ = std::move(callback); }
 
 protected:

@@ -148,6 +148,9 @@ TEST(Commands, CaretMoves) {
         {"a.b|c", {ecWordLeft}, "a.|bc"},
         {"x\nab|c", {ecEditorTop}, "|x\nabc"},
         {"|x\nabc", {ecEditorBottom}, "x\nabc|"},
+        // A move right after Select All drops the selection, also onto the point it started at.
+        {"ab\ncd|", {ecSelectAll, ecEditorTop}, "|ab\ncd"},
+        {"|ab\ncd", {ecSelectAll, ecEditorBottom}, "ab\ncd|"},
     });
 }
 
