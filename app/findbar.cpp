@@ -160,10 +160,10 @@ void TFindBar::OpenReplace() { Open(true); }
 void TFindBar::OpenGoToLine() {
     countTimer_.stop();
     session_.ShowAllMatches(false);
-    ShowNote({});
     findRow_->hide();
     replaceRow_->hide();
     gotoRow_->show();
+    ShowNote({});
     show();
     gotoEdit->setText(QString::number(edit_.CaretY()));
     gotoEdit->setFocus(Qt::ShortcutFocusReason);
@@ -316,7 +316,8 @@ void TFindBar::FinishCount() {
 void TFindBar::UpdateStatus() {
     if (statusIsError_) return;
     QString count;
-    if (session_.Usable() && session_.CountDone()) {
+    // The count speaks of the search: Go to Line, which hides the search row, shows none.
+    if (!findRow_->isHidden() && session_.Usable() && session_.CountDone()) {
         const QString total = QString::number(session_.CountTotal()) + (session_.CountCapped() ? QStringLiteral("+") : QString());
         if (session_.CountTotal() == 0)
             count = QString();

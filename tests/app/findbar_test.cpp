@@ -185,7 +185,14 @@ TEST(FindBar, GoToLineClampsToTheText) {
         EXPECT_EQ(w.edit.LogicalCaretXY(), c.caret) << c.typed;
         EXPECT_FALSE(w.bar.isVisible()) << c.typed;
     }
+    // After a search, Go to Line shows none of the search's count.
+    w.window.btnFind->click();
+    w.bar.findEdit->setText(QStringLiteral("i"));
+    w.bar.FinishCount();
+    ASSERT_FALSE(w.bar.StatusText().isEmpty());
     w.window.MenuGoToLine->trigger();
+    EXPECT_EQ(w.bar.StatusText(), QString());
+
     w.bar.gotoEdit->setText(QStringLiteral("two"));
     SendKey(w.bar.gotoEdit, Qt::Key_Return);
     EXPECT_TRUE(w.bar.isVisible());
