@@ -111,6 +111,8 @@ TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));
     status->setMinimumWidth(110);
+    // A narrow window breaks a long note onto a second line rather than cutting off the count.
+    status->setWordWrap(true);
     closeButton = Button(this, "closeButton", QStringLiteral("\u00D7"));
     outer->addWidget(status, 1, Qt::AlignTop);
     outer->addWidget(closeButton, 0, Qt::AlignTop);
