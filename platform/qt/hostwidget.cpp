@@ -397,7 +397,10 @@ void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
     const TVirtualKey key = KeyEventToVirtualKey(event->key(), event->modifiers(), native);
     const TShiftState shift = CurrentShift(event->modifiers(), QGuiApplication::mouseButtons());
     bool used = key != VK_UNKNOWN && events_->KeyDown(key, shift);
-    const QString text = event->text();
+    // Alt and the logo key with a letter are chords, never typing: the letter must not land in the
+    // text. AltGr reaches us as a group switch, not as Alt, so its characters still come through.
+    const bool chord = event->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    const QString text = chord ? QString() : event->text();
     if (!text.isEmpty() && events_) used = events_->Utf8KeyPress(text.toStdString()) || used;
     event->setAccepted(used);
 }

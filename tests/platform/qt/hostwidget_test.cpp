@@ -66,6 +66,16 @@ TEST_F(HostWidgetTest, KeyDownComesBeforeItsText) {
     EXPECT_EQ(events_.Events()[1].text, "A");
 }
 
+TEST_F(HostWidgetTest, AltAndLogoChordsTypeNothing) {
+    SendKey(Qt::Key_F, Qt::AltModifier, QStringLiteral("f"));
+    SendKey(Qt::Key_F, Qt::MetaModifier, QStringLiteral("f"));
+    SendKey(Qt::Key_E, Qt::GroupSwitchModifier, QStringLiteral("\u20AC"));
+    EXPECT_EQ(events_.EventsOf(TEventKind::KeyDown).size(), 3u);
+    const auto texts = events_.EventsOf(TEventKind::Utf8KeyPress);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "\u20AC");
+}
+
 TEST_F(HostWidgetTest, InputMethodCommitArrivesAsUtf8) {
     QInputMethodEvent event;
     event.setCommitString(QString::fromUtf8("\xE4\xB8\xAD\xC3\xA9"));
