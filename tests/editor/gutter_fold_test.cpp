@@ -395,4 +395,18 @@ TEST(GutterFold, AMenuChoiceAfterTheControlIsGoneDoesNothing) {
     EXPECT_TRUE(host.ChooseEntry(0));
 }
 
+TEST(GutterFold, ASelectionOverSeveralLinesHidesThroughADashedButton) {
+    Pictured p("program Demo;\nvar\n  a: Integer;\n  b: Integer;\nbegin\nend.\n");
+    p.edit.SetCaretAndSelection({3, 4}, {1, 2}, {3, 4});
+    ASSERT_EQ(p.fold.RowKind(2), cfrExpandedHide);
+    p.Picture();
+    std::vector<TPenStyle> frames;
+    for (const TCanvasCall& call : p.canvas.CallsOf(TCanvasOp::FrameRect))
+        if (call.rect.top / kRow == 1) frames.push_back(call.penStyle);
+    EXPECT_EQ(frames, (std::vector<TPenStyle>{psDash}));
+    p.edit.MouseDown(mbLeft, 0, kFoldX, kRow + 4);
+    EXPECT_EQ(p.edit.FoldedView().HiddenLineCount(), 3) << "lines 2 to 4";
+    EXPECT_EQ(p.fold.RowKind(1), cfrCollapsedHide);
+}
+
 } // namespace
