@@ -54,7 +54,7 @@ TSynGutterFoldRow TSynGutterCodeFolding::Row(int row) const {
         }
     }
     // Lines hidden at the very start of the text have no line above to carry their button.
-    if (view.ViewPosOfTextIndex(out.lineNo - 1) == 1 && out.lineNo > 1 &&
+    if (row == 0 && out.lineNo > 1 && view.ViewPosOfTextIndex(out.lineNo - 1) == 1 &&
         view.LineCapabilities(-1).Contains(cfCollapsedHide)) {
         out.kind = cfrCollapsedHide;
         out.buttonOfLineAbove = true;
