@@ -34,6 +34,15 @@ const char* const kPascal =
     "begin\n"                  // 9
     "end.\n";                  // 10
 
+// A window of 20 rows showing a Pascal text, highlighted.
+void ShowPascal(TFakeHost& host, TSynEdit& edit, TSynPasSyn& pas, const char* text) {
+    host.SetClientSize(640, 20 * kRow);
+    edit.Resize();
+    edit.SetText(text);
+    edit.SetHighlighter(&pas);
+    edit.ScanPendingHighlight();
+}
+
 struct Folded {
     TFakeHost host;
     TSynEdit edit{host};
@@ -41,13 +50,7 @@ struct Folded {
     TRecordingCanvas canvas;
     TSynGutterCodeFolding& fold = *edit.Gutter().PartOf<TSynGutterCodeFolding>();
 
-    Folded() {
-        host.SetClientSize(640, 20 * kRow);
-        edit.Resize();
-        edit.SetText(kPascal);
-        edit.SetHighlighter(&pas);
-        edit.ScanPendingHighlight();
-    }
+    Folded() { ShowPascal(host, edit, pas, kPascal); }
     void PaintFold() {
         canvas.Clear();
         edit.Paint(canvas, {kFoldLeft, 0, kFoldLeft + 10, 20 * kRow});
@@ -128,11 +131,7 @@ TEST(GutterFold, AClickCollapsesThroughTheFoldedView) {
     TFakeHost host;
     TSynEdit edit{host};
     TSynPasSyn pas;
-    host.SetClientSize(640, 20 * kRow);
-    edit.Resize();
-    edit.SetText(kPascal);
-    edit.SetHighlighter(&pas);
-    edit.ScanPendingHighlight();
+    ShowPascal(host, edit, pas, kPascal);
     edit.MouseDown(mbLeft, 0, kFoldX, 4 * kRow + 4);
     edit.MouseUp(mbLeft, 0, kFoldX, 4 * kRow + 4);
     EXPECT_TRUE(edit.IsFoldCollapsedAt(5));
@@ -219,11 +218,7 @@ struct Pictured {
     explicit Pictured(const char* text) {
         // Runs of // comments fold and hide.
         pas.BlockConfig(cfbtSlashComment)->SetEnabled(true);
-        host.SetClientSize(640, 20 * kRow);
-        edit.Resize();
-        edit.SetText(text);
-        edit.SetHighlighter(&pas);
-        edit.ScanPendingHighlight();
+        ShowPascal(host, edit, pas, text);
     }
     // The first foldable node of a line that can hide, hidden.
     void Hide(int lineNo) {
@@ -383,11 +378,7 @@ TEST(GutterFold, AMenuChoiceAfterTheControlIsGoneDoesNothing) {
     TSynPasSyn pas;
     {
         TSynEdit edit{host};
-        host.SetClientSize(640, 20 * kRow);
-        edit.Resize();
-        edit.SetText(kPascalWithComment);
-        edit.SetHighlighter(&pas);
-        edit.ScanPendingHighlight();
+        ShowPascal(host, edit, pas, kPascalWithComment);
         edit.MouseDown(mbRight, 0, kFoldX, 8 * kRow + 4);
         edit.MouseUp(mbRight, 0, kFoldX, 8 * kRow + 4);
         ASSERT_EQ(host.EntryMenuCount(), 1);
