@@ -390,7 +390,7 @@ TEST(GutterFold, ASelectionOverSeveralLinesHidesThroughADashedButton) {
     Pictured p("program Demo;\nvar\n  a: Integer;\n  b: Integer;\nbegin\nend.\n");
     p.edit.SetCaretAndSelection({3, 4}, {1, 2}, {3, 4});
     ASSERT_EQ(p.fold.RowKind(2), cfrExpandedHide);
-    p.Picture();
+    EXPECT_EQ(p.Picture()[1], "|.") << "a dot box with the tree line going down";
     std::vector<TPenStyle> frames;
     for (const TCanvasCall& call : p.canvas.CallsOf(TCanvasOp::FrameRect))
         if (call.rect.top / kRow == 1) frames.push_back(call.penStyle);
