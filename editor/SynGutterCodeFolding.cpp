@@ -2,7 +2,6 @@
 #include "editor/SynGutterCodeFolding.h"
 
 #include "editor/SynEdit.h"
-#include "highlight/SynEditHighlighterFoldBase.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -23,47 +22,55 @@ TSynGutterCodeFolding::TSynGutterCodeFolding(std::string name) : TSynGutterPartB
     mouseActionsCollapsed_.AddAction(mcFoldExpand, false, mbLeft, ccAny, cdDown, 0, ssCtrl, 1);
 }
 
-TSynCustomFoldHighlighter* TSynGutterCodeFolding::FoldHighlighter() const {
-    auto* hl = dynamic_cast<TSynCustomFoldHighlighter*>(Edit().Highlighter());
-    if (hl) hl->SetActiveLines(&Edit().TextBuffer());
-    return hl;
+TSynEditFoldLineCapabilities TSynGutterCodeFolding::LineCapabilities(int lineNo) const {
+    TCustomSynEdit& edit = Edit();
+    if (lineNo < 1 || lineNo > edit.LineCount()) return {};
+    return edit.FoldedView().LineCapabilities(lineNo - 1);
 }
 
-TSynEditFoldLineCapabilities TSynGutterCodeFolding::LineCapabilities(int lineNo) const {
-    TSynEditFoldLineCapabilities caps;
-    TSynCustomFoldHighlighter* hl = FoldHighlighter();
+TSynGutterFoldRow TSynGutterCodeFolding::Row(int row) const {
+    TSynGutterFoldRow out;
     TCustomSynEdit& edit = Edit();
-    if (!hl || lineNo < 1 || lineNo > edit.LineCount()) return caps;
-    const int index = lineNo - 1;
-    const bool insideAtStart = index > 0 && hl->NestedBlockCount(index - 1, 0) > 0;
-    // A block still open at the line end reaches the next line; asking where it ends would
-    // scan the whole block on every paint.
-    if (hl->OpenedBlockCount(index, 0) > 0) {
-        caps.Include(cfFoldStart);
-        if (edit.IsFoldCollapsedAt(lineNo)) caps.Include(cfCollapsedFold);
+    TSynEditFoldedView& view = edit.FoldedView();
+    out.lineNo = edit.RowMap().LineOfRow(row);
+    if (out.lineNo < 1) return out;
+    out.caps = view.RowCapabilities(row);
+    out.classes = view.RowClassifications(row);
+    const TSynEditFoldLineCapabilities& caps = out.caps;
+    if (caps.Contains(cfCollapsedFold)) out.kind = cfrCollapsedFold;
+    else if (caps.Contains(cfCollapsedHide)) out.kind = cfrCollapsedHide;
+    else if (caps.Contains(cfFoldStart)) out.kind = cfrExpandedFold;
+    else if (caps.Contains(cfHideStart)) out.kind = cfrExpandedHide;
+    else if (caps.Contains(cfFoldEnd)) out.kind = cfrFoldEnd;
+    else if (caps.Contains(cfFoldBody)) out.kind = cfrFoldBody;
+    // A line that both folds and hides shows its fold button; the hide button goes one row down.
+    if (out.kind == cfrFoldBody || out.kind == cfrFoldEnd) {
+        const TSynEditFoldLineCapabilities above = view.RowCapabilities(row - 1);
+        if (above.Contains(cfFoldStart) && above.Contains(cfHideStart) && !above.Contains(cfCollapsedFold) &&
+            !above.Contains(cfCollapsedHide)) {
+            out.kind = cfrExpandedHide;
+            out.buttonOfLineAbove = true;
+            out.classes = view.RowClassifications(row - 1);
+        }
     }
-    if (insideAtStart && hl->ClosedBlockCount(index, 0) > 0) caps.Include(cfFoldEnd);
-    if (insideAtStart) caps.Include(cfFoldBody);
-    return caps;
+    // Lines hidden at the very start of the text have no line above to carry their button.
+    if (row == 0 && out.lineNo > 1 && view.ViewPosOfTextIndex(out.lineNo - 1) == 1 &&
+        view.LineCapabilities(-1).Contains(cfCollapsedHide)) {
+        out.kind = cfrCollapsedHide;
+        out.buttonOfLineAbove = true;
+    }
+    return out;
 }
 
 TSynGutterFoldRowKind TSynGutterCodeFolding::RowKind(int lineNo) const {
-    const TSynEditFoldLineCapabilities caps = LineCapabilities(lineNo);
-    if (caps.Contains(cfCollapsedFold)) return cfrCollapsedFold;
-    if (caps.Contains(cfCollapsedHide)) return cfrCollapsedHide;
-    if (caps.Contains(cfFoldStart)) return cfrExpandedFold;
-    if (caps.Contains(cfHideStart)) return cfrExpandedHide;
-    if (caps.Contains(cfFoldEnd)) return cfrFoldEnd;
-    if (caps.Contains(cfFoldBody)) return cfrFoldBody;
-    return cfrNone;
+    return Row(Edit().RowMap().RowOfLine(lineNo)).kind;
 }
 
-void TSynGutterCodeFolding::DrawBox(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box) const {
-    const bool collapsed = kind == cfrCollapsedFold || kind == cfrCollapsedHide;
-    const TColor pen = collapsed && markupInfo_.FrameColor() != clNone ? markupInfo_.FrameColor() : markupInfo_.Foreground();
-    canvas.SetAntialiasing(false);
-    canvas.SetPen(pen, psSolid, 1);
+void TSynGutterCodeFolding::DrawButton(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box, bool pointsUp,
+                                       TColor pen, TPenStyle frameStyle) {
+    canvas.SetPen(pen, frameStyle, 1);
     canvas.FrameRect(box);
+    canvas.SetPen(pen, psSolid, 1);
     const int cx = (box.left - 1 + box.right) / 2;
     const int cy = (box.top - 1 + box.bottom) / 2;
     switch (kind) {
@@ -78,70 +85,73 @@ void TSynGutterCodeFolding::DrawBox(TCanvas& canvas, TSynGutterFoldRowKind kind,
         canvas.Line({cx, cy - 2}, {cx, cy + 3});
         break;
     case cfrCollapsedHide: {
-        const std::array<TPoint, 3> triangle{TPoint{cx, cy + 2}, TPoint{cx - 2, cy}, TPoint{cx + 2, cy}};
+        const int tip = pointsUp ? cy - 2 : cy + 2;
+        const std::array<TPoint, 3> triangle{TPoint{cx, tip}, TPoint{cx - 2, cy}, TPoint{cx + 2, cy}};
         canvas.Polygon(triangle, pen);
         break;
     }
     default:
         break;
     }
-    canvas.SetPen(markupInfo_.Foreground(), psSolid, 1);
-    canvas.SetAntialiasing(true);
 }
 
 void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
     if (!visible_) return;
     if (markupInfo_.Background() != clNone) canvas.FillRect(rect, markupInfo_.Background());
     TCustomSynEdit& edit = Edit();
-    if (!FoldHighlighter()) return;
+    TSynEditFoldedView& view = edit.FoldedView();
     const int lineHeight = edit.LineHeight();
     const int boxSize = std::max(std::min(width_, lineHeight - 2), 3);
     const int boxLeft = left_ + (width_ - boxSize) / 2;
     const int centerX = (boxLeft - 1 + boxLeft + boxSize) / 2;
     const int right = left_ + width_;
-    canvas.SetPen(markupInfo_.Foreground(), psSolid, 1);
-    // A fold ending just above leaves a gap before the next line down.
+    const TColor foreground = markupInfo_.Foreground();
+    canvas.SetPen(foreground, psSolid, 1);
+    // A fold ending just above leaves a gap before the tree line goes on.
     int lineOffset = 0;
-    const int above = edit.RowMap().LineOfRow(firstRow - 1);
-    if (above >= 1) {
-        const TSynEditFoldLineCapabilities caps = LineCapabilities(above);
-        if (caps == TSynEditFoldLineCapabilities{cfFoldEnd} || caps == TSynEditFoldLineCapabilities{cfFoldEnd, cfFoldBody})
-            lineOffset = 2;
-    }
+    const TSynEditFoldLineCapabilities above = view.RowCapabilities(firstRow - 1);
+    if (above == TSynEditFoldLineCapabilities{cfFoldEnd} || above == TSynEditFoldLineCapabilities{cfFoldEnd, cfFoldBody})
+        lineOffset = 2;
+    auto endHook = [&](int from, int bottom) {
+        const std::array<TPoint, 3> hook{TPoint{centerX, from}, TPoint{centerX, bottom - 1}, TPoint{right, bottom - 1}};
+        canvas.Polyline(hook);
+    };
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int lineNo = edit.RowMap().LineOfRow(row);
-        if (lineNo < 1) break;
+        const TSynGutterFoldRow info = Row(row);
+        if (info.lineNo < 1) break;
         const int top = row * lineHeight;
         const int bottom = top + lineHeight;
-        const TSynGutterFoldRowKind kind = RowKind(lineNo);
-        switch (kind) {
+        switch (info.kind) {
         case cfrFoldBody:
             canvas.Line({centerX, top + lineOffset}, {centerX, bottom});
             lineOffset = 0;
             break;
-        case cfrFoldEnd: {
-            const std::array<TPoint, 3> hook{TPoint{centerX, top + lineOffset}, TPoint{centerX, bottom - 1},
-                                             TPoint{right, bottom - 1}};
-            canvas.Polyline(hook);
+        case cfrFoldEnd:
+            endHook(top + lineOffset, bottom);
             lineOffset = std::min(2, (top + bottom) / 2);
             break;
-        }
         case cfrNone:
             lineOffset = 0;
             break;
         default: {
-            const int boxTop = top + (lineHeight - boxSize) / 2;
+            const int boxTop = info.buttonOfLineAbove ? top : top + (lineHeight - boxSize) / 2;
             const TRect box{boxLeft, boxTop, boxLeft + boxSize, boxTop + boxSize};
-            // Inside an outer fold the tree line reaches the box from above.
-            if (LineCapabilities(lineNo).Contains(cfFoldBody) && boxTop > top + lineOffset)
-                canvas.Line({centerX, top + lineOffset}, {centerX, boxTop});
-            const bool collapsed = kind == cfrCollapsedFold || kind == cfrCollapsedHide;
-            if (!collapsed && LineCapabilities(lineNo + 1).Contains(cfFoldBody))
-                canvas.Line({centerX, box.bottom}, {centerX, bottom});
-            else if (collapsed && LineCapabilities(lineNo).Contains(cfFoldBody))
-                canvas.Line({centerX, box.bottom}, {centerX, bottom});
-            DrawBox(canvas, kind, box);
             lineOffset = 0;
+            if (info.buttonOfLineAbove && info.caps.Contains(cfFoldEnd)) {
+                endHook(box.bottom, bottom);
+                lineOffset = std::min(2, (top + bottom) / 2);
+            } else if (view.RowCapabilities(row + 1).Contains(cfFoldBody)) {
+                canvas.Line({centerX, box.bottom}, {centerX, bottom});
+            }
+            const bool collapsed = info.kind == cfrCollapsedFold || info.kind == cfrCollapsedHide;
+            const TColor pen = collapsed && markupInfo_.FrameColor() != clNone ? markupInfo_.FrameColor() : foreground;
+            TPenStyle frameStyle = psSolid;
+            if (info.classes.Contains(fncHighlighterEx)) frameStyle = psDot;
+            else if (info.classes.Contains(fncBlockSelection)) frameStyle = psDash;
+            canvas.SetAntialiasing(false);
+            DrawButton(canvas, info.kind, box, info.buttonOfLineAbove, pen, frameStyle);
+            canvas.SetPen(foreground, psSolid, 1);
+            canvas.SetAntialiasing(true);
             break;
         }
         }
@@ -158,24 +168,120 @@ const TSynEditMouseAction* TSynGutterCodeFolding::FindMouseAction(const TSynEdit
     return TSynGutterPartBase::FindMouseAction(info);
 }
 
+namespace {
+
+// The last foldable node of a line that can fold (or hide), or -1.
+int LastNodeThat(TSynEditFoldedView& view, int index, bool hide) {
+    TSynEditFoldProvider& provider = view.Provider();
+    for (int k = provider.FoldOpenCount(index) - 1; k >= 0; --k) {
+        const TSynFoldNodeDesc desc = provider.FoldOpenInfo(index, k);
+        if (desc.lineCount >= 0 && (hide ? desc.canHide : desc.canFold)) return k;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TSynGutterCodeFolding::Collapse(const TSynGutterFoldRow& row, bool allOfLine) {
+    TSynEditFoldedView& view = Edit().FoldedView();
+    const int index = row.lineNo - 1;
+    switch (row.kind) {
+    case cfrExpandedHide: {
+        const int hideIndex = row.buttonOfLineAbove ? index - 1 : index;
+        const int k = LastNodeThat(view, hideIndex, true);
+        if (k >= 0) view.FoldAtTextIndex(hideIndex, k, 1, false, 0);
+        break;
+    }
+    case cfrExpandedFold:
+        if (allOfLine) {
+            view.FoldAtTextIndex(index, 0, 0, true, 1);
+        } else if (const int k = LastNodeThat(view, index, false); k >= 0) {
+            view.FoldAtTextIndex(index, k, 1, false, 1);
+        }
+        break;
+    case cfrCollapsedFold:
+    case cfrCollapsedHide:
+        break;
+    default: {
+        // Off a button: the innermost block around the line.
+        const std::vector<TSynFoldOpenInfo> open = view.OpenFolds(index);
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            if (!it->canFold) continue;
+            view.FoldAtTextIndex(it->startIndex, it->foldIndex, 1, false, 1);
+            break;
+        }
+        break;
+    }
+    }
+}
+
+void TSynGutterCodeFolding::Expand(const TSynGutterFoldRow& row, bool allOfLine) {
+    TSynEditFoldedView& view = Edit().FoldedView();
+    const int index = row.lineNo - 1;
+    if (row.kind == cfrCollapsedFold) {
+        if (allOfLine) view.UnFoldAtTextIndex(index);
+        else view.UnFoldAtTextIndex(index, -1, 1, true);
+    } else if (row.kind == cfrCollapsedHide) {
+        view.UnFoldHidingLine(row.buttonOfLineAbove ? 0 : index + 1);
+    }
+}
+
 bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info) {
-    TCustomSynEdit& edit = Edit();
     const int lineNo = info.newCaretCell.y;
     switch (action.command) {
-    case mcFoldCollapse: {
-        const TSynGutterFoldRowKind kind = RowKind(lineNo);
-        if (kind == cfrExpandedFold || kind == cfrExpandedHide) edit.ToggleFoldAt(lineNo, false);
+    case mcFoldCollapse:
+        Collapse(Row(Edit().RowMap().RowOfLine(lineNo)), action.option == 1);
         return true;
-    }
     case mcFoldExpand:
-        if (edit.IsFoldCollapsedAt(lineNo)) edit.ToggleFoldAt(lineNo, true);
+        // Ctrl+click (option 0) opens every fold of the line, a plain click the last one.
+        Expand(Row(Edit().RowMap().RowOfLine(lineNo)), action.option == 0);
         return true;
     case mcFoldContextMenu:
-        // The entries are built for the window to show; the host has no menu of entries yet.
-        popupItems_ = FoldMenuItems(lineNo);
+        ShowFoldMenu(lineNo, {info.mouseX, info.mouseY});
         return true;
     default:
         return false;
+    }
+}
+
+void TSynGutterCodeFolding::ShowFoldMenu(int lineNo, TPoint clientPoint) {
+    popupItems_ = FoldMenuItems(lineNo);
+    if (popupItems_.empty()) return;
+    std::vector<TControlHost::TMenuEntry> entries;
+    entries.reserve(popupItems_.size());
+    for (const TSynFoldMenuItem& item : popupItems_) {
+        TControlHost::TMenuEntry entry;
+        entry.caption = item.caption;
+        if (item.imageIndex >= 0) {
+            static constexpr TSynGutterFoldRowKind kImageKinds[] = {cfrExpandedFold, cfrCollapsedFold, cfrExpandedHide,
+                                                                    cfrCollapsedHide};
+            const TSynGutterFoldRowKind kind = kImageKinds[std::clamp(item.imageIndex, 0, 3)];
+            entry.drawIcon = [kind](TCanvas& canvas, const TRect& area) {
+                const int size = std::min(area.right - area.left, area.bottom - area.top) - 6;
+                const int left = area.left + 3, top = area.top + 3;
+                DrawButton(canvas, kind, {left, top, left + size, top + size}, false, clBlack, psSolid);
+            };
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::weak_ptr<int> alive = alive_;
+    std::vector<TSynFoldMenuItem> items = popupItems_;
+    Edit().Host().PopupEntries(clientPoint, std::move(entries), [this, alive, items](int index) {
+        if (alive.expired() || index < 0 || index >= int(items.size())) return;
+        RunFoldMenuItem(items[std::size_t(index)]);
+    });
+}
+
+void TSynGutterCodeFolding::RunFoldMenuItem(const TSynFoldMenuItem& item) {
+    TCustomSynEdit& edit = Edit();
+    if (item.caption == "-" || item.lineNo < 1 || item.lineNo > edit.LineCount()) return;
+    TSynPaintLockGuard lock(edit);
+    TSynEditFoldedView& view = edit.FoldedView();
+    const int index = item.lineNo - 1;
+    switch (item.action) {
+    case fmaExpand: view.UnFoldAtTextIndex(index, item.foldIndex, 1, false); break;
+    case fmaCollapse: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 1); break;
+    case fmaHide: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 0); break;
     }
 }
 
@@ -233,33 +339,54 @@ std::string TSynGutterCodeFolding::FoldCaptionText(std::string_view line, int fo
 
 std::vector<TSynFoldMenuItem> TSynGutterCodeFolding::FoldMenuItems(int lineNo) const {
     std::vector<TSynFoldMenuItem> items;
-    TSynCustomFoldHighlighter* hl = FoldHighlighter();
     TCustomSynEdit& edit = Edit();
-    if (!hl || lineNo < 1 || lineNo > edit.LineCount()) return items;
-    const int index = lineNo - 1;
-    const TSynFoldActions filter{sfaOpen, sfaFold};
-    const int nodeCount = hl->FoldNodeCount(index, filter);
-    // Only folds that reach past their line.
-    std::vector<TSynFoldNodeInfo> folds;
-    for (int i = 0; i < nodeCount; ++i) folds.push_back(hl->FoldNodeAt(index, i, filter));
-    const std::string line = edit.TextBuffer().Get(index);
-    const int opened = hl->OpenedBlockCount(index, 0);
-    if (nodeCount < 0 || opened <= 0) return items;
-    // The nodes still open at the line end are the last `opened` ones.
-    if (int(folds.size()) > opened) folds.erase(folds.begin(), folds.end() - opened);
-    const int count = int(folds.size());
-    const bool collapsed = edit.IsFoldCollapsedAt(lineNo);
-    for (int i = count - 1; i >= 0; --i) {
-        const TSynFoldNodeInfo& node = folds[std::size_t(i)];
-        std::string name = line.substr(std::size_t(node.TokenFrom), std::size_t(node.TokenTo - node.TokenFrom));
-        if (count > 1) name += Format(" (%d/%d):", i + 1, count);
+    if (lineNo < 1 || lineNo > edit.LineCount()) return items;
+    TSynEditFoldedView& view = edit.FoldedView();
+    const std::vector<TSynFoldOpenInfo> folds = view.OpenFolds(lineNo - 1);
+    auto add = [&](TSynFoldMenuItem item) {
+        if (reversePopMenuOrder_) items.push_back(std::move(item));
+        else items.insert(items.begin(), std::move(item));
+    };
+    for (std::size_t i = folds.size(); i-- > 0;) {
+        const TSynFoldOpenInfo& fold = folds[i];
+        if (i + 1 < folds.size() && folds[i + 1].startIndex != fold.startIndex) {
+            TSynFoldMenuItem separator;
+            separator.caption = "-";
+            add(separator);
+        }
+        const int foldLineNo = fold.startIndex + 1;
+        std::string name = fold.keyword;
+        if (fold.nodeCount > 1) name += Format(" (%d/%d):", fold.foldIndex + 1, fold.nodeCount);
+        const std::string text =
+            FoldCaptionText(edit.TextBuffer().LineBytes(fold.startIndex), std::max(fold.column - 1, 0));
+        const std::string caption = Format("%4d %s \t%s", foldLineNo, name.c_str(), text.c_str());
         TSynFoldMenuItem item;
-        item.foldIndex = i;
-        item.caption = Format("%4d %s \t%s", lineNo, name.c_str(), FoldCaptionText(line, node.TokenFrom).c_str());
-        item.imageIndex = collapsed && i == 0 ? 1 : 0;
-        item.collapses = !(collapsed && i == 0);
-        if (reversePopMenuOrder_) items.push_back(item);
-        else items.insert(items.begin(), item);
+        item.lineNo = foldLineNo;
+        item.foldIndex = fold.foldIndex;
+        int collapsedAs = -1; // visible lines of the collapsed fold, -1 when open
+        for (const TSynFoldRecord& r : view.Tree().FoldsWithKeywordIn(foldLineNo, foldLineNo))
+            if (r.foldIndex == fold.foldIndex) collapsedAs = r.visibleLines;
+        if (collapsedAs >= 0) {
+            item.caption = caption;
+            item.imageIndex = collapsedAs == 0 ? 3 : 1;
+            item.action = fmaExpand;
+            add(item);
+            continue;
+        }
+        if (fold.canFold) {
+            item.caption = caption;
+            item.imageIndex = 0;
+            item.action = fmaCollapse;
+            item.collapses = true;
+            add(item);
+        }
+        if (fold.canHide) {
+            item.caption = fold.canFold ? Format("%4d %s ", foldLineNo, name.c_str()) : caption;
+            item.imageIndex = 2;
+            item.action = fmaHide;
+            item.collapses = true;
+            add(item);
+        }
     }
     return items;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
@@ -189,6 +190,27 @@ public:
 
     // Offers the window's context menu at a client position; false when it has none.
     virtual bool PopupMenu(TPoint clientPoint) = 0;
+
+    // -- menus of the control's own entries
+    // One entry of such a menu; the caption "-" makes a separator. Text after a tab is shown in
+    // the menu's second column. drawIcon, when set, paints the entry's icon into a 16 x 16 area
+    // whose background is already white.
+    struct TMenuEntry {
+        std::string caption;
+        bool checked = false;
+        bool enabled = true;
+        std::function<void(TCanvas& canvas, const TRect& area)> drawIcon;
+    };
+    // Shows the entries at a client position and returns at once; `chosen` runs later, from the
+    // event loop, with the index of the entry the user picks, and not at all when the menu is
+    // dismissed or replaced by another. False when the window shows no such menus.
+    virtual bool PopupEntries(TPoint clientPoint, std::vector<TMenuEntry> entries,
+                              std::function<void(int index)> chosen) {
+        (void)clientPoint;
+        (void)entries;
+        (void)chosen;
+        return false;
+    }
 
     // A small hint window in the application's hint colours, over a screen rectangle; it hides
     // itself hideAfterMs after being shown (0: stays until hidden).

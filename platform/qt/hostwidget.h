@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -50,6 +52,17 @@ public:
     void SetFocus() override;
     [[nodiscard]] bool Focused() const override;
     bool PopupMenu(TPoint clientPoint) override;
+    // -- menus of the control's own entries (entrymenu.cpp)
+    bool PopupEntries(TPoint clientPoint, std::vector<TMenuEntry> entries,
+                      std::function<void(int index)> chosen) override;
+    // The menu PopupEntries shows while it is open, else nullptr.
+    [[nodiscard]] class QMenu* EntryMenu() const;
+
+private:
+    QPointer<QMenu> entryMenu_;
+
+public:
+    // -- end of menus of entries
     [[nodiscard]] TRect HintTextRect(std::string_view text, int maxWidth) const override;
     void ShowHint(std::string_view text, const TRect& screenRect, int hideAfterMs) override;
     void HideHint() override;

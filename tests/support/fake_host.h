@@ -124,6 +124,42 @@ public:
         popupCalls_.push_back(clientPoint);
         return hasPopupMenu_;
     }
+    // -- menus of entries: the last one shown is kept until an entry is chosen by hand
+    bool PopupEntries(TPoint clientPoint, std::vector<TMenuEntry> entries,
+                      std::function<void(int index)> chosen) override {
+        ++entryMenuCount_;
+        entryMenuPoint_ = clientPoint;
+        entryMenu_ = std::move(entries);
+        entryMenuChosen_ = std::move(chosen);
+        return true;
+    }
+    [[nodiscard]] int EntryMenuCount() const { return entryMenuCount_; }
+    [[nodiscard]] TPoint EntryMenuPoint() const { return entryMenuPoint_; }
+    // Empty once an entry was chosen.
+    [[nodiscard]] const std::vector<TMenuEntry>& EntryMenu() const { return entryMenu_; }
+    // Picks an entry of the open menu as the user would; false when none is open.
+    bool ChooseEntry(int index) {
+        if (!entryMenuChosen_) return false;
+        auto chosen = std::move(entryMenuChosen_);
+        entryMenuChosen_ = nullptr;
+        entryMenu_.clear();
+        chosen(index);
+        return true;
+    }
+    // Closes the open menu without a choice.
+    void DismissEntryMenu() {
+        entryMenuChosen_ = nullptr;
+        entryMenu_.clear();
+    }
+
+private:
+    int entryMenuCount_ = 0;
+    TPoint entryMenuPoint_;
+    std::vector<TMenuEntry> entryMenu_;
+    std::function<void(int)> entryMenuChosen_;
+
+public:
+    // -- end of menus of entries
     [[nodiscard]] TRect HintTextRect(std::string_view text, int maxWidth) const override;
     void ShowHint(std::string_view text, const TRect& screenRect, int hideAfterMs) override;
     void HideHint() override { hintVisible_ = false; }
