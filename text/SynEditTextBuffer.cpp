@@ -175,6 +175,9 @@ TSynEditLineRows::Row* TSynEditLineRows::Release() {
         std::free(rows);
         rows = nullptr;
     } else if (count_ < capacity_) {
+        // The unused rows may share huge pages with the used ones, which were then faulted in
+        // whole; the allocator would keep them resident in its free space. They go back first.
+        ReleasePages(rows + count_, (capacity_ - count_) * sizeof(Row));
         // Shrinking in place or by remapping; a refusal keeps the larger block, which is as good.
         if (auto* exact = static_cast<Row*>(std::realloc(rows, count_ * sizeof(Row)))) rows = exact;
     }
