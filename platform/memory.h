@@ -17,4 +17,13 @@ inline void AdviseHugePages(void* start, std::size_t bytes) {
     if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// Hands the whole pages inside [start, start + bytes) back to the system; they read as zeros
+// when touched again. For the unused end of a block that is about to be shrunk or freed.
+inline void ReleasePages(void* start, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kPage - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 } // namespace quillet

@@ -66,6 +66,13 @@ SIZE_STEPS = [
 ]
 
 
+# Each size step runs this many times, each in its own process; the load time is the least of
+# them and so is the floor, as a busy shared machine only ever adds to a time.
+SIZE_RUNS = 3
+FIRST_PAINT_INPUT = "c-headers-200mb.h"
+FIRST_PAINT_RUNS = 3
+
+
 def quillet_steps(tool, cpp, py, inputs=None):
     """(key, argv) for every quillet-bench command, in the order they run."""
     sizes = [(key, [tool, "open", str(Path(inputs) / name) if inputs else name, "--lang", lang])
@@ -161,17 +168,37 @@ def run_all(args, root):
     cpp = record["inputs"][CPP_INPUT]["path"]
     py = record["inputs"][PY_INPUT]["path"]
     inputs_rel = rel(inputs, root)
+    def first_json(step):
+        lines = [line for line in step["stdout"].splitlines() if line.startswith("{")]
+        try:
+            return json.loads(lines[0]) if lines else None
+        except ValueError:
+            return None
+
     for key, argv in quillet_steps(tool, cpp, py, inputs_rel):
         if key.startswith("size_") and not Path(argv[2]).is_file():
             continue
+        runs = SIZE_RUNS if key.startswith("size_") else 1
         step = run_step(argv, env, capture=True)
         step["command"] = argv
-        lines = [line for line in step["stdout"].splitlines() if line.startswith("{")]
-        try:
-            step["json"] = json.loads(lines[0]) if lines else None
-        except ValueError:
-            step["json"] = None
+        step["json"] = first_json(step)
+        if runs > 1 and step_ok(step):
+            step["json"]["runs"] = [least_figures(step["json"])]
+            for _ in range(runs - 1):
+                again = run_step(argv, env, capture=True)
+                if again["exit"] == 0 and first_json(again):
+                    step["json"]["runs"].append(least_figures(first_json(again)))
+            fold_runs(step["json"])
         record["quillet"][key] = step
+
+    # Start-up to the first paint of the largest input, in the real program under Xvfb.
+    painted = inputs / FIRST_PAINT_INPUT
+    if painted.is_file():
+        argv = ["scripts/first-paint.sh", rel(painted, root), str(FIRST_PAINT_RUNS)]
+        step = run_step(argv, env, capture=True)
+        step["command"] = argv
+        step["json"] = first_json(step)
+        record["quillet"]["first_paint"] = step
 
     record["finished"] = now_utc().replace(microsecond=0).isoformat()
     record["load_end"] = [round(x, 2) for x in os.getloadavg()]
@@ -294,6 +321,33 @@ def quillet_rows(key, j, record):
     return []
 
 
+def least_figures(j):
+    """The timed figures of one run of `quillet-bench open` that repeated runs are folded over."""
+    return {key: j.get(key) for key in ("load_ms", "read_ms", "memchr_lines_ms", "load_cpu_ms",
+                                         "read_cpu_ms", "memchr_lines_cpu_ms")}
+
+
+def fold_runs(j):
+    """Sets the least load time and the least floor over the runs, and their ratios."""
+    runs = j["runs"]
+
+    def least(*keys):
+        values = [sum(r[k] for k in keys) for r in runs if all(r.get(k) is not None for k in keys)]
+        return min(values) if values else None
+
+    j["load_ms_least"] = least("load_ms")
+    j["read_split_ms_least"] = least("read_ms", "memchr_lines_ms")
+    j["load_vs_read_split_least"] = div(j["load_ms_least"], j["read_split_ms_least"])
+    j["load_cpu_vs_read_split_least"] = div(least("load_cpu_ms"),
+                                            least("read_cpu_ms", "memchr_lines_cpu_ms"))
+
+
+def load_ratio(j):
+    """Load / (read + split): over repeated runs when there were any, else of the one run."""
+    value = j.get("load_vs_read_split_least")
+    return value if value is not None else j.get("load_vs_read_split")
+
+
 def targets(record):
     q = record["quillet"]
     j = {key: (step["json"] if step_ok(step) else None) for key, step in q.items()}
@@ -327,10 +381,20 @@ def targets(record):
         add("resident growth after load + highlight at every size (1 to 200 MB, C and Python)",
             num(worst[1]["rss_bytes_per_byte"]), f" (worst: `{worst[0]}`)", "at most 1.6",
             worst[1]["rss_bytes_per_byte"] <= 1.6)
-        slow = max(sized, key=lambda kv: kv[1]["load_vs_read_split"] or 0)
-        add("load / (read + memchr split) at every size", ratio(slow[1]["load_vs_read_split"]),
+        slow = max(sized, key=lambda kv: load_ratio(kv[1]) or 0)
+        add("load / (read + memchr split) at every size, least of each over "
+            f"{SIZE_RUNS} processes", ratio(load_ratio(slow[1])),
             f" (worst: `{slow[0]}`)", "at most 1.5 x",
-            (slow[1]["load_vs_read_split"] or 99) <= 1.5)
+            (load_ratio(slow[1]) or 99) <= 1.5)
+    fp = j.get("first_paint")
+    if fp:
+        add("first paint of the 200 MB C file after `quillet FILE` (Xvfb), / (3 x (read + split) "
+            "+ empty window's start-up)", ratio(fp["first_paint_vs_bound"]),
+            f" ({num(fp['first_paint_ms'])} ms against 3 x {num(fp['read_split_ms'])} + "
+            f"{num(fp['empty_start_ms'])} ms)", "at most 1 x",
+            fp["first_paint_vs_bound"] is not None and fp["first_paint_vs_bound"] <= 1)
+    else:
+        add("first paint of the 200 MB C file after `quillet FILE`", None, "", "at most 1 x", False)
     e = j.get("edit_cpp")
     if e:
         add("one keystroke in the middle, median", num(e["edit_us_median"], "us"), "",
@@ -372,7 +436,7 @@ def size_rows(record):
         j = step["json"]
         rows.append((f"`{name}` ({lang})", num(j["lines"]), num(j.get("loaded_bytes_per_byte")),
                      num(j["rss_bytes_per_byte"]), num(j["trimmed_bytes_per_byte"]),
-                     ratio(j["load_vs_read_split"])))
+                     ratio(load_ratio(j)), ratio(j.get("load_cpu_vs_read_split_least"))))
     return rows
 
 
@@ -440,13 +504,37 @@ def render(record, root):
             "`quillet-bench open FILE --lang L` on each input in its own process: the growth of the",
             "resident size (VmRSS) over the empty process after loading and after loading and a full",
             "highlight, in bytes per byte of file, as a user sees it; the size after `malloc_trim` only",
-            "as an extra column. Load time is a ratio to reading and splitting the same file with",
-            "`read(2)` and `memchr` in the same process just before.", ""]
+            "as an extra column (memory of the first run). Load time is a ratio to reading and",
+            "splitting the same file with `read(2)` and `memchr` in the same process just before;",
+            f"each input ran {SIZE_RUNS} times, each time in its own process, and the ratio is the least",
+            "load time over the least floor. The last column is the same in CPU time of the thread",
+            "(page faults included), which other processes on the machine do not stretch.", ""]
     out += table(["input", "lines", "after load", "after load + highlight", "(trimmed)",
-                  "load / (read + split)"], size_rows(record))
+                  "load / (read + split)", "the same, CPU time"], size_rows(record))
     out += ["", "### quillet-bench", "",
             "Each command ran once; each ratio is to the floors the same process measured on the same",
             "file just before.", ""]
+    fp = q.get("first_paint")
+    if fp is not None:
+        out += ["### First paint", "",
+                f"{code(fp['command'])}, {stamp(fp['started'])}: the program started under Xvfb on the",
+                "file, until the end of the first paint of its text area (`QUILLET_FIRST_PAINT` makes the",
+                "program write that moment to stderr), against the same for the empty window and",
+                "reading and splitting the file (`quillet-bench baseline`); the least of each over",
+                "the runs, each run in its own process.", ""]
+        if step_ok(fp):
+            f = fp["json"]
+            out += table(["figure", "value"], [
+                ("`bytes`", num(f["bytes"])),
+                ("`first_paint_ms` (`quillet FILE`)", num(f["first_paint_ms"], "ms")),
+                ("`empty_start_ms` (`quillet`)", num(f["empty_start_ms"], "ms")),
+                ("`read_split_ms` (read + memchr split)", num(f["read_split_ms"], "ms")),
+                ("bound: 3 x `read_split_ms` + `empty_start_ms`", num(f["bound_ms"], "ms")),
+                ("first paint / bound", ratio(f["first_paint_vs_bound"])),
+            ])
+        else:
+            out += [f"Failed (exit {fp.get('exit')}); no figures."]
+        out.append("")
     for key, _ in quillet_steps("", "", ""):
         if key.startswith("size_"):
             continue

@@ -440,11 +440,25 @@ void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>&
     }
 }
 
+// About how many lines [data, data + size) holds, a little more rather than less, from the line
+// breaks of its head: the line list is sized once, so it is neither copied as it grows nor left
+// with pages it never touches (only touched pages of a large list cost memory).
+std::size_t EstimatedLineCount(const char* data, std::size_t size) {
+    constexpr std::size_t kSample = std::size_t(16) << 10;
+    const std::size_t sample = std::min(size, kSample);
+    const auto breaks = std::size_t(std::count(data, data + sample, '\n') +
+                                    std::count(data, data + sample, '\r'));
+    if (sample == size) return breaks + 1;
+    if (breaks == 0) return 16;
+    const double perByte = double(breaks) / double(sample);
+    return std::min(size + 1, std::size_t(double(size) * perByte * 1.125) + 64);
+}
+
 // Cuts [data, data + size) into lines in place: CR LF, CR and LF each end a line, text after the
 // last break is a line of its own. Returns the style of the last break (lbsDefault without one).
+template <typename AddLine>
 TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std::size_t size,
-                              TFileLines& lines,
-                              const TSynLoadProgress& progress) {
+                              AddLine&& addLine, const TSynLoadProgress& progress) {
     constexpr std::size_t kReportEvery = std::size_t(16) << 20;
     constexpr std::size_t kLongestLine = std::numeric_limits<std::uint32_t>::max();
     TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
@@ -452,6 +466,7 @@ TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std
     const char* nextLf = nullptr; // cached hits, nullptr before the first search
     const char* nextCr = nullptr;
     std::size_t reported = 0;
+    std::size_t lineCount = 0;
     for (const char* p = data; p < end;) {
         if (!nextLf || nextLf < p) {
             nextLf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
@@ -463,7 +478,8 @@ TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std
         }
         const char* lineEnd = std::min(nextLf, nextCr);
         if (std::size_t(lineEnd - p) > kLongestLine) RaiseReadError(fileName, EFBIG);
-        lines.emplace_back(p, std::size_t(lineEnd - p));
+        addLine(p, std::uint32_t(lineEnd - p));
+        ++lineCount;
         if (lineEnd == end) break;
         const char* next = lineEnd + 1;
         if (*lineEnd == '\n') {
@@ -481,8 +497,7 @@ TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std
                 throw ESynFileLoadCancelled();
         }
     }
-    if (lines.size() > std::size_t(std::numeric_limits<int>::max()))
-        RaiseReadError(fileName, EFBIG);
+    if (lineCount > std::size_t(std::numeric_limits<int>::max())) RaiseReadError(fileName, EFBIG);
     return style;
 }
 
@@ -495,20 +510,35 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::size_t size = 0;
-    TFileLines fileLines;
     TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
     try {
         {
             TSynFileHandle file = OpenRegularForReading(fileName);
             ReadWholeFile(fileName, file.Fd(), buffer, capacity, size, progress);
         }
-        style = SplitLines(fileName, buffer.get(), size, fileLines, progress);
-        if (progress && !progress(2 * std::int64_t(size), 2 * std::int64_t(size)))
-            throw ESynFileLoadCancelled();
+        const std::size_t expected = EstimatedLineCount(buffer.get(), size);
+        auto finished = [&] {
+            if (progress && !progress(2 * std::int64_t(size), 2 * std::int64_t(size)))
+                throw ESynFileLoadCancelled();
+        };
         if (auto* store = dynamic_cast<TSynEditStringList*>(NextLines())) {
-            store->ReplaceAllLines(std::move(buffer), capacity, fileLines);
+            // The rows are cut straight into the array the store keeps.
+            TSynEditLineRows rows(expected);
+            style = SplitLines(fileName, buffer.get(), size,
+                               [&rows](const char* text, std::uint32_t length) { rows.Add(text, length); },
+                               progress);
+            finished();
+            store->ReplaceAllLines(std::move(buffer), capacity, rows);
         } else {
             // Another kind of list copies the lines; it is cleared only once they are read.
+            TFileLines fileLines;
+            fileLines.reserve(expected);
+            style = SplitLines(fileName, buffer.get(), size,
+                               [&fileLines](const char* text, std::uint32_t length) {
+                                   fileLines.emplace_back(text, length);
+                               },
+                               progress);
+            finished();
             TSynUpdateGuard update(*this);
             Clear();
             AddLinesAt(0, fileLines);

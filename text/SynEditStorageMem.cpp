@@ -103,6 +103,14 @@ void TSynEditStorageMem::Resize(int capacity) {
     capacity_ = capacity;
 }
 
+void TSynEditStorageMem::AdoptMemory(std::byte* rows, int count) {
+    if (count_ != 0 || count < 0 || (count > 0 && !rows)) throw ESynError("Bad Count");
+    std::free(mem_);
+    mem_ = count > 0 ? rows : nullptr;
+    if (count == 0) std::free(rows);
+    count_ = capacity_ = gapStart_ = count;
+}
+
 void TSynEditStorageMem::SetCount(int count) {
     if (count < 0 || count > capacity_) throw ESynError("Bad Count");
     MoveGap(count_);

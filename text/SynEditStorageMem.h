@@ -53,6 +53,10 @@ protected:
     // the rest (a little-endian unsigned value keeps its value).
     void WidenRows(int itemSize);
 
+    // Takes over `count` rows at `rows` (from malloc, exactly `count` rows, freed with free) in
+    // place of the present rows, of which there must be none.
+    void AdoptMemory(std::byte* rows, int count);
+
     template <typename Row>
     [[nodiscard]] Row& RowAt(int index) const {
         return *reinterpret_cast<Row*>(ItemPointer(index));

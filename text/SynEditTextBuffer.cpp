@@ -1,6 +1,8 @@
 // The line store: rows, notifications with the held-back line-count merge, editing operations.
 #include "text/SynEditTextBuffer.h"
 
+#include "platform/memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -126,26 +128,62 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
     ranges_.LinesChanged(index, int(texts.size()));
 }
 
-void TSynEditStringMemory::AdoptTexts(int index, std::span<const std::string_view> texts,
-                                      std::unique_ptr<char[]> bytes, std::size_t size) {
-    if (texts.empty()) return;
-    (void)ItemPointer(index + int(texts.size()) - 1);
+void TSynEditStringMemory::AdoptRows(TSynEditLineRows& rows, std::unique_ptr<char[]> bytes,
+                                     std::size_t size) {
+    if (Count() != 0) throw ESynError("Bad Count");
+    if (rows.Count() > std::size_t(std::numeric_limits<int>::max())) throw std::bad_alloc();
+    const int count = int(rows.Count());
     Block block;
     block.size = size;
-    for (const std::string_view text : texts) block.rows += text.empty() ? 0 : 1;
+    block.rows = rows.nonEmpty_;
     if (block.rows > 0) block.bytes = std::move(bytes);
+    // What can fail comes first, while no row points into the block yet. The storages hold no
+    // rows now; when they were grown beforehand this only trims them.
     ReserveBlock();
-    int rowIndex = index;
-    for (const std::string_view text : texts) {
-        Row& row = RowAt<Row>(rowIndex++);
-        ReleaseText(row);
-        if (!text.empty()) {
-            row.SetText(const_cast<char*>(text.data()));
-            row.length = std::uint32_t(text.size());
-        }
-    }
+    if (count > 0) ranges_.SetCapacity(count);
+    AdoptMemory(reinterpret_cast<std::byte*>(rows.Release()), count);
     if (block.rows > 0) blocks_.insert(FirstBlockAfter(Begin(block)), std::move(block));
-    ranges_.LinesChanged(index, int(texts.size()));
+    if (count > 0) {
+        ranges_.InsertRows(0, count);
+        ranges_.LinesChanged(0, count);
+    }
+}
+
+TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
+    if (expected == 0) return;
+    rows_ = static_cast<Row*>(std::malloc(expected * sizeof(Row)));
+    if (!rows_) throw std::bad_alloc();
+    capacity_ = expected;
+    AdviseHugePages(rows_, capacity_ * sizeof(Row));
+}
+
+TSynEditLineRows::~TSynEditLineRows() { std::free(rows_); }
+
+void TSynEditLineRows::Grow() {
+    const std::size_t grown = std::max<std::size_t>(capacity_ * 2, 64);
+    if (grown > std::size_t(std::numeric_limits<int>::max())) throw std::bad_alloc();
+    auto* larger = static_cast<Row*>(std::realloc(rows_, grown * sizeof(Row)));
+    if (!larger) throw std::bad_alloc();
+    rows_ = larger;
+    capacity_ = grown;
+    AdviseHugePages(rows_, capacity_ * sizeof(Row));
+}
+
+TSynEditLineRows::Row* TSynEditLineRows::Release() {
+    Row* rows = rows_;
+    if (count_ == 0) {
+        std::free(rows);
+        rows = nullptr;
+    } else if (count_ < capacity_) {
+        // The unused rows may share huge pages with the used ones, which were then faulted in
+        // whole; the allocator would keep them resident in its free space. They go back first.
+        ReleasePages(rows + count_, (capacity_ - count_) * sizeof(Row));
+        // Shrinking in place or by remapping; a refusal keeps the larger block, which is as good.
+        if (auto* exact = static_cast<Row*>(std::realloc(rows, count_ * sizeof(Row)))) rows = exact;
+    }
+    rows_ = nullptr;
+    count_ = capacity_ = nonEmpty_ = 0;
+    return rows;
 }
 
 void TSynEditStringMemory::SetCapacity(int capacity) {
@@ -272,10 +310,11 @@ void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view>
 }
 
 void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size,
-                                         std::span<const std::string_view> lines) {
-    if (lines.size() > std::size_t(std::numeric_limits<int>::max())) throw std::bad_alloc();
-    const int added = int(lines.size());
-    if (added > Capacity()) memory_.SetCapacity(added);
+                                         TSynEditLineRows& lines) {
+    if (lines.Count() > std::size_t(std::numeric_limits<int>::max())) throw std::bad_alloc();
+    const int added = int(lines.Count());
+    // The per-line storages are grown while the old lines are still there; the rows come ready.
+    if (added > 0) memory_.RangeList().SetCapacity(std::max(added, Count()));
     memory_.ReserveBlock();
     TSynUpdateGuard update(*this);
     longestIndex_ = -1;
@@ -285,16 +324,15 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
         Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
         NotifySimple(TSynNotifyKind::Cleared, this);
     }
+    memory_.AdoptRows(lines, std::move(bytes), size);
     if (added > 0) {
-        memory_.InsertRows(0, added);
-        memory_.AdoptTexts(0, lines, std::move(bytes), size);
         IncreaseTextStamp();
         Notify(TSynNotifyKind::LineCountChanged, this, 0, added);
     }
     // The old rows may have needed more room than the new ones.
-    if (Capacity() > added) {
+    {
         try {
-            memory_.SetCapacity(added);
+            memory_.RangeList().SetCapacity(added);
         } catch (const std::bad_alloc&) {
         }
     }

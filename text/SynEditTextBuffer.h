@@ -37,12 +37,10 @@ public:
     void SetText(int index, std::string_view text);
     // Sets the texts of rows index.. from `texts`, copying their bytes into one new block.
     void SetTexts(int index, std::span<const std::string_view> texts);
-    // Sets the texts of rows index.. from `texts`, which lie inside `bytes` (`size` bytes): the
-    // rows take the bytes over as their block instead of copying them. Allocates nothing once
-    // ReserveBlock ran.
-    void AdoptTexts(int index, std::span<const std::string_view> texts, std::unique_ptr<char[]> bytes,
-                    std::size_t size);
-    // Makes room for one more block, so that the next SetTexts or AdoptTexts cannot fail after
+    // Takes `rows` over as every row (there must be none), their texts lying inside `bytes`
+    // (`size` bytes), which become the rows' block. `rows` is left empty.
+    void AdoptRows(class TSynEditLineRows& rows, std::unique_ptr<char[]> bytes, std::size_t size);
+    // Makes room for one more block, so that the next SetTexts or AdoptRows cannot fail after
     // rows point into its bytes.
     void ReserveBlock() { blocks_.reserve(blocks_.size() + 1); }
     [[nodiscard]] void* Object(int index) const;
@@ -107,6 +105,46 @@ private:
     std::shared_ptr<TSynManagedStorageMem> objects_;
 };
 
+// The rows of a text being loaded, one a line pointing at its bytes where they were read, built
+// before the store takes them over whole: a load neither keeps a list of lines beside the rows
+// nor copies one into them. Grown with realloc, which remaps a large array instead of copying it.
+class TSynEditLineRows {
+public:
+    using Row = TSynEditStringMemory::Row;
+    // Room for `expected` rows; more are added as needed.
+    explicit TSynEditLineRows(std::size_t expected = 0);
+    ~TSynEditLineRows();
+    TSynEditLineRows(const TSynEditLineRows&) = delete;
+    TSynEditLineRows& operator=(const TSynEditLineRows&) = delete;
+
+    // A line of `length` bytes at `text` (null when empty). Throws std::bad_alloc.
+    void Add(const char* text, std::uint32_t length) {
+        if (count_ == capacity_) [[unlikely]]
+            Grow();
+        Row& row = rows_[count_++];
+        row.textHighAndFlags = 0;
+        row.SetText(length ? const_cast<char*>(text) : nullptr);
+        row.length = length;
+        nonEmpty_ += length ? 1 : 0;
+    }
+    [[nodiscard]] std::size_t Count() const { return count_; }
+    [[nodiscard]] std::string_view Text(std::size_t index) const {
+        const Row& row = rows_[index];
+        return row.length ? std::string_view(row.Text(), row.length) : std::string_view();
+    }
+
+private:
+    friend class TSynEditStringMemory;
+    void Grow();
+    // Hands the array over, trimmed to the rows in it; the builder is empty afterwards.
+    Row* Release();
+
+    Row* rows_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t nonEmpty_ = 0;
+};
+
 // An editor control that shares the store; only its identity matters here.
 class TSynEditBase;
 
@@ -157,11 +195,10 @@ public:
     void AddBlankLines(int index, int count) override;
     void AddLinesAt(int index, std::span<const std::string_view> lines) override;
     // Replaces every line by `lines`, whose bytes lie in `bytes` (`size` bytes) and become the
-    // store's own. Listeners hear what Clear and then AddLinesAt would tell them, in one update
-    // bracket; everything that can fail to allocate is taken while the old lines are still
-    // there, so a failure (std::bad_alloc) changes nothing.
-    void ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size,
-                         std::span<const std::string_view> lines);
+    // store's own, as do the rows. Listeners hear what Clear and then AddLinesAt would tell
+    // them, in one update bracket; everything that can fail to allocate is taken while the old
+    // lines are still there, so a failure (std::bad_alloc) changes nothing.
+    void ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size, TSynEditLineRows& lines);
 
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;

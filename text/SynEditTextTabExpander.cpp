@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 
 namespace quillet {
 
@@ -24,13 +25,35 @@ bool IsAscii(std::string_view text) {
     return (high & 0x8080808080808080ULL) == 0;
 }
 
+// No byte has its high bit set and none is a tab: the line is as long in cells as in bytes.
+// One pass, eight bytes at a time.
+bool IsAsciiWithoutTab(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+    std::uint64_t found = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const std::uint64_t tabsZeroed = word ^ kTabs;
+        // High bits of the bytes that are not ASCII, and of the bytes that were tabs.
+        found |= word | ((tabsZeroed - kOnes) & ~tabsZeroed);
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80 || byte == '\t') return false;
+    }
+    return (found & kHigh) == 0;
+}
+
 } // namespace
 
 void TSynEditStringTabData::Store(int index, std::uint16_t value) {
     if (counting_) {
         const std::uint16_t old = Value(index);
         if (Known(old)) --rowsByLength_[std::size_t(LengthOf(old))];
-        if (Known(value)) ++rowsByLength_[std::size_t(LengthOf(value))];
+        if (Known(value)) CountLength(LengthOf(value));
     }
     RowAt<std::uint16_t>(index) = value;
 }
@@ -48,15 +71,22 @@ void TSynEditStringTabData::Invalidate(int index, int count) {
     FillRows(index, count, std::byte{0xFF});
 }
 
+void TSynEditStringTabData::CountLength(int length) {
+    // The counts reach only as far as the longest length seen: a table for every possible
+    // length would be touched, page by page, on every load of a small file.
+    if (std::size_t(length) >= rowsByLength_.size()) rowsByLength_.resize(std::size_t(length) + 1, 0);
+    ++rowsByLength_[std::size_t(length)];
+}
+
 void TSynEditStringTabData::StartCounting() {
-    rowsByLength_.assign(kNoTabBase, 0);
+    rowsByLength_.assign(std::size_t(std::clamp(longestLength_ + 1, 1, int(kNoTabBase))), 0);
     for (int i = 0; i < Count(); ++i)
-        if (const std::uint16_t value = Value(i); Known(value)) ++rowsByLength_[std::size_t(LengthOf(value))];
+        if (const std::uint16_t value = Value(i); Known(value)) CountLength(LengthOf(value));
     counting_ = true;
 }
 
 int TSynEditStringTabData::LongestCounted(int atLeast) {
-    int length = std::min(atLeast, int(kNoTabBase) - 1);
+    int length = std::min(atLeast, int(rowsByLength_.size()) - 1);
     while (length >= 0 && rowsByLength_[std::size_t(length)] == 0) --length;
     return length;
 }
@@ -286,12 +316,26 @@ int TSynEditStringTabExpander::LongestLineLength() const {
         longest = 0;
         int best = -1;
         bool allKnown = true;
-        for (int i = 0; i < count; ++i) {
-            const int length = lengthOf(i);
-            allKnown &= TSynEditStringTabData::Known(data_->Value(i));
-            if (length > best) {
-                best = length;
-                longest = i;
+        // A run of lines at a time from the view below; most lines are ASCII without a tab and
+        // are measured by one pass over their bytes (as MeasureLine would measure them).
+        constexpr int kRun = 256;
+        std::string_view run[kRun];
+        for (int i = 0; i < count;) {
+            const int got = NextLines()->LineBytesRun(i, std::span(run, std::size_t(std::min(kRun, count - i))));
+            for (int k = 0; k < std::max(got, 1) && i < count; ++k, ++i) {
+                int length;
+                if (data_->Value(i) == TSynEditStringTabData::kUnknown && got > 0 &&
+                    run[k].size() < TSynEditStringTabData::kNoTabBase && IsAsciiWithoutTab(run[k])) {
+                    length = int(run[k].size());
+                    data_->Store(i, std::uint16_t(TSynEditStringTabData::kNoTabBase + length));
+                } else {
+                    length = lengthOf(i);
+                }
+                allKnown &= TSynEditStringTabData::Known(data_->Value(i));
+                if (length > best) {
+                    best = length;
+                    longest = i;
+                }
             }
         }
         data_->changedFirst_ = data_->changedLast_ = -1;

@@ -61,6 +61,8 @@ public:
 
 private:
     void Uncount(int index, int count);
+    // Counts one more known row of `length` cells.
+    void CountLength(int length);
 
     bool counting_ = false;
     std::vector<std::uint32_t> rowsByLength_; // known rows by length, while counting

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,19 +81,36 @@ std::array<std::uint8_t, 256> ClassTable() {
 
 } // namespace
 
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+std::int64_t MinorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::int64_t(usage.ru_minflt);
+}
+
 TFloors MeasureFloors(const std::string& path, const std::string& word, bool ignoreCase) {
     TFloors floors;
     floors.word = word;
     floors.memmemFolded = ignoreCase;
     (void)ReadWhole(path); // warms the page cache
 
+    const std::int64_t faults = MinorFaults();
+    double cpu = ThreadCpuMs();
     auto start = Clock::now();
     TBuffer buffer = ReadWhole(path);
     floors.readMs = MsSince(start);
+    floors.readCpuMs = ThreadCpuMs() - cpu;
+    floors.readFaults = MinorFaults() - faults;
     floors.bytes = std::int64_t(buffer.size);
     const char* const data = buffer.data.get();
     const char* const end = data + buffer.size;
 
+    cpu = ThreadCpuMs();
     start = Clock::now();
     std::int64_t lines = 0;
     std::int64_t lengthSum = 0;
@@ -103,6 +122,7 @@ TFloors MeasureFloors(const std::string& path, const std::string& word, bool ign
         p = lineEnd + 1;
     }
     floors.memchrLinesMs = MsSince(start);
+    floors.memchrLinesCpuMs = ThreadCpuMs() - cpu;
     floors.lines = lines;
     floors.sink += lengthSum;
 

@@ -38,7 +38,8 @@ constexpr const char* kUsage =
     "usage: quillet-bench open FILE [--lang LANGUAGE|none] [--repeat N]\n"
     "       quillet-bench edit FILE [--lang LANGUAGE|none] [--edits N]\n"
     "       quillet-bench search FILE WORD [--ignore-case]\n"
-    "       quillet-bench baseline FILE [--word WORD]\n";
+    "       quillet-bench baseline FILE [--word WORD]\n"
+    "       quillet-bench load FILE\n";
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -108,7 +109,8 @@ TOptions ParseArguments(int argc, char** argv) {
     TOptions options;
     options.mode = argv[1];
     const bool known = options.mode == "open" || options.mode == "edit" ||
-                       options.mode == "search" || options.mode == "baseline";
+                       options.mode == "search" || options.mode == "baseline" ||
+                       options.mode == "load";
     if (!known) throw TBenchArgumentError("unknown mode \"" + options.mode + "\"");
 
     std::vector<std::string> positional;
@@ -156,6 +158,9 @@ TOptions ParseArguments(int argc, char** argv) {
 void AddFloors(TJsonLine& json, const TFloors& floors) {
     json.Add("read_ms", floors.readMs);
     json.Add("memchr_lines_ms", floors.memchrLinesMs);
+    json.Add("read_cpu_ms", floors.readCpuMs);
+    json.Add("memchr_lines_cpu_ms", floors.memchrLinesCpuMs);
+    json.Add("read_faults", floors.readFaults);
     json.Add("classify_ms", floors.classifyMs);
     json.Add("memmem_ms", floors.memmemMs);
     json.Add("memmem_word", floors.word);
@@ -232,9 +237,13 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             TBench bench(options.lang);
             TSynEdit& edit = *bench.edit;
 
+            const std::int64_t faults = MinorFaults();
+            const double cpu = ThreadCpuMs();
             auto start = Clock::now();
             Load(edit, options.file);
             const double loadMs = MsSince(start);
+            const double loadCpuMs = ThreadCpuMs() - cpu;
+            const std::int64_t loadFaults = MinorFaults() - faults;
             const std::int64_t rssLoaded = StatusKb("VmRSS");
 
             start = Clock::now();
@@ -264,6 +273,8 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             json.Add("lines", edit.LineCount());
             json.Add("load_ms", loadMs);
             json.Add("scan_ms", scanMs);
+            json.Add("load_cpu_ms", loadCpuMs);
+            json.Add("load_faults", loadFaults);
             json.Add("first_paint_ms", paintMs);
             json.Add("rss_kb_before", rssBefore);
             json.Add("rss_kb_after", rssAfter);
@@ -279,6 +290,8 @@ int RunOpen(const TOptions& options, const TFloors& floors) {
             json.Add("paint_text_bytes", canvas.TextBytes());
             AddFloors(json, floors);
             json.Add("load_vs_read_split", Ratio(loadMs, floors.readMs + floors.memchrLinesMs));
+            json.Add("load_cpu_vs_read_split",
+                     Ratio(loadCpuMs, floors.readCpuMs + floors.memchrLinesCpuMs));
             json.Add("scan_vs_classify", Ratio(scanMs, floors.classifyMs));
         }
         json.Write(stdout);
@@ -421,6 +434,21 @@ int RunSearch(const TOptions& options, const TFloors& floors) {
     return 0;
 }
 
+// Only the load, in a fresh process, with no floors measured and no warm-up first: the whole
+// process can be timed from outside the way another program opening the file is.
+int RunLoad(const TOptions& options) {
+    TBench bench("none");
+    const auto start = Clock::now();
+    Load(*bench.edit, options.file);
+    const double loadMs = MsSince(start);
+    TJsonLine json;
+    json.Add("mode", std::string("load"));
+    json.Add("lines", bench.edit->LineCount());
+    json.Add("load_ms", loadMs);
+    json.Write(stdout);
+    return 0;
+}
+
 int RunBaseline(const TOptions&, const TFloors& floors) {
     TJsonLine json;
     json.Add("mode", std::string("baseline"));
@@ -438,6 +466,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     const TOptions options = ParseArguments(argc, argv);
+    if (options.mode == "load") return RunLoad(options);
     const TFloors floors = MeasureFloors(options.file, options.word, options.ignoreCase);
     if (options.mode == "open") return RunOpen(options, floors);
     if (options.mode == "edit") return RunEdit(options, floors);

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/qt/canvas.h"
@@ -370,6 +371,20 @@ void QuilletHostWidget::showEvent(QShowEvent* event) {
     if (events_) events_->WindowCreated();
 }
 
+// Start-up timing (scripts/first-paint.sh): with QUILLET_FIRST_PAINT set, the end of the first
+// paint of the text area is written to stderr once, as wall-clock microseconds since the epoch.
+// A file named on the command line is loaded before the window is shown, so that paint shows it.
+static void ReportFirstPaint() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (!std::getenv("QUILLET_FIRST_PAINT")) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "quillet: first paint %lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    std::fflush(stderr);
+}
+
 void QuilletHostWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect area = event->rect();
@@ -386,6 +401,7 @@ void QuilletHostWidget::paintEvent(QPaintEvent* event) {
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
         painter.fillRect(CaretRect(), Qt::white);
     }
+    if (events_) ReportFirstPaint();
 }
 
 void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {

@@ -128,6 +128,14 @@ TEST_F(QuilletBench, BaselinePrintsTheFloors) {
     EXPECT_EQ(Field(result.out, "lines"), "41");
 }
 
+TEST_F(QuilletBench, LoadTimesOnlyTheLoad) {
+    const TToolResult result = Run({"load", file_});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ExpectKeys(result.out, {"lines", "load_ms"});
+    EXPECT_EQ(Field(result.out, "lines"), "41");
+    EXPECT_EQ(Field(result.out, "read_ms"), ""); // no floors in this mode
+}
+
 TEST_F(QuilletBench, BadInputExitsWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -142,6 +150,8 @@ TEST_F(QuilletBench, BadInputExitsWithTwo) {
         {"open", (dir_ / "missing.cpp").string()},
         {"edit", dir_.string()},
         {"search", (dir_ / "missing.cpp").string(), "x"},
+        {"load", (dir_ / "missing.cpp").string()},
+        {"load", file_, "--lang", "cpp"},
     };
     for (const auto& args : cases) {
         const TToolResult result = Run(args);

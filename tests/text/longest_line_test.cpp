@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace quillet;
 
@@ -88,4 +90,40 @@ TEST(LongestLine, ManyLinesOfTheLongestLengthAndOneOfThemChanging) {
     EXPECT_EQ(tabs.LongestLineLength(), 12); // line 41 keeps it
     tabs.DeleteText(1, 41, 3);
     EXPECT_EQ(tabs.LongestLineLength(), 9);
+}
+
+// The first look at every row measures plain ASCII lines from their bytes alone; tabs and bytes
+// with the high bit set anywhere in an eight-byte word, or in the tail after the last word, must
+// send the line to the full measure.
+TEST(LongestLine, FirstLookAgreesWithCellWidthsWhereverTheSpecialByteSits) {
+    std::vector<std::string> lines;
+    for (int at = 0; at < 19; ++at) {
+        for (const char* special : {"\t", "\xe4\xb8\xad", "\x89", "\xc3\xa9"}) {
+            std::string line(std::size_t(at), 'a');
+            line += special;
+            line += std::string(std::size_t(19 - at), 'b');
+            lines.push_back(line);
+        }
+    }
+    lines.push_back(std::string(40000, 'w'));  // too long to cache
+    lines.push_back(std::string(32766, 'v'));  // the longest that is cached
+    lines.push_back("\x09\x09\x09\x09\x09\x09\x09\x09");
+    lines.push_back("IIIIIIII");                // 0x49: a tab with the high nibble changed
+    for (std::size_t which = 0; which <= lines.size(); ++which) {
+        // Each line alone beside a short one, so each is the longest once; then all together.
+        const std::vector<std::string> texts =
+            which < lines.size() ? std::vector<std::string>{"x", lines[which]} : lines;
+        TSynEditStringList store;
+        TSynEditStringTrimmingList trimmer(&store);
+        SynEditStringDoubleWidthChars wide(&trimmer);
+        TSynEditStringTabExpander tabs(&wide);
+        store.AddStrings(texts);
+        ASSERT_EQ(tabs.LongestLineLength(), BruteLongest(tabs)) << "line " << which;
+        for (int i = 0; i < tabs.Count(); ++i) {
+            const std::uint16_t cached = tabs.CachedLength(i);
+            if (TSynEditStringTabData::Known(cached)) {
+                EXPECT_EQ(TSynEditStringTabData::LengthOf(cached), CellsOf(tabs, i)) << "line " << which;
+            }
+        }
+    }
 }
