@@ -101,16 +101,14 @@ TSynVBSyn::TSynVBSyn() {
     stringAttri_ = AddAttribute("String");
     symbolAttri_ = AddAttribute("Symbol");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
 std::string_view TSynVBSyn::BuiltInFilter() {
     return "Visual Basic Files (*.bas)|*.bas";
-}
-
-bool TSynVBSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynVBSyn::IdentifierCharSet() const {
@@ -138,25 +136,6 @@ int TSynVBSyn::KeywordHash(std::string_view word) {
         if (hash > kMaxKeywordHash) return kMaxKeywordHash + 1;
     }
     return hash;
-}
-
-TSynHighlighterAttributes* TSynVBSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 void TSynVBSyn::InitProcTable() {
@@ -252,8 +231,8 @@ void TSynVBSyn::IdentProc() {
         if (!SameWord(keyword, word)) continue;
         if (keyword == "rem") {
             tokenId_ = tkComment;
-            run_ = start;
-            SkipToStop();
+            run_ = start + 1;
+            SkipToLineBreak();
         } else {
             tokenId_ = tkKey;
         }
@@ -270,7 +249,8 @@ void TSynVBSyn::NumberProc() {
 
 void TSynVBSyn::ApostropheProc() {
     tokenId_ = tkComment;
-    SkipToStop();
+    ++run_;
+    SkipToLineBreak();
 }
 
 // A doubled quote is no escape: the token ends at the first quote after the opening one, except
