@@ -114,7 +114,8 @@ TSynCppSyn::TSynCppSyn() {
     stringAttri_ = AddAttribute("String");
     symbolAttri_ = AddAttribute("Symbol");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
 }
