@@ -263,15 +263,7 @@ void TSynCppSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynCppSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynCppSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynCppSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -371,9 +363,7 @@ void TSynCppSyn::AtProc() {
 
 void TSynCppSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownRunChar);
 }
 
 void TSynCppSyn::SymbolProc() {

@@ -354,9 +354,7 @@ void TSynCssSyn::StringProc() {
 
 void TSynCssSyn::BraceProc() {
     tokenId_ = tkString;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsDigit(At(run_)));
+    SkipRun(IsDigit);
 }
 
 void TSynCssSyn::RoundProc() {

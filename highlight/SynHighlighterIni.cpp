@@ -182,9 +182,7 @@ void TSynIniSyn::NumberProc() {
         return;
     }
     tokenId_ = tkNumber;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsNumberChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsNumberChar);
     if (IsLetter(static_cast<unsigned char>(At(run_)))) TextBody();
 }
 
@@ -209,9 +207,7 @@ void TSynIniSyn::KeyBody() {
 // From the byte at the position on; continuation bytes are text bytes already.
 void TSynIniSyn::TextBody() {
     tokenId_ = tkText;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsTextChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsTextChar);
 }
 
 } // namespace quillet

@@ -288,15 +288,7 @@ void TSynJavaSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynJavaSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynJavaSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynJavaSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -338,16 +338,12 @@ void TSynPHPSyn::DoubleQuoteProc() {
 
 void TSynPHPSyn::VariableProc() {
     tokenId_ = tkVariable;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsIdentChar);
 }
 
 void TSynPHPSyn::IdentProc() {
     const int start = run_;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsIdentChar);
     tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
                                                                                      : tkIdentifier;
 }
@@ -373,9 +369,7 @@ void TSynPHPSyn::SymbolProc() {
 
 void TSynPHPSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownChar);
 }
 
 // ---- comments and strings that may run over several lines

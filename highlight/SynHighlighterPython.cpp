@@ -267,15 +267,7 @@ bool TSynPythonSyn::OddBackslashes(int index) const {
 
 // ---- routines of the table
 
-void TSynPythonSyn::NullProc() {
-    if (AtEnd(run_)) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynPythonSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynPythonSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -343,9 +335,7 @@ void TSynPythonSyn::SymbolProc() {
 
 void TSynPythonSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownRunChar);
 }
 
 // ---- strings

@@ -879,9 +879,7 @@ void TSynSQLSyn::VariableProc() {
         return;
     }
     tokenId_ = tkVariable;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsIdentChar(At(run_)));
+    SkipRun([this](unsigned char c) { return IsIdentChar(c); });
 }
 
 void TSynSQLSyn::SymbolAssignProc() {
@@ -941,9 +939,7 @@ void TSynSQLSyn::UnknownProc() {
         return;
     }
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && ExtendsUnknown(At(run_)));
+    SkipRun(ExtendsUnknown);
 }
 
 } // namespace quillet

@@ -199,15 +199,7 @@ void TSynVBSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynVBSyn::NullProc() {
-    if (run_ >= lineLength_) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynVBSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynVBSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -242,9 +234,7 @@ void TSynVBSyn::IdentProc() {
 
 void TSynVBSyn::NumberProc() {
     tokenId_ = tkNumber;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsNumberChar(line_[run_]));
+    SkipRun(IsNumberChar);
 }
 
 void TSynVBSyn::ApostropheProc() {
@@ -284,9 +274,7 @@ void TSynVBSyn::SymbolProc() {
 
 void TSynVBSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownChar);
 }
 
 } // namespace quillet
