@@ -8,7 +8,6 @@
 #pragma once
 
 #include "highlight/SynEditHighlighter.h"
-#include "tests/highlight/token_dump.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +82,13 @@ inline std::string GoldenText(const TLanguageCase& c, const std::vector<std::str
     for (std::size_t i = 0; i < dumps.size(); ++i)
         out += std::to_string(i + 1) + ": " + dumps[i] + "\n";
     return out;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 inline std::string DataPath(const std::string& name) {
