@@ -60,25 +60,10 @@ TSynAnySyn::TSynAnySyn() {
     variableAttri_ = add("vek_Variable", fsBold, clPurple);
     preprocessorAttri_ = add("Preprocessor");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
     identifierChars_ = MakeCharSet("", 33, 255);
     MakeMethodTables();
-}
-
-TSynHighlighterAttributes* TSynAnySyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 TSynHighlighterAttributes* TSynAnySyn::TokenAttribute() const {
@@ -193,9 +178,9 @@ void TSynAnySyn::MakeMethodTables() {
         TProc proc = &TSynAnySyn::UnknownProc;
         if (ch == 0)
             proc = &TSynAnySyn::NullProc;
-        else if (IsLineBreakChar(ch))
+        else if (IsLineBreak(ch))
             proc = &TSynAnySyn::LineBreakProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynAnySyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_')
             proc = &TSynAnySyn::IdentProc;
@@ -264,7 +249,7 @@ void TSynAnySyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynAnySyn::SpaceProc() {
     tokenId_ = tkSpace;
-    SkipSpaces();
+    SkipBlanks();
 }
 
 void TSynAnySyn::LineBreakProc() {

@@ -41,7 +41,6 @@ public:
 
     TSynAnySyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override { return identifierChars_; }
     [[nodiscard]] std::string LanguageTitle() const override { return "General"; }
     [[nodiscard]] bool IsReservedWord(std::string_view word) const override;

@@ -54,7 +54,7 @@ bool SameWord(std::string_view keyword, std::string_view word) {
 
 } // namespace
 
-TSynBatSyn::TSynBatSyn() : TSynLineScanHighlighter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd") {
+TSynBatSyn::TSynBatSyn() {
     commentAttri_ = MakeAttribute("Comment", clNavy, fsItalic);
     identifierAttri_ = MakeAttribute("Identifier");
     keyAttri_ = MakeAttribute("Key", clNone, fsBold);
@@ -62,11 +62,13 @@ TSynBatSyn::TSynBatSyn() : TSynLineScanHighlighter("MS-DOS Batch Files (*.bat;*.
     spaceAttri_ = MakeAttribute("Space");
     variableAttri_ = MakeAttribute("Variable", clGreen);
     ConnectAttributes();
+    SetStdAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_, nullptr});
     InitProcTable();
+    SetBuiltInFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
 }
 
 TSynCharSet TSynBatSyn::IdentifierCharSet() const {
-    return scan::AsciiWordCharSet() | MakeCharSet({}, 128, 255);
+    return WordBytesAndHighBytes();
 }
 
 std::string TSynBatSyn::ExampleText() const {
@@ -89,28 +91,13 @@ int TSynBatSyn::KeywordHash(std::string_view word) {
     return hash;
 }
 
-TSynHighlighterAttributes* TSynBatSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynBatSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
         TProc proc = &TSynBatSyn::UnknownProc;
         if (c == 0)
             proc = &TSynBatSyn::NullProc;
-        else if (scan::IsBlankByte(ch) || scan::IsLineBreakByte(ch))
+        else if (IsBlank(ch) || IsLineBreak(ch))
             proc = &TSynBatSyn::SpaceProc;
         else if (ch == 'R' || ch == 'r')
             proc = &TSynBatSyn::REMProc;
@@ -131,7 +118,7 @@ void TSynBatSyn::InitProcTable() {
 void TSynBatSyn::BeginLine(std::string_view text, int index) {
     echoSeen_ = false;
     tokenSeen_ = false;
-    TSynLineScanHighlighter::BeginLine(text, index);
+    TSynScannerBase::BeginLine(text, index);
 }
 
 TSynHighlighterAttributes* TSynBatSyn::TokenAttribute() const {
@@ -163,12 +150,12 @@ void TSynBatSyn::NextToken() {
 // ---- routines of the table
 
 void TSynBatSyn::NullProc() {
-    tokenId_ = StepOverInnerNul() ? tkUnknown : tkNull;
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
 }
 
 void TSynBatSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    run_ = SpaceEnd();
+    SkipBlanksOrLineBreak();
 }
 
 void TSynBatSyn::IdentProc() {
@@ -194,7 +181,7 @@ void TSynBatSyn::REMProc() {
     const auto isM = [](unsigned char c) { return c == 'M' || c == 'm'; };
     if (!tokenSeen_ && isE(At(run_ + 1)) && isM(At(run_ + 2)) && At(run_ + 3) < '!') {
         tokenId_ = tkComment;
-        run_ = scan::SkipToLineBreak(LineText(), run_);
+        SkipToLineBreak();
         return;
     }
     IdentProc();
@@ -218,7 +205,7 @@ void TSynBatSyn::NumberProc() {
 void TSynBatSyn::ColonProc() {
     if (At(run_ + 1) == ':') {
         tokenId_ = tkComment;
-        run_ = scan::SkipToLineBreak(LineText(), run_);
+        SkipToLineBreak();
         return;
     }
     tokenId_ = tkIdentifier;
@@ -227,7 +214,7 @@ void TSynBatSyn::ColonProc() {
 
 void TSynBatSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    run_ = scan::SkipRun(LineText(), run_, IsUnknownRunByte);
+    SkipRun(IsUnknownRunByte);
 }
 
 } // namespace quillet

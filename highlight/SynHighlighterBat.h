@@ -2,7 +2,7 @@
 // variables, numbers; everything else identifiers or unknown characters.
 #pragma once
 
-#include "highlight/SynHighlighterScan.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynBatSyn : public TSynLineScanHighlighter {
+class TSynBatSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -25,7 +25,6 @@ public:
 
     TSynBatSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "MS-DOS batch language"; }
     [[nodiscard]] std::string ExampleText() const override;

@@ -75,16 +75,8 @@ constexpr bool IsNumberChar(unsigned char c) {
            c == 'L' || c == 'U' || c == 'X' || c == 'l' || c == 'u' || c == 'x';
 }
 
-constexpr bool IsSpaceChar(unsigned char c) {
-    return c >= 1 && c <= 32 && c != '\n' && c != '\r';
-}
-
 constexpr bool IsUnknownRunChar(unsigned char c) {
     return c == '$' || c == '\\' || c == '`' || c >= 127;
-}
-
-constexpr bool IsLineBreakChar(char c) {
-    return c == '\n' || c == '\r';
 }
 
 // Keywords by hash; a word is a keyword when a bucket holds it byte for byte.
@@ -122,16 +114,14 @@ TSynCppSyn::TSynCppSyn() {
     stringAttri_ = AddAttribute("String");
     symbolAttri_ = AddAttribute("Symbol");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
 std::string_view TSynCppSyn::BuiltInFilter() {
     return "C++ Files (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh";
-}
-
-bool TSynCppSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynCppSyn::IdentifierCharSet() const {
@@ -152,23 +142,6 @@ bool TSynCppSyn::IsReservedWord(std::string_view word) const {
     return IsKeyword(word, KeywordHash(word));
 }
 
-TSynHighlighterAttributes* TSynCppSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynCppSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         TProc proc = &TSynCppSyn::UnknownProc;
@@ -177,7 +150,7 @@ void TSynCppSyn::InitProcTable() {
             proc = &TSynCppSyn::NullProc;
         else if (ch == '\n' || ch == '\r')
             proc = &TSynCppSyn::LineBreakCharProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynCppSyn::SpaceProc;
         else if (ch >= '0' && ch <= '9')
             proc = &TSynCppSyn::NumberProc;
@@ -214,12 +187,8 @@ void TSynCppSyn::InitProcTable() {
 // ---- token protocol
 
 void TSynCppSyn::BeginLine(std::string_view text, int index) {
-    TSynCustomHighlighter::BeginLine(text, index);
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
     commentOpenerNext_ = false;
-    NextToken();
+    TSynScannerBase::BeginLine(text, index);
 }
 
 void TSynCppSyn::RestoreRange(TSynRangeValue value) {
@@ -230,10 +199,6 @@ void TSynCppSyn::RestoreRange(TSynRangeValue value) {
 void TSynCppSyn::ClearRange() {
     range_ = rsUnknown;
     commentOpenerNext_ = false;
-}
-
-std::string_view TSynCppSyn::TokenSpan() const {
-    return std::string_view(line_ + tokenPos_, std::size_t(run_ - tokenPos_));
 }
 
 int TSynCppSyn::TokenKind() const {
@@ -298,21 +263,11 @@ void TSynCppSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynCppSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynCppSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynCppSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])));
+    SkipBlanks();
 }
 
 void TSynCppSyn::LineBreakCharProc() {
@@ -363,7 +318,7 @@ void TSynCppSyn::CharLiteralProc() {
             run_ += 2;
             continue;
         }
-        if (IsLineBreakChar(c)) return;
+        if (IsLineBreak(c)) return;
         ++run_;
         if (c == '\'') return;
     }
@@ -386,8 +341,7 @@ void TSynCppSyn::SlashProc() {
     case '/':
         tokenId_ = tkComment;
         run_ += 2;
-        while (run_ < lineLength_ && !IsLineBreakChar(line_[run_]))
-            ++run_;
+        SkipToLineBreak();
         break;
     case '=':
         tokenId_ = tkSymbol;
@@ -409,9 +363,7 @@ void TSynCppSyn::AtProc() {
 
 void TSynCppSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownRunChar);
 }
 
 void TSynCppSyn::SymbolProc() {
@@ -554,7 +506,7 @@ void TSynCppSyn::CommentBody() {
             }
             return;
         }
-        if (IsLineBreakChar(c)) {
+        if (IsLineBreak(c)) {
             if (range_ == rsDirectiveComment) range_ = rsAnsiC;
             return;
         }
@@ -580,7 +532,7 @@ void TSynCppSyn::DirectiveBody() {
             ++run_;
             range_ = rsDirective;
             return;
-        } else if (IsLineBreakChar(c)) {
+        } else if (IsLineBreak(c)) {
             range_ = rsUnknown;
             return;
         }
@@ -622,7 +574,7 @@ void TSynCppSyn::StringBody() {
             range_ = closedState;
             return;
         }
-        if (IsLineBreakChar(c)) break;
+        if (IsLineBreak(c)) break;
         ++run_;
     }
     range_ = stringState;
@@ -633,7 +585,7 @@ void TSynCppSyn::ContinueComment() {
         tokenId_ = tkNull;
         return;
     }
-    if (IsLineBreakChar(line_[run_])) {
+    if (IsLineBreak(line_[run_])) {
         LineBreakCharProc();
         return;
     }
@@ -653,7 +605,7 @@ void TSynCppSyn::ContinueDirective() {
         return;
     }
     const char c = line_[run_];
-    if (IsLineBreakChar(c)) {
+    if (IsLineBreak(c)) {
         LineBreakCharProc();
         return;
     }
@@ -679,7 +631,7 @@ void TSynCppSyn::ContinueString() {
         tokenId_ = tkNull;
         return;
     }
-    if (IsLineBreakChar(line_[run_])) {
+    if (IsLineBreak(line_[run_])) {
         LineBreakCharProc();
         return;
     }

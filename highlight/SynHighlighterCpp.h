@@ -1,7 +1,7 @@
 // The C and C++ highlighter: keywords, preprocessor lines, comments, literals and operators.
 #pragma once
 
-#include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynCppSyn : public TSynCustomHighlighter {
+class TSynCppSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkAsm,
@@ -94,9 +94,7 @@ public:
 
     TSynCppSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] TSynHighlighterCapabilities Capabilities() const override {
         return hcRegistry | hcUserSettings;
     }
@@ -107,8 +105,6 @@ public:
     void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override;
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
@@ -136,10 +132,6 @@ public:
 private:
     using TProc = void (TSynCppSyn::*)();
 
-    // The byte at `index`, 0 at and past the end of the line.
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
-    [[nodiscard]] bool AtEnd() const { return run_ >= lineLength_; }
-
     void InitProcTable();
 
     void NullProc();
@@ -163,10 +155,6 @@ private:
     void ContinueString();
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     TxtkTokenKind extTokenId_ = xtkAdd;
     TRangeState range_ = rsUnknown;

@@ -130,13 +130,13 @@ TSynCssSyn::TSynCssSyn() {
     stringAttri_ = AddAttribute("String");
     symbolAttri_ = AddAttribute("Symbol");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
 std::string_view TSynCssSyn::BuiltInFilter() { return "Cascading Stylesheets (*.css)|*.css"; }
-
-bool TSynCssSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
 
 TSynCharSet TSynCssSyn::IdentifierCharSet() const {
     return MakeCharSet("-_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z') |
@@ -173,21 +173,15 @@ bool TSynCssSyn::IsKeywordOfKey(std::string_view word, int key) {
     return false;
 }
 
-TSynHighlighterAttributes* TSynCssSyn::DefaultAttribute(int kind) const {
-    return TSynStdAttributes{commentAttri_, identifierAttri_, keyAttri_,
-                             stringAttri_,  spaceAttri_,      symbolAttri_}
-        .Get(kind);
-}
-
 void TSynCssSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
         TProc proc = &TSynCssSyn::UnknownProc;
         if (ch == 0)
             proc = &TSynCssSyn::NullProc;
-        else if (IsLineBreakChar(ch))
+        else if (IsLineBreak(ch))
             proc = &TSynCssSyn::LineBreakProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynCssSyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_')
             proc = &TSynCssSyn::IdentProc;
@@ -272,7 +266,7 @@ void TSynCssSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynCssSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    SkipSpaces();
+    SkipBlanks();
 }
 
 void TSynCssSyn::LineBreakProc() {
@@ -351,7 +345,7 @@ void TSynCssSyn::SlashProc() {
 void TSynCssSyn::StringProc() {
     tokenId_ = tkString;
     if (At(run_ + 1) == '\'' && At(run_ + 2) == '\'') run_ += 2;
-    while (run_ < lineLength_ && !IsLineBreakChar(At(run_))) {
+    while (run_ < lineLength_ && !IsLineBreak(At(run_))) {
         ++run_;
         if (At(run_) == '\'') break;
     }
@@ -360,9 +354,7 @@ void TSynCssSyn::StringProc() {
 
 void TSynCssSyn::BraceProc() {
     tokenId_ = tkString;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsDigit(At(run_)));
+    SkipRun(IsDigit);
 }
 
 void TSynCssSyn::RoundProc() {
@@ -387,7 +379,7 @@ void TSynCssSyn::CommentProc() {
             return;
         }
         ++run_;
-    } while (run_ < lineLength_ && !IsLineBreakChar(At(run_)));
+    } while (run_ < lineLength_ && !IsLineBreak(At(run_)));
 }
 
 } // namespace quillet

@@ -127,9 +127,10 @@ TSynHTMLSyn::TSynHTMLSyn() : TSynCustomXmlHighlighter(std::type_index(typeid(TSy
     valueAttri_ = AddAttribute("Value");
     valueAttri_->SetForeground(0xFF8000);
     ConnectAttributes();
+    SetStdAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_, nullptr});
     CreateBlockConfigs();
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
     ClearRange();
 }
 
@@ -140,8 +141,6 @@ std::unique_ptr<TSynCustomFoldConfig> TSynHTMLSyn::NewBlockConfig(int index) {
 }
 
 std::string_view TSynHTMLSyn::BuiltInFilter() { return "HTML Document (*.htm,*.html)|*.htm;*.html"; }
-
-bool TSynHTMLSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
 
 TSynCharSet TSynHTMLSyn::IdentifierCharSet() const {
     return MakeCharSet("", '0', '9') | MakeCharSet("", 'A', 'Z') | MakeCharSet("", 'a', 'z');
@@ -190,21 +189,6 @@ TSynHTMLSyn::TtkTokenKind TSynHTMLSyn::TagKind(std::string_view name, bool* isVo
     return tkUndefKey;
 }
 
-TSynHighlighterAttributes* TSynHTMLSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 TSynHighlighterAttributes* TSynHTMLSyn::TokenAttribute() const {
     switch (tokenId_) {
     case tkAmpersand:
@@ -240,9 +224,9 @@ void TSynHTMLSyn::InitProcTable() {
         TProc proc = &TSynHTMLSyn::IdentProc;
         if (ch == 0)
             proc = &TSynHTMLSyn::NullProc;
-        else if (IsLineBreakChar(ch))
+        else if (IsLineBreak(ch))
             proc = &TSynHTMLSyn::LineBreakProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynHTMLSyn::SpaceProc;
         else if (ch == '"')
             proc = &TSynHTMLSyn::StringProc;
@@ -299,7 +283,7 @@ void TSynHTMLSyn::SpaceProc() {
     // A run of blanks stops at a tab.
     do
         ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(At(run_)) && At(run_) != '\t');
+    while (run_ < lineLength_ && IsBlank(At(run_)) && At(run_) != '\t');
 }
 
 void TSynHTMLSyn::LineBreakProc() {

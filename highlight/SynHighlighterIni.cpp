@@ -40,16 +40,13 @@ TSynIniSyn::TSynIniSyn() {
     symbolAttri_ = AddAttribute("Symbol");
     symbolAttri_->SetForeground(clRed);
     ConnectAttributes();
+    SetStdAttributes({commentAttri_, nullptr, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
 std::string_view TSynIniSyn::BuiltInFilter() {
     return "INI Files (*.ini)|*.ini";
-}
-
-bool TSynIniSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynIniSyn::IdentifierCharSet() const {
@@ -62,23 +59,6 @@ std::string TSynIniSyn::ExampleText() const {
            "Width=640\n"
            "Height = 480\n"
            "Title=\"Main window\"\n";
-}
-
-TSynHighlighterAttributes* TSynIniSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 void TSynIniSyn::InitProcTable() {
@@ -180,7 +160,8 @@ void TSynIniSyn::SemicolonProc() {
         return;
     }
     tokenId_ = tkComment;
-    SkipToStop();
+    ++run_;
+    SkipToLineBreak();
 }
 
 void TSynIniSyn::EqualProc() {
@@ -201,9 +182,7 @@ void TSynIniSyn::NumberProc() {
         return;
     }
     tokenId_ = tkNumber;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsNumberChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsNumberChar);
     if (IsLetter(static_cast<unsigned char>(At(run_)))) TextBody();
 }
 
@@ -228,9 +207,7 @@ void TSynIniSyn::KeyBody() {
 // From the byte at the position on; continuation bytes are text bytes already.
 void TSynIniSyn::TextBody() {
     tokenId_ = tkText;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsTextChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsTextChar);
 }
 
 } // namespace quillet

@@ -2,7 +2,7 @@
 // values as text, numbers and strings. Every line is scanned on its own.
 #pragma once
 
-#include "highlight/SynHighlighterLineScan.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynIniSyn : public TSynLineScanSyn {
+class TSynIniSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -27,9 +27,7 @@ public:
 
     TSynIniSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "INI file"; }
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();

@@ -40,10 +40,6 @@ constexpr bool IsNumberChar(unsigned char c) {
            c == '.' || c == 'L' || c == 'X' || c == 'l' || c == 'x';
 }
 
-constexpr bool IsLineBreakChar(char c) {
-    return c == '\n' || c == '\r';
-}
-
 // Keywords by hash; a word is a keyword when a bucket holds it byte for byte.
 const std::vector<std::string_view>& KeywordBucket(int hash) {
     static const auto table = [] {
@@ -212,7 +208,7 @@ void TSynJavaSyn::InitProcTable() {
         TProc proc = &TSynJavaSyn::SymbolProc;
         if (c == 0)
             proc = &TSynJavaSyn::NullProc;
-        else if (IsLineBreakChar(char(ch)))
+        else if (IsLineBreak(ch))
             proc = &TSynJavaSyn::LineBreakCharProc;
         else if (IsBlank(ch))
             proc = &TSynJavaSyn::SpaceProc;
@@ -292,15 +288,7 @@ void TSynJavaSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynJavaSyn::NullProc() {
-    if (AtEnd()) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynJavaSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynJavaSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -355,7 +343,7 @@ void TSynJavaSyn::StringProc() {
     run_ += At(run_ + 1) == '"' && At(run_ + 2) == '"' ? 3 : 1;
     while (run_ < lineLength_) {
         const char c = line_[run_];
-        if (IsLineBreakChar(c)) return;
+        if (IsLineBreak(c)) return;
         if (c == '"') {
             ++run_;
             return;
@@ -369,7 +357,7 @@ void TSynJavaSyn::CharLiteralProc() {
     ++run_;
     while (run_ < lineLength_) {
         const char c = line_[run_];
-        if (IsLineBreakChar(c)) return;
+        if (IsLineBreak(c)) return;
         if (c == '\'') {
             ++run_;
             return;
@@ -396,8 +384,7 @@ void TSynJavaSyn::SlashProc() {
     case '/':
         tokenId_ = tkComment;
         run_ += 2;
-        while (run_ < lineLength_ && !IsLineBreakChar(line_[run_]))
-            ++run_;
+        SkipToLineBreak();
         break;
     case '=':
         tokenId_ = tkSymbol;
@@ -445,7 +432,7 @@ void TSynJavaSyn::CommentBody() {
             range_ = rsUnknown;
             return;
         }
-        if (IsLineBreakChar(c)) return;
+        if (IsLineBreak(c)) return;
         ++run_;
     }
 }
@@ -455,7 +442,7 @@ void TSynJavaSyn::ContinueComment() {
         tokenId_ = tkNull;
         return;
     }
-    if (IsLineBreakChar(line_[run_])) {
+    if (IsLineBreak(line_[run_])) {
         LineBreakCharProc();
         return;
     }

@@ -1,7 +1,7 @@
 // The Java highlighter: keywords, block, documentation and line comments, literals and operators.
 #pragma once
 
-#include "highlight/SynHighlighterLineScanner.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-class TSynJavaSyn : public TSynLineScannerSyn {
+class TSynJavaSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,

@@ -207,7 +207,7 @@ bool TSynPHPSyn::IsEscaped(int index) const {
     return backslashes % 2 == 1;
 }
 
-bool TSynPHPSyn::AtStop() const {
+bool TSynPHPSyn::AtStopOrNul() const {
     const char c = At(run_);
     return c == '\0' || c == '\n' || c == '\r';
 }
@@ -288,7 +288,7 @@ void TSynPHPSyn::StopTokenProc() {
 }
 
 void TSynPHPSyn::LineCommentBody() {
-    while (!AtStop())
+    while (!AtStopOrNul())
         ++run_;
 }
 
@@ -338,16 +338,12 @@ void TSynPHPSyn::DoubleQuoteProc() {
 
 void TSynPHPSyn::VariableProc() {
     tokenId_ = tkVariable;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsIdentChar);
 }
 
 void TSynPHPSyn::IdentProc() {
     const int start = run_;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsIdentChar);
     tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
                                                                                      : tkIdentifier;
 }
@@ -373,15 +369,13 @@ void TSynPHPSyn::SymbolProc() {
 
 void TSynPHPSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownChar);
 }
 
 // ---- comments and strings that may run over several lines
 
 void TSynPHPSyn::BlockCommentBody() {
-    while (!AtStop()) {
+    while (!AtStopOrNul()) {
         if (line_[run_] == '*' && At(run_ + 1) == '/') {
             run_ += 2;
             range_ = rsUnKnown;
@@ -392,7 +386,7 @@ void TSynPHPSyn::BlockCommentBody() {
 }
 
 void TSynPHPSyn::ContinueComment() {
-    if (AtStop()) {
+    if (AtStopOrNul()) {
         StopTokenProc();
         return;
     }
@@ -402,7 +396,7 @@ void TSynPHPSyn::ContinueComment() {
 
 void TSynPHPSyn::ContinueString() {
     // A stop byte before any string byte is a token of its own; the string runs on after it.
-    if (AtStop()) {
+    if (AtStopOrNul()) {
         StopTokenProc();
         return;
     }
@@ -413,7 +407,7 @@ void TSynPHPSyn::ContinueString() {
 void TSynPHPSyn::StringBody() {
     const char quote = range_ == rsString39 ? '\'' : '"';
     bool closed = false;
-    while (!AtStop()) {
+    while (!AtStopOrNul()) {
         const char c = line_[run_];
         if (c == quote && !IsEscaped(run_)) {
             closed = true;

@@ -2,7 +2,7 @@
 // with variable expansions inside double-quoted ones, numbers and operators.
 #pragma once
 
-#include "highlight/SynHighlighterLineScanner.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynPHPSyn : public TSynLineScannerSyn {
+class TSynPHPSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -67,7 +67,7 @@ private:
     // Whether the byte at `index` follows an odd run of backslashes.
     [[nodiscard]] bool IsEscaped(int index) const;
     // At a NUL or line-break byte, or past the line.
-    [[nodiscard]] bool AtStop() const;
+    [[nodiscard]] bool AtStopOrNul() const;
 
     void InitProcTable();
 

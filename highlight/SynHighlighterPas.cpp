@@ -55,7 +55,6 @@ constexpr bool IsHexDigit(unsigned char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 constexpr bool IsNumberChar(unsigned char c) { return IsDigit(c) || c == '.' || c == 'E' || c == 'e'; }
-constexpr bool IsSpaceChar(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
 constexpr int LetterHash(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
@@ -160,7 +159,8 @@ void MergeAttributes(const TSynHighlighterAttributes& base, const TSynHighlighte
 TSynPasSyn::TSynPasSyn() : TSynPasSyn(typeid(TSynPasSyn)) {}
 
 TSynPasSyn::TSynPasSyn(std::type_index highlighterClass)
-    : TSynCustomFoldHighlighter(std::make_unique<TSynPasSynRange>(), highlighterClass) {
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynPasSynRange>(),
+                                               highlighterClass) {
     Construct();
 }
 
@@ -184,6 +184,8 @@ void TSynPasSyn::Construct() {
     directiveAttri_ = AddAttribute("Directive");
     directiveAttri_->SetStyle(fsItalic);
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
     ideDirectiveMerged_ = std::make_unique<TSynHighlighterAttributes>("IDE Directive");
     caseLabelMerged_ = std::make_unique<TSynHighlighterAttributes>("Case label");
 
@@ -197,7 +199,7 @@ void TSynPasSyn::Construct() {
         dividers_.push_back(std::move(divider));
     }
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
     compilerMode_ = InitialCompilerMode();
     ClearRange();
 }
@@ -226,8 +228,6 @@ std::string_view TSynPasSyn::BuiltInFilter() {
     return "Pascal Files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc";
 }
 
-bool TSynPasSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
-
 TSynCharSet TSynPasSyn::IdentifierCharSet() const {
     return MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') | MakeCharSet({}, 'a', 'z');
 }
@@ -255,23 +255,6 @@ void TSynPasSyn::SetStringKeywordMode(TSynPasStringMode value) {
     stringKeywordMode_ = value;
     SetNeedsFullRescan(true);
     NotifyHighlightChange();
-}
-
-TSynHighlighterAttributes* TSynPasSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 bool TSynPasSyn::IsReservedWord(std::string_view word) const {
@@ -358,14 +341,12 @@ void TSynPasSyn::BeginLine(std::string_view text, int index) {
     afterAtSymbol_ = false;
     asmStart_ = false;
     tokenIsCaseLabel_ = false;
-    line_ = LineText().data();
-    lineLength_ = int(LineText().size());
-    run_ = 0;
+    PointAtLine();
     tokenPos_ = 0;
     if (Has(rsSlash)) {
         // A run of // lines goes on only while lines start with //.
         int i = 0;
-        while (i < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[i])))
+        while (i < lineLength_ && IsBlank(static_cast<unsigned char>(line_[i])))
             ++i;
         if (!(At(i) == '/' && At(i + 1) == '/')) {
             Exclude(rsSlash);
@@ -385,7 +366,7 @@ void TSynPasSyn::InitProcTable() {
             proc = &TSynPasSyn::NullProc;
         else if (c == 10 || c == 13)
             proc = &TSynPasSyn::LineEndCharProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynPasSyn::SpaceProc;
         else if (IsDigit(ch))
             proc = &TSynPasSyn::NumberProc;
@@ -474,10 +455,6 @@ void TSynPasSyn::NextToken() {
     }
 }
 
-std::string_view TSynPasSyn::TokenSpan() const {
-    return {line_ + tokenPos_, std::size_t(run_ - tokenPos_)};
-}
-
 int TSynPasSyn::TokenKind() const {
     const std::uint32_t commentStates =
         (1u << rsAnsi) | (1u << rsBor) | (1u << rsIDEDirective) | (1u << rsDirective);
@@ -527,9 +504,7 @@ TSynHighlighterAttributes* TSynPasSyn::TokenAttribute() const {
 
 void TSynPasSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    ++run_;
-    while (run_ < lineLength_ && IsSpaceChar(static_cast<unsigned char>(line_[run_])))
-        ++run_;
+    SkipBlanks();
 }
 
 void TSynPasSyn::LineEndCharProc() {
@@ -949,7 +924,7 @@ bool TSynPasSyn::NextWordIs(std::initializer_list<std::string_view> words) const
                 ++i;
             }
             ++i;
-        } else if (IsSpaceChar(static_cast<unsigned char>(c)) || c == '\r' || c == '\n') {
+        } else if (IsBlank(static_cast<unsigned char>(c)) || c == '\r' || c == '\n') {
             ++i;
         } else if (c == '{') {
             state = kBor;

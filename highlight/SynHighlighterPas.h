@@ -4,6 +4,7 @@
 #pragma once
 
 #include "highlight/SynEditHighlighterFoldBase.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <cstdint>
@@ -130,7 +131,7 @@ private:
     [[nodiscard]] TRow& Row(int index) const { return RowAt<TRow>(index); }
 };
 
-class TSynPasSyn : public TSynCustomFoldHighlighter {
+class TSynPasSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkAsm,
@@ -185,9 +186,7 @@ public:
     [[nodiscard]] TSynPasStringMode StringKeywordMode() const { return stringKeywordMode_; }
     void SetStringKeywordMode(TSynPasStringMode value);
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();
     [[nodiscard]] std::string LanguageTitle() const override { return "ObjectPascal"; }
     [[nodiscard]] bool IsReservedWord(std::string_view word) const override;
@@ -197,8 +196,6 @@ public:
     void BeginLine(std::string_view text, int index) override;
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
-    [[nodiscard]] std::string_view TokenSpan() const override;
-    [[nodiscard]] int TokenStart() const override { return tokenPos_; }
     [[nodiscard]] int TokenKind() const override;
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
     void RestoreRange(TSynRangeValue value) override;
@@ -263,7 +260,6 @@ protected:
 private:
     using TProc = void (TSynPasSyn::*)();
 
-    [[nodiscard]] char At(int index) const { return index < lineLength_ ? line_[index] : '\0'; }
     [[nodiscard]] TSynPasSynRange& Range() { return static_cast<TSynPasSynRange&>(MutableRange()); }
     [[nodiscard]] const TSynPasSynRange& Range() const {
         return static_cast<const TSynPasSynRange&>(WorkingRange());
@@ -338,10 +334,6 @@ private:
                                    std::uint32_t passed, int max, int& counter) const;
 
     std::array<TProc, 256> procTable_{};
-    const char* line_ = nullptr;
-    int lineLength_ = 0;
-    int run_ = 0;
-    int tokenPos_ = 0;
     TtkTokenKind tokenId_ = tkNull;
     bool tokenIsCaseLabel_ = false;
     bool asmStart_ = false;

@@ -257,15 +257,7 @@ void TSynPerlSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynPerlSyn::NullProc() {
-    if (run_ >= lineLength_) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is an odd character, not the line end.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynPerlSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynPerlSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -339,9 +331,7 @@ void TSynPerlSyn::WordProc() {
         }
     }
     const int start = run_;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsWordChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsWordChar);
     tokenId_ = KeywordKind(std::string_view(line_ + start, std::size_t(run_ - start)));
 }
 
@@ -381,9 +371,7 @@ void TSynPerlSyn::SymbolProc() {
 
 void TSynPerlSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownChar);
 }
 
 } // namespace quillet

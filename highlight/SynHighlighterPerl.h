@@ -1,7 +1,7 @@
 // The Perl highlighter: line by line, with no state carried from one line to the next.
 #pragma once
 
-#include "highlight/SynHighlighterLineScanner.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-class TSynPerlSyn : public TSynLineScannerSyn {
+class TSynPerlSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,

@@ -88,6 +88,7 @@ TSynPythonSyn::TSynPythonSyn() {
     errorAttri_ = AddAttribute("SyntaxError");
     errorAttri_->SetForeground(clRed);
     ConnectAttributes();
+    SetStdAttributes({commentAttri_, nullptr, keyAttri_, nullptr, spaceAttri_, symbolAttri_});
 
     keywords_ = SharedKeywordList();
     std::sort(keywords_.begin(), keywords_.end());
@@ -103,15 +104,11 @@ TSynPythonSyn::TSynPythonSyn() {
         run.second = std::uint16_t(i + 1);
     }
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
 std::string_view TSynPythonSyn::BuiltInFilter() {
     return "Python Files (*.py)|*.py";
-}
-
-bool TSynPythonSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynPythonSyn::IdentifierCharSet() const {
@@ -151,21 +148,6 @@ TSynPythonSyn::TtkTokenKind TSynPythonSyn::ClassifyWord(std::string_view word) c
             if (keywords_[i].first == word) return keywords_[i].second;
     }
     return IsSystemName(word) ? tkSystemDefined : tkIdentifier;
-}
-
-TSynHighlighterAttributes* TSynPythonSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 void TSynPythonSyn::InitProcTable() {
@@ -285,15 +267,7 @@ bool TSynPythonSyn::OddBackslashes(int index) const {
 
 // ---- routines of the table
 
-void TSynPythonSyn::NullProc() {
-    if (AtEnd(run_)) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynPythonSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynPythonSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -307,7 +281,8 @@ void TSynPythonSyn::LineBreakProc() {
 
 void TSynPythonSyn::CommentProc() {
     tokenId_ = tkComment;
-    SkipToStop();
+    ++run_;
+    SkipToLineBreak();
 }
 
 void TSynPythonSyn::IdentProc() {
@@ -360,9 +335,7 @@ void TSynPythonSyn::SymbolProc() {
 
 void TSynPythonSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownRunChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownRunChar);
 }
 
 // ---- strings

@@ -2,7 +2,7 @@
 // every quoting (triple-quoted and backslash-continued ones run over lines) and classified numbers.
 #pragma once
 
-#include "highlight/SynHighlighterLineScan.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace quillet {
 
-class TSynPythonSyn : public TSynLineScanSyn {
+class TSynPythonSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -51,9 +51,7 @@ public:
 
     TSynPythonSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "Python"; }
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();

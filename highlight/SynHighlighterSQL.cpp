@@ -481,14 +481,14 @@ TSynSQLSyn::TSynSQLSyn() : identChars_(&kIdentChars), charValues_(&kCharValues) 
     tableNameAttri_ = AddAttribute("Table Name");
     variableAttri_ = AddAttribute("Variable");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
     SetSQLDialect(sqlSybase);
 }
 
 std::string_view TSynSQLSyn::BuiltInFilter() { return "SQL Files (*.sql)|*.sql"; }
-
-bool TSynSQLSyn::IsFilterStored() const { return DefaultFilter() != BuiltInFilter(); }
 
 TSynCharSet TSynSQLSyn::IdentifierCharSet() const {
     TSynCharSet set = MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') |
@@ -615,21 +615,15 @@ bool TSynSQLSyn::IsReservedWord(std::string_view word) const {
     }
 }
 
-TSynHighlighterAttributes* TSynSQLSyn::DefaultAttribute(int kind) const {
-    return TSynStdAttributes{commentAttri_, identifierAttri_, keyAttri_,
-                             stringAttri_,  spaceAttri_,      symbolAttri_}
-        .Get(kind);
-}
-
 void TSynSQLSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
         TProc proc = &TSynSQLSyn::UnknownProc;
         if (ch == 0)
             proc = &TSynSQLSyn::NullProc;
-        else if (IsLineBreakChar(ch))
+        else if (IsLineBreak(ch))
             proc = &TSynSQLSyn::LineBreakProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynSQLSyn::SpaceProc;
         else if (IsLetter(ch) || ch == '_')
             proc = &TSynSQLSyn::IdentProc;
@@ -748,7 +742,7 @@ void TSynSQLSyn::NextToken() {
     case rsComment:
         if (AtEnd())
             tokenId_ = tkNull;
-        else if (IsLineBreakChar(At(run_)))
+        else if (IsLineBreak(At(run_)))
             LineBreakProc();
         else {
             tokenId_ = tkComment;
@@ -770,7 +764,7 @@ void TSynSQLSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynSQLSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    SkipSpaces();
+    SkipBlanks();
 }
 
 void TSynSQLSyn::LineBreakProc() {
@@ -810,7 +804,7 @@ void TSynSQLSyn::AsciiCharProc() {
         range_ = rsString;
         do
             ++run_;
-        while (run_ < lineLength_ && !IsLineBreakChar(At(run_)) &&
+        while (run_ < lineLength_ && !IsLineBreak(At(run_)) &&
                !(At(run_) == '\'' && !(mySQL && At(run_ - 1) == '\\')));
     }
     if (run_ < lineLength_ && At(run_) == '\'') {
@@ -823,7 +817,7 @@ void TSynSQLSyn::AsciiCharProc() {
 void TSynSQLSyn::StringProc() {
     tokenId_ = tkString;
     ++run_;
-    while (run_ < lineLength_ && !IsLineBreakChar(At(run_))) {
+    while (run_ < lineLength_ && !IsLineBreak(At(run_))) {
         const unsigned char c = At(run_);
         if (c == '\\' && At(run_ + 1) == '"') {
             run_ += 2;
@@ -867,7 +861,7 @@ void TSynSQLSyn::AnsiCProc() {
             range_ = rsUnknown;
             return;
         }
-        if (IsLineBreakChar(c)) return;
+        if (IsLineBreak(c)) return;
         ++run_;
     }
 }
@@ -885,9 +879,7 @@ void TSynSQLSyn::VariableProc() {
         return;
     }
     tokenId_ = tkVariable;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsIdentChar(At(run_)));
+    SkipRun([this](unsigned char c) { return IsIdentChar(c); });
 }
 
 void TSynSQLSyn::SymbolAssignProc() {
@@ -947,9 +939,7 @@ void TSynSQLSyn::UnknownProc() {
         return;
     }
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && ExtendsUnknown(At(run_)));
+    SkipRun(ExtendsUnknown);
 }
 
 } // namespace quillet

@@ -54,9 +54,7 @@ public:
 
     TSynSQLSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "SQL"; }
     [[nodiscard]] std::string ExampleText() const override;
     // True for reserved words, data types, functions, exceptions, packages and PL/SQL words.

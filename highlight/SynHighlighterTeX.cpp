@@ -14,7 +14,7 @@ constexpr bool IsControlWordByte(unsigned char c) {
 
 } // namespace
 
-TSynTeXSyn::TSynTeXSyn() : TSynLineScanHighlighter("TeX Files (*.tex)|*.tex") {
+TSynTeXSyn::TSynTeXSyn() {
     commentAttri_ = MakeAttribute("Comment", clTeal, 0, clNone);
     textAttri_ = MakeAttribute("Text", clBlack, 0, clNone);
     mathmodeAttri_ = MakeAttribute("Math Mode", clOlive, fsBold, clNone);
@@ -23,11 +23,13 @@ TSynTeXSyn::TSynTeXSyn() : TSynLineScanHighlighter("TeX Files (*.tex)|*.tex") {
     bracketAttri_ = MakeAttribute("Square Bracket", clPurple, 0, clNone);
     braceAttri_ = MakeAttribute("Round Bracket", clRed, fsBold, clNone);
     ConnectAttributes();
+    SetStdAttributes({commentAttri_, nullptr, nullptr, nullptr, spaceAttri_, nullptr});
     InitProcTable();
+    SetBuiltInFilter("TeX Files (*.tex)|*.tex");
 }
 
 TSynCharSet TSynTeXSyn::IdentifierCharSet() const {
-    return scan::AsciiWordCharSet();
+    return AsciiWordBytes();
 }
 
 std::string TSynTeXSyn::ExampleText() const {
@@ -39,24 +41,13 @@ std::string TSynTeXSyn::ExampleText() const {
            "\\end{document}\n";
 }
 
-TSynHighlighterAttributes* TSynTeXSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynTeXSyn::InitProcTable() {
     for (int c = 0; c < 256; ++c) {
         const auto ch = static_cast<unsigned char>(c);
         TProc proc = c < 0x80 ? &TSynTeXSyn::AsciiTextProc : &TSynTeXSyn::TextProc;
         if (c == 0)
             proc = &TSynTeXSyn::NullProc;
-        else if (scan::IsBlankByte(ch) || scan::IsLineBreakByte(ch))
+        else if (IsBlank(ch) || IsLineBreak(ch))
             proc = &TSynTeXSyn::SpaceProc;
         else if (ch == '%')
             proc = &TSynTeXSyn::CommentProc;
@@ -110,17 +101,17 @@ void TSynTeXSyn::NextToken() {
 // ---- routines of the table
 
 void TSynTeXSyn::NullProc() {
-    tokenId_ = StepOverInnerNul() ? tkText : tkNull;
+    tokenId_ = SkipInnerNul() ? tkText : tkNull;
 }
 
 void TSynTeXSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    run_ = SpaceEnd();
+    SkipBlanksOrLineBreak();
 }
 
 void TSynTeXSyn::CommentProc() {
     tokenId_ = tkComment;
-    run_ = scan::SkipToLineBreak(LineText(), run_);
+    SkipToLineBreak();
 }
 
 void TSynTeXSyn::MathModeProc() {
@@ -165,7 +156,7 @@ void TSynTeXSyn::AsciiTextProc() {
 
 void TSynTeXSyn::TextProc() {
     tokenId_ = tkText;
-    run_ += scan::Utf8CharLength(LineText(), run_);
+    SkipUtf8Char();
 }
 
 } // namespace quillet

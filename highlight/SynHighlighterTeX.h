@@ -2,7 +2,7 @@
 // brackets; all other text one character at a time.
 #pragma once
 
-#include "highlight/SynHighlighterScan.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynTeXSyn : public TSynLineScanHighlighter {
+class TSynTeXSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkBrace,
@@ -25,7 +25,6 @@ public:
 
     TSynTeXSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "TeX"; }
     [[nodiscard]] std::string ExampleText() const override;

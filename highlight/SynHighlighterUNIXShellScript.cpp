@@ -101,9 +101,8 @@ bool TSynUNIXShellScriptSyn::TWordIndex::Contains(std::string_view word) const {
 }
 
 TSynUNIXShellScriptSyn::TSynUNIXShellScriptSyn()
-    : TSynLineScanHighlighter("UNIX Shell Scripts (*.sh)|*.sh"), keyWords_(SortedUnique(kKeyWords)),
-      secondKeyWords_(SortedUnique(kSecondKeyWords)), keyIndex_(keyWords_),
-      secondKeyIndex_(secondKeyWords_) {
+    : keyWords_(SortedUnique(kKeyWords)), secondKeyWords_(SortedUnique(kSecondKeyWords)),
+      keyIndex_(keyWords_), secondKeyIndex_(secondKeyWords_) {
     commentAttri_ = MakeAttribute("Comment", clGreen);
     identifierAttri_ = MakeAttribute("Identifier");
     keyAttri_ = MakeAttribute("Reserved word", clNavy, fsBold);
@@ -114,11 +113,14 @@ TSynUNIXShellScriptSyn::TSynUNIXShellScriptSyn()
     symbolAttri_ = MakeAttribute("Symbol", clRed);
     varAttri_ = MakeAttribute("Variable", clPurple);
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
     InitProcTable();
+    SetBuiltInFilter("UNIX Shell Scripts (*.sh)|*.sh");
 }
 
 TSynCharSet TSynUNIXShellScriptSyn::IdentifierCharSet() const {
-    return scan::AsciiWordCharSet();
+    return AsciiWordBytes();
 }
 
 bool TSynUNIXShellScriptSyn::IsReservedWord(std::string_view word) const {
@@ -137,23 +139,6 @@ void TSynUNIXShellScriptSyn::SetSecondKeyWords(std::vector<std::string> words) {
     NotifyHighlightChange();
 }
 
-TSynHighlighterAttributes* TSynUNIXShellScriptSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    default:
-        return nullptr;
-    }
-}
-
 void TSynUNIXShellScriptSyn::InitProcTable() {
     using S = TSynUNIXShellScriptSyn;
     for (int c = 0; c < 256; ++c) {
@@ -161,7 +146,7 @@ void TSynUNIXShellScriptSyn::InitProcTable() {
         TProc proc = &S::UnknownProc;
         if (c == 0)
             proc = &S::NullProc;
-        else if (scan::IsBlankByte(ch) || scan::IsLineBreakByte(ch))
+        else if (IsBlank(ch) || IsLineBreak(ch))
             proc = &S::SpaceProc;
         else if (ch >= '0' && ch <= '9')
             proc = &S::NumberProc;
@@ -221,17 +206,17 @@ void TSynUNIXShellScriptSyn::NextToken() {
 // ---- routines of the table
 
 void TSynUNIXShellScriptSyn::NullProc() {
-    tokenId_ = StepOverInnerNul() ? tkUnknown : tkNull;
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
 }
 
 void TSynUNIXShellScriptSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    run_ = SpaceEnd();
+    SkipBlanksOrLineBreak();
 }
 
 void TSynUNIXShellScriptSyn::IdentProc() {
     const int start = run_;
-    run_ = scan::SkipRun(LineText(), run_, IsWordByte);
+    SkipRun(IsWordByte);
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     if (keyIndex_.Contains(word))
         tokenId_ = tkKey;
@@ -251,7 +236,7 @@ void TSynUNIXShellScriptSyn::NumberProc() {
 
 void TSynUNIXShellScriptSyn::CommentProc() {
     tokenId_ = tkComment;
-    run_ = scan::SkipToLineBreak(LineText(), run_);
+    SkipToLineBreak();
 }
 
 void TSynUNIXShellScriptSyn::StringProc() {
@@ -262,7 +247,7 @@ void TSynUNIXShellScriptSyn::StringProc() {
     do
         ++run_;
     while (run_ < lineLength_ && line_[run_] != quote &&
-           !scan::IsLineBreakByte(static_cast<unsigned char>(line_[run_])));
+           !IsLineBreak(static_cast<unsigned char>(line_[run_])));
     if (run_ < lineLength_ && line_[run_] == quote) ++run_;
 }
 
@@ -295,7 +280,7 @@ void TSynUNIXShellScriptSyn::SymbolProc() {
 
 void TSynUNIXShellScriptSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    run_ = scan::SkipRun(LineText(), run_, IsUnknownRunByte);
+    SkipRun(IsUnknownRunByte);
 }
 
 } // namespace quillet

@@ -2,7 +2,7 @@
 // variables, comments, quoted strings, numbers and runs of operator characters.
 #pragma once
 
-#include "highlight/SynHighlighterScan.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace quillet {
 
-class TSynUNIXShellScriptSyn : public TSynLineScanHighlighter {
+class TSynUNIXShellScriptSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -32,7 +32,6 @@ public:
 
     TSynUNIXShellScriptSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "UNIX Shell Script"; }
 

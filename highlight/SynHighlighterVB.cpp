@@ -101,16 +101,14 @@ TSynVBSyn::TSynVBSyn() {
     stringAttri_ = AddAttribute("String");
     symbolAttri_ = AddAttribute("Symbol");
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
-    SetDefaultFilter(std::string(BuiltInFilter()));
+    SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
 std::string_view TSynVBSyn::BuiltInFilter() {
     return "Visual Basic Files (*.bas)|*.bas";
-}
-
-bool TSynVBSyn::IsFilterStored() const {
-    return DefaultFilter() != BuiltInFilter();
 }
 
 TSynCharSet TSynVBSyn::IdentifierCharSet() const {
@@ -138,25 +136,6 @@ int TSynVBSyn::KeywordHash(std::string_view word) {
         if (hash > kMaxKeywordHash) return kMaxKeywordHash + 1;
     }
     return hash;
-}
-
-TSynHighlighterAttributes* TSynVBSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return identifierAttri_;
-    case StdAttrKeyword:
-        return keyAttri_;
-    case StdAttrString:
-        return stringAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 void TSynVBSyn::InitProcTable() {
@@ -220,15 +199,7 @@ void TSynVBSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynVBSyn::NullProc() {
-    if (run_ >= lineLength_) {
-        tokenId_ = tkNull;
-        return;
-    }
-    // A NUL byte inside the line is just an odd character.
-    tokenId_ = tkUnknown;
-    ++run_;
-}
+void TSynVBSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
 
 void TSynVBSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -252,8 +223,8 @@ void TSynVBSyn::IdentProc() {
         if (!SameWord(keyword, word)) continue;
         if (keyword == "rem") {
             tokenId_ = tkComment;
-            run_ = start;
-            SkipToStop();
+            run_ = start + 1;
+            SkipToLineBreak();
         } else {
             tokenId_ = tkKey;
         }
@@ -263,14 +234,13 @@ void TSynVBSyn::IdentProc() {
 
 void TSynVBSyn::NumberProc() {
     tokenId_ = tkNumber;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsNumberChar(line_[run_]));
+    SkipRun(IsNumberChar);
 }
 
 void TSynVBSyn::ApostropheProc() {
     tokenId_ = tkComment;
-    SkipToStop();
+    ++run_;
+    SkipToLineBreak();
 }
 
 // A doubled quote is no escape: the token ends at the first quote after the opening one, except
@@ -304,9 +274,7 @@ void TSynVBSyn::SymbolProc() {
 
 void TSynVBSyn::UnknownProc() {
     tokenId_ = tkUnknown;
-    do
-        ++run_;
-    while (run_ < lineLength_ && IsUnknownChar(static_cast<unsigned char>(line_[run_])));
+    SkipRun(IsUnknownChar);
 }
 
 } // namespace quillet

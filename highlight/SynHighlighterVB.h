@@ -2,7 +2,7 @@
 // comments, strings, date literals, numbers and symbols. Every line is scanned on its own.
 #pragma once
 
-#include "highlight/SynHighlighterLineScan.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace quillet {
 
-class TSynVBSyn : public TSynLineScanSyn {
+class TSynVBSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -29,9 +29,7 @@ public:
 
     TSynVBSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
-    [[nodiscard]] bool IsFilterStored() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "Visual Basic"; }
     [[nodiscard]] std::string ExampleText() const override;
     [[nodiscard]] static std::string_view BuiltInFilter();

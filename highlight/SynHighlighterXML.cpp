@@ -37,6 +37,8 @@ TSynXMLSyn::TSynXMLSyn() : TSynCustomXmlHighlighter(std::type_index(typeid(TSynX
     spaceAttri_ = add("Whitespace", clNone, 0);
     symbolAttri_ = add("Symbol", clBlue, 0);
     ConnectAttributes();
+    SetStdAttributes(
+        {commentAttri_, attributeAttri_, elementAttri_, nullptr, spaceAttri_, symbolAttri_});
     CreateBlockConfigs();
     InitProcTable();
     ClearRange();
@@ -60,23 +62,6 @@ std::string TSynXMLSyn::ExampleText() const {
            "<note priority=\"high &amp; urgent\">\r\n"
            "  <body><![CDATA[Ship <b>today</b>]]></body>\r\n"
            "</note>\r\n";
-}
-
-TSynHighlighterAttributes* TSynXMLSyn::DefaultAttribute(int kind) const {
-    switch (kind) {
-    case StdAttrComment:
-        return commentAttri_;
-    case StdAttrIdentifier:
-        return attributeAttri_;
-    case StdAttrKeyword:
-        return elementAttri_;
-    case StdAttrWhitespace:
-        return spaceAttri_;
-    case StdAttrSymbol:
-        return symbolAttri_;
-    default:
-        return nullptr;
-    }
 }
 
 TSynHighlighterAttributes* TSynXMLSyn::TokenAttribute() const {
@@ -127,9 +112,9 @@ void TSynXMLSyn::InitProcTable() {
         TProc proc = &TSynXMLSyn::IdentProc;
         if (ch == 0)
             proc = &TSynXMLSyn::NullProc;
-        else if (IsLineBreakChar(ch))
+        else if (IsLineBreak(ch))
             proc = &TSynXMLSyn::LineBreakProc;
-        else if (IsSpaceChar(ch))
+        else if (IsBlank(ch))
             proc = &TSynXMLSyn::SpaceProc;
         else if (ch == '<')
             proc = &TSynXMLSyn::LessThanProc;
@@ -184,7 +169,7 @@ void TSynXMLSyn::NullProc() {
 
 void TSynXMLSyn::SpaceProc() {
     tokenId_ = tkSpace;
-    SkipSpaces();
+    SkipBlanks();
 }
 
 void TSynXMLSyn::LineBreakProc() {

@@ -71,7 +71,6 @@ public:
 
     TSynXMLSyn();
 
-    [[nodiscard]] TSynHighlighterAttributes* DefaultAttribute(int kind) const override;
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
     [[nodiscard]] std::string LanguageTitle() const override { return "XML document"; }
     [[nodiscard]] std::string ExampleText() const override;

@@ -2,7 +2,7 @@
 // keyword table and settings.
 #include "highlight/SynHighlighterBat.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_rule_table.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 using Bat = TSynBatSyn;
-using testing::LineTokens;
+using testing::ClearedLineTokens;
 using testing::TToken;
 
 const std::vector<std::string> kKindNames = {"comment", "ident", "key",     "null",
@@ -26,7 +26,7 @@ testing::TLanguageCase BatCase() {
 QUILLET_LANGUAGE_TESTS(BatHighlighter, BatCase)
 
 TEST(BatHighlighter, ScanningRules) {
-    const std::vector<testing::TLineCase> cases = {
+    const std::vector<testing::TClearedLineCase> cases = {
         {"echo in any case is a keyword", "ECHO", {{Bat::tkKey, "ECHO"}}},
         {"after echo no word is a keyword",
          "Echo if exist",
@@ -118,10 +118,10 @@ TEST(BatHighlighter, ScanningRules) {
     Bat hl;
     testing::CheckLineCases(hl, cases, kKindNames);
     // The line flags are the line's own: the next line has keywords and rem comments again.
-    EXPECT_EQ(LineTokens(hl, "echo if"),
+    EXPECT_EQ(ClearedLineTokens(hl, "echo if"),
               (std::vector<TToken>{
                   {Bat::tkKey, "echo"}, {Bat::tkSpace, " "}, {Bat::tkIdentifier, "if"}}));
-    EXPECT_EQ(LineTokens(hl, "rem if"), (std::vector<TToken>{{Bat::tkComment, "rem if"}}));
+    EXPECT_EQ(ClearedLineTokens(hl, "rem if"), (std::vector<TToken>{{Bat::tkComment, "rem if"}}));
 }
 
 TEST(BatHighlighter, KeywordTable) {
@@ -139,15 +139,17 @@ TEST(BatHighlighter, KeywordTable) {
         for (char& c : upper)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         for (const std::string& spelling : {std::string(word), upper})
-            EXPECT_EQ(LineTokens(hl, spelling), (std::vector<TToken>{{Bat::tkKey, spelling}}));
+            EXPECT_EQ(ClearedLineTokens(hl, spelling),
+                      (std::vector<TToken>{{Bat::tkKey, spelling}}));
         EXPECT_FALSE(hl.IsReservedWord(word));
     }
     EXPECT_EQ(Bat::KeywordHash("a_"), 32);
     EXPECT_EQ(Bat::KeywordHash("x9"), 24);
     // Digits and the underscore count in the hash and the length, so near-misses stay words.
     for (const char* word : {"cd0", "if_", "errorlevels", "goto1", "echo_", "setlocal", "rd"})
-        EXPECT_EQ(LineTokens(hl, word), (std::vector<TToken>{{Bat::tkIdentifier, word}})) << word;
-    EXPECT_EQ(LineTokens(hl, std::string(100000, 'z')),
+        EXPECT_EQ(ClearedLineTokens(hl, word), (std::vector<TToken>{{Bat::tkIdentifier, word}}))
+            << word;
+    EXPECT_EQ(ClearedLineTokens(hl, std::string(100000, 'z')),
               (std::vector<TToken>{{Bat::tkIdentifier, std::string(100000, 'z')}}));
 }
 

@@ -1,7 +1,7 @@
 // The C and C++ highlighter: golden sample, re-highlighting oracles, keywords, operators, states.
 #include "highlight/SynHighlighterCpp.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/token_dump.h"
+#include "tests/highlight/line_tokens.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
@@ -13,34 +13,9 @@
 namespace quillet {
 namespace {
 
-using testing::DumpRestOfLine;
-using testing::DumpWholeText;
-using testing::ReadFile;
 using Cpp = TSynCppSyn;
 
-struct Token {
-    int kind;
-    std::string text;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Token& t) {
-    return os << testing::CppKindName(t.kind) << " '" << t.text << "'";
-}
-
-// Tokens of `line` begun in `range`, and the range it ends in.
-std::vector<Token> Tokens(Cpp& hl, std::string_view line, TSynRangeValue range = Cpp::rsUnknown,
-                          TSynRangeValue* endRange = nullptr) {
-    hl.RestoreRange(range);
-    hl.BeginLine(line, 0);
-    std::vector<Token> out;
-    while (!hl.AtLineEnd()) {
-        out.push_back({hl.TokenKind(), hl.TokenText()});
-        hl.NextToken();
-    }
-    if (endRange) *endRange = hl.CurrentRange();
-    return out;
-}
+using Token = testing::TToken;
 
 testing::TLanguageCase CppCase() {
     return {"sample.cpp",
@@ -55,16 +30,8 @@ testing::TLanguageCase CppCase() {
 
 QUILLET_LANGUAGE_TESTS(CppHighlighter, CppCase)
 
-struct LineCase {
-    const char* name;
-    std::string line;
-    TSynRangeValue startRange;
-    std::vector<Token> tokens;
-    TSynRangeValue endRange;
-};
-
 TEST(CppHighlighter, LinesAndStates) {
-    const std::vector<LineCase> cases = {
+    const std::vector<testing::TLineCase> cases = {
         {"keywords are case-sensitive",
          "Int INT int",
          Cpp::rsUnknown,
@@ -218,11 +185,7 @@ TEST(CppHighlighter, LinesAndStates) {
          Cpp::rsUnknown},
     };
     Cpp hl;
-    for (const auto& c : cases) {
-        TSynRangeValue endRange = 0;
-        EXPECT_EQ(Tokens(hl, c.line, c.startRange, &endRange), c.tokens) << c.name;
-        EXPECT_EQ(endRange, c.endRange) << c.name;
-    }
+    testing::CheckLineCases(hl, cases);
 }
 
 TEST(CppHighlighter, OperatorsTakeTheLongestMatch) {
@@ -349,12 +312,14 @@ TEST(CppHighlighter, KeywordTable) {
                              "const_cast", "static_cast",
                              "__property", "reinterpret_cast"}) {
         EXPECT_TRUE(hl.IsReservedWord(word)) << word;
-        EXPECT_EQ(Tokens(hl, word), (std::vector<Token>{{Cpp::tkKey, word}})) << word;
+        EXPECT_EQ(testing::LineTokens(hl, word, Cpp::rsUnknown),
+                  (std::vector<Token>{{Cpp::tkKey, word}}))
+            << word;
     }
     for (const char* word : {"Int", "If", "iff", "main", "std", "nullptr", "constexpr", "x1"})
         EXPECT_FALSE(hl.IsReservedWord(word)) << word;
     // Long identifiers hash past the table without overflowing.
-    EXPECT_EQ(Tokens(hl, std::string(100000, 'z')),
+    EXPECT_EQ(testing::LineTokens(hl, std::string(100000, 'z'), Cpp::rsUnknown),
               (std::vector<Token>{{Cpp::tkIdentifier, std::string(100000, 'z')}}));
 }
 

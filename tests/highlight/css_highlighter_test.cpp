@@ -2,7 +2,7 @@
 // the keyword table and the settings.
 #include "highlight/SynHighlighterCss.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_cases.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using Css = TSynCssSyn;
 using testing::LineTokens;
-using testing::TTokenText;
+using testing::TToken;
 
 testing::TLanguageCase CssCase() {
     return {"sample.css",
@@ -240,7 +240,7 @@ TEST(CssHighlighter, KeywordTable) {
     // A long word is an identifier, whatever its letters add up to.
     Css hl;
     EXPECT_EQ(LineTokens(hl, std::string(100000, 'z')),
-              (std::vector<TTokenText>{{Css::tkIdentifier, std::string(100000, 'z')}}));
+              (std::vector<TToken>{{Css::tkIdentifier, std::string(100000, 'z')}}));
 }
 
 TEST(CssHighlighter, AttributesAndSettings) {

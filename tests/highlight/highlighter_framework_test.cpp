@@ -2,6 +2,7 @@
 // the oracle that incremental scanning equals a fresh scan from the top.
 #include "highlight/SynEditHighlighter.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "tests/highlight/language_harness.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
@@ -498,68 +499,13 @@ TEST(ScanPendingLines, RescanAllLines) {
 
 // ---- incremental equals a fresh scan
 
-std::vector<TSynRangeValue> FreshRanges(const TSynEditStrings& lines) {
-    Cpp fresh;
-    std::vector<TSynRangeValue> out;
-    fresh.ClearRange();
-    for (int i = 0; i < lines.Count(); ++i) {
-        fresh.BeginLine(lines.Get(i), i);
-        fresh.SkipToLineEnd();
-        out.push_back(fresh.CurrentRange());
-    }
-    return out;
-}
+const std::vector<std::string> kEditFragments = {
+    "/*", "*/", "\"", "'", "#", "\\", "//", "x", " ", "int", "\\\"", "{", "}", "#if a /*", "*/ b"};
 
-std::vector<TSynRangeValue> StoredRanges(const TSynHighlighterRangeList& store) {
-    std::vector<TSynRangeValue> out;
-    for (int i = 0; i < store.Count(); ++i)
-        out.push_back(store.RangeAt(i));
-    return out;
-}
-
-void RandomEdit(TSynEditStringList& lines, std::mt19937& rng) {
-    static const char* const fragments[] = {"/*", "*/",  "\"",   "'", "#", "\\",       "//",  "x",
-                                            " ",  "int", "\\\"", "{", "}", "#if a /*", "*/ b"};
-    auto pick = [&](int n) { return int(rng() % unsigned(std::max(n, 1))); };
-    auto fragment = [&] { return std::string(fragments[pick(std::size(fragments))]); };
-    const int count = lines.Count();
-    const int lineNo = count ? pick(count) + 1 : 1;
-    const int lineLength = count ? int(lines.Get(lineNo - 1).size()) : 0;
-    switch (pick(count ? 10 : 2)) {
-    case 0:
-        lines.InsertLineRun(count ? lineNo : 1, 1 + pick(3), fragment());
-        break;
-    case 1:
-        lines.Insert(count ? pick(count + 1) : 0, fragment() + fragment());
-        break;
-    case 2:
-        lines.InsertText(pick(lineLength + 2) + 1, lineNo, fragment());
-        break;
-    case 3:
-        lines.DeleteText(pick(lineLength + 1) + 1, lineNo, 1 + pick(3));
-        break;
-    case 4:
-        lines.BreakLine(pick(lineLength + 1) + 1, lineNo);
-        break;
-    case 5:
-        if (lineNo < count) lines.JoinLines(lineNo, "");
-        break;
-    case 6:
-        lines.DeleteLineRun(lineNo, 1 + pick(std::min(3, count - lineNo + 1)));
-        break;
-    case 7:
-        lines.Put(lineNo - 1, fragment() + " " + fragment());
-        break;
-    case 8:
-        lines.Delete(lineNo - 1);
-        break;
-    case 9: {
-        TSynUpdateGuard update(lines);
-        lines.InsertText(1, lineNo, fragment());
-        lines.Insert(lineNo - 1, fragment());
-        break;
-    }
-    }
+testing::TLanguageCase CppOnly() {
+    testing::TLanguageCase c;
+    c.make = [] { return std::make_unique<Cpp>(); };
+    return c;
 }
 
 TEST(IncrementalScan, EqualsAFreshScanAfterRandomEdits) {
@@ -573,17 +519,17 @@ TEST(IncrementalScan, EqualsAFreshScanAfterRandomEdits) {
         for (int round = 0; round < 1500; ++round) {
             const int edits = 1 + int(rng() % 3);
             for (int e = 0; e < edits; ++e)
-                RandomEdit(lines, rng);
+                testing::RandomLanguageEdit(lines, kEditFragments, rng, testing::kAllEdits);
             hl.SetActiveLines(&lines);
-            const std::vector<TSynRangeValue> before = StoredRanges(*hl.ActiveRanges());
+            const std::vector<TSynRangeValue> before = testing::StoredRangesOf(*hl.ActiveRanges());
             log.reports.clear();
             if (stepwise)
                 while (hl.ScanPendingStep()) {
                 }
             else
                 hl.ScanPendingLines();
-            const std::vector<TSynRangeValue> after = StoredRanges(*hl.ActiveRanges());
-            ASSERT_EQ(after, FreshRanges(lines)) << "round " << round;
+            const std::vector<TSynRangeValue> after = testing::StoredRangesOf(*hl.ActiveRanges());
+            ASSERT_EQ(after, testing::FreshRangesOf(CppOnly(), lines)) << "round " << round;
             ASSERT_FALSE(hl.HasPendingLines());
             // Every end range the scan changed lies inside the reported lines.
             for (std::size_t i = 0; i < after.size(); ++i) {

@@ -2,7 +2,7 @@
 // the tag table, void tags in both modes, attributes and settings.
 #include "highlight/SynHighlighterHTML.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_cases.h"
+#include "tests/highlight/line_tokens.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 using Html = TSynHTMLSyn;
 using testing::LineTokens;
-using testing::TTokenText;
+using testing::TToken;
 
 std::string FoldLevels(TSynCustomHighlighter& hl) {
     const auto& fold = static_cast<TSynCustomFoldHighlighter&>(hl);

@@ -1,7 +1,7 @@
 // The INI highlighter: golden sample, re-highlighting oracles, and the first-column rules.
 #include "highlight/SynHighlighterIni.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_token_rows.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using Ini = TSynIniSyn;
 const std::vector<std::string> kKindNames = {"comment", "text",  "section", "key",    "null",
                                              "number",  "space", "string",  "symbol", "unknown"};
 
-using Token = testing::TLineToken;
+using Token = testing::TToken;
 
 std::vector<Token> Tokens(Ini& hl, std::string_view line) {
     return testing::LineTokens(hl, line);

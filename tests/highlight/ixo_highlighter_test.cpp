@@ -2,7 +2,7 @@
 // subtle rules as one table, and the settings that rebuild the character table.
 #include "highlight/SynHighlighterAny.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_cases.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 using Any = TSynAnySyn;
 using testing::LineTokens;
-using testing::TTokenText;
+using testing::TToken;
 
 std::unique_ptr<Any> MakeIxo() {
     auto hl = std::make_unique<Any>();
@@ -91,7 +91,7 @@ TEST(IxoHighlighter, SettingsRebuildTheTable) {
 
     hl->SetStringDelim(sdSingleQuote);
     EXPECT_EQ(LineTokens(*hl, "'a' \"", Any::rsUnKnown),
-              (std::vector<TTokenText>{{Any::tkString, "'a'"}, {Any::tkSpace, " "},
+              (std::vector<TToken>{{Any::tkString, "'a'"}, {Any::tkSpace, " "},
                                        {Any::tkUnknown, "\""}}));
     hl->SetComments({csPasStyle, csAnsiStyle, csAsmStyle, csVBStyle});
     hl->SetDollarVariables(true);
@@ -99,13 +99,13 @@ TEST(IxoHighlighter, SettingsRebuildTheTable) {
     hl->SetConstants({"pi", "Pi"});
     EXPECT_EQ(hl->Constants(), std::vector<std::string>{"PI"});
     EXPECT_EQ(LineTokens(*hl, "{c} (*d*) (. $v1 x.len PI ' e", Any::rsUnKnown),
-              (std::vector<TTokenText>{
+              (std::vector<TToken>{
                   {Any::tkComment, "{c}"}, {Any::tkSpace, " "}, {Any::tkComment, "(*d*)"},
                   {Any::tkSpace, " "}, {Any::tkSymbol, "(."}, {Any::tkSpace, " "},
                   {Any::tkDollarVariable, "$v1"}, {Any::tkSpace, " "}, {Any::tkIdentifier, "x"},
                   {Any::tkDot, ".len"}, {Any::tkSpace, " "}, {Any::tkConstant, "PI"},
                   {Any::tkSpace, " "}, {Any::tkComment, "' e"}}));
-    EXPECT_EQ(LineTokens(*hl, "; asm"), (std::vector<TTokenText>{{Any::tkComment, "; asm"}}));
+    EXPECT_EQ(LineTokens(*hl, "; asm"), (std::vector<TToken>{{Any::tkComment, "; asm"}}));
 
     // Markup and entities take effect at the next rebuild; the in-tag flag rides in the range.
     hl->SetMarkup(true);
@@ -113,13 +113,13 @@ TEST(IxoHighlighter, SettingsRebuildTheTable) {
     hl->SetDollarVariables(false);
     TSynRangeValue end = 0;
     EXPECT_EQ(LineTokens(*hl, "if <if / &amp; &x", Any::rsUnKnown, &end),
-              (std::vector<TTokenText>{
+              (std::vector<TToken>{
                   {Any::tkIdentifier, "if"}, {Any::tkSpace, " "}, {Any::tkKey, "<"},
                   {Any::tkKey, "if"}, {Any::tkSpace, " "}, {Any::tkKey, "/"}, {Any::tkSpace, " "},
                   {Any::tkEntity, "&amp;"}, {Any::tkSpace, " "}, {Any::tkSymbol, "&"},
                   {Any::tkIdentifier, "x"}}));
     EXPECT_EQ(LineTokens(*hl, "if>", end),
-              (std::vector<TTokenText>{{Any::tkKey, "if"}, {Any::tkKey, ">"}}));
+              (std::vector<TToken>{{Any::tkKey, "if"}, {Any::tkKey, ">"}}));
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #pragma once
 
 #include "highlight/SynEditHighlighter.h"
-#include "tests/highlight/token_dump.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ inline std::string GoldenText(const TLanguageCase& c, const std::vector<std::str
     for (std::size_t i = 0; i < dumps.size(); ++i)
         out += std::to_string(i + 1) + ": " + dumps[i] + "\n";
     return out;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 inline std::string DataPath(const std::string& name) {
@@ -192,9 +200,38 @@ inline std::vector<TSynRangeValue> StoredRangesOf(const TSynHighlighterRangeList
     return out;
 }
 
-// One random edit of the line store, built from the language's fragments.
+// The edits RandomLanguageEdit draws from.
+enum class TRandomEdit {
+    insertLineRun,
+    insert,
+    insertText,
+    deleteText,
+    breakLine,
+    joinLines,
+    deleteLineRun,
+    put,
+    deleteLine,
+    twoInOneUpdate,
+};
+
+// The language tests' mix: typing inside a line comes twice as often as each other edit.
+inline constexpr TRandomEdit kLanguageEdits[] = {
+    TRandomEdit::insertLineRun, TRandomEdit::insert,    TRandomEdit::insertText,
+    TRandomEdit::insertText,    TRandomEdit::deleteText, TRandomEdit::breakLine,
+    TRandomEdit::joinLines,     TRandomEdit::deleteLineRun};
+
+// Every edit once, whole-line replacement, deletion and a bracketed pair of edits included.
+inline constexpr TRandomEdit kAllEdits[] = {
+    TRandomEdit::insertLineRun, TRandomEdit::insert,        TRandomEdit::insertText,
+    TRandomEdit::deleteText,    TRandomEdit::breakLine,     TRandomEdit::joinLines,
+    TRandomEdit::deleteLineRun, TRandomEdit::put,           TRandomEdit::deleteLine,
+    TRandomEdit::twoInOneUpdate};
+
+// One random edit of the line store, drawn from `mix` (an empty store gets one of the first two)
+// and built from the language's fragments.
 inline void RandomLanguageEdit(TSynEditStringList& lines, const std::vector<std::string>& pieces,
-                               std::mt19937& rng) {
+                               std::mt19937& rng,
+                               std::span<const TRandomEdit> mix = kLanguageEdits) {
     auto pick = [&](int n) { return int(rng() % unsigned(std::max(n, 1))); };
     auto fragment = [&] {
         return pieces.empty() ? std::string("x") : pieces[std::size_t(pick(int(pieces.size())))];
@@ -202,29 +239,40 @@ inline void RandomLanguageEdit(TSynEditStringList& lines, const std::vector<std:
     const int count = lines.Count();
     const int lineNo = count ? pick(count) + 1 : 1;
     const int lineLength = count ? int(lines.Get(lineNo - 1).size()) : 0;
-    switch (pick(count ? 8 : 2)) {
-    case 0:
+    switch (mix[std::size_t(pick(count ? int(mix.size()) : 2))]) {
+    case TRandomEdit::insertLineRun:
         lines.InsertLineRun(count ? lineNo : 1, 1 + pick(3), fragment());
         break;
-    case 1:
+    case TRandomEdit::insert:
         lines.Insert(count ? pick(count + 1) : 0, fragment() + fragment());
         break;
-    case 2:
-    case 3:
+    case TRandomEdit::insertText:
         lines.InsertText(pick(lineLength + 2) + 1, lineNo, fragment());
         break;
-    case 4:
+    case TRandomEdit::deleteText:
         lines.DeleteText(pick(lineLength + 1) + 1, lineNo, 1 + pick(3));
         break;
-    case 5:
+    case TRandomEdit::breakLine:
         lines.BreakLine(pick(lineLength + 1) + 1, lineNo);
         break;
-    case 6:
+    case TRandomEdit::joinLines:
         if (lineNo < count) lines.JoinLines(lineNo, "");
         break;
-    case 7:
+    case TRandomEdit::deleteLineRun:
         lines.DeleteLineRun(lineNo, 1 + pick(std::min(3, count - lineNo + 1)));
         break;
+    case TRandomEdit::put:
+        lines.Put(lineNo - 1, fragment() + " " + fragment());
+        break;
+    case TRandomEdit::deleteLine:
+        lines.Delete(lineNo - 1);
+        break;
+    case TRandomEdit::twoInOneUpdate: {
+        TSynUpdateGuard update(lines);
+        lines.InsertText(1, lineNo, fragment());
+        lines.Insert(lineNo - 1, fragment());
+        break;
+    }
     }
 }
 

@@ -1,5 +1,5 @@
-// The table of every language: names unique, each has its sample, and each scans any line, a
-// NUL or invalid UTF-8 included, with tokens that tile it.
+// The table of every language: names unique, each has its sample, each scans any line, a NUL or
+// invalid UTF-8 included, with tokens that tile it, and each answers the base's questions alike.
 #include "highlight/SynHighlighterLanguages.h"
 #include "tests/highlight/language_harness.h"
 
@@ -30,6 +30,33 @@ TEST(Languages, EveryLanguageTilesHostileLines) {
         c.make = entry.make;
         c.allowEmptyTokens = true; // the per-language tests say where empty tokens are allowed
         testing::CheckTokensTile(c, lines);
+    }
+}
+
+// The answers the scanner base gives for every language: the standard attributes are the
+// language's own (each has a comment attribute), and a built-in filter is stored only once changed.
+TEST(Languages, EveryLanguageAnswersStandardAttributesAndItsFilter) {
+    for (const TSynLanguageEntry& entry : AllLanguages()) {
+        SCOPED_TRACE(entry.name);
+        auto hl = entry.make();
+        std::set<TSynHighlighterAttributes*> own;
+        for (int i = 0; i < hl->AttributeCount(); ++i)
+            own.insert(hl->AttributeAt(i));
+        EXPECT_NE(hl->DefaultAttribute(StdAttrComment), nullptr);
+        for (int kind = StdAttrComment; kind <= StdAttrSymbol; ++kind)
+            if (TSynHighlighterAttributes* attribute = hl->DefaultAttribute(kind)) {
+                EXPECT_TRUE(own.contains(attribute)) << "kind " << kind;
+            }
+        EXPECT_EQ(hl->DefaultAttribute(-1), nullptr);
+        EXPECT_EQ(hl->DefaultAttribute(StdAttrSymbol + 1), nullptr);
+
+        if (hl->IsFilterStored()) continue; // a language without a built-in filter
+        const std::string builtIn = hl->DefaultFilter();
+        EXPECT_FALSE(builtIn.empty());
+        hl->SetDefaultFilter("Other (*.x)|*.x");
+        EXPECT_TRUE(hl->IsFilterStored());
+        hl->SetDefaultFilter(builtIn);
+        EXPECT_FALSE(hl->IsFilterStored());
     }
 }
 

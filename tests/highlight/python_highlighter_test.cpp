@@ -1,7 +1,7 @@
 // The Python highlighter: golden sample, re-highlighting oracles, and the scanner's subtle rules.
 #include "highlight/SynHighlighterPython.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_token_rows.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ const std::vector<std::string> kKindNames = {
     "nonkey",  "doc",   "system",    "hex",  "oct",    "float", "unknown",
 };
 
-using Token = testing::TLineToken;
+using Token = testing::TToken;
 
 testing::TLanguageCase PythonCase() {
     return {"sample.python",

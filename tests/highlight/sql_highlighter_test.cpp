@@ -3,7 +3,7 @@
 // and the settings.
 #include "highlight/SynHighlighterSQL.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_cases.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using Sql = TSynSQLSyn;
 using testing::LineTokens;
-using testing::TTokenText;
+using testing::TToken;
 
 testing::TLanguageCase SqlCase() {
     return {"sample.sql",
@@ -323,7 +323,7 @@ TEST(SqlHighlighter, KeywordStore) {
     EXPECT_EQ(hl.LookupWord("selects"), Sql::tkIdentifier);
     EXPECT_EQ(hl.LookupWord("varchar2"), Sql::tkIdentifier);
     EXPECT_EQ(LineTokens(hl, std::string(100000, 'z')),
-              (std::vector<TTokenText>{{Sql::tkIdentifier, std::string(100000, 'z')}}));
+              (std::vector<TToken>{{Sql::tkIdentifier, std::string(100000, 'z')}}));
 }
 
 TEST(SqlHighlighter, TableNames) {
@@ -333,7 +333,7 @@ TEST(SqlHighlighter, TableNames) {
     hl.SetTableNames({"customers", "select", "Orders", "orders"});
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(LineTokens(hl, "CUSTOMERS select orders"),
-              (std::vector<TTokenText>{{Sql::tkTableName, "CUSTOMERS"},
+              (std::vector<TToken>{{Sql::tkTableName, "CUSTOMERS"},
                                        {Sql::tkSpace, " "},
                                        {Sql::tkKey, "select"},
                                        {Sql::tkSpace, " "},

@@ -1,7 +1,7 @@
 // The TeX highlighter: golden sample, re-highlighting oracles, the scanning rules and settings.
 #include "highlight/SynHighlighterTeX.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_rule_table.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ testing::TLanguageCase TeXCase() {
 QUILLET_LANGUAGE_TESTS(TeXHighlighter, TeXCase)
 
 TEST(TeXHighlighter, ScanningRules) {
-    const std::vector<testing::TLineCase> cases = {
+    const std::vector<testing::TClearedLineCase> cases = {
         {"a control word, braces and text by the character",
          "\\section{Intro}",
          {{TeX::tkControlSequence, "\\section"},

@@ -2,7 +2,7 @@
 // the word lists and the settings.
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_rule_table.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace quillet {
 namespace {
 
 using Sh = TSynUNIXShellScriptSyn;
-using testing::LineTokens;
+using testing::ClearedLineTokens;
 using testing::TToken;
 
 const std::vector<std::string> kKindNames = {"comment", "ident",     "key",    "null",
@@ -30,7 +30,7 @@ testing::TLanguageCase ShellCase() {
 QUILLET_LANGUAGE_TESTS(UNIXShellScriptHighlighter, ShellCase)
 
 TEST(UNIXShellScriptHighlighter, ScanningRules) {
-    const std::vector<testing::TLineCase> cases = {
+    const std::vector<testing::TClearedLineCase> cases = {
         {"keywords ignore case",
          "if If IF",
          {{Sh::tkKey, "if"},
@@ -155,7 +155,7 @@ TEST(UNIXShellScriptHighlighter, WordLists) {
             c = char(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(hl.IsReservedWord(lower)) << word;
         if (word != "G++") {
-            EXPECT_EQ(LineTokens(hl, lower), (std::vector<TToken>{{Sh::tkKey, lower}}));
+            EXPECT_EQ(ClearedLineTokens(hl, lower), (std::vector<TToken>{{Sh::tkKey, lower}}));
         }
     }
     for (const char* word : {"g++", "ZiP", "uuencode", "xtern"})
@@ -172,7 +172,7 @@ TEST(UNIXShellScriptHighlighter, WordLists) {
     hl.SetSecondKeyWords({"myVar", "Other", "MYVAR"});
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(hl.SecondKeyWords(), (std::vector<std::string>{"MYVAR", "OTHER"}));
-    EXPECT_EQ(LineTokens(hl, "myvar PATH"),
+    EXPECT_EQ(ClearedLineTokens(hl, "myvar PATH"),
               (std::vector<TToken>{
                   {Sh::tkSecondKey, "myvar"}, {Sh::tkSpace, " "}, {Sh::tkIdentifier, "PATH"}}));
     hl.UnhookAttributeChange(&changes);

@@ -1,7 +1,7 @@
 // The Visual Basic highlighter: golden sample, re-highlighting oracles, and the scanner's rules.
 #include "highlight/SynHighlighterVB.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_token_rows.h"
+#include "tests/highlight/line_tokens.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ using VB = TSynVBSyn;
 const std::vector<std::string> kKindNames = {"comment", "ident",  "key",    "null",   "number",
                                              "space",   "string", "symbol", "unknown"};
 
-using Token = testing::TLineToken;
+using Token = testing::TToken;
 
 std::vector<Token> Tokens(VB& hl, std::string_view line) {
     return testing::LineTokens(hl, line);

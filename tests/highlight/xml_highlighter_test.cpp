@@ -2,7 +2,7 @@
 // element pairing across lines, disabled node folds, attributes and settings.
 #include "highlight/SynHighlighterXML.h"
 #include "tests/highlight/language_harness.h"
-#include "tests/highlight/line_cases.h"
+#include "tests/highlight/line_tokens.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 
 using Xml = TSynXMLSyn;
 using testing::LineTokens;
-using testing::TTokenText;
+using testing::TToken;
 
 // Fold level at the line end and the lowest on the line.
 std::string FoldLevels(TSynCustomHighlighter& hl) {
