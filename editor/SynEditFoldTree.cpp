@@ -489,6 +489,42 @@ TSynFoldHandle TSynTextFoldAVLTree::FirstFoldAtOrAfter(int firstHidden) const {
     return {f.node, f.start, f.hiddenBefore};
 }
 
+namespace {
+
+// In-order walk of one level from the first start >= key; stops once `out` holds maxCount.
+void CollectFrom(const Node* t, int base, int key, std::size_t maxCount, std::vector<TSynFoldRecord>& out) {
+    while (t && out.size() < maxCount) {
+        const int s = base + t->positionOffset;
+        if (s >= key) CollectFrom(t->left, s, key, maxCount, out);
+        if (out.size() >= maxCount) return;
+        if (s >= key) out.push_back(RecordOf(t, s, 0));
+        base = s;
+        t = t->right;
+    }
+}
+
+} // namespace
+
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::MainFoldsFrom(int firstHidden, int maxCount) const {
+    std::vector<TSynFoldRecord> out;
+    if (maxCount > 0) CollectFrom(root_, 0, firstHidden, std::size_t(maxCount), out);
+    return out;
+}
+
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::FoldsHolding(int lineNo) const {
+    std::vector<TSynFoldRecord> out;
+    const Node* level = root_;
+    int base = 0;
+    for (int depth = 0; level; ++depth) {
+        const Found f = LastAtOrBefore(const_cast<Node*>(level), lineNo - base);
+        if (!f.node || lineNo - base > f.start + f.node->mergedLineCount - 1) break;
+        out.push_back(RecordOf(f.node, base + f.start, depth));
+        base += f.start;
+        level = f.node->nested;
+    }
+    return out;
+}
+
 int TSynTextFoldAVLTree::ViewPosOfLine(int lineNo) const {
     const Found f = LastAtOrBefore(root_, lineNo);
     if (!f.node) return lineNo;

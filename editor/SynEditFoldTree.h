@@ -95,6 +95,11 @@ public:
     [[nodiscard]] TSynFoldHandle FoldHidingLine(int lineNo) const;
     [[nodiscard]] TSynFoldHandle FoldStartingAt(int firstHidden) const;
     [[nodiscard]] TSynFoldHandle FirstFoldAtOrAfter(int firstHidden) const;
+    // Up to `maxCount` main-level folds from the first one starting at or after `firstHidden`,
+    // in line order: O(log n + maxCount).
+    [[nodiscard]] std::vector<TSynFoldRecord> MainFoldsFrom(int firstHidden, int maxCount) const;
+    // Every fold, at any depth, whose hidden lines (merged) hold `lineNo`, outermost first.
+    [[nodiscard]] std::vector<TSynFoldRecord> FoldsHolding(int lineNo) const;
 
     // -- edits (1-based lines)
     // `count` lines inserted so that the first new one is `firstNew`: a split of line

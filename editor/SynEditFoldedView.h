@@ -8,9 +8,11 @@
 #include "highlight/SynEditHighlighterFoldBase.h"
 #include "text/SynEditTextBase.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -47,6 +49,9 @@ public:
     void SetHighlighter(TSynCustomFoldHighlighter* highlighter) { highlighter_ = highlighter; }
     [[nodiscard]] TSynCustomFoldHighlighter* Highlighter() const { return highlighter_; }
     void SetSelection(const TSynEditSelection* selection) { selection_ = selection; }
+    [[nodiscard]] const TSynEditSelection* Selection() const { return selection_; }
+    // Brings the highlighter's pending lines up to date before a run of questions.
+    void Prepare() { (void)Ready(); }
 
     [[nodiscard]] bool CanFold() const;
     // 0-based line indexes.
@@ -124,15 +129,19 @@ public:
     [[nodiscard]] int TextIndexOfViewPos(int viewPos) const { return tree_.LineOfViewPos(viewPos) - 1; }
 
     // -- rows (-1 .. lines in window + 1 come from the cache)
-    [[nodiscard]] int TextIndexOfRow(int row) const { return rows_.LineOfRow(row) - 1; }
+    // -1 for a row past the end of the text.
+    [[nodiscard]] int TextIndexOfRow(int row) const { return std::max(rows_.LineOfRow(row) - 1, -1); }
     // The line number shown in a row, or -1.
     [[nodiscard]] int DisplayNumber(int row) const;
     [[nodiscard]] TSynEditFoldLineCapabilities RowCapabilities(int row);
     [[nodiscard]] TFoldNodeClassifications RowClassifications(int row);
     [[nodiscard]] TSynEditFoldLineCapabilities LineCapabilities(int index);
     [[nodiscard]] bool IsCollapsedAt(int index) const;
-    // Rebuilds the row cache, reporting rows whose capabilities changed.
+    // Rebuilds the row cache, reporting rows whose capabilities changed. Only rows whose lines
+    // changed since the last rebuild ask the highlighter again.
     void RefreshRows();
+    // Empty when every cached row equals what a fresh computation gives; else what differs.
+    [[nodiscard]] std::string CheckRowCache();
 
     // -- folding
     // columnIndex: which foldable node (negative: from the last); columnCount 0: all of them.
@@ -173,13 +182,22 @@ public:
 private:
     struct TRowInfo {
         int index = -1;
-        TSynEditFoldLineCapabilities caps;
+        TSynEditFoldLineCapabilities baseCaps; // what the provider says of the line
+        TFoldNodeClassifications baseClasses;
+        TSynEditFoldLineCapabilities caps; // with the collapsed state
         TFoldNodeClassifications classes;
     };
     void Subscribe();
     void Unsubscribe();
     void UpdateHighlighter();
     void EnsureRows();
+    [[nodiscard]] bool RowsStale() const;
+    // Lines (0-based) whose capabilities must be asked again at the next rebuild.
+    void MarkLinesDirty(int firstIndex, int lastIndex);
+    // Keeps the cached rows on their lines when lines above them come or go.
+    void ShiftCachedRows(int index, int delta);
+    [[nodiscard]] std::pair<int, int> SelectionLines() const;
+    [[nodiscard]] TRowInfo ComputeRow(int index, const TSynFoldRecord* collapsed);
     void FoldChanged(int index);
     void CaretMoved();
     void TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks);
@@ -193,9 +211,16 @@ private:
     TSynSelectedColor foldedCodeColor_;
     TSynEditCaret* caret_ = nullptr;
     std::function<TSynCustomHighlighter*()> highlighterSource_;
+    TSynCustomHighlighter* source_ = nullptr; // what the source gave last
 
     std::vector<TRowInfo> rowCache_; // rows -1 .. linesInWindow + 1
     bool rowsValid_ = false;
+    // Lines whose cached capabilities are stale (0-based, inclusive; first < 0: none).
+    int dirtyFirst_ = -1;
+    int dirtyLast_ = -1;
+    bool allRowsDirty_ = true;
+    std::pair<int, int> cachedSelection_{-1, -1};
+    const TSynCustomFoldHighlighter* cachedHighlighter_ = nullptr;
     int cachedTop_ = -1;
     int cachedLinesInWindow_ = -2;
 

@@ -103,9 +103,8 @@ struct Editor {
     }
 };
 
-// Every stored fold still stands on a foldable block of the text at its column and, with
-// spans, of its size (an edit below a block's keyword line may move its end unnoticed).
-void ExpectFoldsMatchText(Editor& e, bool spans = true) {
+// Every stored fold still stands on a foldable block of the text at its column and of its size.
+void ExpectFoldsMatchText(Editor& e) {
     TSynEditFoldProvider& provider = e.View().Provider();
     for (const TSynFoldRecord& r : e.View().Tree().AllFolds()) {
         const int index = r.KeywordLine() - 1;
@@ -113,9 +112,7 @@ void ExpectFoldsMatchText(Editor& e, bool spans = true) {
         ASSERT_LT(r.foldIndex, provider.FoldOpenCount(index)) << "line " << index;
         const TSynFoldNodeDesc d = provider.FoldOpenInfo(index, r.foldIndex);
         EXPECT_EQ(d.column, r.foldColumn) << "line " << index;
-        if (spans) {
-            EXPECT_LE(std::abs(d.lineCount + 1 - r.visibleLines - r.lineCount), 1) << "line " << index;
-        }
+        EXPECT_EQ(d.lineCount + 1 - r.visibleLines, r.lineCount) << "line " << index;
     }
 }
 
@@ -412,8 +409,10 @@ TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
             }
             ExpectMappingExact(view.Tree(), e.edit.LineCount());
             if (HasFatalFailure()) return;
-            ExpectFoldsMatchText(e, false);
+            ExpectFoldsMatchText(e);
             EXPECT_EQ(view.Count(), e.edit.RowMap().Count());
+            // The rows kept from rebuild to rebuild equal a fresh computation.
+            ASSERT_EQ(view.CheckRowCache(), "");
             if (caretMoved) {
                 EXPECT_FALSE(view.IsFoldedAtTextIndex(e.edit.CaretY() - 1)) << "a moved caret shows its line";
             }
