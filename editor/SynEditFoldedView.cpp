@@ -312,17 +312,29 @@ void TSynEditFoldedView::EnsureRows() {
     if (RowsStale()) RefreshRows();
 }
 
+void TSynEditFoldedView::TRowInfo::SetCollapsed(const TSynFoldRecord* collapsed) {
+    caps = baseCaps;
+    classes = baseClasses;
+    if (collapsed) {
+        caps.Include(collapsed->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
+        classes.Include(collapsed->classification);
+    }
+}
+
+const TSynFoldRecord* TSynEditFoldedView::CollapsedBelow(int index, TSynFoldRecord& out) const {
+    const TSynFoldHandle f = tree_.FoldStartingAt(index + 2);
+    if (!f.IsValid()) return nullptr;
+    out.visibleLines = f.node->visibleLines;
+    out.classification = f.node->classification;
+    return &out;
+}
+
 TSynEditFoldedView::TRowInfo TSynEditFoldedView::ComputeRow(int index, const TSynFoldRecord* collapsed) {
     TRowInfo info;
     info.index = index;
     info.baseCaps = provider_.LineCapabilities(index);
     info.baseClasses = provider_.LineClassification(index);
-    info.caps = info.baseCaps;
-    info.classes = info.baseClasses;
-    if (collapsed) {
-        info.caps.Include(collapsed->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
-        info.classes.Include(collapsed->classification);
-    }
+    info.SetCollapsed(collapsed);
     return info;
 }
 
@@ -356,30 +368,18 @@ void TSynEditFoldedView::RefreshRows() {
             while (reuse < old.size() && old[reuse].index < index) ++reuse;
             if (reuse < old.size() && old[reuse].index == index) {
                 TRowInfo info = old[reuse];
-                info.caps = info.baseCaps;
-                info.classes = info.baseClasses;
-                if (collapsed) {
-                    info.caps.Include(collapsed->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
-                    info.classes.Include(collapsed->classification);
-                }
+                info.SetCollapsed(collapsed);
                 return info;
             }
         }
         return ComputeRow(index, collapsed);
-    };
-    auto collapsedAt = [this](int index, TSynFoldRecord& out) -> const TSynFoldRecord* {
-        const TSynFoldHandle f = tree_.FoldStartingAt(index + 2);
-        if (!f.IsValid()) return nullptr;
-        out.visibleLines = f.node->visibleLines;
-        out.classification = f.node->classification;
-        return &out;
     };
 
     const int last = std::max(rows_.LinesInWindow(), 0) + 1;
     rowCache_.reserve(std::size_t(last + 2));
     TSynFoldRecord above;
     const int aboveIndex = TextIndexOfRow(-1);
-    rowCache_.push_back(rowFor(aboveIndex, aboveIndex >= 0 ? collapsedAt(aboveIndex, above) : nullptr));
+    rowCache_.push_back(rowFor(aboveIndex, aboveIndex >= 0 ? CollapsedBelow(aboveIndex, above) : nullptr));
 
     // Rows 0 .. last: from the top row's line, stepping over the lines of the folds that start
     // right below each row, read in line order from the tree in batches.
@@ -445,12 +445,7 @@ std::string TSynEditFoldedView::CheckRowCache() {
                    std::to_string(index);
         if (index < 0) continue;
         TSynFoldRecord collapsed;
-        const TSynFoldHandle f = tree_.FoldStartingAt(index + 2);
-        if (f.IsValid()) {
-            collapsed.visibleLines = f.node->visibleLines;
-            collapsed.classification = f.node->classification;
-        }
-        const TRowInfo fresh = ComputeRow(index, f.IsValid() ? &collapsed : nullptr);
+        const TRowInfo fresh = ComputeRow(index, CollapsedBelow(index, collapsed));
         if (fresh.caps != info.caps || fresh.classes != info.classes)
             return "row " + std::to_string(row) + " (index " + std::to_string(index) + ") has stale capabilities";
     }

@@ -186,7 +186,10 @@ private:
         TFoldNodeClassifications baseClasses;
         TSynEditFoldLineCapabilities caps; // with the collapsed state
         TFoldNodeClassifications classes;
+        void SetCollapsed(const TSynFoldRecord* collapsed);
     };
+    // The fold whose hidden lines start right below a line (its state and class in `out`).
+    const TSynFoldRecord* CollapsedBelow(int index, TSynFoldRecord& out) const;
     void Subscribe();
     void Unsubscribe();
     void UpdateHighlighter();
