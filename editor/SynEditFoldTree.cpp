@@ -439,6 +439,7 @@ void CheckLevel(const Node* t, int base, int lo, int hi, std::string& fault, int
 TSynTextFoldAVLTree::~TSynTextFoldAVLTree() { Clear(); }
 
 void TSynTextFoldAVLTree::Clear() {
+    ++version_;
     FreeLevel(root_);
     root_ = nullptr;
 }
@@ -452,6 +453,7 @@ std::uint32_t TSynTextFoldAVLTree::NextPriority() {
 
 bool TSynTextFoldAVLTree::Insert(const TSynFoldRecord& fold) {
     if (fold.lineCount < 1) return false;
+    ++version_;
     Node* n = new Node();
     n->priority = NextPriority();
     n->positionOffset = fold.firstHidden;
@@ -466,9 +468,15 @@ bool TSynTextFoldAVLTree::Insert(const TSynFoldRecord& fold) {
     return InsertInto(root_, n, 0);
 }
 
-bool TSynTextFoldAVLTree::RemoveFold(int firstHidden, int foldIndex) { return RemoveExact(root_, firstHidden, foldIndex); }
+bool TSynTextFoldAVLTree::RemoveFold(int firstHidden, int foldIndex) {
+    ++version_;
+    return RemoveExact(root_, firstHidden, foldIndex);
+}
 
-int TSynTextFoldAVLTree::RemoveFoldsHiding(int lineNo) { return RemoveHiding(root_, lineNo, 0); }
+int TSynTextFoldAVLTree::RemoveFoldsHiding(int lineNo) {
+    ++version_;
+    return RemoveHiding(root_, lineNo, 0);
+}
 
 bool TSynTextFoldAVLTree::IsHidden(int lineNo) const { return FoldHidingLine(lineNo).IsValid(); }
 
@@ -551,10 +559,12 @@ int TSynTextFoldAVLTree::LineOfViewPos(int viewPos) const {
 }
 
 void TSynTextFoldAVLTree::LinesInserted(int firstNew, int count, int splitByte) {
+    ++version_;
     if (count > 0) InsertLines(root_, firstNew, count, splitByte);
 }
 
 void TSynTextFoldAVLTree::LinesDeleted(int first, int count) {
+    ++version_;
     if (count > 0) DeleteLines(root_, first, count, 1);
 }
 

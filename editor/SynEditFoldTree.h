@@ -74,6 +74,8 @@ public:
 
     void Clear();
     [[nodiscard]] bool IsEmpty() const { return root_ == nullptr; }
+    // Changes with every change of which lines are hidden (not with column changes).
+    [[nodiscard]] std::uint64_t Version() const { return version_; }
     // Stores a fold by the nesting rules; false (and logged) when one with the same first
     // hidden line and fold index exists at the level it belongs to, or it hides nothing.
     bool Insert(const TSynFoldRecord& fold);
@@ -124,6 +126,7 @@ private:
 
     TSynTextFoldAVLNodeData* root_ = nullptr;
     std::uint32_t seed_ = 0x9E3779B9u;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace quillet

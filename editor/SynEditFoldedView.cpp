@@ -301,6 +301,25 @@ void TSynEditFoldedView::ShiftCachedRows(int index, int delta) {
     }
 }
 
+bool TSynEditFoldedView::MappingCached() const {
+    return rowsValid_ && cachedVersion_ == tree_.Version() && cachedTop_ == rows_.TopLine() &&
+           cachedLinesInWindow_ == rows_.LinesInWindow() && cachedLineCount_ == lines_.Count();
+}
+
+int TSynEditFoldedView::ViewPosOfLine(int lineNo) const {
+    if (lineNo == cachedTop_ && MappingCached()) return cachedTopViewPos_;
+    return tree_.ViewPosOfLine(lineNo);
+}
+
+int TSynEditFoldedView::LineOfViewPos(int viewPos) const {
+    if (MappingCached()) {
+        const long long slot = (long long)viewPos - cachedTopViewPos_ + 1;
+        if (slot >= 0 && slot < (long long)rowCache_.size() && rowCache_[std::size_t(slot)].index >= 0)
+            return rowCache_[std::size_t(slot)].index + 1;
+    }
+    return tree_.LineOfViewPos(viewPos);
+}
+
 bool TSynEditFoldedView::RowsStale() const {
     return !rowsValid_ || allRowsDirty_ || dirtyFirst_ >= 0 || cachedTop_ != rows_.TopLine() ||
            cachedLinesInWindow_ != rows_.LinesInWindow() || cachedSelection_ != SelectionLines() ||
@@ -339,6 +358,7 @@ TSynEditFoldedView::TRowInfo TSynEditFoldedView::ComputeRow(int index, const TSy
 }
 
 void TSynEditFoldedView::RefreshRows() {
+    rowsValid_ = false; // the rows below are asked of the tree, not of the cache being rebuilt
     UpdateHighlighter();
     // Pending highlighter work first: the lines it reports join the dirty range below.
     provider_.Prepare();
@@ -430,6 +450,9 @@ void TSynEditFoldedView::RefreshRows() {
     }
     cachedTop_ = rows_.TopLine();
     cachedLinesInWindow_ = rows_.LinesInWindow();
+    cachedTopViewPos_ = tree_.ViewPosOfLine(cachedTop_);
+    cachedLineCount_ = lines_.Count();
+    cachedVersion_ = tree_.Version();
     rowsValid_ = true;
     if (lastChanged >= 0 && OnInvalidateLines) OnInvalidateLines(firstChanged, lastChanged);
 }
@@ -439,7 +462,9 @@ std::string TSynEditFoldedView::CheckRowCache() {
     for (std::size_t slot = 0; slot < rowCache_.size(); ++slot) {
         const int row = int(slot) - 1;
         const TRowInfo& info = rowCache_[slot];
-        const int index = TextIndexOfRow(row);
+        // Asked of the tree itself: the row map's answers may come from this cache.
+        const int pos = tree_.ViewPosOfLine(rows_.TopLine()) + row;
+        const int index = pos >= 1 && pos <= Count() ? tree_.LineOfViewPos(pos) - 1 : -1;
         if (info.index != index)
             return "row " + std::to_string(row) + " shows index " + std::to_string(info.index) + ", not " +
                    std::to_string(index);

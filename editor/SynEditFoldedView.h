@@ -119,8 +119,9 @@ public:
 
     // -- the row map's questions
     [[nodiscard]] int HiddenLineCount() const override { return tree_.HiddenLineCount(); }
-    [[nodiscard]] int ViewPosOfLine(int lineNo) const override { return tree_.ViewPosOfLine(lineNo); }
-    [[nodiscard]] int LineOfViewPos(int viewPos) const override { return tree_.LineOfViewPos(viewPos); }
+    // The rows on screen are answered from the row cache while it is current.
+    [[nodiscard]] int ViewPosOfLine(int lineNo) const override;
+    [[nodiscard]] int LineOfViewPos(int viewPos) const override;
     [[nodiscard]] bool IsLineHidden(int lineNo) const override { return tree_.IsHidden(lineNo); }
     // Visible lines.
     [[nodiscard]] int Count() const { return lines_.Count() - tree_.HiddenLineCount(); }
@@ -195,6 +196,8 @@ private:
     void UpdateHighlighter();
     void EnsureRows();
     [[nodiscard]] bool RowsStale() const;
+    // The cached rows still map view positions to lines exactly.
+    [[nodiscard]] bool MappingCached() const;
     // Lines (0-based) whose capabilities must be asked again at the next rebuild.
     void MarkLinesDirty(int firstIndex, int lastIndex);
     // Keeps the cached rows on their lines when lines above them come or go.
@@ -226,6 +229,9 @@ private:
     const TSynCustomFoldHighlighter* cachedHighlighter_ = nullptr;
     int cachedTop_ = -1;
     int cachedLinesInWindow_ = -2;
+    int cachedTopViewPos_ = 0;
+    int cachedLineCount_ = -1;
+    std::uint64_t cachedVersion_ = 0;
 
     int lockCount_ = 0;
     int pendingFirst_ = -1; // lines to re-check when unlocked (0-based)
