@@ -373,7 +373,24 @@ TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
         Editor e(PascalSample(12, rng));
         e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
         TSynEditFoldedView& view = e.View();
+        // Edits the caret does not make (undo, replace): anywhere, hidden lines too.
+        std::mt19937 unseen(seed + 100);
         for (int step = 0; step < 120; ++step) {
+            if (unseen() % 4 == 0) {
+                const int lineNo = 1 + int(unseen() % unsigned(e.edit.LineCount()));
+                const int length = int(e.edit.TextView().Get(lineNo - 1).size());
+                const int byteX = 1 + int(unseen() % unsigned(length + 1));
+                const char* pieces[] = {"begin ", "end; ", "x", "if a then begin "};
+                if (unseen() % 2 || byteX > length)
+                    e.edit.TextView().InsertText(byteX, lineNo, pieces[unseen() % 4]);
+                else
+                    e.edit.TextView().DeleteText(byteX, lineNo, std::min(length - byteX + 1, 1 + int(unseen() % 4)));
+                SCOPED_TRACE("unseen edit at line " + std::to_string(lineNo));
+                ExpectMappingExact(view.Tree(), e.edit.LineCount());
+                if (HasFatalFailure()) return;
+                ExpectFoldsMatchText(e);
+                ASSERT_EQ(view.CheckRowCache(), "");
+            }
             const int lines = e.edit.LineCount();
             const int index = int(rng() % unsigned(lines));
             const unsigned op = rng() % 8;
