@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Opens a Pascal file whose procedure bodies hold string literals (olive; nothing else on screen
+# Opens a Pascal file whose procedure bodies hold string literals (olive; little else on screen
 # is), folds every block with Alt+Shift+1: the literals leave the screen; unfolds with
-# Alt+Shift+0: they come back; a click on a fold button of the gutter collapses one procedure;
-# a line typed above it and undone leaves the file as it was after saving.
+# Alt+Shift+0: they come back; Alt+Shift+Insert on a procedure's body collapses it; a line
+# typed above it and undone keeps it collapsed and leaves the file as it was after saving.
 # Screenshots are left in $E2E_SHOTS when it is set.
 source "$(dirname "$0")/lib.sh"
 command -v convert >/dev/null && command -v import >/dev/null || { echo "skipped: ImageMagick not installed"; exit 77; }
