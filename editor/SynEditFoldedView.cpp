@@ -578,6 +578,16 @@ void TSynEditFoldedView::UnFoldAtTextIndex(int index, int columnIndex, int colum
     if (firstRemoved != INT_MAX) FoldChanged(std::max(0, firstRemoved - 2));
 }
 
+TPoint TSynEditFoldedView::WordPointOnShownLine(TPoint bytePoint, bool backwards) const {
+    if (!tree_.IsHidden(bytePoint.y)) return bytePoint;
+    // A hidden line's view position is that of the shown line above it.
+    const int pos = tree_.ViewPosOfLine(bytePoint.y) + (backwards ? 0 : 1);
+    if (pos < 1 || pos > Count()) return bytePoint;
+    const int lineNo = tree_.LineOfViewPos(pos);
+    if (backwards ? lineNo >= bytePoint.y : lineNo <= bytePoint.y) return bytePoint;
+    return {backwards ? int(lines_.LineBytes(lineNo - 1).size()) + 1 : 1, lineNo};
+}
+
 void TSynEditFoldedView::UnFoldHidingLine(int index) {
     const int first = tree_.RemoveFoldsHiding(index + 1);
     if (first > 0) FoldChanged(std::max(0, first - 2));

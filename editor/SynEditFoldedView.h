@@ -151,6 +151,10 @@ public:
                          int visibleLines = 1);
     void UnFoldAtTextIndex(int index, int columnIndex = -1, int columnCount = 0, bool skipExisting = false,
                            int visibleLines = 1);
+    // Where a word move to a byte point ends: a point on a hidden line goes to the end of the
+    // nearest shown line above (backwards) or the start of the one below; where there is none,
+    // the point stays and the caret opens the block.
+    [[nodiscard]] TPoint WordPointOnShownLine(TPoint bytePoint, bool backwards) const;
     // Shows a hidden line by removing the folds that hide it.
     void UnFoldHidingLine(int index);
     void UnfoldAll();

@@ -533,6 +533,25 @@ TEST(FoldedView, EveryCaretMoveEndsOnAShownLine) {
              e.edit.SetLogicalCaretXY({6, 6});
              e.edit.RunCommand(ecRight);
          }, 6, true},
+        // No shown line below the block: the word inside it is shown.
+        {"Ctrl+Right from the folded line's end", [](Editor& e) {
+             e.edit.SetLogicalCaretXY({6, 6});
+             e.edit.RunCommand(ecWordRight);
+         }, 7, false},
+        {"Ctrl+Right over a collapsed block", [](Editor& e) {
+             e.View().UnfoldAll();
+             e.View().FoldAtTextIndex(2);
+             e.View().FoldAtTextIndex(5);
+             e.edit.SetLogicalCaretXY({6, 3});
+             e.edit.RunCommand(ecWordRight);
+         }, 6, true},
+        {"Ctrl+Left from below a collapsed block", [](Editor& e) {
+             e.View().UnfoldAll();
+             e.View().FoldAtTextIndex(2); // the procedure's body, lines 4 and 5
+             e.View().FoldAtTextIndex(5);
+             e.edit.SetLogicalCaretXY({1, 6});
+             e.edit.RunCommand(ecWordLeft);
+         }, 3, true},
         {"go to a hidden line opens its block", [](Editor& e) { GoToLineColumn(e.edit, {3, 8}); }, 8, false},
         {"go to the last line", [](Editor& e) { GoToLineColumn(e.edit, {1, 9}); }, 9, false},
         {"the go-to command", [](Editor& e) {
