@@ -119,6 +119,26 @@ void BM_Keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_Keystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// One whole screen painted (text and gutter) in the middle of the text, the top row moved by one
+// line each time, as scrolling does: every row is mapped to its line and asks its fold state.
+void BM_PaintScrolledScreen(benchmark::State& state) {
+    Editor& e = Shared();
+    e.Folds(state.range(0) != 0);
+    TSynEdit& edit = *e.edit;
+    test::TRecordingCanvas canvas;
+    const TRect screen{0, 0, 961, 960};
+    const int middle = (kProcedures / 2) * kBlockLines + 1;
+    int step = 0;
+    for (auto _ : state) {
+        edit.SetViewTopLine(edit.RowMap().LineOfViewPos(edit.RowMap().ViewPosOfLine(middle) + (step++ & 7)));
+        edit.Paint(canvas, screen);
+        state.PauseTiming();
+        canvas.Clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PaintScrolledScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Arg 1 collapses every procedure; arg 0 is the unfold that clears them, for scale.
 void BM_FoldAll(benchmark::State& state) {
     Editor& e = Shared();

@@ -326,8 +326,9 @@ void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand comma
     case ecLineStart: MoveToLineStart(false); break;
     case ecLineTextStart: MoveToLineStart(true); break;
     case ecLineEnd: MoveToLineEnd(); break;
-    case ecWordLeft: edit_.SetLogicalCaretXY(PreviousWordPoint()); break;
-    case ecWordRight: edit_.SetLogicalCaretXY(NextWordPoint(false)); break;
+    // Word moves: a word inside a collapsed block gives way to the nearest shown line.
+    case ecWordLeft: edit_.SetLogicalCaretXY(edit_.FoldedView().WordPointOnShownLine(PreviousWordPoint(), true)); break;
+    case ecWordRight: edit_.SetLogicalCaretXY(edit_.FoldedView().WordPointOnShownLine(NextWordPoint(false), false)); break;
     case ecGotoXY:
         if (data) edit_.MoveCaretTo(*static_cast<const TPoint*>(data));
         break;

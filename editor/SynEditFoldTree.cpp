@@ -439,6 +439,7 @@ void CheckLevel(const Node* t, int base, int lo, int hi, std::string& fault, int
 TSynTextFoldAVLTree::~TSynTextFoldAVLTree() { Clear(); }
 
 void TSynTextFoldAVLTree::Clear() {
+    ++version_;
     FreeLevel(root_);
     root_ = nullptr;
 }
@@ -452,6 +453,7 @@ std::uint32_t TSynTextFoldAVLTree::NextPriority() {
 
 bool TSynTextFoldAVLTree::Insert(const TSynFoldRecord& fold) {
     if (fold.lineCount < 1) return false;
+    ++version_;
     Node* n = new Node();
     n->priority = NextPriority();
     n->positionOffset = fold.firstHidden;
@@ -466,9 +468,15 @@ bool TSynTextFoldAVLTree::Insert(const TSynFoldRecord& fold) {
     return InsertInto(root_, n, 0);
 }
 
-bool TSynTextFoldAVLTree::RemoveFold(int firstHidden, int foldIndex) { return RemoveExact(root_, firstHidden, foldIndex); }
+bool TSynTextFoldAVLTree::RemoveFold(int firstHidden, int foldIndex) {
+    ++version_;
+    return RemoveExact(root_, firstHidden, foldIndex);
+}
 
-int TSynTextFoldAVLTree::RemoveFoldsHiding(int lineNo) { return RemoveHiding(root_, lineNo, 0); }
+int TSynTextFoldAVLTree::RemoveFoldsHiding(int lineNo) {
+    ++version_;
+    return RemoveHiding(root_, lineNo, 0);
+}
 
 bool TSynTextFoldAVLTree::IsHidden(int lineNo) const { return FoldHidingLine(lineNo).IsValid(); }
 
@@ -487,6 +495,42 @@ TSynFoldHandle TSynTextFoldAVLTree::FoldStartingAt(int firstHidden) const {
 TSynFoldHandle TSynTextFoldAVLTree::FirstFoldAtOrAfter(int firstHidden) const {
     const Found f = FirstAtOrAfter(root_, firstHidden);
     return {f.node, f.start, f.hiddenBefore};
+}
+
+namespace {
+
+// In-order walk of one level from the first start >= key; stops once `out` holds maxCount.
+void CollectFrom(const Node* t, int base, int key, std::size_t maxCount, std::vector<TSynFoldRecord>& out) {
+    while (t && out.size() < maxCount) {
+        const int s = base + t->positionOffset;
+        if (s >= key) CollectFrom(t->left, s, key, maxCount, out);
+        if (out.size() >= maxCount) return;
+        if (s >= key) out.push_back(RecordOf(t, s, 0));
+        base = s;
+        t = t->right;
+    }
+}
+
+} // namespace
+
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::MainFoldsFrom(int firstHidden, int maxCount) const {
+    std::vector<TSynFoldRecord> out;
+    if (maxCount > 0) CollectFrom(root_, 0, firstHidden, std::size_t(maxCount), out);
+    return out;
+}
+
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::FoldsHolding(int lineNo) const {
+    std::vector<TSynFoldRecord> out;
+    const Node* level = root_;
+    int base = 0;
+    for (int depth = 0; level; ++depth) {
+        const Found f = LastAtOrBefore(const_cast<Node*>(level), lineNo - base);
+        if (!f.node || lineNo - base > f.start + f.node->mergedLineCount - 1) break;
+        out.push_back(RecordOf(f.node, base + f.start, depth));
+        base += f.start;
+        level = f.node->nested;
+    }
+    return out;
 }
 
 int TSynTextFoldAVLTree::ViewPosOfLine(int lineNo) const {
@@ -515,10 +559,12 @@ int TSynTextFoldAVLTree::LineOfViewPos(int viewPos) const {
 }
 
 void TSynTextFoldAVLTree::LinesInserted(int firstNew, int count, int splitByte) {
+    ++version_;
     if (count > 0) InsertLines(root_, firstNew, count, splitByte);
 }
 
 void TSynTextFoldAVLTree::LinesDeleted(int first, int count) {
+    ++version_;
     if (count > 0) DeleteLines(root_, first, count, 1);
 }
 

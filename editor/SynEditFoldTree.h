@@ -74,6 +74,8 @@ public:
 
     void Clear();
     [[nodiscard]] bool IsEmpty() const { return root_ == nullptr; }
+    // Changes with every change of which lines are hidden (not with column changes).
+    [[nodiscard]] std::uint64_t Version() const { return version_; }
     // Stores a fold by the nesting rules; false (and logged) when one with the same first
     // hidden line and fold index exists at the level it belongs to, or it hides nothing.
     bool Insert(const TSynFoldRecord& fold);
@@ -95,6 +97,11 @@ public:
     [[nodiscard]] TSynFoldHandle FoldHidingLine(int lineNo) const;
     [[nodiscard]] TSynFoldHandle FoldStartingAt(int firstHidden) const;
     [[nodiscard]] TSynFoldHandle FirstFoldAtOrAfter(int firstHidden) const;
+    // Up to `maxCount` main-level folds from the first one starting at or after `firstHidden`,
+    // in line order: O(log n + maxCount).
+    [[nodiscard]] std::vector<TSynFoldRecord> MainFoldsFrom(int firstHidden, int maxCount) const;
+    // Every fold, at any depth, whose hidden lines (merged) hold `lineNo`, outermost first.
+    [[nodiscard]] std::vector<TSynFoldRecord> FoldsHolding(int lineNo) const;
 
     // -- edits (1-based lines)
     // `count` lines inserted so that the first new one is `firstNew`: a split of line
@@ -119,6 +126,7 @@ private:
 
     TSynTextFoldAVLNodeData* root_ = nullptr;
     std::uint32_t seed_ = 0x9E3779B9u;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace quillet

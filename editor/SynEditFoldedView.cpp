@@ -177,10 +177,13 @@ void TSynEditFoldedView::Subscribe() {
                                              const std::string&) { TextEdited(lineNo, byteX, byteLen, lineBreaks); }));
     lines_.Subscribe(TSynNotifyKind::HighlightChanged, this,
                      TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
-                         if (tree_.IsEmpty() && rowCache_.empty()) return;
-                         FixFoldingAtTextIndex(index, index + std::max(count, 1) - 1);
+                         MarkLinesDirty(index, index + std::max(count, 1));
+                         if (!tree_.IsEmpty()) FixFoldingAtTextIndex(index, index + std::max(count, 1) - 1);
                      }));
-    lines_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) { UnfoldAll(); }));
+    lines_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) {
+        allRowsDirty_ = true;
+        UnfoldAll();
+    }));
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
         lines_.Subscribe(kind, this, TSimpleHandler([this](void*) { Lock(); }));
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
@@ -203,7 +206,15 @@ void TSynEditFoldedView::SetCaret(TSynEditCaret* caret) {
 
 void TSynEditFoldedView::UpdateHighlighter() {
     TSynCustomHighlighter* hl = highlighterSource_ ? highlighterSource_() : nullptr;
-    provider_.SetHighlighter(dynamic_cast<TSynCustomFoldHighlighter*>(hl));
+    if (hl == source_) return;
+    source_ = hl;
+    auto* folding = dynamic_cast<TSynCustomFoldHighlighter*>(hl);
+    if (folding == provider_.Highlighter()) return;
+    provider_.SetHighlighter(folding);
+    allRowsDirty_ = true;
+    rowsValid_ = false;
+    // Another language has other blocks: only folds whose block it reports alike stay.
+    if (!tree_.IsEmpty()) FixFoldingAtTextIndex(0, std::max(lines_.Count() - 1, 0));
 }
 
 void TSynEditFoldedView::CaretMoved() {
@@ -219,6 +230,7 @@ void TSynEditFoldedView::Lock() { ++lockCount_; }
 
 void TSynEditFoldedView::Unlock() {
     if (lockCount_ == 0 || --lockCount_ > 0) return;
+    UpdateHighlighter();
     if (pendingFirst_ >= 0) {
         const int first = pendingFirst_, last = pendingLast_;
         pendingFirst_ = pendingLast_ = -1;
@@ -229,7 +241,7 @@ void TSynEditFoldedView::Unlock() {
         caretMovedWhileLocked_ = false;
         if (caret_ && tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
     }
-    RefreshRows();
+    EnsureRows();
 }
 
 void TSynEditFoldedView::FoldChanged(int index) {
@@ -256,41 +268,213 @@ TSynEditFoldLineCapabilities TSynEditFoldedView::LineCapabilities(int index) {
 
 bool TSynEditFoldedView::IsCollapsedAt(int index) const { return tree_.FoldStartingAt(index + 2).IsValid(); }
 
+std::pair<int, int> TSynEditFoldedView::SelectionLines() const {
+    // Only what the provider reads: a selection's first and last line.
+    std::pair<int, int> lines{-1, -1};
+    const TSynEditSelection* selection = provider_.Selection();
+    if (selection && selection->HasSelection()) {
+        const TPoint a = selection->AnchorPoint(), b = selection->EndPoint();
+        lines = {std::min(a.y, b.y) - 1, std::max(a.y, b.y) - 1};
+    }
+    return lines;
+}
+
+void TSynEditFoldedView::MarkLinesDirty(int firstIndex, int lastIndex) {
+    firstIndex = std::max(firstIndex, 0);
+    if (lastIndex < firstIndex) return;
+    if (dirtyFirst_ < 0) {
+        dirtyFirst_ = firstIndex;
+        dirtyLast_ = lastIndex;
+    } else {
+        dirtyFirst_ = std::min(dirtyFirst_, firstIndex);
+        dirtyLast_ = std::max(dirtyLast_, lastIndex);
+    }
+}
+
+void TSynEditFoldedView::ShiftCachedRows(int index, int delta) {
+    for (TRowInfo& row : rowCache_) {
+        if (row.index < index) continue;
+        if (delta < 0 && row.index < index - delta)
+            row.index = -2; // its line went: never reused
+        else
+            row.index += delta;
+    }
+}
+
+bool TSynEditFoldedView::MappingCached() const {
+    return rowsValid_ && cachedVersion_ == tree_.Version() && cachedTop_ == rows_.TopLine() &&
+           cachedLinesInWindow_ == rows_.LinesInWindow() && cachedLineCount_ == lines_.Count();
+}
+
+int TSynEditFoldedView::ViewPosOfLine(int lineNo) const {
+    if (lineNo == cachedTop_ && MappingCached()) return cachedTopViewPos_;
+    return tree_.ViewPosOfLine(lineNo);
+}
+
+int TSynEditFoldedView::LineOfViewPos(int viewPos) const {
+    if (MappingCached()) {
+        const long long slot = (long long)viewPos - cachedTopViewPos_ + 1;
+        if (slot >= 0 && slot < (long long)rowCache_.size() && rowCache_[std::size_t(slot)].index >= 0)
+            return rowCache_[std::size_t(slot)].index + 1;
+    }
+    return tree_.LineOfViewPos(viewPos);
+}
+
+bool TSynEditFoldedView::RowsStale() const {
+    return !rowsValid_ || allRowsDirty_ || dirtyFirst_ >= 0 || cachedTop_ != rows_.TopLine() ||
+           cachedLinesInWindow_ != rows_.LinesInWindow() || cachedSelection_ != SelectionLines() ||
+           cachedHighlighter_ != provider_.Highlighter();
+}
+
 void TSynEditFoldedView::EnsureRows() {
-    if (rowsValid_ && cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow()) return;
-    RefreshRows();
+    UpdateHighlighter();
+    if (RowsStale()) RefreshRows();
+}
+
+void TSynEditFoldedView::TRowInfo::SetCollapsed(const TSynFoldRecord* collapsed) {
+    caps = baseCaps;
+    classes = baseClasses;
+    if (collapsed) {
+        caps.Include(collapsed->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
+        classes.Include(collapsed->classification);
+    }
+}
+
+const TSynFoldRecord* TSynEditFoldedView::CollapsedBelow(int index, TSynFoldRecord& out) const {
+    const TSynFoldHandle f = tree_.FoldStartingAt(index + 2);
+    if (!f.IsValid()) return nullptr;
+    out.visibleLines = f.node->visibleLines;
+    out.classification = f.node->classification;
+    return &out;
+}
+
+TSynEditFoldedView::TRowInfo TSynEditFoldedView::ComputeRow(int index, const TSynFoldRecord* collapsed) {
+    TRowInfo info;
+    info.index = index;
+    info.baseCaps = provider_.LineCapabilities(index);
+    info.baseClasses = provider_.LineClassification(index);
+    info.SetCollapsed(collapsed);
+    return info;
 }
 
 void TSynEditFoldedView::RefreshRows() {
+    rowsValid_ = false; // the rows below are asked of the tree, not of the cache being rebuilt
     UpdateHighlighter();
+    // Pending highlighter work first: the lines it reports join the dirty range below.
+    provider_.Prepare();
+    const std::pair<int, int> selection = SelectionLines();
+    if (selection != cachedSelection_) {
+        for (const std::pair<int, int>& span : {selection, cachedSelection_})
+            if (span.first >= 0) MarkLinesDirty(span.first, span.second);
+        cachedSelection_ = selection;
+    }
+    if (cachedHighlighter_ != provider_.Highlighter()) {
+        cachedHighlighter_ = provider_.Highlighter();
+        allRowsDirty_ = true;
+    }
+    const bool allDirty = allRowsDirty_;
+    const int dirtyFirst = dirtyFirst_, dirtyLast = dirtyLast_;
+    allRowsDirty_ = false;
+    dirtyFirst_ = dirtyLast_ = -1;
+
     // Only a cache of the same window tells which rows changed; a scroll repaints anyway.
     const bool compare = cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow();
     std::vector<TRowInfo> old;
     old.swap(rowCache_);
+    std::size_t reuse = 0; // old rows are in line order: one pass finds a line's old row
+    auto rowFor = [&](int index, const TSynFoldRecord* collapsed) {
+        if (index < 0) return TRowInfo{};
+        if (!allDirty && !(dirtyFirst >= 0 && index >= dirtyFirst && index <= dirtyLast)) {
+            while (reuse < old.size() && old[reuse].index < index) ++reuse;
+            if (reuse < old.size() && old[reuse].index == index) {
+                TRowInfo info = old[reuse];
+                info.SetCollapsed(collapsed);
+                return info;
+            }
+        }
+        return ComputeRow(index, collapsed);
+    };
+
     const int last = std::max(rows_.LinesInWindow(), 0) + 1;
     rowCache_.reserve(std::size_t(last + 2));
+    TSynFoldRecord above;
+    const int aboveIndex = TextIndexOfRow(-1);
+    rowCache_.push_back(rowFor(aboveIndex, aboveIndex >= 0 ? CollapsedBelow(aboveIndex, above) : nullptr));
+
+    // Rows 0 .. last: from the top row's line, stepping over the lines of the folds that start
+    // right below each row, read in line order from the tree in batches.
+    const int lineCount = lines_.Count();
+    int lineNo = TextIndexOfRow(0) + 1;
+    std::vector<TSynFoldRecord> folds;
+    std::size_t next = 0;
+    const int batch = last + 3;
+    bool exhausted = false;
+    auto fold = [&](int atOrAfter) -> const TSynFoldRecord* {
+        while (true) {
+            while (next < folds.size() && folds[next].firstHidden < atOrAfter) ++next;
+            if (next < folds.size()) return &folds[next];
+            if (exhausted) return nullptr;
+            folds = tree_.MainFoldsFrom(atOrAfter, batch);
+            exhausted = int(folds.size()) < batch;
+            next = 0;
+        }
+    };
+    for (int row = 0; row <= last; ++row) {
+        if (lineNo < 1 || lineNo > lineCount) {
+            rowCache_.push_back(TRowInfo{});
+            lineNo = 0;
+            continue;
+        }
+        const TSynFoldRecord* f = fold(lineNo + 1);
+        const TSynFoldRecord* collapsed = f && f->firstHidden == lineNo + 1 ? f : nullptr;
+        rowCache_.push_back(rowFor(lineNo - 1, collapsed));
+        int following = lineNo + 1;
+        while ((f = fold(following)) != nullptr && f->firstHidden == following) {
+            following += f->mergedLineCount;
+            ++next;
+            if (f->mergedLineCount <= 0) break;
+        }
+        lineNo = following;
+    }
+
     int firstChanged = INT_MAX, lastChanged = -1;
-    for (int row = -1; row <= last; ++row) {
-        TRowInfo info;
-        info.index = TextIndexOfRow(row);
-        if (info.index >= 0) {
-            info.caps = LineCapabilities(info.index);
-            info.classes = provider_.LineClassification(info.index);
-            const TSynFoldHandle f = tree_.FoldStartingAt(info.index + 2);
-            if (f.IsValid()) info.classes.Include(f.node->classification);
+    if (compare) {
+        for (std::size_t slot = 0; slot < rowCache_.size() && slot < old.size(); ++slot) {
+            const TRowInfo& info = rowCache_[slot];
+            if (info.index >= 0 && (old[slot].index != info.index || old[slot].caps != info.caps ||
+                                    old[slot].classes != info.classes)) {
+                firstChanged = std::min(firstChanged, info.index + 1);
+                lastChanged = std::max(lastChanged, info.index + 1);
+            }
         }
-        const std::size_t slot = rowCache_.size();
-        if (compare && slot < old.size() && info.index >= 0 &&
-            (old[slot].index != info.index || old[slot].caps != info.caps || old[slot].classes != info.classes)) {
-            firstChanged = std::min(firstChanged, info.index + 1);
-            lastChanged = std::max(lastChanged, info.index + 1);
-        }
-        rowCache_.push_back(info);
     }
     cachedTop_ = rows_.TopLine();
     cachedLinesInWindow_ = rows_.LinesInWindow();
+    cachedTopViewPos_ = tree_.ViewPosOfLine(cachedTop_);
+    cachedLineCount_ = lines_.Count();
+    cachedVersion_ = tree_.Version();
     rowsValid_ = true;
     if (lastChanged >= 0 && OnInvalidateLines) OnInvalidateLines(firstChanged, lastChanged);
+}
+
+std::string TSynEditFoldedView::CheckRowCache() {
+    EnsureRows();
+    for (std::size_t slot = 0; slot < rowCache_.size(); ++slot) {
+        const int row = int(slot) - 1;
+        const TRowInfo& info = rowCache_[slot];
+        // Asked of the tree itself: the row map's answers may come from this cache.
+        const int pos = tree_.ViewPosOfLine(rows_.TopLine()) + row;
+        const int index = pos >= 1 && pos <= Count() ? tree_.LineOfViewPos(pos) - 1 : -1;
+        if (info.index != index)
+            return "row " + std::to_string(row) + " shows index " + std::to_string(info.index) + ", not " +
+                   std::to_string(index);
+        if (index < 0) continue;
+        TSynFoldRecord collapsed;
+        const TRowInfo fresh = ComputeRow(index, CollapsedBelow(index, collapsed));
+        if (fresh.caps != info.caps || fresh.classes != info.classes)
+            return "row " + std::to_string(row) + " (index " + std::to_string(index) + ") has stale capabilities";
+    }
+    return {};
 }
 
 TSynEditFoldLineCapabilities TSynEditFoldedView::RowCapabilities(int row) {
@@ -392,6 +576,16 @@ void TSynEditFoldedView::UnFoldAtTextIndex(int index, int columnIndex, int colum
     int firstRemoved = INT_MAX;
     RemoveFoldsOfLine(index, columnIndex, columnCount, skipExisting, visibleLines, firstRemoved);
     if (firstRemoved != INT_MAX) FoldChanged(std::max(0, firstRemoved - 2));
+}
+
+TPoint TSynEditFoldedView::WordPointOnShownLine(TPoint bytePoint, bool backwards) const {
+    if (!tree_.IsHidden(bytePoint.y)) return bytePoint;
+    // A hidden line's view position is that of the shown line above it.
+    const int pos = tree_.ViewPosOfLine(bytePoint.y) + (backwards ? 0 : 1);
+    if (pos < 1 || pos > Count()) return bytePoint;
+    const int lineNo = tree_.LineOfViewPos(pos);
+    if (backwards ? lineNo >= bytePoint.y : lineNo <= bytePoint.y) return bytePoint;
+    return {backwards ? int(lines_.LineBytes(lineNo - 1).size()) + 1 : 1, lineNo};
 }
 
 void TSynEditFoldedView::UnFoldHidingLine(int index) {
@@ -503,6 +697,8 @@ void TSynEditFoldedView::TextEdited(int lineNo, int byteX, int byteLen, int line
 void TSynEditFoldedView::LinesInsertedAtTextIndex(int index, int count, int bytePos, bool skipFix) {
     if (count <= 0) return;
     if (!tree_.IsEmpty()) tree_.LinesInserted(index + 1, count, bytePos);
+    ShiftCachedRows(index, count);
+    MarkLinesDirty(index - 1, index + count);
     rowsValid_ = false;
     if (!skipFix) FixFoldingAtTextIndex(std::max(index - 1, 0), index + count);
 }
@@ -515,6 +711,8 @@ void TSynEditFoldedView::LinesDeletedAtTextIndex(int index, int count, int byteP
         // The joined line's rest now follows the line above it.
         if (bytePos > 1) tree_.ColumnsChanged(index, 1, bytePos - 1);
     }
+    ShiftCachedRows(index, -count);
+    MarkLinesDirty(index - 1, index);
     rowsValid_ = false;
     if (!skipFix) FixFoldingAtTextIndex(std::max(index - 1, 0), index);
     else if (had) FoldChanged(index);
@@ -522,6 +720,7 @@ void TSynEditFoldedView::LinesDeletedAtTextIndex(int index, int count, int byteP
 
 void TSynEditFoldedView::AdjustColumns(int index, int bytePos, int count) {
     if (!tree_.IsEmpty()) tree_.ColumnsChanged(index + 1, bytePos, count);
+    MarkLinesDirty(index, index + 1);
     FixFoldingAtTextIndex(index, index);
 }
 
@@ -545,9 +744,26 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
     inFix_ = true;
     UpdateHighlighter();
     int firstChanged = INT_MAX;
+    // A fold that matched its block with a moved keyword or end is stored again at the node's
+    // column, index and size, so it never hides a line outside its block.
+    auto refit = [&](const TSynFoldRecord& r, int index, int column, int foldIndex, int span) {
+        if (column == r.foldColumn && foldIndex == r.foldIndex && span == r.lineCount) return;
+        tree_.RemoveFold(r.firstHidden, r.foldIndex);
+        TSynFoldRecord fixed = r;
+        fixed.foldColumn = column;
+        fixed.foldIndex = foldIndex;
+        fixed.lineCount = span;
+        tree_.Insert(fixed);
+        firstChanged = std::min(firstChanged, index);
+    };
     // Highlighter scans below may report more lines: those are handled in the same pass.
     for (int pass = 0; pass < 4; ++pass) {
-        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(firstIndex + 1, lastIndex + 1)) {
+        // The folds starting in the range, and those holding its first line: an edit inside a
+        // block may move the block's end.
+        std::vector<TSynFoldRecord> folds = tree_.FoldsHolding(firstIndex + 1);
+        std::erase_if(folds, [&](const TSynFoldRecord& r) { return r.KeywordLine() >= firstIndex + 1; });
+        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(firstIndex + 1, lastIndex + 1)) folds.push_back(r);
+        for (const TSynFoldRecord& r : folds) {
             const int index = r.KeywordLine() - 1;
             if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
             bool matched = false;
@@ -555,7 +771,9 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
                 const std::vector<TSynFoldNodeInfo> nodes = provider_.NodeInfoList(index);
                 if (nodes.empty() && provider_.FoldOpenCount(index) > r.foldIndex) {
                     const TSynFoldNodeDesc d = provider_.FoldOpenInfo(index, r.foldIndex);
-                    matched = std::abs(d.lineCount + 1 - r.visibleLines - r.lineCount) <= 1;
+                    const int span = d.lineCount + 1 - r.visibleLines;
+                    matched = std::abs(span - r.lineCount) <= 1 && span >= 1;
+                    if (matched) refit(r, index, r.foldColumn, r.foldIndex, span);
                 }
                 for (const TSynFoldNodeInfo& n : nodes) {
                     if (matched) break;
@@ -563,18 +781,10 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
                     const int column = n.TokenFrom + 1;
                     if (std::abs(column - r.foldColumn) > std::max(r.foldColumnLen, 0)) continue;
                     const int span = provider_.FoldOpenInfo(index, n.Index).lineCount + 1 - r.visibleLines;
-                    if (std::abs(span - r.lineCount) > 1) continue;
+                    if (std::abs(span - r.lineCount) > 1 || span < 1) continue;
                     matched = true;
                     if (column != r.foldColumn) DebugLog("******** FixFolding: Adjusting x pos");
-                    if (column != r.foldColumn || n.Index != r.foldIndex) {
-                        // Re-store it with the node's place and size.
-                        tree_.RemoveFold(r.firstHidden, r.foldIndex);
-                        TSynFoldRecord fixed = r;
-                        fixed.foldColumn = column;
-                        fixed.foldIndex = n.Index;
-                        tree_.Insert(fixed);
-                        firstChanged = std::min(firstChanged, index);
-                    }
+                    refit(r, index, column, n.Index, span);
                 }
             }
             if (!matched && tree_.RemoveFold(r.firstHidden, r.foldIndex)) firstChanged = std::min(firstChanged, index);

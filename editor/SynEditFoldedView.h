@@ -8,9 +8,11 @@
 #include "highlight/SynEditHighlighterFoldBase.h"
 #include "text/SynEditTextBase.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -47,6 +49,9 @@ public:
     void SetHighlighter(TSynCustomFoldHighlighter* highlighter) { highlighter_ = highlighter; }
     [[nodiscard]] TSynCustomFoldHighlighter* Highlighter() const { return highlighter_; }
     void SetSelection(const TSynEditSelection* selection) { selection_ = selection; }
+    [[nodiscard]] const TSynEditSelection* Selection() const { return selection_; }
+    // Brings the highlighter's pending lines up to date before a run of questions.
+    void Prepare() { (void)Ready(); }
 
     [[nodiscard]] bool CanFold() const;
     // 0-based line indexes.
@@ -114,8 +119,9 @@ public:
 
     // -- the row map's questions
     [[nodiscard]] int HiddenLineCount() const override { return tree_.HiddenLineCount(); }
-    [[nodiscard]] int ViewPosOfLine(int lineNo) const override { return tree_.ViewPosOfLine(lineNo); }
-    [[nodiscard]] int LineOfViewPos(int viewPos) const override { return tree_.LineOfViewPos(viewPos); }
+    // The rows on screen are answered from the row cache while it is current.
+    [[nodiscard]] int ViewPosOfLine(int lineNo) const override;
+    [[nodiscard]] int LineOfViewPos(int viewPos) const override;
     [[nodiscard]] bool IsLineHidden(int lineNo) const override { return tree_.IsHidden(lineNo); }
     // Visible lines.
     [[nodiscard]] int Count() const { return lines_.Count() - tree_.HiddenLineCount(); }
@@ -124,15 +130,19 @@ public:
     [[nodiscard]] int TextIndexOfViewPos(int viewPos) const { return tree_.LineOfViewPos(viewPos) - 1; }
 
     // -- rows (-1 .. lines in window + 1 come from the cache)
-    [[nodiscard]] int TextIndexOfRow(int row) const { return rows_.LineOfRow(row) - 1; }
+    // -1 for a row past the end of the text.
+    [[nodiscard]] int TextIndexOfRow(int row) const { return std::max(rows_.LineOfRow(row) - 1, -1); }
     // The line number shown in a row, or -1.
     [[nodiscard]] int DisplayNumber(int row) const;
     [[nodiscard]] TSynEditFoldLineCapabilities RowCapabilities(int row);
     [[nodiscard]] TFoldNodeClassifications RowClassifications(int row);
     [[nodiscard]] TSynEditFoldLineCapabilities LineCapabilities(int index);
     [[nodiscard]] bool IsCollapsedAt(int index) const;
-    // Rebuilds the row cache, reporting rows whose capabilities changed.
+    // Rebuilds the row cache, reporting rows whose capabilities changed. Only rows whose lines
+    // changed since the last rebuild ask the highlighter again.
     void RefreshRows();
+    // Empty when every cached row equals what a fresh computation gives; else what differs.
+    [[nodiscard]] std::string CheckRowCache();
 
     // -- folding
     // columnIndex: which foldable node (negative: from the last); columnCount 0: all of them.
@@ -141,6 +151,10 @@ public:
                          int visibleLines = 1);
     void UnFoldAtTextIndex(int index, int columnIndex = -1, int columnCount = 0, bool skipExisting = false,
                            int visibleLines = 1);
+    // Where a word move to a byte point ends: a point on a hidden line goes to the end of the
+    // nearest shown line above (backwards) or the start of the one below; where there is none,
+    // the point stays and the caret opens the block.
+    [[nodiscard]] TPoint WordPointOnShownLine(TPoint bytePoint, bool backwards) const;
     // Shows a hidden line by removing the folds that hide it.
     void UnFoldHidingLine(int index);
     void UnfoldAll();
@@ -173,13 +187,27 @@ public:
 private:
     struct TRowInfo {
         int index = -1;
-        TSynEditFoldLineCapabilities caps;
+        TSynEditFoldLineCapabilities baseCaps; // what the provider says of the line
+        TFoldNodeClassifications baseClasses;
+        TSynEditFoldLineCapabilities caps; // with the collapsed state
         TFoldNodeClassifications classes;
+        void SetCollapsed(const TSynFoldRecord* collapsed);
     };
+    // The fold whose hidden lines start right below a line (its state and class in `out`).
+    const TSynFoldRecord* CollapsedBelow(int index, TSynFoldRecord& out) const;
     void Subscribe();
     void Unsubscribe();
     void UpdateHighlighter();
     void EnsureRows();
+    [[nodiscard]] bool RowsStale() const;
+    // The cached rows still map view positions to lines exactly.
+    [[nodiscard]] bool MappingCached() const;
+    // Lines (0-based) whose capabilities must be asked again at the next rebuild.
+    void MarkLinesDirty(int firstIndex, int lastIndex);
+    // Keeps the cached rows on their lines when lines above them come or go.
+    void ShiftCachedRows(int index, int delta);
+    [[nodiscard]] std::pair<int, int> SelectionLines() const;
+    [[nodiscard]] TRowInfo ComputeRow(int index, const TSynFoldRecord* collapsed);
     void FoldChanged(int index);
     void CaretMoved();
     void TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks);
@@ -193,11 +221,21 @@ private:
     TSynSelectedColor foldedCodeColor_;
     TSynEditCaret* caret_ = nullptr;
     std::function<TSynCustomHighlighter*()> highlighterSource_;
+    TSynCustomHighlighter* source_ = nullptr; // what the source gave last
 
     std::vector<TRowInfo> rowCache_; // rows -1 .. linesInWindow + 1
     bool rowsValid_ = false;
+    // Lines whose cached capabilities are stale (0-based, inclusive; first < 0: none).
+    int dirtyFirst_ = -1;
+    int dirtyLast_ = -1;
+    bool allRowsDirty_ = true;
+    std::pair<int, int> cachedSelection_{-1, -1};
+    const TSynCustomFoldHighlighter* cachedHighlighter_ = nullptr;
     int cachedTop_ = -1;
     int cachedLinesInWindow_ = -2;
+    int cachedTopViewPos_ = 0;
+    int cachedLineCount_ = -1;
+    std::uint64_t cachedVersion_ = 0;
 
     int lockCount_ = 0;
     int pendingFirst_ = -1; // lines to re-check when unlocked (0-based)

@@ -3,12 +3,15 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditFoldTree.h"
 #include "editor/SynEditFoldedView.h"
+#include "editor/SynEditFindSession.h"
+#include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -103,9 +106,8 @@ struct Editor {
     }
 };
 
-// Every stored fold still stands on a foldable block of the text at its column and, with
-// spans, of its size (an edit below a block's keyword line may move its end unnoticed).
-void ExpectFoldsMatchText(Editor& e, bool spans = true) {
+// Every stored fold still stands on a foldable block of the text at its column and of its size.
+void ExpectFoldsMatchText(Editor& e) {
     TSynEditFoldProvider& provider = e.View().Provider();
     for (const TSynFoldRecord& r : e.View().Tree().AllFolds()) {
         const int index = r.KeywordLine() - 1;
@@ -113,9 +115,7 @@ void ExpectFoldsMatchText(Editor& e, bool spans = true) {
         ASSERT_LT(r.foldIndex, provider.FoldOpenCount(index)) << "line " << index;
         const TSynFoldNodeDesc d = provider.FoldOpenInfo(index, r.foldIndex);
         EXPECT_EQ(d.column, r.foldColumn) << "line " << index;
-        if (spans) {
-            EXPECT_LE(std::abs(d.lineCount + 1 - r.visibleLines - r.lineCount), 1) << "line " << index;
-        }
+        EXPECT_EQ(d.lineCount + 1 - r.visibleLines, r.lineCount) << "line " << index;
     }
 }
 
@@ -373,7 +373,24 @@ TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
         Editor e(PascalSample(12, rng));
         e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
         TSynEditFoldedView& view = e.View();
+        // Edits the caret does not make (undo, replace): anywhere, hidden lines too.
+        std::mt19937 unseen(seed + 100);
         for (int step = 0; step < 120; ++step) {
+            if (unseen() % 4 == 0) {
+                const int lineNo = 1 + int(unseen() % unsigned(e.edit.LineCount()));
+                const int length = int(e.edit.TextView().Get(lineNo - 1).size());
+                const int byteX = 1 + int(unseen() % unsigned(length + 1));
+                const char* pieces[] = {"begin ", "end; ", "x", "if a then begin "};
+                if (unseen() % 2 || byteX > length)
+                    e.edit.TextView().InsertText(byteX, lineNo, pieces[unseen() % 4]);
+                else
+                    e.edit.TextView().DeleteText(byteX, lineNo, std::min(length - byteX + 1, 1 + int(unseen() % 4)));
+                SCOPED_TRACE("unseen edit at line " + std::to_string(lineNo));
+                ExpectMappingExact(view.Tree(), e.edit.LineCount());
+                if (HasFatalFailure()) return;
+                ExpectFoldsMatchText(e);
+                ASSERT_EQ(view.CheckRowCache(), "");
+            }
             const int lines = e.edit.LineCount();
             const int index = int(rng() % unsigned(lines));
             const unsigned op = rng() % 8;
@@ -412,8 +429,10 @@ TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
             }
             ExpectMappingExact(view.Tree(), e.edit.LineCount());
             if (HasFatalFailure()) return;
-            ExpectFoldsMatchText(e, false);
+            ExpectFoldsMatchText(e);
             EXPECT_EQ(view.Count(), e.edit.RowMap().Count());
+            // The rows kept from rebuild to rebuild equal a fresh computation.
+            ASSERT_EQ(view.CheckRowCache(), "");
             if (caretMoved) {
                 EXPECT_FALSE(view.IsFoldedAtTextIndex(e.edit.CaretY() - 1)) << "a moved caret shows its line";
             }
@@ -421,6 +440,170 @@ TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
         view.UnfoldAll();
         EXPECT_EQ(view.Count(), e.edit.LineCount());
         for (int row = 0; row < e.edit.LineCount(); ++row) EXPECT_EQ(e.edit.RowMap().LineOfViewPos(row + 1), row + 1);
+    }
+}
+
+// Changes the caret does not see (text edited below a keyword line inside a collapsed block,
+// another highlighter): each fold afterwards stands on its block with the block's size, or is
+// open; the rows stay exact.
+TEST(FoldedView, FoldsFollowTheirBlocksOrOpen) {
+    const char* text = "program p;\n"          // 1
+                       "procedure A;\n"        // 2
+                       "begin\n"               // 3  collapsed (holds the inner one)
+                       "  if a then begin\n"   // 4  collapsed
+                       "    x := 1;\n"         // 5
+                       "  end;\n"              // 6
+                       "end;\n"                // 7
+                       "procedure B;\n"        // 8
+                       "begin\n"               // 9  collapsed
+                       "  y := 2;\n"           // 10
+                       "end;\n"                // 11
+                       "begin\n"               // 12
+                       "end.\n";               // 13
+    TSynCppSyn cpp;
+    TSynFreePascalSyn otherPas;
+    struct Case {
+        const char* name;
+        std::function<void(Editor&)> change;
+        std::vector<int> collapsed; // keyword lines still collapsed
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Editor&) {}, {3, 4, 9}},
+        // The inner block now ends one line later: it grows by that line, the outer one shrinks.
+        {"the inner end removed", [](Editor& e) { e.edit.TextView().DeleteText(3, 6, 3); }, {3, 4, 9}},
+        // An open comment: every block from there on reaches the end of the text or is gone.
+        {"a comment opened inside", [](Editor& e) { e.edit.TextView().InsertText(5, 5, "{"); }, {}},
+        // The outer block keeps its keyword and now ends one line earlier.
+        {"the inner keyword removed", [](Editor& e) { e.edit.TextView().DeleteText(13, 4, 5); }, {3, 9}},
+        {"a line added inside", [](Editor& e) { e.edit.TextView().InsertText(1, 5, "    z := 0;\n"); }, {3, 4, 9}},
+        {"no highlighter", [](Editor& e) { e.edit.SetHighlighter(nullptr); }, {}},
+        {"a highlighter without blocks", [&cpp](Editor& e) { e.edit.SetHighlighter(&cpp); }, {}},
+        {"another highlighter with the same blocks", [&otherPas](Editor& e) { e.edit.SetHighlighter(&otherPas); },
+         {3, 4, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(text);
+        for (int index : {3, 2, 8}) e.View().FoldAtTextIndex(index);
+        ASSERT_EQ(e.View().Tree().AllFolds().size(), 3u);
+        ASSERT_EQ(e.View().CheckRowCache(), "");
+        c.change(e);
+        std::vector<int> collapsed;
+        for (const TSynFoldRecord& r : e.View().Tree().AllFolds()) collapsed.push_back(r.KeywordLine());
+        EXPECT_EQ(collapsed, c.collapsed) << e.edit.Text();
+        ExpectMappingExact(e.View().Tree(), e.edit.LineCount());
+        if (e.edit.Highlighter()) ExpectFoldsMatchText(e);
+        EXPECT_EQ(e.View().CheckRowCache(), "");
+        e.edit.SetHighlighter(nullptr);
+    }
+}
+
+// Every way of putting the caret somewhere ends on a shown line: either the place lies outside
+// the collapsed blocks, or the block it lies in opens. What is typed then lands on that line.
+TEST(FoldedView, EveryCaretMoveEndsOnAShownLine) {
+    const char* text = "program p;\n"  // 1
+                       "procedure A;\n" // 2
+                       "begin\n"        // 3
+                       "  x := 1;\n"    // 4
+                       "end;\n"         // 5
+                       "begin\n"        // 6: the main block, collapsed
+                       "  y := 2;\n"    // 7
+                       "  z := 3;\n"    // 8
+                       "end.\n";        // 9, the last line
+    struct Case {
+        const char* name;
+        std::function<void(Editor&)> move;
+        int caretLine;   // where the caret ends
+        bool mainFolded; // the main block is still collapsed afterwards
+        int visibleLines = 1;
+    };
+    const Case cases[] = {
+        {"Ctrl+End goes to the last shown line", [](Editor& e) { e.edit.RunCommand(ecEditorBottom); }, 6, true},
+        {"Shift+Ctrl+End from the folded line's start", [](Editor& e) {
+             e.edit.SetLogicalCaretXY({1, 6});
+             e.edit.RunCommand(ecSelEditorBottom);
+         }, 6, true},
+        {"Page Down stops at the last shown line", [](Editor& e) { e.edit.RunCommand(ecPageDown); }, 6, true},
+        {"Down from the folded line stays", [](Editor& e) {
+             e.edit.SetLogicalCaretXY({1, 6});
+             e.edit.RunCommand(ecDown);
+         }, 6, true},
+        {"Right past the folded line's end", [](Editor& e) {
+             e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoScrollPastEol});
+             e.edit.SetLogicalCaretXY({6, 6});
+             e.edit.RunCommand(ecRight);
+         }, 6, true},
+        // No shown line below the block: the word inside it is shown.
+        {"Ctrl+Right from the folded line's end", [](Editor& e) {
+             e.edit.SetLogicalCaretXY({6, 6});
+             e.edit.RunCommand(ecWordRight);
+         }, 7, false},
+        {"Ctrl+Right over a collapsed block", [](Editor& e) {
+             e.View().UnfoldAll();
+             e.View().FoldAtTextIndex(2);
+             e.View().FoldAtTextIndex(5);
+             e.edit.SetLogicalCaretXY({6, 3});
+             e.edit.RunCommand(ecWordRight);
+         }, 6, true},
+        {"Ctrl+Left from below a collapsed block", [](Editor& e) {
+             e.View().UnfoldAll();
+             e.View().FoldAtTextIndex(2); // the procedure's body, lines 4 and 5
+             e.View().FoldAtTextIndex(5);
+             e.edit.SetLogicalCaretXY({1, 6});
+             e.edit.RunCommand(ecWordLeft);
+         }, 3, true},
+        {"go to a hidden line opens its block", [](Editor& e) { GoToLineColumn(e.edit, {3, 8}); }, 8, false},
+        {"go to the last line", [](Editor& e) { GoToLineColumn(e.edit, {1, 9}); }, 9, false},
+        {"the go-to command", [](Editor& e) {
+             const TPoint to{2, 7};
+             e.edit.RunCommand(ecGotoXY, "", const_cast<TPoint*>(&to));
+         }, 7, false},
+        {"a search hit inside the block", [](Editor& e) {
+             TSynEditFindSession find(e.edit);
+             find.SetPattern("z :=");
+             EXPECT_EQ(find.FindNext(false), TSynFindResult::Found);
+         }, 8, false},
+        {"a bookmark inside the block", [](Editor& e) { e.edit.GotoBookMark(3); }, 8, false},
+        {"undo of an edit inside the block", [](Editor& e) { e.edit.Undo(); }, 7, false},
+        {"a click below the text", [](Editor& e) {
+             e.edit.MouseDown(mbLeft, 0, 200, 400);
+             e.edit.MouseUp(mbLeft, 0, 200, 400);
+         }, 6, true},
+        // The block hidden with its keyword line: the line above shows the button.
+        {"Ctrl+End above a hidden block", [](Editor& e) { e.edit.RunCommand(ecEditorBottom); }, 5, true, 0},
+        {"go to the hidden keyword line", [](Editor& e) { GoToLineColumn(e.edit, {1, 6}); }, 6, false, 0},
+        {"Down onto the hidden block", [](Editor& e) {
+             e.edit.SetLogicalCaretXY({1, 5});
+             e.edit.RunCommand(ecDown);
+         }, 5, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(text);
+        e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
+        e.edit.SetBookMark(3, 1, 8);
+        e.edit.SetLogicalCaretXY({3, 7});
+        e.edit.RunCommand(ecChar, "w"); // something to undo inside the block
+        e.edit.SetLogicalCaretXY({1, 1});
+        e.View().FoldAtTextIndex(5, -1, 1, false, c.visibleLines);
+        ASSERT_TRUE(e.View().IsFoldedAtTextIndex(8));
+        c.move(e);
+        const int lineNo = e.edit.CaretY();
+        EXPECT_EQ(lineNo, c.caretLine);
+        EXPECT_FALSE(e.View().IsFoldedAtTextIndex(lineNo - 1));
+        EXPECT_EQ(e.View().IsFoldedAtTextIndex(8), c.mainFolded);
+        EXPECT_EQ(e.View().CheckRowCache(), "");
+        // The caret's row on screen shows the caret's line.
+        const int row = e.edit.RowMap().RowOfLine(lineNo);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(e.View().TextIndexOfRow(row), lineNo - 1);
+        // Typing lands on that line, in sight.
+        const std::string before = e.edit.TextView().Get(lineNo - 1);
+        e.edit.RunCommand(ecChar, "Q");
+        EXPECT_EQ(e.edit.CaretY(), lineNo);
+        EXPECT_NE(e.edit.TextView().Get(lineNo - 1).find('Q'), std::string::npos) << before;
+        EXPECT_FALSE(e.View().IsFoldedAtTextIndex(lineNo - 1));
+        EXPECT_EQ(e.View().CheckRowCache(), "");
     }
 }
 
