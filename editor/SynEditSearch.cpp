@@ -1,4 +1,4 @@
-// The search engine: line-range search forwards and backwards, and the shift-table buffer search.
+// The search engine: line-range search forwards and backwards, and the buffer search with results.
 #include "editor/SynEditSearch.h"
 
 #include "platform/errors.h"
@@ -16,6 +16,9 @@
 namespace quillet {
 
 namespace {
+
+// Lines read per call when scanning a range; the runs grow up to this.
+constexpr std::size_t kRunCapacity = 1024;
 
 // (line, column) order; both positions 1-based.
 bool Before(TPoint a, TPoint b) {
@@ -48,42 +51,46 @@ TSynEditSearch::TCaseTable MakeCaseTable(bool matchCase) {
     return table;
 }
 
-// Finds where a piece may start: the places whose first two bytes (one for a one-byte piece)
-// equal the piece's, an ASCII letter in either case when case is ignored. Where the target has
-// SSE2, sixteen places are tested at a time.
+// Finds where a piece may start: the places whose first byte and whose byte at the piece's last
+// offset equal the piece's (an ASCII letter in either case when case is ignored). Two bytes far
+// apart rule out far more places than two neighbours do. Candidates are looked for in
+// [lo, hi); the caller guarantees that the bytes up to hi - 1 + Reach() may be read. Where the
+// target has SSE2, sixteen places are tested at a time.
 class TCandidateFinder {
 public:
-    TCandidateFinder(std::string_view piece, bool matchCase) : pair_(piece.size() >= 2) {
-        Prepare(std::uint8_t(piece[0]), matchCase, first_, firstFold_);
-        if (pair_) Prepare(std::uint8_t(piece[1]), matchCase, second_, secondFold_);
+    TCandidateFinder(std::string_view piece, bool matchCase) : reach_(piece.size() - 1) {
+        Prepare(std::uint8_t(piece.front()), matchCase, first_, firstFold_);
+        Prepare(std::uint8_t(piece.back()), matchCase, last_, lastFold_);
     }
 
-    // The first candidate in [from, end), or nullptr. A candidate's second byte may be the
-    // first of the next line; the caller's byte check rejects it.
-    [[nodiscard]] const char* Next(const char* from, const char* end) const {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(from);
-        const auto* stop = reinterpret_cast<const std::uint8_t*>(end);
-        const std::ptrdiff_t width = pair_ ? 2 : 1; // bytes one test reads
+    // How far past a candidate its test reads.
+    [[nodiscard]] std::size_t Reach() const { return reach_; }
+
+    // The first candidate in [lo, hi), or nullptr.
+    [[nodiscard]] const char* Next(const char* lo, const char* hi) const {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(lo);
+        const auto* stop = reinterpret_cast<const std::uint8_t*>(hi);
 #if defined(__SSE2__)
-        const __m128i firstValue = _mm_set1_epi8(char(first_));
-        const __m128i firstFold = _mm_set1_epi8(char(firstFold_));
-        const __m128i secondValue = _mm_set1_epi8(char(second_));
-        const __m128i secondFold = _mm_set1_epi8(char(secondFold_));
-        for (; stop - p >= 15 + width; p += 16) {
-            const auto* at = reinterpret_cast<const __m128i*>(p);
-            __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(at), firstFold), firstValue);
-            if (pair_) {
-                const auto* next = reinterpret_cast<const __m128i*>(p + 1);
-                hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(next), secondFold),
-                                                        secondValue));
-            }
-            if (const unsigned mask = unsigned(_mm_movemask_epi8(hit)))
+        for (; stop - p >= 16; p += 16)
+            if (const unsigned mask = Mask16(p))
                 return reinterpret_cast<const char*>(p + std::countr_zero(mask));
-        }
 #endif
-        for (; stop - p >= width; ++p)
-            if (Is(p[0], first_, firstFold_) && (!pair_ || Is(p[1], second_, secondFold_)))
-                return reinterpret_cast<const char*>(p);
+        for (; p < stop; ++p)
+            if (Is(p)) return reinterpret_cast<const char*>(p);
+        return nullptr;
+    }
+
+    // The last candidate in [lo, hi), or nullptr.
+    [[nodiscard]] const char* Previous(const char* lo, const char* hi) const {
+        const auto* start = reinterpret_cast<const std::uint8_t*>(lo);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(hi);
+#if defined(__SSE2__)
+        for (; p - start >= 16; p -= 16)
+            if (const unsigned mask = Mask16(p - 16))
+                return reinterpret_cast<const char*>(p - 16 + (31 - std::countl_zero(mask)));
+#endif
+        while (p > start)
+            if (Is(--p)) return reinterpret_cast<const char*>(p);
         return nullptr;
     }
 
@@ -95,12 +102,64 @@ private:
         fold = letter ? 0x20 : 0;
         value = letter ? lower : c;
     }
-    static bool Is(std::uint8_t c, std::uint8_t value, std::uint8_t fold) {
-        return std::uint8_t(c | fold) == value;
+    [[nodiscard]] bool Is(const std::uint8_t* p) const {
+        return std::uint8_t(p[0] | firstFold_) == first_ &&
+               std::uint8_t(p[reach_] | lastFold_) == last_;
+    }
+#if defined(__SSE2__)
+    // Bit i set: p + i is a candidate.
+    [[nodiscard]] unsigned Mask16(const std::uint8_t* p) const {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + reach_));
+        const __m128i hit = _mm_and_si128(
+            _mm_cmpeq_epi8(_mm_or_si128(head, _mm_set1_epi8(char(firstFold_))),
+                           _mm_set1_epi8(char(first_))),
+            _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(char(lastFold_))),
+                           _mm_set1_epi8(char(last_))));
+        return unsigned(_mm_movemask_epi8(hit));
+    }
+#endif
+
+    std::size_t reach_;
+    std::uint8_t first_ = 0, firstFold_ = 0, last_ = 0, lastFold_ = 0;
+};
+
+// Lines whose bytes lie close behind each other in memory are scanned as one stretch, so the
+// candidate scan runs over long spans instead of restarting on every short line. Lines join when
+// they touch, or when the gap between them is small and both lie in one block the line list says
+// may be read through (the line breaks of a loaded file sit there).
+class TStretchRule {
+public:
+    explicit TStretchRule(const TSynEditStringsBase& lines) : lines_(lines) {}
+
+    // Whether `after`, the next non-empty line, may join a stretch whose last non-empty line is
+    // `before`.
+    [[nodiscard]] bool Joins(std::string_view before, std::string_view after) {
+        const auto end = Address(before.data()) + before.size();
+        const auto next = Address(after.data());
+        if (next == end) return true;
+        if (next < end || next - end > kMaxGap) return false;
+        if (!Inside(before)) {
+            block_ = lines_.BlockHolding(before.data());
+            if (!Inside(before)) return false;
+        }
+        return Inside(after);
     }
 
-    bool pair_;
-    std::uint8_t first_ = 0, firstFold_ = 0, second_ = 0, secondFold_ = 0;
+private:
+    // Bytes between lines scanned for nothing; more than a line break, less than a line.
+    static constexpr std::uintptr_t kMaxGap = 16;
+
+    static std::uintptr_t Address(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
+    [[nodiscard]] bool Inside(std::string_view line) const {
+        const auto begin = Address(block_.data());
+        const auto at = Address(line.data());
+        return !block_.empty() && at >= begin && at - begin <= block_.size() &&
+               block_.size() - (at - begin) >= line.size();
+    }
+
+    const TSynEditStringsBase& lines_;
+    std::string_view block_;
 };
 
 } // namespace
@@ -145,13 +204,13 @@ void TSynEditSearch::SetSearchText(std::string_view value) {
     if (value == searchText_) return;
     searchText_ = std::string(value);
     patternLines_ = SplitAtLineBreaks(searchText_);
-    shiftValid_ = false;
+    patternReady_ = false;
     foundCount_ = 0;
 }
 
 void TSynEditSearch::SetMatchCase(bool value) {
     matchCase_ = value;
-    shiftValid_ = false;
+    patternReady_ = false;
     regex_->SetCaseInsensitive(!value);
 }
 
@@ -226,8 +285,9 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
     const std::string& piece = reverse_ ? range.patternLines.back() : range.patternLines.front();
     const int pieceLength = int(piece.size());
     const bool multiLine = range.patternLines.size() > 1;
-    if (!reverse_ && !multiLine && pieceLength > 0)
-        return FindPieceForward(range, foundStart, foundEnd);
+    if (!multiLine && pieceLength > 0)
+        return reverse_ ? FindPieceBackward(range, foundStart, foundEnd)
+                        : FindPieceForward(range, foundStart, foundEnd);
     const int step = reverse_ ? -1 : 1;
     for (int index = reverse_ ? range.lastIndex : range.firstIndex;
          index >= range.firstIndex && index <= range.lastIndex; index += step) {
@@ -267,15 +327,16 @@ TSynEditSearch::TCheck TSynEditSearch::TryPieceAt(const TLineRange& range, int i
     return CheckPlainMatch(range, index, line, byteX, foundStart, foundEnd);
 }
 
-// The common search: forwards, for a pattern within one line. Lines are read a run at a time;
-// lines whose bytes follow each other in memory (as lines added in bulk do) are scanned as one
-// stretch, so the candidate scan runs over long spans instead of restarting on every short line.
+// The common search: forwards, for a pattern within one line. Lines are read a run at a time
+// and scanned a stretch at a time (TStretchRule); a candidate is then checked by the exact
+// per-line rules on the line that holds it.
 bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStart,
                                       TPoint& foundEnd) const {
     const std::string& piece = range.patternLines.front();
     const TCandidateFinder finder(piece, matchCase_);
+    TStretchRule rule(range.lines);
     std::vector<std::string_view>& run = lineRun_;
-    if (run.empty()) run.resize(1024);
+    if (run.empty()) run.resize(kRunCapacity);
     // Runs start short, since a match is often near, and grow while none is found.
     std::size_t runLength = 16;
     for (int runStart = range.firstIndex; runStart <= range.lastIndex;
@@ -283,32 +344,34 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
         const std::size_t wanted = std::min(runLength, std::size_t(range.lastIndex - runStart + 1));
         const int filled = range.lines.LineBytesRun(runStart, std::span(run).first(wanted));
         if (filled <= 0) break;
+        const auto line = [&run](int k) { return run[std::size_t(k)]; };
         for (int k = 0; k < filled;) {
-            if (run[std::size_t(k)].empty()) {
+            if (line(k).size() < piece.size()) {
                 ++k;
                 continue;
             }
-            // A stretch: line k and the lines right behind it in memory (empty ones included).
-            const char* begin = run[std::size_t(k)].data();
-            const char* end = begin + run[std::size_t(k)].size();
+            // The stretch: line k up to line `last`, its last non-empty line.
             int last = k;
             for (int j = k + 1; j < filled; ++j) {
-                const std::string_view next = run[std::size_t(j)];
-                if (!next.empty() && next.data() != end) break;
-                end += next.size();
+                if (line(j).empty()) continue;
+                if (!rule.Joins(line(last), line(j))) break;
                 last = j;
             }
-            const char* from = begin;
+            const char* from = line(k).data();
             if (runStart + k == range.startPos.y - 1)
-                from += std::clamp(range.startPos.x - 1, 0, int(run[std::size_t(k)].size()));
-            int line = k; // the line holding the candidate; candidates only move forward
-            while ((from = finder.Next(from, end)) != nullptr) {
-                while (run[std::size_t(line)].empty() ||
-                       from >= run[std::size_t(line)].data() + run[std::size_t(line)].size())
-                    ++line;
-                const std::string_view text = run[std::size_t(line)];
-                const TCheck check = TryPieceAt(range, runStart + line, text,
-                                                int(from - text.data()), piece, foundStart, foundEnd);
+                from += std::clamp(range.startPos.x - 1, 0, int(line(k).size()));
+            const char* const end = line(last).data() + line(last).size();
+            const char* const hi = end - finder.Reach(); // no candidate fits from here on
+            int at = k; // the line holding the candidate; candidates only move forward
+            while (from < hi && (from = finder.Next(from, hi)) != nullptr) {
+                while (line(at).empty() || from >= line(at).data() + line(at).size()) ++at;
+                if (from < line(at).data()) { // between two lines
+                    from = line(at).data();
+                    continue;
+                }
+                const TCheck check = TryPieceAt(range, runStart + at, line(at),
+                                                int(from - line(at).data()), piece, foundStart,
+                                                foundEnd);
                 if (check == TCheck::Pass) return true;
                 if (check == TCheck::OutOfRange) return false;
                 ++from;
@@ -316,6 +379,65 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
             k = last + 1;
         }
         runStart += filled;
+    }
+    return false;
+}
+
+// The same backwards: runs are read from the end of the range towards its start, stretches
+// scanned from their end, and the first candidate that passes is the last match.
+bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundStart,
+                                       TPoint& foundEnd) const {
+    const std::string& piece = range.patternLines.back();
+    const TCandidateFinder finder(piece, matchCase_);
+    TStretchRule rule(range.lines);
+    std::vector<std::string_view>& run = lineRun_;
+    if (run.empty()) run.resize(kRunCapacity);
+    std::size_t runLength = 16;
+    for (int runEnd = range.lastIndex; runEnd >= range.firstIndex;
+         runLength = std::min(runLength * 2, run.size())) {
+        const std::size_t wanted = std::min(runLength, std::size_t(runEnd - range.firstIndex + 1));
+        const int runStart = runEnd - int(wanted) + 1;
+        const int filled = range.lines.LineBytesRun(runStart, std::span(run).first(wanted));
+        if (filled != int(wanted)) break;
+        const auto line = [&run](int k) { return run[std::size_t(k)]; };
+        for (int k = filled - 1; k >= 0;) {
+            if (line(k).size() < piece.size()) {
+                --k;
+                continue;
+            }
+            // The stretch: line `first`, its first non-empty line, up to line k. Lines join in
+            // address order, so the rule is asked with the earlier line first.
+            int first = k;
+            for (int j = k - 1; j >= 0; --j) {
+                if (line(j).empty()) continue;
+                if (!rule.Joins(line(j), line(first))) break;
+                first = j;
+            }
+            const char* const begin = line(first).data();
+            const char* to = line(k).data() + line(k).size();
+            // Nothing may end past the end position.
+            if (runStart + k == range.endPos.y - 1)
+                to = line(k).data() + std::clamp(range.endPos.x - 1, 0, int(line(k).size()));
+            const char* hi = to - std::min(finder.Reach(), std::size_t(to - begin));
+            int at = k; // the line holding the candidate; candidates only move backward
+            const char* candidate = nullptr;
+            while (hi > begin && (candidate = finder.Previous(begin, hi)) != nullptr) {
+                while (line(at).empty() || candidate < line(at).data()) --at;
+                const std::string_view text = line(at);
+                if (candidate >= text.data() + text.size()) { // between two lines
+                    hi = text.data() + text.size();
+                    continue;
+                }
+                const TCheck check = TryPieceAt(range, runStart + at, text,
+                                                int(candidate - text.data()), piece, foundStart,
+                                                foundEnd);
+                if (check == TCheck::Pass) return true;
+                if (check == TCheck::OutOfRange) return false;
+                hi = candidate;
+            }
+            k = first - 1;
+        }
+        runEnd = runStart - 1;
     }
     return false;
 }
@@ -472,22 +594,10 @@ bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& found
 // ---------------------------------------------------------------------------------------------
 // Buffer search
 
-void TSynEditSearch::BuildShiftTable() {
+void TSynEditSearch::PreparePattern() {
     if (searchText_.empty()) throw ESynError("Pattern is empty");
-    const TCaseTable& table = Table();
     patternLength_ = searchText_.size();
-    shift_.fill(patternLength_ + 1);
-    for (std::size_t i = 0; i < patternLength_; ++i)
-        shift_[table[std::uint8_t(searchText_[i])]] = patternLength_ - i;
-    const std::uint8_t last = table[std::uint8_t(searchText_[patternLength_ - 1])];
-    lookAt_ = patternLength_;
-    for (std::size_t distance = 1; distance < patternLength_; ++distance) {
-        if (table[std::uint8_t(searchText_[patternLength_ - 1 - distance])] == last) {
-            lookAt_ = distance;
-            break;
-        }
-    }
-    shiftValid_ = true;
+    patternReady_ = true;
 }
 
 int TSynEditSearch::FindFirstInText(std::string_view text) {
@@ -500,7 +610,7 @@ int TSynEditSearch::FindFirstInText(std::string_view text) {
         regex_->SetInput(text_);
         return NextRegexInText();
     }
-    if (!shiftValid_) BuildShiftTable();
+    if (!patternReady_) PreparePattern();
     if (text_.size() < patternLength_) {
         position_ = text_.size();
         return 0;
@@ -510,7 +620,7 @@ int TSynEditSearch::FindFirstInText(std::string_view text) {
 
 int TSynEditSearch::FindNextInText() {
     if (useRegex_) return NextRegexInText();
-    if (!shiftValid_) BuildShiftTable();
+    if (!patternReady_) PreparePattern();
     return NextPlainInText();
 }
 
@@ -530,42 +640,38 @@ int TSynEditSearch::NextRegexInText() {
     return matchPos;
 }
 
-// Quick-search scan: position_ is the 1-based offset of the window's last byte.
+// position_ is the 0-based offset where the next match may start: the end of the last one.
 int TSynEditSearch::NextPlainInText() {
-    const TCaseTable& table = Table();
     const std::size_t textLength = text_.size();
-    const auto at = [&](std::size_t position) { return table[std::uint8_t(text_[position - 1])]; };
-    const std::uint8_t lastOfPattern = table[std::uint8_t(searchText_[patternLength_ - 1])];
-
-    position_ += patternLength_;
-    while (position_ <= textLength) {
-        if (at(position_) != lastOfPattern) {
-            if (position_ == textLength) break;
-            position_ += shift_[at(position_ + 1)];
-            continue;
-        }
-        const std::size_t startIndex = position_ - patternLength_;
+    if (position_ >= textLength || textLength - position_ < patternLength_) {
+        position_ = textLength;
+        return 0;
+    }
+    const TCandidateFinder finder(searchText_, matchCase_);
+    const char* const data = text_.data();
+    const char* const hi = data + (textLength - finder.Reach());
+    for (const char* from = data + position_; (from = finder.Next(from, hi)) != nullptr; ++from) {
+        const std::size_t startIndex = std::size_t(from - data);
+        const std::size_t endIndex = startIndex + patternLength_;
         bool matched = EqualAt(text_, startIndex, searchText_);
         if (matched && wholeWords_) {
             matched = (startIndex == 0 || !IsWordChar(text_[startIndex - 1])) &&
-                      (position_ == textLength || !IsWordChar(text_[position_]));
+                      (endIndex == textLength || !IsWordChar(text_[endIndex]));
         }
         if (matched) {
+            position_ = endIndex;
             ++foundCount_;
             matchLength_ = int(patternLength_);
             replacement_ = replaceTemplate_;
             return int(startIndex + 1);
         }
-        position_ += lookAt_;
-        if (position_ > textLength) break;
-        position_ += shift_[at(position_)] - 1;
     }
     position_ = textLength;
     return 0;
 }
 
 int TSynEditSearch::FindAllInText(std::string_view text) {
-    if (!shiftValid_) BuildShiftTable();
+    if (!patternReady_) PreparePattern();
     results_.clear();
     for (int start = FindFirstInText(text); start > 0; start = FindNextInText())
         results_.push_back(TSynEditSearchResult{start, matchLength_, replacement_});
