@@ -12,6 +12,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+// 32 places at a time where the processor has AVX2, chosen when the program runs.
+#define QUILLET_SEARCH_AVX2 1
+#endif
 
 namespace quillet {
 
@@ -54,8 +59,8 @@ TSynEditSearch::TCaseTable MakeCaseTable(bool matchCase) {
 // Finds where a piece may start: the places whose first byte and whose byte at the piece's last
 // offset equal the piece's (an ASCII letter in either case when case is ignored). Two bytes far
 // apart rule out far more places than two neighbours do. Candidates are looked for in
-// [lo, hi); the caller guarantees that the bytes up to hi - 1 + Reach() may be read. Where the
-// target has SSE2, sixteen places are tested at a time.
+// [lo, hi); the caller guarantees that the bytes up to hi - 1 + Reach() may be read. Places are
+// tested 32 at a time with AVX2, 16 with SSE2, then one by one.
 class TCandidateFinder {
 public:
     TCandidateFinder(std::string_view piece, bool matchCase) : reach_(piece.size() - 1) {
@@ -70,6 +75,10 @@ public:
     [[nodiscard]] const char* Next(const char* lo, const char* hi) const {
         const auto* p = reinterpret_cast<const std::uint8_t*>(lo);
         const auto* stop = reinterpret_cast<const std::uint8_t*>(hi);
+#if defined(QUILLET_SEARCH_AVX2)
+        if (HasAvx2())
+            if (const std::uint8_t* found = NextWide(p, stop)) return reinterpret_cast<const char*>(found);
+#endif
 #if defined(__SSE2__)
         for (; stop - p >= 16; p += 16)
             if (const unsigned mask = Mask16(p))
@@ -84,6 +93,10 @@ public:
     [[nodiscard]] const char* Previous(const char* lo, const char* hi) const {
         const auto* start = reinterpret_cast<const std::uint8_t*>(lo);
         const auto* p = reinterpret_cast<const std::uint8_t*>(hi);
+#if defined(QUILLET_SEARCH_AVX2)
+        if (HasAvx2())
+            if (const std::uint8_t* found = PreviousWide(start, p)) return reinterpret_cast<const char*>(found);
+#endif
 #if defined(__SSE2__)
         for (; p - start >= 16; p -= 16)
             if (const unsigned mask = Mask16(p - 16))
@@ -117,6 +130,38 @@ private:
             _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(char(lastFold_))),
                            _mm_set1_epi8(char(last_))));
         return unsigned(_mm_movemask_epi8(hit));
+    }
+#endif
+
+#if defined(QUILLET_SEARCH_AVX2)
+    static bool HasAvx2() {
+        static const bool has = __builtin_cpu_supports("avx2");
+        return has;
+    }
+    // Bit i set: p + i is a candidate.
+    __attribute__((target("avx2"))) unsigned Mask32(const std::uint8_t* p) const {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + reach_));
+        const __m256i hit = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(head, _mm256_set1_epi8(char(firstFold_))),
+                              _mm256_set1_epi8(char(first_))),
+            _mm256_cmpeq_epi8(_mm256_or_si256(tail, _mm256_set1_epi8(char(lastFold_))),
+                              _mm256_set1_epi8(char(last_))));
+        return unsigned(_mm256_movemask_epi8(hit));
+    }
+    // The first candidate among whole 32-place blocks from p on; p is left where they end.
+    __attribute__((target("avx2"))) const std::uint8_t* NextWide(const std::uint8_t*& p,
+                                                                 const std::uint8_t* stop) const {
+        for (; stop - p >= 32; p += 32)
+            if (const unsigned mask = Mask32(p)) return p + std::countr_zero(mask);
+        return nullptr;
+    }
+    // The last candidate among whole 32-place blocks below p; p is left where they begin.
+    __attribute__((target("avx2"))) const std::uint8_t* PreviousWide(const std::uint8_t* start,
+                                                                     const std::uint8_t*& p) const {
+        for (; p - start >= 32; p -= 32)
+            if (const unsigned mask = Mask32(p - 32)) return p - 32 + (31 - std::countl_zero(mask));
+        return nullptr;
     }
 #endif
 
@@ -602,6 +647,7 @@ void TSynEditSearch::PreparePattern() {
 
 int TSynEditSearch::FindFirstInText(std::string_view text) {
     text_ = std::string(text);
+    scanned_ = text_;
     position_ = 0;
     regexNext_ = 1;
     if (text_.empty()) return 0;
@@ -642,21 +688,21 @@ int TSynEditSearch::NextRegexInText() {
 
 // position_ is the 0-based offset where the next match may start: the end of the last one.
 int TSynEditSearch::NextPlainInText() {
-    const std::size_t textLength = text_.size();
+    const std::size_t textLength = scanned_.size();
     if (position_ >= textLength || textLength - position_ < patternLength_) {
         position_ = textLength;
         return 0;
     }
     const TCandidateFinder finder(searchText_, matchCase_);
-    const char* const data = text_.data();
+    const char* const data = scanned_.data();
     const char* const hi = data + (textLength - finder.Reach());
     for (const char* from = data + position_; (from = finder.Next(from, hi)) != nullptr; ++from) {
         const std::size_t startIndex = std::size_t(from - data);
         const std::size_t endIndex = startIndex + patternLength_;
-        bool matched = EqualAt(text_, startIndex, searchText_);
+        bool matched = EqualAt(scanned_, startIndex, searchText_);
         if (matched && wholeWords_) {
-            matched = (startIndex == 0 || !IsWordChar(text_[startIndex - 1])) &&
-                      (endIndex == textLength || !IsWordChar(text_[endIndex]));
+            matched = (startIndex == 0 || !IsWordChar(scanned_[startIndex - 1])) &&
+                      (endIndex == textLength || !IsWordChar(scanned_[endIndex]));
         }
         if (matched) {
             position_ = endIndex;
@@ -673,8 +719,20 @@ int TSynEditSearch::NextPlainInText() {
 int TSynEditSearch::FindAllInText(std::string_view text) {
     if (!patternReady_) PreparePattern();
     results_.clear();
-    for (int start = FindFirstInText(text); start > 0; start = FindNextInText())
+    if (useRegex_) {
+        for (int start = FindFirstInText(text); start > 0; start = FindNextInText())
+            results_.push_back(TSynEditSearchResult{start, matchLength_, replacement_});
+        return int(results_.size());
+    }
+    // The plain scan reads the caller's bytes in place: they are not needed after this call, so
+    // what a later FindNextInText sees is an exhausted, empty text.
+    text_.clear();
+    scanned_ = text;
+    position_ = 0;
+    for (int start = NextPlainInText(); start > 0; start = NextPlainInText())
         results_.push_back(TSynEditSearchResult{start, matchLength_, replacement_});
+    scanned_ = text_;
+    position_ = 0;
     return int(results_.size());
 }
 

@@ -164,7 +164,8 @@ private:
     TCharSet identChars_;
 
     // Buffer search. position_ is 0-based: where the next match may start.
-    std::string text_;
+    std::string text_;       // FindFirstInText's copy
+    std::string_view scanned_; // the text the plain scan reads
     std::size_t position_ = 0;
     std::size_t regexNext_ = 1;
     std::size_t patternLength_ = 0;

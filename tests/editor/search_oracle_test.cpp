@@ -227,6 +227,12 @@ TEST(SearchOracle, EveryCallAgreesWithBruteForce) {
     for (int round = 0; round < 300; ++round) {
         const std::vector<std::string> lines = maker.Lines();
         const TLayouts layouts(lines, maker);
+        // Only the loaded lines lie in a block the store lets a scan read through.
+        for (int i = 0; i < int(lines.size()); ++i) {
+            if (lines[std::size_t(i)].empty()) continue;
+            ASSERT_FALSE(layouts.loaded.BlockHolding(layouts.loaded.LineBytes(i).data()).empty());
+            ASSERT_TRUE(layouts.apart.BlockHolding(layouts.apart.LineBytes(i).data()).empty());
+        }
         for (int call = 0; call < 12; ++call) {
             TQuery q;
             q.pattern = maker.Pattern(lines);
