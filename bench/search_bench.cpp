@@ -56,6 +56,31 @@ int MemmemCount(const std::string& text, const std::string& pattern) {
     return found;
 }
 
+// Times `run` (which returns how many matches it found) against memmem counting `pattern` in
+// `bytes`, alternately in the same run.
+template <typename Run>
+void VersusMemmem(benchmark::State& state, const std::string& bytes, const std::string& pattern,
+                  Run run) {
+    Clock::duration searchTime{};
+    Clock::duration baselineTime{};
+    int found = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        found = run();
+        searchTime += Clock::now() - start;
+
+        state.PauseTiming();
+        start = Clock::now();
+        benchmark::DoNotOptimize(MemmemCount(bytes, pattern));
+        baselineTime += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+    state.counters["found"] = found;
+    state.counters["ratio_to_memmem"] =
+        baselineTime.count() > 0 ? double(searchTime.count()) / double(baselineTime.count()) : 0.0;
+}
+
 void SearchVersusMemmem(benchmark::State& state, const std::string& pattern, bool matchCase,
                         bool wholeWords = false) {
     const std::string& text = SampleText();
@@ -63,24 +88,7 @@ void SearchVersusMemmem(benchmark::State& state, const std::string& pattern, boo
     search.SetSearchText(pattern);
     search.SetMatchCase(matchCase);
     search.SetWholeWords(wholeWords);
-    Clock::duration searchTime{};
-    Clock::duration baselineTime{};
-    int found = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        found = search.FindAllInText(text);
-        searchTime += Clock::now() - start;
-
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(MemmemCount(text, pattern));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
-    state.counters["found"] = found;
-    state.counters["ratio_to_memmem"] =
-        baselineTime.count() > 0 ? double(searchTime.count()) / double(baselineTime.count()) : 0.0;
+    VersusMemmem(state, text, pattern, [&] { return search.FindAllInText(text); });
 }
 
 void BM_FindAllMatchCase(benchmark::State& state) {
@@ -182,43 +190,7 @@ void LineSearchVersusMemmem(benchmark::State& state, bool matchCase, bool wholeW
     search.SetMatchCase(matchCase);
     search.SetWholeWords(wholeWords);
     search.SetReverse(backwards);
-    Clock::duration searchTime{};
-    Clock::duration baselineTime{};
-    int found = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        found = StepThrough(search, text.lines);
-        searchTime += Clock::now() - start;
-
-        state.PauseTiming();
-        start = Clock::now();
-        benchmark::DoNotOptimize(MemmemCount(text.bytes, word));
-        baselineTime += Clock::now() - start;
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.bytes.size()));
-    state.counters["found"] = found;
-    state.counters["ratio_to_memmem"] =
-        baselineTime.count() > 0 ? double(searchTime.count()) / double(baselineTime.count()) : 0.0;
-}
-
-void BM_LinesForwardMatchCase(benchmark::State& state) {
-    LineSearchVersusMemmem(state, true, false, false);
-}
-void BM_LinesForwardFoldCase(benchmark::State& state) {
-    LineSearchVersusMemmem(state, false, false, false);
-}
-void BM_LinesForwardWholeWord(benchmark::State& state) {
-    LineSearchVersusMemmem(state, true, true, false);
-}
-void BM_LinesBackwardMatchCase(benchmark::State& state) {
-    LineSearchVersusMemmem(state, true, false, true);
-}
-void BM_LinesBackwardFoldCase(benchmark::State& state) {
-    LineSearchVersusMemmem(state, false, false, true);
-}
-void BM_LinesBackwardWholeWord(benchmark::State& state) {
-    LineSearchVersusMemmem(state, true, true, true);
+    VersusMemmem(state, text.bytes, word, [&] { return StepThrough(search, text.lines); });
 }
 
 BENCHMARK(BM_FindAllMatchCase)->Unit(benchmark::kMillisecond);
@@ -226,12 +198,13 @@ BENCHMARK(BM_FindAllFoldCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllShortPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllLongPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllWholeWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesForwardMatchCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesForwardFoldCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesForwardWholeWord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesBackwardMatchCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesBackwardFoldCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinesBackwardWholeWord)->Unit(benchmark::kMillisecond);
+// (match case, whole words, backwards)
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardMatchCase, true, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardFoldCase, false, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardWholeWord, true, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardMatchCase, true, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardFoldCase, false, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardWholeWord, true, true, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -73,20 +73,27 @@ public:
 
     // The first candidate in [lo, hi), or nullptr.
     [[nodiscard]] const char* Next(const char* lo, const char* hi) const {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(lo);
-        const auto* stop = reinterpret_cast<const std::uint8_t*>(hi);
-#if defined(QUILLET_SEARCH_AVX2)
-        if (HasAvx2())
-            if (const std::uint8_t* found = NextWide(p, stop)) return reinterpret_cast<const char*>(found);
-#endif
-#if defined(__SSE2__)
-        for (; stop - p >= 16; p += 16)
-            if (const unsigned mask = Mask16(p))
-                return reinterpret_cast<const char*>(p + std::countr_zero(mask));
-#endif
-        for (; p < stop; ++p)
+        if (const char* found = NextInBlocks(lo, hi)) return found;
+        for (auto* p = reinterpret_cast<const std::uint8_t*>(lo); p < reinterpret_cast<const std::uint8_t*>(hi); ++p)
             if (Is(p)) return reinterpret_cast<const char*>(p);
         return nullptr;
+    }
+
+    // Like Next, but tests whole blocks of places only, and leaves `lo` at the first place it
+    // did not test: a stretch that is still growing pays for no partial block.
+    [[nodiscard]] const char* NextInBlocks(const char*& lo, const char* hi) const {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(lo);
+        const auto* stop = reinterpret_cast<const std::uint8_t*>(hi);
+        const std::uint8_t* found = nullptr;
+#if defined(QUILLET_SEARCH_AVX2)
+        if (HasAvx2()) found = NextWide(p, stop);
+#endif
+#if defined(__SSE2__)
+        for (; !found && stop - p >= 16; p += 16)
+            if (const unsigned mask = Mask16(p)) found = p + std::countr_zero(mask);
+#endif
+        lo = reinterpret_cast<const char*>(p);
+        return reinterpret_cast<const char*>(found);
     }
 
     // The last candidate in [lo, hi), or nullptr.
@@ -374,9 +381,11 @@ TSynEditSearch::TCheck TSynEditSearch::TryPieceAt(const TLineRange& range, int i
 
 // The common search: forwards, for a pattern within one line. Lines are read a run at a time
 // and scanned a stretch at a time (TStretchRule); a candidate is then checked by the exact
-// per-line rules on the line that holds it.
+// per-line rules on the line that holds it. A stretch grows a few lines at a time while it is
+// scanned, so a match a few lines on costs no more lines than it needs.
 bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStart,
                                       TPoint& foundEnd) const {
+    constexpr int kGrowth = 8; // lines a stretch grows by at a time
     const std::string& piece = range.patternLines.front();
     const TCandidateFinder finder(piece, matchCase_);
     TStretchRule rule(range.lines);
@@ -395,31 +404,41 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
                 ++k;
                 continue;
             }
-            // The stretch: line k up to line `last`, its last non-empty line.
-            int last = k;
-            for (int j = k + 1; j < filled; ++j) {
-                if (line(j).empty()) continue;
-                if (!rule.Joins(line(last), line(j))) break;
-                last = j;
-            }
             const char* from = line(k).data();
             if (runStart + k == range.startPos.y - 1)
                 from += std::clamp(range.startPos.x - 1, 0, int(line(k).size()));
-            const char* const end = line(last).data() + line(last).size();
-            const char* const hi = end - finder.Reach(); // no candidate fits from here on
-            int at = k; // the line holding the candidate; candidates only move forward
-            while (from < hi && (from = finder.Next(from, hi)) != nullptr) {
-                while (line(at).empty() || from >= line(at).data() + line(at).size()) ++at;
-                if (from < line(at).data()) { // between two lines
-                    from = line(at).data();
-                    continue;
+            int last = k;  // the stretch's last non-empty line
+            int next = k + 1; // the first line not yet joined or refused
+            int at = k;    // the line holding the candidate; candidates only move forward
+            for (bool closed = false; !closed;) {
+                bool refused = false;
+                for (const int stop = std::min(filled, next + kGrowth); next < stop; ++next) {
+                    if (line(next).empty()) continue;
+                    if (!rule.Joins(line(last), line(next))) {
+                        refused = true;
+                        break;
+                    }
+                    last = next;
                 }
-                const TCheck check = TryPieceAt(range, runStart + at, line(at),
-                                                int(from - line(at).data()), piece, foundStart,
-                                                foundEnd);
-                if (check == TCheck::Pass) return true;
-                if (check == TCheck::OutOfRange) return false;
-                ++from;
+                closed = refused || next >= filled;
+                const char* const hi = line(last).data() + line(last).size() - finder.Reach();
+                while (from < hi) {
+                    const char* candidate =
+                        closed ? finder.Next(from, hi) : finder.NextInBlocks(from, hi);
+                    if (candidate == nullptr) break;
+                    from = candidate;
+                    while (line(at).empty() || from >= line(at).data() + line(at).size()) ++at;
+                    if (from < line(at).data()) { // between two lines
+                        from = line(at).data();
+                        continue;
+                    }
+                    const TCheck check = TryPieceAt(range, runStart + at, line(at),
+                                                    int(from - line(at).data()), piece, foundStart,
+                                                    foundEnd);
+                    if (check == TCheck::Pass) return true;
+                    if (check == TCheck::OutOfRange) return false;
+                    ++from;
+                }
             }
             k = last + 1;
         }
