@@ -98,20 +98,27 @@ public:
 
     // The last candidate in [lo, hi), or nullptr.
     [[nodiscard]] const char* Previous(const char* lo, const char* hi) const {
-        const auto* start = reinterpret_cast<const std::uint8_t*>(lo);
-        const auto* p = reinterpret_cast<const std::uint8_t*>(hi);
-#if defined(QUILLET_SEARCH_AVX2)
-        if (HasAvx2())
-            if (const std::uint8_t* found = PreviousWide(start, p)) return reinterpret_cast<const char*>(found);
-#endif
-#if defined(__SSE2__)
-        for (; p - start >= 16; p -= 16)
-            if (const unsigned mask = Mask16(p - 16))
-                return reinterpret_cast<const char*>(p - 16 + (31 - std::countl_zero(mask)));
-#endif
-        while (p > start)
+        if (const char* found = PreviousInBlocks(lo, hi)) return found;
+        for (auto* p = reinterpret_cast<const std::uint8_t*>(hi); p > reinterpret_cast<const std::uint8_t*>(lo);)
             if (Is(--p)) return reinterpret_cast<const char*>(p);
         return nullptr;
+    }
+
+    // Like Previous, but tests whole blocks of places only, and leaves `hi` just above the
+    // last place it did not test.
+    [[nodiscard]] const char* PreviousInBlocks(const char* lo, const char*& hi) const {
+        const auto* start = reinterpret_cast<const std::uint8_t*>(lo);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(hi);
+        const std::uint8_t* found = nullptr;
+#if defined(QUILLET_SEARCH_AVX2)
+        if (HasAvx2()) found = PreviousWide(start, p);
+#endif
+#if defined(__SSE2__)
+        for (; !found && p - start >= 16; p -= 16)
+            if (const unsigned mask = Mask16(p - 16)) found = p - 16 + (31 - std::countl_zero(mask));
+#endif
+        hi = reinterpret_cast<const char*>(p);
+        return reinterpret_cast<const char*>(found);
     }
 
 private:
@@ -448,9 +455,11 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
 }
 
 // The same backwards: runs are read from the end of the range towards its start, stretches
-// scanned from their end, and the first candidate that passes is the last match.
+// grow downwards and are scanned from their end, and the first candidate that passes is the last
+// match.
 bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundStart,
                                        TPoint& foundEnd) const {
+    constexpr int kGrowth = 8;
     const std::string& piece = range.patternLines.back();
     const TCandidateFinder finder(piece, matchCase_);
     TStretchRule rule(range.lines);
@@ -469,35 +478,44 @@ bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundSta
                 --k;
                 continue;
             }
-            // The stretch: line `first`, its first non-empty line, up to line k. Lines join in
-            // address order, so the rule is asked with the earlier line first.
-            int first = k;
-            for (int j = k - 1; j >= 0; --j) {
-                if (line(j).empty()) continue;
-                if (!rule.Joins(line(j), line(first))) break;
-                first = j;
-            }
-            const char* const begin = line(first).data();
-            const char* to = line(k).data() + line(k).size();
             // Nothing may end past the end position.
+            std::size_t usable = line(k).size();
             if (runStart + k == range.endPos.y - 1)
-                to = line(k).data() + std::clamp(range.endPos.x - 1, 0, int(line(k).size()));
-            const char* hi = to - std::min(finder.Reach(), std::size_t(to - begin));
-            int at = k; // the line holding the candidate; candidates only move backward
-            const char* candidate = nullptr;
-            while (hi > begin && (candidate = finder.Previous(begin, hi)) != nullptr) {
-                while (line(at).empty() || candidate < line(at).data()) --at;
-                const std::string_view text = line(at);
-                if (candidate >= text.data() + text.size()) { // between two lines
-                    hi = text.data() + text.size();
-                    continue;
+                usable = std::size_t(std::clamp(range.endPos.x - 1, 0, int(usable)));
+            const char* hi = line(k).data() + (usable >= piece.size() ? usable - finder.Reach() : 0);
+            int first = k;    // the stretch's first non-empty line
+            int next = k - 1; // the first line not yet joined or refused
+            int at = k;       // the line holding the candidate; candidates only move backward
+            for (bool closed = false; !closed;) {
+                bool refused = false;
+                for (const int stop = std::max(-1, next - kGrowth); next > stop; --next) {
+                    if (line(next).empty()) continue;
+                    // Lines join in address order: the earlier line is asked about first.
+                    if (!rule.Joins(line(next), line(first))) {
+                        refused = true;
+                        break;
+                    }
+                    first = next;
                 }
-                const TCheck check = TryPieceAt(range, runStart + at, text,
-                                                int(candidate - text.data()), piece, foundStart,
-                                                foundEnd);
-                if (check == TCheck::Pass) return true;
-                if (check == TCheck::OutOfRange) return false;
-                hi = candidate;
+                closed = refused || next < 0;
+                const char* const lo = line(first).data();
+                while (hi > lo) {
+                    const char* const candidate =
+                        closed ? finder.Previous(lo, hi) : finder.PreviousInBlocks(lo, hi);
+                    if (candidate == nullptr) break;
+                    while (line(at).empty() || candidate < line(at).data()) --at;
+                    const std::string_view text = line(at);
+                    if (candidate >= text.data() + text.size()) { // between two lines
+                        hi = text.data() + text.size();
+                        continue;
+                    }
+                    const TCheck check = TryPieceAt(range, runStart + at, text,
+                                                    int(candidate - text.data()), piece,
+                                                    foundStart, foundEnd);
+                    if (check == TCheck::Pass) return true;
+                    if (check == TCheck::OutOfRange) return false;
+                    hi = candidate;
+                }
             }
             k = first - 1;
         }
