@@ -114,8 +114,9 @@ void BM_FindAllWholeWord(benchmark::State& state) {
 // lines, and its first letters are common.
 std::string LineSearchText() {
     std::mt19937 random(11);
-    const char* words[] = {"struct", "int", "const", "char", "*", "result", "=", "(", ")", ";",
-                           "#define", "re", "ret", "urn", "/*", "*/", "unsigned", "->"};
+    const char* words[] = {"struct", "int", "const", "char", "*",        "result",
+                           "=",      "(",   ")",     ";",    "#define",  "re",
+                           "ret",    "urn", "/*",    "*/",   "unsigned", "->"};
     std::string out;
     out.reserve(48'000'000);
     for (int line = 0; line < 1'200'000; ++line) {
@@ -173,16 +174,19 @@ int StepThrough(quillet::TSynEditSearch& search, const quillet::TSynEditStringsB
     TPoint foundStart, foundEnd;
     int found = 0;
     if (search.Reverse()) {
-        for (TPoint to = bottom; search.FindInLines(lines, top, to, foundStart, foundEnd); to = foundStart)
+        for (TPoint to = bottom; search.FindInLines(lines, top, to, foundStart, foundEnd);
+             to = foundStart)
             ++found;
     } else {
-        for (TPoint from = top; search.FindInLines(lines, from, bottom, foundStart, foundEnd); from = foundEnd)
+        for (TPoint from = top; search.FindInLines(lines, from, bottom, foundStart, foundEnd);
+             from = foundEnd)
             ++found;
     }
     return found;
 }
 
-void LineSearchVersusMemmem(benchmark::State& state, bool matchCase, bool wholeWords, bool backwards) {
+void LineSearchVersusMemmem(benchmark::State& state, bool matchCase, bool wholeWords,
+                            bool backwards) {
     const TLoadedText& text = Loaded();
     const std::string word = "return";
     quillet::TSynEditSearch search;
@@ -199,12 +203,18 @@ BENCHMARK(BM_FindAllShortPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllLongPattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllWholeWord)->Unit(benchmark::kMillisecond);
 // (match case, whole words, backwards)
-BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardMatchCase, true, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardFoldCase, false, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardWholeWord, true, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardMatchCase, true, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardFoldCase, false, false, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardWholeWord, true, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardMatchCase, true, false, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardFoldCase, false, false, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, ForwardWholeWord, true, true, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardMatchCase, true, false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardFoldCase, false, false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LineSearchVersusMemmem, BackwardWholeWord, true, true, true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -74,7 +74,8 @@ public:
     // The first candidate in [lo, hi), or nullptr.
     [[nodiscard]] const char* Next(const char* lo, const char* hi) const {
         if (const char* found = NextInBlocks(lo, hi)) return found;
-        for (auto* p = reinterpret_cast<const std::uint8_t*>(lo); p < reinterpret_cast<const std::uint8_t*>(hi); ++p)
+        for (auto* p = reinterpret_cast<const std::uint8_t*>(lo);
+             p < reinterpret_cast<const std::uint8_t*>(hi); ++p)
             if (Is(p)) return reinterpret_cast<const char*>(p);
         return nullptr;
     }
@@ -99,7 +100,8 @@ public:
     // The last candidate in [lo, hi), or nullptr.
     [[nodiscard]] const char* Previous(const char* lo, const char* hi) const {
         if (const char* found = PreviousInBlocks(lo, hi)) return found;
-        for (auto* p = reinterpret_cast<const std::uint8_t*>(hi); p > reinterpret_cast<const std::uint8_t*>(lo);)
+        for (auto* p = reinterpret_cast<const std::uint8_t*>(hi);
+             p > reinterpret_cast<const std::uint8_t*>(lo);)
             if (Is(--p)) return reinterpret_cast<const char*>(p);
         return nullptr;
     }
@@ -115,7 +117,8 @@ public:
 #endif
 #if defined(__SSE2__)
         for (; !found && p - start >= 16; p -= 16)
-            if (const unsigned mask = Mask16(p - 16)) found = p - 16 + (31 - std::countl_zero(mask));
+            if (const unsigned mask = Mask16(p - 16))
+                found = p - 16 + (31 - std::countl_zero(mask));
 #endif
         hi = reinterpret_cast<const char*>(p);
         return reinterpret_cast<const char*>(found);
@@ -138,11 +141,11 @@ private:
     [[nodiscard]] unsigned Mask16(const std::uint8_t* p) const {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + reach_));
-        const __m128i hit = _mm_and_si128(
-            _mm_cmpeq_epi8(_mm_or_si128(head, _mm_set1_epi8(char(firstFold_))),
-                           _mm_set1_epi8(char(first_))),
-            _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(char(lastFold_))),
-                           _mm_set1_epi8(char(last_))));
+        const __m128i hit =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, _mm_set1_epi8(char(firstFold_))),
+                                         _mm_set1_epi8(char(first_))),
+                          _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(char(lastFold_))),
+                                         _mm_set1_epi8(char(last_))));
         return unsigned(_mm_movemask_epi8(hit));
     }
 #endif
@@ -414,9 +417,9 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
             const char* from = line(k).data();
             if (runStart + k == range.startPos.y - 1)
                 from += std::clamp(range.startPos.x - 1, 0, int(line(k).size()));
-            int last = k;  // the stretch's last non-empty line
+            int last = k;     // the stretch's last non-empty line
             int next = k + 1; // the first line not yet joined or refused
-            int at = k;    // the line holding the candidate; candidates only move forward
+            int at = k;       // the line holding the candidate; candidates only move forward
             for (bool closed = false; !closed;) {
                 bool refused = false;
                 for (const int stop = std::min(filled, next + kGrowth); next < stop; ++next) {
@@ -434,14 +437,15 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
                         closed ? finder.Next(from, hi) : finder.NextInBlocks(from, hi);
                     if (candidate == nullptr) break;
                     from = candidate;
-                    while (line(at).empty() || from >= line(at).data() + line(at).size()) ++at;
+                    while (line(at).empty() || from >= line(at).data() + line(at).size())
+                        ++at;
                     if (from < line(at).data()) { // between two lines
                         from = line(at).data();
                         continue;
                     }
-                    const TCheck check = TryPieceAt(range, runStart + at, line(at),
-                                                    int(from - line(at).data()), piece, foundStart,
-                                                    foundEnd);
+                    const TCheck check =
+                        TryPieceAt(range, runStart + at, line(at), int(from - line(at).data()),
+                                   piece, foundStart, foundEnd);
                     if (check == TCheck::Pass) return true;
                     if (check == TCheck::OutOfRange) return false;
                     ++from;
@@ -482,7 +486,8 @@ bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundSta
             std::size_t usable = line(k).size();
             if (runStart + k == range.endPos.y - 1)
                 usable = std::size_t(std::clamp(range.endPos.x - 1, 0, int(usable)));
-            const char* hi = line(k).data() + (usable >= piece.size() ? usable - finder.Reach() : 0);
+            const char* hi =
+                line(k).data() + (usable >= piece.size() ? usable - finder.Reach() : 0);
             int first = k;    // the stretch's first non-empty line
             int next = k - 1; // the first line not yet joined or refused
             int at = k;       // the line holding the candidate; candidates only move backward
@@ -503,15 +508,16 @@ bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundSta
                     const char* const candidate =
                         closed ? finder.Previous(lo, hi) : finder.PreviousInBlocks(lo, hi);
                     if (candidate == nullptr) break;
-                    while (line(at).empty() || candidate < line(at).data()) --at;
+                    while (line(at).empty() || candidate < line(at).data())
+                        --at;
                     const std::string_view text = line(at);
                     if (candidate >= text.data() + text.size()) { // between two lines
                         hi = text.data() + text.size();
                         continue;
                     }
-                    const TCheck check = TryPieceAt(range, runStart + at, text,
-                                                    int(candidate - text.data()), piece,
-                                                    foundStart, foundEnd);
+                    const TCheck check =
+                        TryPieceAt(range, runStart + at, text, int(candidate - text.data()), piece,
+                                   foundStart, foundEnd);
                     if (check == TCheck::Pass) return true;
                     if (check == TCheck::OutOfRange) return false;
                     hi = candidate;

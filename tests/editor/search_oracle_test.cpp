@@ -4,9 +4,8 @@
 #include "editor/SynEditSearch.h"
 #include "text/SynEditTextBuffer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,7 +65,8 @@ std::vector<TMatch> AllMatches(const std::vector<std::string>& lines, const TQue
                                  (x + n < line.size() && WordChar(line[x + n]))))
                 continue;
             const TMatch match{{int(x) + 1, y}, {int(x + n) + 1, y}};
-            if (NotAfter(q.from, match.start) && NotAfter(match.end, q.to)) matches.push_back(match);
+            if (NotAfter(q.from, match.start) && NotAfter(match.end, q.to))
+                matches.push_back(match);
         }
     }
     return matches;
@@ -97,7 +97,9 @@ public:
     TPatchedLines(const TSynEditStringList& store, std::map<int, std::string> patches)
         : store_(store), patches_(std::move(patches)) {}
     [[nodiscard]] int Count() const override { return store_.Count(); }
-    [[nodiscard]] std::string Get(int index) const override { return std::string(LineBytes(index)); }
+    [[nodiscard]] std::string Get(int index) const override {
+        return std::string(LineBytes(index));
+    }
     [[nodiscard]] std::string_view LineBytes(int index) const override {
         const auto patch = patches_.find(index);
         return patch != patches_.end() ? std::string_view(patch->second) : store_.LineBytes(index);
@@ -118,12 +120,14 @@ public:
     explicit TTextMaker(unsigned seed) : random_(seed) {}
 
     std::vector<std::string> Lines() {
-        static const char* const pieces[] = {"a", "b", "A", "B", "r", "R", "e", "n", "1",
-                                             " ", "_", "(", "\xc3\xa9", "\xc3\x89", "re", "Re"};
+        static const char* const pieces[] = {"a",        "b",        "A",  "B", "r", "R",
+                                             "e",        "n",        "1",  " ", "_", "(",
+                                             "\xc3\xa9", "\xc3\x89", "re", "Re"};
         std::vector<std::string> lines(1 + Below(30));
         for (std::string& line : lines) {
             const std::size_t length = Below(4) == 0 ? 0 : Below(60);
-            while (line.size() < length) line += pieces[Below(std::size(pieces))];
+            while (line.size() < length)
+                line += pieces[Below(std::size(pieces))];
         }
         return lines;
     }
@@ -140,7 +144,8 @@ public:
             pattern = line.substr(at, length);
         } else {
             static const std::string alphabet = "abAB rRe_\xc3";
-            for (std::size_t i = 0; i < length; ++i) pattern += alphabet[Below(alphabet.size())];
+            for (std::size_t i = 0; i < length; ++i)
+                pattern += alphabet[Below(alphabet.size())];
         }
         if (Below(3) == 0)
             for (char& c : pattern)
@@ -185,7 +190,8 @@ struct TLayouts {
     explicit TLayouts(const std::vector<std::string>& lines, TTextMaker& maker) {
         LoadAsFile(loaded, lines, maker);
         bulk.AddStrings(lines);
-        for (const std::string& line : lines) apart.Add(line);
+        for (const std::string& line : lines)
+            apart.Add(line);
         // A loaded text with lines deleted between the others and some lines set anew: the
         // lines left in the block have old text between them, and the new ones lie elsewhere.
         static const char* const junk[] = {"re", "Re", "n", "e r", "ab"};
@@ -199,7 +205,8 @@ struct TLayouts {
             scratch.push_back(line);
         }
         LoadAsFile(edited, scratch, maker);
-        for (auto row = junkRows.rbegin(); row != junkRows.rend(); ++row) edited.Delete(*row);
+        for (auto row = junkRows.rbegin(); row != junkRows.rend(); ++row)
+            edited.Delete(*row);
         for (int i = 0; i < edited.Count(); ++i)
             if (maker.Below(5) == 0) edited.Put(i, lines[std::size_t(i)]);
         LoadAsFile(underPatches, lines, maker);
@@ -210,8 +217,11 @@ struct TLayouts {
     }
 
     std::vector<std::pair<const char*, const TSynEditStringsBase*>> All() const {
-        return {{"loaded", &loaded}, {"bulk", &bulk},          {"apart", &apart},
-                {"edited", &edited}, {"patched", patched.get()}};
+        return {{"loaded", &loaded},
+                {"bulk", &bulk},
+                {"apart", &apart},
+                {"edited", &edited},
+                {"patched", patched.get()}};
     }
 
     TSynEditStringList loaded, bulk, apart, edited, underPatches;
@@ -296,10 +306,13 @@ TEST(SearchOracle, SteppingThroughTheTextVisitsWhatBruteForceFinds) {
             for (TPoint at = top; search.FindInLines(*view, at, bottom, m.start, m.end); at = m.end)
                 forward.push_back(m);
             search.SetReverse(true);
-            for (TPoint at = bottom; search.FindInLines(*view, top, at, m.start, m.end); at = m.start)
+            for (TPoint at = bottom; search.FindInLines(*view, top, at, m.start, m.end);
+                 at = m.start)
                 backward.push_back(m);
-            ASSERT_EQ(forward, wantForward) << name << " round " << round << " '" << q.pattern << "'";
-            ASSERT_EQ(backward, wantBackward) << name << " round " << round << " '" << q.pattern << "'";
+            ASSERT_EQ(forward, wantForward)
+                << name << " round " << round << " '" << q.pattern << "'";
+            ASSERT_EQ(backward, wantBackward)
+                << name << " round " << round << " '" << q.pattern << "'";
         }
     }
 }
@@ -310,7 +323,8 @@ TEST(SearchOracle, BufferSearchAgreesWithBruteForce) {
     TTextMaker maker(99);
     for (int round = 0; round < 1500; ++round) {
         std::string text;
-        for (const std::string& line : maker.Lines()) text += line + (maker.Below(2) ? "\n" : "");
+        for (const std::string& line : maker.Lines())
+            text += line + (maker.Below(2) ? "\n" : "");
         const std::string pattern = maker.Pattern({text.empty() ? std::string("a") : text});
         const bool matchCase = maker.Below(2) == 0;
         const bool wholeWords = maker.Below(3) == 0;
@@ -336,7 +350,8 @@ TEST(SearchOracle, BufferSearchAgreesWithBruteForce) {
         search.SetWholeWords(wholeWords);
         search.FindAllInText(text);
         std::vector<int> got;
-        for (int i = 0; i < search.ResultCount(); ++i) got.push_back(search.MatchStart(i));
+        for (int i = 0; i < search.ResultCount(); ++i)
+            got.push_back(search.MatchStart(i));
         ASSERT_EQ(got, want) << "round " << round << " pattern '" << pattern << "' case "
                              << matchCase << " words " << wholeWords;
         EXPECT_EQ(search.FoundCount(), int(want.size()));
