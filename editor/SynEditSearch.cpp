@@ -395,7 +395,7 @@ TSynEditSearch::TCheck TSynEditSearch::TryPieceAt(const TLineRange& range, int i
 // scanned, so a match a few lines on costs no more lines than it needs.
 bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStart,
                                       TPoint& foundEnd) const {
-    constexpr int kGrowth = 8; // lines a stretch grows by at a time
+    constexpr int kGrowth = 16; // lines a stretch grows by at a time
     const std::string& piece = range.patternLines.front();
     const TCandidateFinder finder(piece, matchCase_);
     TStretchRule rule(range.lines);
@@ -463,7 +463,7 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
 // match.
 bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundStart,
                                        TPoint& foundEnd) const {
-    constexpr int kGrowth = 8;
+    constexpr int kGrowth = 16;
     const std::string& piece = range.patternLines.back();
     const TCandidateFinder finder(piece, matchCase_);
     TStretchRule rule(range.lines);
