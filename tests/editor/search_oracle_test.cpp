@@ -119,11 +119,11 @@ class TTextMaker {
 public:
     explicit TTextMaker(unsigned seed) : random_(seed) {}
 
-    std::vector<std::string> Lines() {
+    std::vector<std::string> Lines(std::size_t maxLines = 30) {
         static const char* const pieces[] = {"a",        "b",        "A",  "B", "r", "R",
                                              "e",        "n",        "1",  " ", "_", "(",
                                              "\xc3\xa9", "\xc3\x89", "re", "Re"};
-        std::vector<std::string> lines(1 + Below(30));
+        std::vector<std::string> lines(1 + Below(maxLines));
         for (std::string& line : lines) {
             const std::size_t length = Below(4) == 0 ? 0 : Below(60);
             while (line.size() < length)
@@ -271,8 +271,9 @@ TEST(SearchOracle, EveryCallAgreesWithBruteForce) {
 // match's end, backwards from each match's start.
 TEST(SearchOracle, SteppingThroughTheTextVisitsWhatBruteForceFinds) {
     TTextMaker maker(7);
-    for (int round = 0; round < 150; ++round) {
-        const std::vector<std::string> lines = maker.Lines();
+    for (int round = 0; round < 160; ++round) {
+        // The last rounds are long texts: many runs of lines, stretches grown many times.
+        const std::vector<std::string> lines = maker.Lines(round < 150 ? 30 : 5000);
         const TLayouts layouts(lines, maker);
         TQuery q;
         q.pattern = maker.Pattern(lines);
@@ -281,21 +282,18 @@ TEST(SearchOracle, SteppingThroughTheTextVisitsWhatBruteForceFinds) {
         const TPoint top{1, 1};
         const TPoint bottom{int(lines.back().size()) + 1, int(lines.size())};
 
+        // Each step takes the first match from where the last one ended, or the last match up
+        // to where the last one began; every match of a one-line pattern has the same length.
+        q.from = top;
+        q.to = bottom;
+        const std::vector<TMatch> all = AllMatches(lines, q);
         std::vector<TMatch> wantForward, wantBackward;
-        for (q.from = top, q.to = bottom;;) {
-            const auto match = Expected(lines, q);
-            if (!match) break;
-            wantForward.push_back(*match);
-            q.from = match->end;
-        }
-        q.backwards = true;
-        for (q.from = top, q.to = bottom;;) {
-            const auto match = Expected(lines, q);
-            if (!match) break;
-            wantBackward.push_back(*match);
-            q.to = match->start;
-        }
-
+        for (const TMatch& match : all)
+            if (wantForward.empty() || NotAfter(wantForward.back().end, match.start))
+                wantForward.push_back(match);
+        for (auto match = all.rbegin(); match != all.rend(); ++match)
+            if (wantBackward.empty() || NotAfter(match->end, wantBackward.back().start))
+                wantBackward.push_back(*match);
         for (const auto& [name, view] : layouts.All()) {
             TSynEditSearch search;
             search.SetSearchText(q.pattern);
