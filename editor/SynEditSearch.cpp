@@ -1,4 +1,4 @@
-// The search engine: line-range search forwards and backwards, and the shift-table buffer search.
+// The search engine: line-range search forwards and backwards, and the buffer search with results.
 #include "editor/SynEditSearch.h"
 
 #include "platform/errors.h"
@@ -12,10 +12,18 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+// 32 places at a time where the processor has AVX2, chosen when the program runs.
+#define QUILLET_SEARCH_AVX2 1
+#endif
 
 namespace quillet {
 
 namespace {
+
+// Lines read per call when scanning a range; the runs grow up to this.
+constexpr std::size_t kRunCapacity = 1024;
 
 // (line, column) order; both positions 1-based.
 bool Before(TPoint a, TPoint b) {
@@ -48,43 +56,72 @@ TSynEditSearch::TCaseTable MakeCaseTable(bool matchCase) {
     return table;
 }
 
-// Finds where a piece may start: the places whose first two bytes (one for a one-byte piece)
-// equal the piece's, an ASCII letter in either case when case is ignored. Where the target has
-// SSE2, sixteen places are tested at a time.
+// Finds where a piece may start: the places whose first byte and whose byte at the piece's last
+// offset equal the piece's (an ASCII letter in either case when case is ignored). Two bytes far
+// apart rule out far more places than two neighbours do. Candidates are looked for in
+// [lo, hi); the caller guarantees that the bytes up to hi - 1 + Reach() may be read. Places are
+// tested 32 at a time with AVX2, 16 with SSE2, then one by one.
 class TCandidateFinder {
 public:
-    TCandidateFinder(std::string_view piece, bool matchCase) : pair_(piece.size() >= 2) {
-        Prepare(std::uint8_t(piece[0]), matchCase, first_, firstFold_);
-        if (pair_) Prepare(std::uint8_t(piece[1]), matchCase, second_, secondFold_);
+    TCandidateFinder(std::string_view piece, bool matchCase) : reach_(piece.size() - 1) {
+        Prepare(std::uint8_t(piece.front()), matchCase, first_, firstFold_);
+        Prepare(std::uint8_t(piece.back()), matchCase, last_, lastFold_);
     }
 
-    // The first candidate in [from, end), or nullptr. A candidate's second byte may be the
-    // first of the next line; the caller's byte check rejects it.
-    [[nodiscard]] const char* Next(const char* from, const char* end) const {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(from);
-        const auto* stop = reinterpret_cast<const std::uint8_t*>(end);
-        const std::ptrdiff_t width = pair_ ? 2 : 1; // bytes one test reads
-#if defined(__SSE2__)
-        const __m128i firstValue = _mm_set1_epi8(char(first_));
-        const __m128i firstFold = _mm_set1_epi8(char(firstFold_));
-        const __m128i secondValue = _mm_set1_epi8(char(second_));
-        const __m128i secondFold = _mm_set1_epi8(char(secondFold_));
-        for (; stop - p >= 15 + width; p += 16) {
-            const auto* at = reinterpret_cast<const __m128i*>(p);
-            __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(at), firstFold), firstValue);
-            if (pair_) {
-                const auto* next = reinterpret_cast<const __m128i*>(p + 1);
-                hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(next), secondFold),
-                                                        secondValue));
-            }
-            if (const unsigned mask = unsigned(_mm_movemask_epi8(hit)))
-                return reinterpret_cast<const char*>(p + std::countr_zero(mask));
-        }
-#endif
-        for (; stop - p >= width; ++p)
-            if (Is(p[0], first_, firstFold_) && (!pair_ || Is(p[1], second_, secondFold_)))
-                return reinterpret_cast<const char*>(p);
+    // How far past a candidate its test reads.
+    [[nodiscard]] std::size_t Reach() const { return reach_; }
+
+    // The first candidate in [lo, hi), or nullptr.
+    [[nodiscard]] const char* Next(const char* lo, const char* hi) const {
+        if (const char* found = NextInBlocks(lo, hi)) return found;
+        for (auto* p = reinterpret_cast<const std::uint8_t*>(lo);
+             p < reinterpret_cast<const std::uint8_t*>(hi); ++p)
+            if (Is(p)) return reinterpret_cast<const char*>(p);
         return nullptr;
+    }
+
+    // Like Next, but tests whole blocks of places only, and leaves `lo` at the first place it
+    // did not test: a stretch that is still growing pays for no partial block.
+    [[nodiscard]] const char* NextInBlocks(const char*& lo, const char* hi) const {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(lo);
+        const auto* stop = reinterpret_cast<const std::uint8_t*>(hi);
+        const std::uint8_t* found = nullptr;
+#if defined(QUILLET_SEARCH_AVX2)
+        if (HasAvx2()) found = NextWide(p, stop);
+#endif
+#if defined(__SSE2__)
+        for (; !found && stop - p >= 16; p += 16)
+            if (const unsigned mask = Mask16(p)) found = p + std::countr_zero(mask);
+#endif
+        lo = reinterpret_cast<const char*>(p);
+        return reinterpret_cast<const char*>(found);
+    }
+
+    // The last candidate in [lo, hi), or nullptr.
+    [[nodiscard]] const char* Previous(const char* lo, const char* hi) const {
+        if (const char* found = PreviousInBlocks(lo, hi)) return found;
+        for (auto* p = reinterpret_cast<const std::uint8_t*>(hi);
+             p > reinterpret_cast<const std::uint8_t*>(lo);)
+            if (Is(--p)) return reinterpret_cast<const char*>(p);
+        return nullptr;
+    }
+
+    // Like Previous, but tests whole blocks of places only, and leaves `hi` just above the
+    // last place it did not test.
+    [[nodiscard]] const char* PreviousInBlocks(const char* lo, const char*& hi) const {
+        const auto* start = reinterpret_cast<const std::uint8_t*>(lo);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(hi);
+        const std::uint8_t* found = nullptr;
+#if defined(QUILLET_SEARCH_AVX2)
+        if (HasAvx2()) found = PreviousWide(start, p);
+#endif
+#if defined(__SSE2__)
+        for (; !found && p - start >= 16; p -= 16)
+            if (const unsigned mask = Mask16(p - 16))
+                found = p - 16 + (31 - std::countl_zero(mask));
+#endif
+        hi = reinterpret_cast<const char*>(p);
+        return reinterpret_cast<const char*>(found);
     }
 
 private:
@@ -95,12 +132,96 @@ private:
         fold = letter ? 0x20 : 0;
         value = letter ? lower : c;
     }
-    static bool Is(std::uint8_t c, std::uint8_t value, std::uint8_t fold) {
-        return std::uint8_t(c | fold) == value;
+    [[nodiscard]] bool Is(const std::uint8_t* p) const {
+        return std::uint8_t(p[0] | firstFold_) == first_ &&
+               std::uint8_t(p[reach_] | lastFold_) == last_;
+    }
+#if defined(__SSE2__)
+    // Bit i set: p + i is a candidate.
+    [[nodiscard]] unsigned Mask16(const std::uint8_t* p) const {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + reach_));
+        const __m128i hit =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, _mm_set1_epi8(char(firstFold_))),
+                                         _mm_set1_epi8(char(first_))),
+                          _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(char(lastFold_))),
+                                         _mm_set1_epi8(char(last_))));
+        return unsigned(_mm_movemask_epi8(hit));
+    }
+#endif
+
+#if defined(QUILLET_SEARCH_AVX2)
+    static bool HasAvx2() {
+        static const bool has = __builtin_cpu_supports("avx2");
+        return has;
+    }
+    // Bit i set: p + i is a candidate.
+    __attribute__((target("avx2"))) unsigned Mask32(const std::uint8_t* p) const {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + reach_));
+        const __m256i hit = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(head, _mm256_set1_epi8(char(firstFold_))),
+                              _mm256_set1_epi8(char(first_))),
+            _mm256_cmpeq_epi8(_mm256_or_si256(tail, _mm256_set1_epi8(char(lastFold_))),
+                              _mm256_set1_epi8(char(last_))));
+        return unsigned(_mm256_movemask_epi8(hit));
+    }
+    // The first candidate among whole 32-place blocks from p on; p is left where they end.
+    __attribute__((target("avx2"))) const std::uint8_t* NextWide(const std::uint8_t*& p,
+                                                                 const std::uint8_t* stop) const {
+        for (; stop - p >= 32; p += 32)
+            if (const unsigned mask = Mask32(p)) return p + std::countr_zero(mask);
+        return nullptr;
+    }
+    // The last candidate among whole 32-place blocks below p; p is left where they begin.
+    __attribute__((target("avx2"))) const std::uint8_t* PreviousWide(const std::uint8_t* start,
+                                                                     const std::uint8_t*& p) const {
+        for (; p - start >= 32; p -= 32)
+            if (const unsigned mask = Mask32(p - 32)) return p - 32 + (31 - std::countl_zero(mask));
+        return nullptr;
+    }
+#endif
+
+    std::size_t reach_;
+    std::uint8_t first_ = 0, firstFold_ = 0, last_ = 0, lastFold_ = 0;
+};
+
+// Lines whose bytes lie close behind each other in memory are scanned as one stretch, so the
+// candidate scan runs over long spans instead of restarting on every short line. Lines join when
+// they touch, or when the gap between them is small and both lie in one block the line list says
+// may be read through (the line breaks of a loaded file sit there).
+class TStretchRule {
+public:
+    explicit TStretchRule(const TSynEditStringsBase& lines) : lines_(lines) {}
+
+    // Whether `after`, the next non-empty line, may join a stretch whose last non-empty line is
+    // `before`.
+    [[nodiscard]] bool Joins(std::string_view before, std::string_view after) {
+        const auto end = Address(before.data()) + before.size();
+        const auto next = Address(after.data());
+        if (next == end) return true;
+        if (next < end || next - end > kMaxGap) return false;
+        if (!Inside(before)) {
+            block_ = lines_.BlockHolding(before.data());
+            if (!Inside(before)) return false;
+        }
+        return Inside(after);
     }
 
-    bool pair_;
-    std::uint8_t first_ = 0, firstFold_ = 0, second_ = 0, secondFold_ = 0;
+private:
+    // Bytes between lines scanned for nothing; more than a line break, less than a line.
+    static constexpr std::uintptr_t kMaxGap = 16;
+
+    static std::uintptr_t Address(const char* p) { return reinterpret_cast<std::uintptr_t>(p); }
+    [[nodiscard]] bool Inside(std::string_view line) const {
+        const auto begin = Address(block_.data());
+        const auto at = Address(line.data());
+        return !block_.empty() && at >= begin && at - begin <= block_.size() &&
+               block_.size() - (at - begin) >= line.size();
+    }
+
+    const TSynEditStringsBase& lines_;
+    std::string_view block_;
 };
 
 } // namespace
@@ -145,13 +266,13 @@ void TSynEditSearch::SetSearchText(std::string_view value) {
     if (value == searchText_) return;
     searchText_ = std::string(value);
     patternLines_ = SplitAtLineBreaks(searchText_);
-    shiftValid_ = false;
+    patternReady_ = false;
     foundCount_ = 0;
 }
 
 void TSynEditSearch::SetMatchCase(bool value) {
     matchCase_ = value;
-    shiftValid_ = false;
+    patternReady_ = false;
     regex_->SetCaseInsensitive(!value);
 }
 
@@ -226,8 +347,9 @@ bool TSynEditSearch::FindPlainInLines(const TLineRange& range, TPoint& foundStar
     const std::string& piece = reverse_ ? range.patternLines.back() : range.patternLines.front();
     const int pieceLength = int(piece.size());
     const bool multiLine = range.patternLines.size() > 1;
-    if (!reverse_ && !multiLine && pieceLength > 0)
-        return FindPieceForward(range, foundStart, foundEnd);
+    if (!multiLine && pieceLength > 0)
+        return reverse_ ? FindPieceBackward(range, foundStart, foundEnd)
+                        : FindPieceForward(range, foundStart, foundEnd);
     const int step = reverse_ ? -1 : 1;
     for (int index = reverse_ ? range.lastIndex : range.firstIndex;
          index >= range.firstIndex && index <= range.lastIndex; index += step) {
@@ -267,15 +389,18 @@ TSynEditSearch::TCheck TSynEditSearch::TryPieceAt(const TLineRange& range, int i
     return CheckPlainMatch(range, index, line, byteX, foundStart, foundEnd);
 }
 
-// The common search: forwards, for a pattern within one line. Lines are read a run at a time;
-// lines whose bytes follow each other in memory (as lines added in bulk do) are scanned as one
-// stretch, so the candidate scan runs over long spans instead of restarting on every short line.
+// The common search: forwards, for a pattern within one line. Lines are read a run at a time
+// and scanned a stretch at a time (TStretchRule); a candidate is then checked by the exact
+// per-line rules on the line that holds it. A stretch grows a few lines at a time while it is
+// scanned, so a match a few lines on costs no more lines than it needs.
 bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStart,
                                       TPoint& foundEnd) const {
+    constexpr int kGrowth = 16; // lines a stretch grows by at a time
     const std::string& piece = range.patternLines.front();
     const TCandidateFinder finder(piece, matchCase_);
+    TStretchRule rule(range.lines);
     std::vector<std::string_view>& run = lineRun_;
-    if (run.empty()) run.resize(1024);
+    if (run.empty()) run.resize(kRunCapacity);
     // Runs start short, since a match is often near, and grow while none is found.
     std::size_t runLength = 16;
     for (int runStart = range.firstIndex; runStart <= range.lastIndex;
@@ -283,39 +408,124 @@ bool TSynEditSearch::FindPieceForward(const TLineRange& range, TPoint& foundStar
         const std::size_t wanted = std::min(runLength, std::size_t(range.lastIndex - runStart + 1));
         const int filled = range.lines.LineBytesRun(runStart, std::span(run).first(wanted));
         if (filled <= 0) break;
+        const auto line = [&run](int k) { return run[std::size_t(k)]; };
         for (int k = 0; k < filled;) {
-            if (run[std::size_t(k)].empty()) {
+            if (line(k).size() < piece.size()) {
                 ++k;
                 continue;
             }
-            // A stretch: line k and the lines right behind it in memory (empty ones included).
-            const char* begin = run[std::size_t(k)].data();
-            const char* end = begin + run[std::size_t(k)].size();
-            int last = k;
-            for (int j = k + 1; j < filled; ++j) {
-                const std::string_view next = run[std::size_t(j)];
-                if (!next.empty() && next.data() != end) break;
-                end += next.size();
-                last = j;
-            }
-            const char* from = begin;
+            const char* from = line(k).data();
             if (runStart + k == range.startPos.y - 1)
-                from += std::clamp(range.startPos.x - 1, 0, int(run[std::size_t(k)].size()));
-            int line = k; // the line holding the candidate; candidates only move forward
-            while ((from = finder.Next(from, end)) != nullptr) {
-                while (run[std::size_t(line)].empty() ||
-                       from >= run[std::size_t(line)].data() + run[std::size_t(line)].size())
-                    ++line;
-                const std::string_view text = run[std::size_t(line)];
-                const TCheck check = TryPieceAt(range, runStart + line, text,
-                                                int(from - text.data()), piece, foundStart, foundEnd);
-                if (check == TCheck::Pass) return true;
-                if (check == TCheck::OutOfRange) return false;
-                ++from;
+                from += std::clamp(range.startPos.x - 1, 0, int(line(k).size()));
+            int last = k;     // the stretch's last non-empty line
+            int next = k + 1; // the first line not yet joined or refused
+            int at = k;       // the line holding the candidate; candidates only move forward
+            for (bool closed = false; !closed;) {
+                bool refused = false;
+                for (const int stop = std::min(filled, next + kGrowth); next < stop; ++next) {
+                    if (line(next).empty()) continue;
+                    if (!rule.Joins(line(last), line(next))) {
+                        refused = true;
+                        break;
+                    }
+                    last = next;
+                }
+                closed = refused || next >= filled;
+                const char* const hi = line(last).data() + line(last).size() - finder.Reach();
+                while (from < hi) {
+                    const char* candidate =
+                        closed ? finder.Next(from, hi) : finder.NextInBlocks(from, hi);
+                    if (candidate == nullptr) break;
+                    from = candidate;
+                    while (line(at).empty() || from >= line(at).data() + line(at).size())
+                        ++at;
+                    if (from < line(at).data()) { // between two lines
+                        from = line(at).data();
+                        continue;
+                    }
+                    const TCheck check =
+                        TryPieceAt(range, runStart + at, line(at), int(from - line(at).data()),
+                                   piece, foundStart, foundEnd);
+                    if (check == TCheck::Pass) return true;
+                    if (check == TCheck::OutOfRange) return false;
+                    ++from;
+                }
             }
             k = last + 1;
         }
         runStart += filled;
+    }
+    return false;
+}
+
+// The same backwards: runs are read from the end of the range towards its start, stretches
+// grow downwards and are scanned from their end, and the first candidate that passes is the last
+// match.
+bool TSynEditSearch::FindPieceBackward(const TLineRange& range, TPoint& foundStart,
+                                       TPoint& foundEnd) const {
+    constexpr int kGrowth = 16;
+    const std::string& piece = range.patternLines.back();
+    const TCandidateFinder finder(piece, matchCase_);
+    TStretchRule rule(range.lines);
+    std::vector<std::string_view>& run = lineRun_;
+    if (run.empty()) run.resize(kRunCapacity);
+    std::size_t runLength = 16;
+    for (int runEnd = range.lastIndex; runEnd >= range.firstIndex;
+         runLength = std::min(runLength * 2, run.size())) {
+        const std::size_t wanted = std::min(runLength, std::size_t(runEnd - range.firstIndex + 1));
+        const int runStart = runEnd - int(wanted) + 1;
+        const int filled = range.lines.LineBytesRun(runStart, std::span(run).first(wanted));
+        if (filled != int(wanted)) break;
+        const auto line = [&run](int k) { return run[std::size_t(k)]; };
+        for (int k = filled - 1; k >= 0;) {
+            if (line(k).size() < piece.size()) {
+                --k;
+                continue;
+            }
+            // Nothing may end past the end position.
+            std::size_t usable = line(k).size();
+            if (runStart + k == range.endPos.y - 1)
+                usable = std::size_t(std::clamp(range.endPos.x - 1, 0, int(usable)));
+            const char* hi =
+                line(k).data() + (usable >= piece.size() ? usable - finder.Reach() : 0);
+            int first = k;    // the stretch's first non-empty line
+            int next = k - 1; // the first line not yet joined or refused
+            int at = k;       // the line holding the candidate; candidates only move backward
+            for (bool closed = false; !closed;) {
+                bool refused = false;
+                for (const int stop = std::max(-1, next - kGrowth); next > stop; --next) {
+                    if (line(next).empty()) continue;
+                    // Lines join in address order: the earlier line is asked about first.
+                    if (!rule.Joins(line(next), line(first))) {
+                        refused = true;
+                        break;
+                    }
+                    first = next;
+                }
+                closed = refused || next < 0;
+                const char* const lo = line(first).data();
+                while (hi > lo) {
+                    const char* const candidate =
+                        closed ? finder.Previous(lo, hi) : finder.PreviousInBlocks(lo, hi);
+                    if (candidate == nullptr) break;
+                    while (line(at).empty() || candidate < line(at).data())
+                        --at;
+                    const std::string_view text = line(at);
+                    if (candidate >= text.data() + text.size()) { // between two lines
+                        hi = text.data() + text.size();
+                        continue;
+                    }
+                    const TCheck check =
+                        TryPieceAt(range, runStart + at, text, int(candidate - text.data()), piece,
+                                   foundStart, foundEnd);
+                    if (check == TCheck::Pass) return true;
+                    if (check == TCheck::OutOfRange) return false;
+                    hi = candidate;
+                }
+            }
+            k = first - 1;
+        }
+        runEnd = runStart - 1;
     }
     return false;
 }
@@ -472,26 +682,15 @@ bool TSynEditSearch::FindRegexAcrossLines(const TLineRange& range, TPoint& found
 // ---------------------------------------------------------------------------------------------
 // Buffer search
 
-void TSynEditSearch::BuildShiftTable() {
+void TSynEditSearch::PreparePattern() {
     if (searchText_.empty()) throw ESynError("Pattern is empty");
-    const TCaseTable& table = Table();
     patternLength_ = searchText_.size();
-    shift_.fill(patternLength_ + 1);
-    for (std::size_t i = 0; i < patternLength_; ++i)
-        shift_[table[std::uint8_t(searchText_[i])]] = patternLength_ - i;
-    const std::uint8_t last = table[std::uint8_t(searchText_[patternLength_ - 1])];
-    lookAt_ = patternLength_;
-    for (std::size_t distance = 1; distance < patternLength_; ++distance) {
-        if (table[std::uint8_t(searchText_[patternLength_ - 1 - distance])] == last) {
-            lookAt_ = distance;
-            break;
-        }
-    }
-    shiftValid_ = true;
+    patternReady_ = true;
 }
 
 int TSynEditSearch::FindFirstInText(std::string_view text) {
     text_ = std::string(text);
+    scanned_ = text_;
     position_ = 0;
     regexNext_ = 1;
     if (text_.empty()) return 0;
@@ -500,7 +699,7 @@ int TSynEditSearch::FindFirstInText(std::string_view text) {
         regex_->SetInput(text_);
         return NextRegexInText();
     }
-    if (!shiftValid_) BuildShiftTable();
+    if (!patternReady_) PreparePattern();
     if (text_.size() < patternLength_) {
         position_ = text_.size();
         return 0;
@@ -510,7 +709,7 @@ int TSynEditSearch::FindFirstInText(std::string_view text) {
 
 int TSynEditSearch::FindNextInText() {
     if (useRegex_) return NextRegexInText();
-    if (!shiftValid_) BuildShiftTable();
+    if (!patternReady_) PreparePattern();
     return NextPlainInText();
 }
 
@@ -530,45 +729,53 @@ int TSynEditSearch::NextRegexInText() {
     return matchPos;
 }
 
-// Quick-search scan: position_ is the 1-based offset of the window's last byte.
+// position_ is the 0-based offset where the next match may start: the end of the last one.
 int TSynEditSearch::NextPlainInText() {
-    const TCaseTable& table = Table();
-    const std::size_t textLength = text_.size();
-    const auto at = [&](std::size_t position) { return table[std::uint8_t(text_[position - 1])]; };
-    const std::uint8_t lastOfPattern = table[std::uint8_t(searchText_[patternLength_ - 1])];
-
-    position_ += patternLength_;
-    while (position_ <= textLength) {
-        if (at(position_) != lastOfPattern) {
-            if (position_ == textLength) break;
-            position_ += shift_[at(position_ + 1)];
-            continue;
-        }
-        const std::size_t startIndex = position_ - patternLength_;
-        bool matched = EqualAt(text_, startIndex, searchText_);
+    const std::size_t textLength = scanned_.size();
+    if (position_ >= textLength || textLength - position_ < patternLength_) {
+        position_ = textLength;
+        return 0;
+    }
+    const TCandidateFinder finder(searchText_, matchCase_);
+    const char* const data = scanned_.data();
+    const char* const hi = data + (textLength - finder.Reach());
+    for (const char* from = data + position_; (from = finder.Next(from, hi)) != nullptr; ++from) {
+        const std::size_t startIndex = std::size_t(from - data);
+        const std::size_t endIndex = startIndex + patternLength_;
+        bool matched = EqualAt(scanned_, startIndex, searchText_);
         if (matched && wholeWords_) {
-            matched = (startIndex == 0 || !IsWordChar(text_[startIndex - 1])) &&
-                      (position_ == textLength || !IsWordChar(text_[position_]));
+            matched = (startIndex == 0 || !IsWordChar(scanned_[startIndex - 1])) &&
+                      (endIndex == textLength || !IsWordChar(scanned_[endIndex]));
         }
         if (matched) {
+            position_ = endIndex;
             ++foundCount_;
             matchLength_ = int(patternLength_);
             replacement_ = replaceTemplate_;
             return int(startIndex + 1);
         }
-        position_ += lookAt_;
-        if (position_ > textLength) break;
-        position_ += shift_[at(position_)] - 1;
     }
     position_ = textLength;
     return 0;
 }
 
 int TSynEditSearch::FindAllInText(std::string_view text) {
-    if (!shiftValid_) BuildShiftTable();
+    if (!patternReady_) PreparePattern();
     results_.clear();
-    for (int start = FindFirstInText(text); start > 0; start = FindNextInText())
+    if (useRegex_) {
+        for (int start = FindFirstInText(text); start > 0; start = FindNextInText())
+            results_.push_back(TSynEditSearchResult{start, matchLength_, replacement_});
+        return int(results_.size());
+    }
+    // The plain scan reads the caller's bytes in place: they are not needed after this call, so
+    // what a later FindNextInText sees is an exhausted, empty text.
+    text_.clear();
+    scanned_ = text;
+    position_ = 0;
+    for (int start = NextPlainInText(); start > 0; start = NextPlainInText())
         results_.push_back(TSynEditSearchResult{start, matchLength_, replacement_});
+    scanned_ = text_;
+    position_ = 0;
     return int(results_.size());
 }
 

@@ -55,7 +55,7 @@ public:
     TSynEditSearch& operator=(const TSynEditSearch&) = delete;
 
     [[nodiscard]] const std::string& SearchText() const { return searchText_; }
-    // A different pattern makes the shift table stale and resets the found count.
+    // A different pattern resets the found count.
     void SetSearchText(std::string_view value);
     [[nodiscard]] bool MatchCase() const { return matchCase_; }
     void SetMatchCase(bool value);
@@ -135,6 +135,8 @@ private:
                                         TPoint& foundEnd) const;
     [[nodiscard]] bool FindPieceForward(const TLineRange& range, TPoint& foundStart,
                                         TPoint& foundEnd) const;
+    [[nodiscard]] bool FindPieceBackward(const TLineRange& range, TPoint& foundStart,
+                                         TPoint& foundEnd) const;
     [[nodiscard]] TCheck TryPieceAt(const TLineRange& range, int index, std::string_view line,
                                     int byteX, std::string_view piece, TPoint& foundStart,
                                     TPoint& foundEnd) const;
@@ -146,7 +148,7 @@ private:
     [[nodiscard]] bool FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart,
                                             TPoint& foundEnd);
 
-    void BuildShiftTable();
+    void PreparePattern();
     [[nodiscard]] int NextPlainInText();
     [[nodiscard]] int NextRegexInText();
 
@@ -161,14 +163,13 @@ private:
     std::string replacement_;
     TCharSet identChars_;
 
-    // Buffer search. Positions are 1-based; position_ 0 lies just before the text.
-    std::string text_;
+    // Buffer search. position_ is 0-based: where the next match may start.
+    std::string text_;       // FindFirstInText's copy
+    std::string_view scanned_; // the text the plain scan reads
     std::size_t position_ = 0;
     std::size_t regexNext_ = 1;
     std::size_t patternLength_ = 0;
-    std::array<std::size_t, 256> shift_{};
-    std::size_t lookAt_ = 1;
-    bool shiftValid_ = false;
+    bool patternReady_ = false;
     int foundCount_ = 0;
     int matchLength_ = 0;
 

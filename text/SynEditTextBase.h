@@ -68,6 +68,14 @@ public:
     // The bytes of the lines from `index` on, as many as fit in `out` and exist; returns how
     // many were filled. Long scans read through this: one call per run of lines, not per line.
     [[nodiscard]] virtual int LineBytesRun(int index, std::span<std::string_view> out) const;
+    // -- memory a scanner may read across line breaks
+    // The shared block of memory that holds `bytes` (taken from a line's bytes), or an empty
+    // view. Every byte of it may be read for as long as the lines inside it are unchanged, so
+    // a scan can run over neighbouring lines in it, and over what lies between them, at once.
+    [[nodiscard]] virtual std::string_view BlockHolding(const char* bytes) const {
+        (void)bytes;
+        return {};
+    }
 };
 
 // Splits text into lines: CR, LF, CR LF and LF CR each count as one break; text after the
@@ -215,6 +223,10 @@ public:
     [[nodiscard]] std::string_view LineBytes(int index) const override { return next_->LineBytes(index); }
     [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override {
         return next_->LineBytesRun(index, out);
+    }
+    // -- memory a scanner may read across line breaks
+    [[nodiscard]] std::string_view BlockHolding(const char* bytes) const override {
+        return next_->BlockHolding(bytes);
     }
     [[nodiscard]] bool Utf8() const override { return next_->Utf8(); }
     void SetUtf8(bool value) override { next_->SetUtf8(value); }

@@ -3,8 +3,10 @@
 
 #include "text/SynEditTextBase.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +59,18 @@ public:
 
     [[nodiscard]] TSynManagedStorageMemList& RangeList() { return ranges_; }
     [[nodiscard]] const TSynManagedStorageMemList& RangeList() const { return ranges_; }
+
+    // -- memory a scanner may read across line breaks
+    // The block holding `bytes`, or an empty view when they lie in none (a line of its own).
+    [[nodiscard]] std::string_view BlockHolding(const char* bytes) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(bytes);
+        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), at,
+                                      [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+        if (block == blocks_.begin()) return {};
+        const Block& holder = *std::prev(block);
+        if (at >= Begin(holder) + holder.size) return {};
+        return {holder.bytes.get(), holder.size};
+    }
 
     // 12 bytes a line: the text's address takes 48 bits (all a process's addresses need), the
     // flags the 16 above them, the length 32. Per-line objects are rare, so they live in a
@@ -170,6 +184,10 @@ public:
     void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) override;
     [[nodiscard]] std::string_view LineBytes(int index) const override;
     [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override;
+    // -- memory a scanner may read across line breaks
+    [[nodiscard]] std::string_view BlockHolding(const char* bytes) const override {
+        return memory_.BlockHolding(bytes);
+    }
     [[nodiscard]] std::string ExpandedLine(int index) const override { return Get(index); }
     [[nodiscard]] int LongestLineLength() const override;
     [[nodiscard]] std::int64_t TextStamp() const override { return textStamp_; }
