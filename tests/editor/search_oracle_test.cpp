@@ -179,10 +179,10 @@ void LoadAsFile(TSynEditStringList& store, const std::vector<std::string>& lines
     }
     auto bytes = std::make_unique<char[]>(joined.size());
     std::memcpy(bytes.get(), joined.data(), joined.size());
-    std::vector<std::string_view> views;
+    TSynEditLineRows rows(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
-        views.emplace_back(bytes.get() + starts[i], lines[i].size());
-    store.ReplaceAllLines(std::move(bytes), joined.size(), views);
+        rows.Add(bytes.get() + starts[i], static_cast<std::uint32_t>(lines[i].size()));
+    store.ReplaceAllLines(std::move(bytes), joined.size(), rows);
 }
 
 // Every layout of the same lines the engine must answer alike for.
