@@ -5,9 +5,7 @@
 # typed above it and undone keeps it collapsed and leaves the file as it was after saving.
 # Screenshots are left in $E2E_SHOTS when it is set.
 source "$(dirname "$0")/lib.sh"
-command -v convert >/dev/null && command -v import >/dev/null || { echo "skipped: ImageMagick not installed"; exit 77; }
-shots=${E2E_SHOTS:-$e2e_tmp}
-mkdir -p "$shots"
+need_screenshots
 
 start_x
 file="$e2e_tmp/folds.pas"
@@ -30,26 +28,22 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 
 olive='#808000'
-count() {
-  convert "$1" -alpha off -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 shot_count() {
   import -window root "$shots/$1.png"
-  count "$shots/$1.png" "$olive"
+  colour_pixels "$shots/$1.png" "$olive"
 }
 at_most() { [ "$(shot_count "$1")" -le "$2" ]; }
 at_least() { [ "$(shot_count "$1")" -ge "$2" ]; }
 
 import -window root "$shots/start.png"
-before=$(count "$shots/start.png" "$olive")
+before=$(colour_pixels "$shots/start.png" "$olive")
 [ "$before" -gt 100 ] || fail "the literals are not drawn in olive (see $shots/start.png)"
 
 keys alt+shift+1
 # The tool bar's icons hold a little olive too.
 wait_for at_most folded $((before / 4)) || fail "Alt+Shift+1 left the bodies on screen (see $shots/folded.png)"
 keys alt+shift+0
-base=$(count "$shots/folded.png" "$olive")
+base=$(colour_pixels "$shots/folded.png" "$olive")
 literals=$((before - base)) # what the ten literals draw
 wait_for at_least unfolded $((before - literals / 20)) || fail "Alt+Shift+0 did not show the bodies again (see $shots/unfolded.png)"
 

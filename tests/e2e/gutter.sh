@@ -5,9 +5,7 @@
 # found on screen: the first grey box in the fold column, left of the text.
 # Screenshots are left in $E2E_SHOTS when it is set.
 source "$(dirname "$0")/lib.sh"
-command -v convert >/dev/null && command -v import >/dev/null || { echo "skipped: ImageMagick not installed"; exit 77; }
-shots=${E2E_SHOTS:-$e2e_tmp}
-mkdir -p "$shots"
+need_screenshots
 E2E_SHOT="$shots/failed.png"
 
 start_x

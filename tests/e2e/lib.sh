@@ -64,4 +64,18 @@ wait_for_file() {
     fail "$file holds $(od -c "$file" | head -5), expected $(od -c "$e2e_tmp/expected" | head -5)"
 }
 
+# For scenarios that read the screen: skips without ImageMagick and sets up $shots, where the
+# screenshots go ($E2E_SHOTS when set, so they outlive the run).
+need_screenshots() {
+  command -v convert >/dev/null && command -v import >/dev/null || { echo "skipped: ImageMagick not installed"; exit 77; }
+  shots=${E2E_SHOTS:-$e2e_tmp}
+  mkdir -p "$shots"
+}
+
+# Pixels of COLOUR in the image FILE; the fuzz takes in the cores of smoothed glyphs.
+colour_pixels() {
+  convert "$1" -alpha off -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
 shot() { command -v import >/dev/null && import -window root "$1" 2>/dev/null || true; }

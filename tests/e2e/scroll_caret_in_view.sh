@@ -5,9 +5,7 @@
 # last (a directive, green) and the typed one (a keyword, blue). Screenshots are left in
 # $E2E_SHOTS when it is set.
 source "$(dirname "$0")/lib.sh"
-command -v convert >/dev/null && command -v import >/dev/null || { echo "skipped: ImageMagick not installed"; exit 77; }
-shots=${E2E_SHOTS:-$e2e_tmp}
-mkdir -p "$shots"
+need_screenshots
 
 start_x
 file="$e2e_tmp/big.cpp"
@@ -20,21 +18,16 @@ xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 
 green='#008000'
 blue='#0000FF'
-# Pixels of this colour on the screen; the fuzz takes in the cores of smoothed glyphs, not black.
-count() {
-  convert "$1" -alpha off -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 # True once a new screenshot NAME holds more than LIMIT pixels of COLOUR.
 more_than() {
   import -window root "$shots/$1.png"
-  [ "$(count "$shots/$1.png" "$2")" -gt "$3" ]
+  [ "$(colour_pixels "$shots/$1.png" "$2")" -gt "$3" ]
 }
 
 # The top of the file; the tool bar's icons may hold some of either colour.
 import -window root "$shots/start.png"
-green_before=$(count "$shots/start.png" "$green")
-blue_before=$(count "$shots/start.png" "$blue")
+green_before=$(colour_pixels "$shots/start.png" "$green")
+blue_before=$(colour_pixels "$shots/start.png" "$blue")
 
 keys ctrl+End
 wait_for more_than ctrl_end "$green" $((green_before + 20)) ||
@@ -44,6 +37,6 @@ xdotool key --clearmodifiers --delay 2 --repeat 60 Return
 type_text "return"
 wait_for more_than typed "$blue" $((blue_before + 20)) ||
   fail "the typed line is not on screen (see $shots/typed.png)"
-[ "$(count "$shots/typed.png" "$green")" -le "$green_before" ] ||
+[ "$(colour_pixels "$shots/typed.png" "$green")" -le "$green_before" ] ||
   fail "the old last line is still on screen after 60 more lines (see $shots/typed.png)"
 echo "Ctrl+End and typing at the bottom keep the caret in view: ok"
