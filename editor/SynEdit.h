@@ -554,10 +554,8 @@ public:
     using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
     TGutterClickEvent OnGutterClick;
     void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info);
-    // Whether the fold starting at a line is collapsed, and folding or unfolding it (through
-    // the folded view).
-    [[nodiscard]] virtual bool IsFoldCollapsedAt(int lineNo);
-    virtual void ToggleFoldAt(int lineNo, bool expandOnly);
+    // Whether the fold starting at a line is collapsed.
+    [[nodiscard]] bool IsFoldCollapsedAt(int lineNo);
 
 private:
     void CreateMarksAndGutters();

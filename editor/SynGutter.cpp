@@ -84,11 +84,6 @@ void TCustomSynEdit::GutterClicked(TSynGutterBase& gutter, const TSynEditMouseAc
 
 bool TCustomSynEdit::IsFoldCollapsedAt(int lineNo) { return foldedView_->IsCollapsedAt(lineNo - 1); }
 
-void TCustomSynEdit::ToggleFoldAt(int lineNo, bool expandOnly) {
-    if (foldedView_->IsCollapsedAt(lineNo - 1)) foldedView_->UnFoldAtTextIndex(lineNo - 1);
-    else if (!expandOnly) foldedView_->FoldAtTextIndex(lineNo - 1);
-}
-
 bool TCustomSynEdit::GutterMouseAction(TSynEditMouseActionInfo& info) {
     TSynGutter* gutter = nullptr;
     if (gutter_->Visible() && info.mouseX < TextAreaLeft(false)) gutter = gutter_.get();
