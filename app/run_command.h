@@ -61,8 +61,9 @@ struct TRunCommand {
 // The terminal, "-e", the runner, "--", the program's words and the file as one argument: the
 // terminal gets the runner and its arguments as separate arguments, never one command text, so
 // no shell reads the file name. The program's words are those of the path box; an empty box
-// means the language's default interpreter, else the file itself when it is executable. The
-// program runs in the directory part of the path box.
+// means the language's default interpreter, else the file itself when it is executable; an empty
+// box without a file, or without either, is a problem and starts nothing. The program runs in the
+// directory part of the path box.
 [[nodiscard]] TRunCommand BuildRunCommand(const TRunRequest& request);
 
 // The caption of the Run menu entry: "Run" and the path box's text with its blanks collapsed
