@@ -104,6 +104,8 @@ TEST(Runner, ReportsASignalAMissingProgramAndNoProgram) {
         const char* says;
     } cases[] = {
         {{"--", "/bin/sh", "-c", "kill -9 $$"}, "\n[killed by signal 9] \u2014 press Enter to close"},
+        // Ctrl+C and Ctrl+\ in the terminal reach the runner too: it stays to show the status.
+        {{"--", "/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; echo survived"}, "survived\n\n[exit code 0]"},
         {{"--", "/no/such/program", "a"}, "quillet-run: cannot run /no/such/program: No such file or directory\n\n[exit code 127]"},
         // Without "--" the first argument is still the program, never an option of the runner.
         {{"--version"}, "quillet-run: cannot run --version"},

@@ -44,13 +44,13 @@ names=(
 markers() { find "$e2e_tmp" -name 'PWN*' | head -5; }
 seen_or_marker() { [ -f "$e2e_tmp/seen" ] || [ -n "$(markers)" ]; }
 
-# One run: Run pressed in the window; the file, as an absolute name, must be the one argument
+# One run: F5 or the Run button (HOW) pressed in the window; the file, as an absolute name, must be the one argument
 # that reaches what runs, and no marker may appear.
 run_once() {
-  local what=$1 expected=$2
+  local what=$1 expected=$2 how=$3
   rm -f "$e2e_tmp/seen"
   xdotool windowfocus --sync "$window"
-  xdotool mousemove --window "$window" 253 50 click 1
+  if [ "$how" = F5 ]; then keys F5; else xdotool mousemove --window "$window" 253 50 click 1; fi
   wait_for seen_or_marker || fail "$what: nothing ran: $(cat "$e2e_tmp/quillet.log")"
   [ -z "$(markers)" ] && find_terminal && close_terminal
   [ -z "$(markers)" ] || fail "$what: a command in the file name ran: $(markers)"
@@ -67,12 +67,13 @@ for path in "$bin:$PATH" "$plain"; do
     [[ "$name" == *.sh ]] || chmod +x "$work/$name"
 
     PATH=$path start_quillet -- "$name"
-    run_once "$(printf '%q' "$name") with the path box empty (PATH=$path)" "$work/$name"
+    # F5 while the text has the keyboard.
+    run_once "$(printf '%q' "$name") with the path box empty (PATH=$path)" "$work/$name" F5
     xdotool windowfocus --sync "$window"
     # The path box shares the Run button's row.
     xdotool mousemove --window "$window" 547 50 click 1
     type_text "record"
-    run_once "$(printf '%q' "$name") run by a program (PATH=$path)" "$work/$name"
+    run_once "$(printf '%q' "$name") run by a program (PATH=$path)" "$work/$name" button
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
