@@ -125,6 +125,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     setCentralWidget(central);
     BuildToolBar();
     layout->addWidget(ToolBar1);
+    BuildRunMenu();
     BuildEditor();
     layout->addWidget(Editor, 1);
 
@@ -485,20 +486,7 @@ void TQuillet::btnExitClick() {
     QCoreApplication::quit();
 }
 
-// Language selection and the Run command.
-void TQuillet::btnRunClick() {
-    // A cancelled save dialog lets the program run on the file as it is; a failed save stops it.
-    if (synEdit_->Modified() && !file_save()) return;
-    const char* searchPath = std::getenv("PATH");
-    TRunCommand command = BuildRunCommand(editPath->text().toStdString(),
-                                          AbsoluteFileName(currentFileName_, startDirectory_),
-                                          FindTerminal(searchPath ? searchPath : ""));
-    Process1->SetProgram(std::move(command.program));
-    Process1->SetArguments(std::move(command.arguments));
-    Process1->SetWorkingDirectory(std::move(command.workingDirectory));
-    Process1->StartDetached();
-}
-
+// Language selection; the Run command is in app/editor_run.cpp.
 void TQuillet::editExtChange() { SetHighlightLang(editExt->text().toStdString()); }
 
 // The editing commands call the editor control's operations of the same meaning.

@@ -124,6 +124,12 @@ public:
     QuilletHostWidget* Editor = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
     std::unique_ptr<TProcessLauncher> Process1 = std::make_unique<TDetachedProcessLauncher>();
+    // The Run menu and its one entry (F5), whose caption names the program Run starts.
+    QMenu* MenuRun = nullptr;
+    QAction* MenuRunFile = nullptr;
+    // What the terminal runs to start the program and stay open after it: the runner installed
+    // beside this program; tests may name another.
+    std::string RunnerProgram;
     // The highlighter components the extension table chooses from; they outlive the control.
     std::unique_ptr<TSynCppSyn> SynCppSyn1;
     std::unique_ptr<TSynCssSyn> SynCssSyn1;
@@ -167,6 +173,9 @@ private:
     void BuildToolBar();
     void BuildMenus();
     void BuildEditor();
+    // The Run menu, before Help; its entry follows both boxes of the tool bar.
+    void BuildRunMenu();
+    void UpdateRunEntry();
     void FormCreate(const std::vector<std::string>& arguments);
     // Runs a command of the window; an error it raises is shown and the program goes on. After
     // a file command the editor has the keyboard focus, whatever the command showed.

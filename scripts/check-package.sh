@@ -33,7 +33,7 @@ if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -v '^\./$';
 fi
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/quillet \
+for f in usr/bin/quillet usr/bin/quillet-run \
          usr/share/applications/quillet.desktop \
          usr/share/icons/hicolor/scalable/apps/quillet.svg \
          usr/share/icons/hicolor/{16x16,32x32,48x48,64x64}/apps/quillet.png \
@@ -43,6 +43,10 @@ for f in usr/bin/quillet \
   [ -s "$root/$f" ] || fail "missing $f"
 done
 [ -x "$root/usr/bin/quillet" ] || fail "usr/bin/quillet is not executable"
+[ -x "$root/usr/bin/quillet-run" ] || fail "usr/bin/quillet-run is not executable"
+# The runner Run starts in the terminal hands its arguments on unchanged and reports the status.
+run_out=$(printf '\n' | LC_ALL=C.UTF-8 "$root/usr/bin/quillet-run" -- printf '%s|' 'a b' '$(x)') || true
+[ "$run_out" = 'a b|$(x)|'$'\n''[exit code 0] — press Enter to close' ] || fail "quillet-run says $run_out"
 
 # The command line: no window is opened for any of these.
 bin="$root/usr/bin/quillet"

@@ -2,12 +2,15 @@
 // dialogs and a recording launcher.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -77,6 +80,7 @@ struct TWindow {
         auto l = std::make_unique<test::TFakeLauncher>();
         launcher = l.get();
         window->Process1 = std::move(l);
+        window->RunnerProgram = QUILLET_RUNNER;
     }
     [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return window->SynEdit().Highlighter(); }
     [[nodiscard]] std::string ExtBox() const { return window->editExt->text().toStdString(); }
@@ -261,6 +265,88 @@ TEST(RunCommandTerminal, FirstExecutableOnTheSearchPathElseXterm) {
     EXPECT_EQ(FindTerminal(root + "/plain::" + root + "/subdir:" + root + "/exec"), root + "/exec/x-terminal-emulator");
 }
 
+// The terminal is handed the runner and its arguments as separate arguments: the file, whatever
+// it holds, is one of them, verbatim, and never the only word after "-e", which a terminal
+// would hand to a shell.
+TEST(RunCommandBuild, TheFileIsOneVerbatimArgumentAfterTheRunner) {
+    const std::string hostile[] = {
+        "/d/x;touch PWN;.sh", "/d/x$(touch PWN).sh", "/d/x`touch PWN`.sh", "/d/x'\"touch PWN\"'.sh",
+        "/d/x\ntouch PWN\n.sh", "/d/x|touch PWN.sh", "/d/x&&touch PWN&&.sh", "/d/-x.sh", "/d/--help",
+        "/d/-e", "/d/a b\tc.py", "/d/caf\xe9.pl",
+    };
+    struct Case {
+        const char* pathBox;
+        const char* extension;
+        bool executable;
+        Words program; // between "--" and the file
+        const char* directory;
+    } cases[] = {
+        {"", ".sh", false, {"sh"}, ""},
+        {"", ".py", true, {"python3"}, ""},
+        {"", ".pl", false, {"perl"}, ""},
+        {"", ".pm", false, {"perl"}, ""},
+        {"", ".php", false, {"php"}, ""},
+        {"", "", true, {}, ""},
+        {"", ".txt", true, {}, ""},
+        {"/bin/sh", ".txt", false, {"/bin/sh"}, "/bin"},
+        {"env -i 'my prog'", "", false, {"env", "-i", "my prog"}, ""},
+    };
+    for (const std::string& file : hostile) {
+        for (const Case& c : cases) {
+            const TRunCommand command = BuildRunCommand({c.pathBox, c.extension, file, c.executable, "/usr/bin/xterm", "/opt/q/quillet-run"});
+            EXPECT_TRUE(command.problem.empty()) << file;
+            EXPECT_EQ(command.program, "/usr/bin/xterm");
+            Words expected{"-e", "/opt/q/quillet-run", "--"};
+            expected.insert(expected.end(), c.program.begin(), c.program.end());
+            expected.push_back(file);
+            EXPECT_EQ(command.arguments, expected) << file << " with " << c.pathBox;
+            EXPECT_EQ(command.workingDirectory, c.directory);
+        }
+    }
+    // Nothing to run: a message, and no terminal.
+    for (const TRunRequest& request : {TRunRequest{"", ".txt", "/d/notes.txt", false, "xterm", "r"},
+                                       TRunRequest{"", "", "/d/tool", false, "xterm", "r"},
+                                       TRunRequest{" ", ".py", "", false, "xterm", "r"},
+                                       TRunRequest{"", "", "", false, "xterm", "r"}}) {
+        const TRunCommand command = BuildRunCommand(request);
+        EXPECT_TRUE(command.program.empty());
+        EXPECT_TRUE(command.arguments.empty());
+        EXPECT_NE(command.problem.find("path box"), std::string::npos) << command.problem;
+    }
+    // Without a file but with a program, the program starts alone.
+    EXPECT_EQ(BuildRunCommand({"python3", ".py", "", false, "xterm", "r"}).arguments, (Words{"-e", "r", "--", "python3"}));
+}
+
+TEST(RunCommandBuild, DefaultsCaptionsAndTheRunner) {
+    const std::pair<const char*, const char*> defaults[] = {
+        {".py", "python3"}, {".sh", "sh"}, {".pl", "perl"}, {".pm", "perl"}, {".php", "php"},
+        {".PY", ""},        {".c", ""},    {"", ""},        {"py", ""},      {".tex", ""},
+    };
+    for (const auto& [ext, program] : defaults) EXPECT_EQ(DefaultRunProgram(ext), program) << ext;
+
+    const std::pair<std::pair<const char*, const char*>, const char*> captions[] = {
+        {{"python3", ".sh"}, "Run python3"},
+        {{"", ".sh"}, "Run sh"},
+        {{" \t", ".py"}, "Run python3"},
+        {{"", ".txt"}, "Run"},
+        {{"  /usr/bin/env \t python3  -u ", ""}, "Run /usr/bin/env python3 -u"},
+        {{"/a/very/long/path/to/some/interpreter/binary --flag", ""}, "Run /a/very/long/path/to/some/interpreter/bi\u2026"},
+        {{"/\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ""},
+         "Run /\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},
+    };
+    for (const auto& [boxes, caption] : captions) EXPECT_EQ(RunCaption(boxes.first, boxes.second), caption) << boxes.first;
+
+    EXPECT_EQ(RunnerBeside("/usr/bin/quillet"), "/usr/bin/quillet-run");
+    EXPECT_EQ(RunnerBeside("/quillet"), "/quillet-run");
+    EXPECT_EQ(RunnerBeside("quillet"), "quillet-run");
+    const std::string self = ThisProgramPath();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(self.front(), '/');
+    EXPECT_TRUE(IsExecutableFile(self));
+    EXPECT_FALSE(IsExecutableFile(""));
+    EXPECT_FALSE(IsExecutableFile("/"));
+}
+
 struct TRunCase {
     const char* name;
     std::string pathBox;
@@ -268,27 +354,36 @@ struct TRunCase {
     bool modify = false;    // the text is changed before Run
     std::optional<std::string> saveAnswer; // what the save dialog returns
     bool started = true;
-    Words arguments;        // after "-e"
+    Words arguments;        // after "-e", the runner and "--"
     std::string directory;
     int saveDialogs = 0;
     std::string savedFile;  // holds the change when the program starts
+    int errors = 0;
 };
 
 TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
     const std::string odd = File("-o 'it\" s.py", "print(1)\n");
     const std::string plain = File("run.sh", "echo hi\n");
+    const std::string text = File("notes.txt", "hi\n");
+    const std::string tool = File("tool", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(tool.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(Path("a dir").c_str(), 0700), 0);
     const std::string saved = Path("fresh.py");
     const TRunCase cases[] = {
         {"interpreter", "/usr/bin/python3", odd, false, {}, true, {"/usr/bin/python3", odd}, "/usr/bin", 0, ""},
         {"options", "python3 -u -W 'ignore::x y'", odd, false, {}, true, {"python3", "-u", "-W", "ignore::x y", odd}, "", 0, ""},
-        {"file itself", "", plain, false, {}, true, {plain}, "", 0, ""},
-        {"nothing", "", "", false, {}, true, {}, "", 0, ""},
+        {"default by language", "", plain, false, {}, true, {"sh", plain}, "", 0, ""},
+        {"blank box", " \t ", odd, false, {}, true, {"python3", odd}, "", 0, ""},
+        {"executable itself", "", tool, false, {}, true, {tool}, "", 0, ""},
+        {"no default", "", text, false, {}, false, {}, "", 0, "", 1},
+        {"nothing", "", "", false, {}, false, {}, "", 0, "", 1},
+        {"program alone", "python3", "", false, {}, true, {"python3"}, "", 0, ""},
         {"root program", "/env", plain, false, {}, true, {"/env", plain}, "/", 0, ""},
         {"saved first", "/bin/sh", plain, true, {}, true, {"/bin/sh", plain}, "/bin", 0, plain},
         {"cancelled save", "/bin/sh", "", true, std::nullopt, true, {"/bin/sh"}, "/bin", 1, ""},
         {"named save", "/bin/sh", "", true, saved, true, {"/bin/sh", saved}, "/bin", 1, saved},
-        {"failed save", "/bin/sh", "", true, Path("a dir"), false, {}, "", 1, ""},
+        {"named save, default", "", "", true, saved, true, {"python3", saved}, "", 1, saved},
+        {"failed save", "/bin/sh", "", true, Path("a dir"), false, {}, "", 1, "", 1},
     };
     for (const TRunCase& c : cases) {
         TWindow w(c.file.empty() ? Words{} : Words{c.file});
@@ -298,13 +393,13 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
         w.window->btnRun->click();
 
         EXPECT_EQ(w.dialogs->saveDialogs, c.saveDialogs) << c.name;
-        EXPECT_EQ(w.dialogs->errors.size(), c.started ? 0u : 1u) << c.name;
+        EXPECT_EQ(w.dialogs->errors.size(), std::size_t(c.errors)) << c.name;
         ASSERT_EQ(w.launcher->Starts().size(), c.started ? 1u : 0u) << c.name;
         if (!c.started) continue;
         const test::TFakeLauncher::TStart& start = w.launcher->Starts().front();
         const char* searchPath = std::getenv("PATH");
         EXPECT_EQ(start.program, FindTerminal(searchPath ? searchPath : "")) << c.name;
-        Words expected{"-e"};
+        Words expected{"-e", QUILLET_RUNNER, "--"};
         expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
         EXPECT_EQ(start.arguments, expected) << c.name;
         EXPECT_EQ(start.workingDirectory, c.directory) << c.name;
@@ -312,6 +407,55 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
             EXPECT_EQ(ReadFile(c.savedFile).substr(0, 1), "#") << c.name;
         }
     }
+}
+
+// With nothing to run, the box says what to type and the path box takes the keyboard.
+TEST_F(LangRun, RunWithoutAProgramSaysWhatToType) {
+    TWindow w({File("notes.txt")});
+    w.window->show();
+    w.window->btnRun->click();
+    ASSERT_EQ(w.dialogs->errors.size(), 1u);
+    EXPECT_NE(w.dialogs->errors.front().find("Type the program to run notes.txt with into the path box"), std::string::npos)
+        << w.dialogs->errors.front();
+    EXPECT_TRUE(w.launcher->Starts().empty());
+    EXPECT_EQ(w.window->focusWidget(), w.window->editPath);
+}
+
+// Without its runner Run starts nothing and says which file is missing.
+TEST_F(LangRun, RunWithoutTheRunnerSaysSo) {
+    TWindow w({File("a.sh")});
+    w.window->RunnerProgram = Path("no-runner");
+    w.window->btnRun->click();
+    ASSERT_EQ(w.dialogs->errors.size(), 1u);
+    EXPECT_NE(w.dialogs->errors.front().find(Path("no-runner")), std::string::npos);
+    EXPECT_TRUE(w.launcher->Starts().empty());
+}
+
+// F5 and the Run menu's entry run the same command; the entry names the program it starts.
+TEST_F(LangRun, RunMenuEntryNamesTheProgramAndRuns) {
+    TWindow w({File("a.py")});
+    QAction* entry = w.window->MenuRunFile;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(entry->text(), QStringLiteral("Run python3"));
+    w.window->editPath->setText(QStringLiteral("  /usr/bin/perl   -w "));
+    EXPECT_EQ(entry->text(), QStringLiteral("Run /usr/bin/perl -w"));
+    w.window->editPath->setText(QStringLiteral("a&b"));
+    EXPECT_EQ(entry->text(), QStringLiteral("Run a&&b"));
+    w.window->editPath->clear();
+    w.window->editExt->setText(QStringLiteral(".txt"));
+    EXPECT_EQ(entry->text(), QStringLiteral("Run"));
+    w.window->editExt->setText(QStringLiteral(".sh"));
+    EXPECT_EQ(entry->text(), QStringLiteral("Run sh"));
+    entry->trigger();
+    ASSERT_EQ(w.launcher->Starts().size(), 1u);
+    EXPECT_EQ(w.launcher->Starts().front().arguments, (Words{"-e", QUILLET_RUNNER, "--", "sh", Path("a.py")}));
+    // The menu sits before Help.
+    const QList<QAction*> menus = w.window->menuBar()->actions();
+    const auto run = std::find(menus.begin(), menus.end(), w.window->MenuRun->menuAction());
+    ASSERT_NE(run, menus.end());
+    ASSERT_NE(run + 1, menus.end());
+    EXPECT_EQ((*(run + 1))->text(), QStringLiteral("Help"));
 }
 
 // A name given relative to where the editor started reaches the program absolute, since the
@@ -327,7 +471,7 @@ TEST_F(LangRun, RunMakesARelativeNameAbsolute) {
     w.window->editPath->setText(QStringLiteral("/usr/bin/cat"));
     w.window->btnRun->click();
     ASSERT_EQ(w.launcher->Starts().size(), 1u);
-    EXPECT_EQ(w.launcher->Starts().front().arguments, (Words{"-e", "/usr/bin/cat", Path(name)}));
+    EXPECT_EQ(w.launcher->Starts().front().arguments, (Words{"-e", QUILLET_RUNNER, "--", "/usr/bin/cat", Path(name)}));
 }
 
 TEST_F(LangRun, AFailedStartIsShownAndTheNextRunTriesAgain) {

@@ -110,10 +110,11 @@ struct TMenuEntry {
 TEST(MainWindow, MenusCaptionsAndShortcuts) {
     TQuillet window;
     const QList<QAction*> menus = window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("Run"));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("Help"));
 
     const std::vector<std::vector<TMenuEntry>> expected = {
         {{"MenuItem12", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -136,6 +137,8 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
          {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
          {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)}},
+        // Run with no program in the path box and no language that names one.
+        {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},
          {"MenuItem23", "Forum", {}},
          {"MenuItem24", "-", {}},
