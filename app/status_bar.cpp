@@ -17,6 +17,10 @@
 namespace quillet {
 namespace {
 
+// Changes are gathered for this long before the fields show them: at most this many updates a
+// second while keys repeat, none of them on the key's own way to the screen, and too short a
+// wait to be seen.
+constexpr int kRefreshDelayMs = 30;
 constexpr int kMessageHoldMs = 3000;
 constexpr int kMessageFadeMs = 800;
 // Beyond these a selection's characters are not counted (its lines still are): counting must
@@ -111,10 +115,19 @@ TQuilletStatusBar::TQuilletStatusBar(QStatusBar& bar, TSynEdit& edit) : QObject(
     bar_.addPermanentWidget(Language);
 
     Tabs = field("StatusTabs", QStringLiteral("What the Tab key inserts"));
+    // Fields of a fixed size take new text without laying the bar out again, which would cost
+    // more than the key press itself.
+    const QFontMetrics metrics(Position->font());
+    const auto fix = [&metrics](QLabel* label, const QString& widest) {
+        label->setFixedSize(metrics.horizontalAdvance(widest) + 12, metrics.height() + 2);
+    };
+    fix(Position, QStringLiteral("Ln 9999999, Col 99999"));
+    fix(Mode, QStringLiteral("OVR"));
+    fix(Tabs, QStringLiteral("Tab width: 99"));
 
     refresh_ = new QTimer(this);
     refresh_->setSingleShot(true);
-    refresh_->setInterval(0);
+    refresh_->setInterval(kRefreshDelayMs);
     connect(refresh_, &QTimer::timeout, this, &TQuilletStatusBar::Refresh);
     SetFollowing(true);
     Refresh();
@@ -164,6 +177,8 @@ QString TQuilletStatusBar::Message() const { return message_->text(); }
 void TQuilletStatusBar::ScheduleRefresh() {
     if (!refresh_->isActive()) refresh_->start();
 }
+
+bool TQuilletStatusBar::RefreshPending() const { return refresh_->isActive(); }
 
 void TQuilletStatusBar::Refresh() {
     refresh_->stop();

@@ -47,8 +47,10 @@ public:
     // The message shown now; empty once it has faded.
     [[nodiscard]] QString Message() const;
 
-    // Brings the fields up to date after the current event (several changes, one update).
+    // Brings the fields up to date shortly (the changes of many keys, one update).
     void ScheduleRefresh();
+    // Whether changes wait to be shown.
+    [[nodiscard]] bool RefreshPending() const;
     // Brings the fields up to date now.
     void Refresh();
     // Off, the fields no longer follow the control (for comparisons with and without them).

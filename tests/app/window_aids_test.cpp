@@ -67,7 +67,13 @@ struct Window {
     QString Title() const { return window->windowTitle(); }
     TQuilletStatusBar& Status() const { return window->StatusFields(); }
     // The status bar as the user sees it once the pending events ran.
-    void Settle() const { QApplication::processEvents(); }
+    void Settle() const {
+        QApplication::processEvents();
+        QElapsedTimer deadline;
+        deadline.start();
+        while (Status().RefreshPending() && deadline.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) const {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(window->Editor, &press);
