@@ -135,6 +135,8 @@ public:
     [[nodiscard]] TQuilletStatusBar& StatusFields() const { return *statusFields_; }
     // A short message in the status bar that fades after a few seconds ("Saved notes.txt").
     void ShowStatusMessage(const QString& text);
+    // Where this window stands in the cascade of open windows (0 for the first).
+    [[nodiscard]] int CascadeIndex() const { return cascadeSlot_.Index(); }
     // Shows the keyboard shortcuts window (created on first use).
     void ShowKeyboardShortcuts();
     [[nodiscard]] TShortcutsWindow* ShortcutsWindow() const { return shortcutsWindow_; }

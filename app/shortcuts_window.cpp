@@ -106,12 +106,15 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
         const TSynEditKeyStroke& key = keys.Items(i);
         QString text = QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut()));
         if (key.ShortCut2() != 0) text += QLatin1Char(' ') + QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut2()));
+        const std::optional<std::string> name = CommandValueToName(key.Command());
+        const QString commandName = name ? QString::fromStdString(*name) : QString::number(key.Command());
+        // A menu entry of the same key runs first; say so where it does something else.
         const auto taken = menuKeys.find(text.toLower());
-        if (key.ShortCut2() == 0 && taken != menuKeys.end()) text += QStringLiteral(" (taken by %1)").arg(taken->second);
+        if (key.ShortCut2() == 0 && taken != menuKeys.end() &&
+            !taken->second.endsWith(QStringLiteral(" \u203A ") + ReadableCommandName(commandName)))
+            text += QStringLiteral(" (taken by %1)").arg(taken->second);
         QTreeWidgetItem*& row = rows[key.Command()];
         if (!row) {
-            const std::optional<std::string> name = CommandValueToName(key.Command());
-            const QString commandName = name ? QString::fromStdString(*name) : QString::number(key.Command());
             row = new QTreeWidgetItem(editor, {ReadableCommandName(commandName), text, commandName});
         } else {
             row->setText(1, row->text(1) + QStringLiteral(", ") + text);
@@ -140,8 +143,9 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
     }
 
     Table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Table->header()->setStretchLastSection(true);
     connect(Filter, &QLineEdit::textChanged, this, &TShortcutsWindow::ApplyFilter);
-    resize(720, 560);
+    resize(900, 600);
 }
 
 void TShortcutsWindow::ApplyFilter(const QString& text) {

@@ -24,6 +24,9 @@
 #include <deque>
 #include <fstream>
 #include <set>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "app/editor_unit.h"
 #include "app/shortcuts_window.h"
@@ -360,6 +363,8 @@ TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     EXPECT_EQ(rows[QStringLiteral("ecDeleteWord")], QStringLiteral("Ctrl+T"));
     // A key the menu takes first says so.
     EXPECT_TRUE(rows[QStringLiteral("ecInsertLine")].contains(QStringLiteral("Ctrl+N (taken by File \u203A New)")));
+    // One that does the same says nothing.
+    EXPECT_EQ(rows[QStringLiteral("ecCopy")], QStringLiteral("Ctrl+Insert, Ctrl+C"));
     // The mouse chords include the column selection that desktops leave alone.
     bool ctrlAltDrag = false;
     for (int g = 0; g < shortcuts->Table->topLevelItemCount(); ++g)
@@ -409,14 +414,41 @@ TEST(OpeningGeometry, SixtyPercentCentredAndInsideAnyScreen) {
 }
 
 TEST(OpeningGeometry, WindowsOpenAtTheScreenAndCascade) {
+    // Other test programs may have windows open at the same time: indexes are compared, not fixed.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     Window first;
     Window second;
-    EXPECT_EQ(first.window->geometry(), OpeningGeometry(available, 0));
-    EXPECT_EQ(second.window->geometry(), OpeningGeometry(available, 1));
+    EXPECT_EQ(first.window->geometry(), OpeningGeometry(available, first.window->CascadeIndex()));
+    EXPECT_EQ(second.window->geometry(), OpeningGeometry(available, second.window->CascadeIndex()));
+    EXPECT_NE(first.window->CascadeIndex(), second.window->CascadeIndex());
     second.window.reset();
-    Window third; // takes the place the closed one left
-    EXPECT_EQ(third.window->geometry(), OpeningGeometry(available, 1));
+    Window third;
+    EXPECT_NE(third.window->CascadeIndex(), first.window->CascadeIndex());
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(OpeningGeometry, WindowsOfOtherProcessesKeepTheirPlaces) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string list = folder + "/quillet-windows";
+    const long parent = long(::getppid()), self = long(::getpid());
+    // A process that ended (no such id) left index 0; the running parent holds 1.
+    WriteFile(list, "999999999 0\n" + std::to_string(parent) + " 1\nnot a line\n");
+    auto a = std::make_unique<TCascadeSlot>(folder);
+    TCascadeSlot b(folder);
+    EXPECT_EQ(a->Index(), 0);
+    EXPECT_EQ(b.Index(), 2);
+    EXPECT_EQ(ReadAll(list), std::to_string(parent) + " 1\n" + std::to_string(self) + " 0\n" + std::to_string(self) + " 2\n");
+    a.reset();
+    EXPECT_EQ(ReadAll(list), std::to_string(parent) + " 1\n" + std::to_string(self) + " 2\n");
+    TCascadeSlot c(folder); // the freed index comes back
+    EXPECT_EQ(c.Index(), 0);
 }
 
 } // namespace

@@ -32,6 +32,10 @@ start_x() {
   read -r -t 20 display <"$e2e_tmp/displayfd" || fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
   export DISPLAY=":$display"
   export QT_QPA_PLATFORM=xcb
+  # A runtime folder of the scenario's own: the list of open windows there (their cascade) is
+  # not shared with scenarios running at the same time.
+  export XDG_RUNTIME_DIR="$e2e_tmp/runtime"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORMTHEME
 }
 
