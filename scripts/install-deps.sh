@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick xterm xclip
+  xvfb xauth xdotool x11-apps x11-utils imagemagick xterm xclip
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream man-db
