@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/editor_unit.h"
+#include "app/window_geometry.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
@@ -32,7 +33,8 @@ TEST(MainWindow, GeometryAndCaption) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled \u2014 Quillet"));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(window.geometry()));
-    EXPECT_NEAR(window.geometry().center().x(), available.center().x(), 2);
+    // Windows of test programs running at the same time cascade: this one's index says where.
+    EXPECT_EQ(window.geometry(), OpeningGeometry(available, window.CascadeIndex()));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
 }
 
