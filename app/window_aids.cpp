@@ -1,6 +1,7 @@
 // What tells the user where they are: the caption, the status bar, the tool tips and
 // placeholders, the Edit and Help entries that show the editor's keys, and where the window opens.
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/editor_unit.h"
 #include "app/run_command.h"
@@ -44,6 +46,37 @@ QString PlainCaption(QString text) {
     if (text.endsWith(QChar(0x2026))) text.chop(1);
     return text;
 }
+
+// "Save (Ctrl+S)": the command and the key of the first menu entry whose caption is `name`, or
+// begins with it and a blank ("Run python3" for Run); just the name without such an entry.
+QString ToolTipText(const QMenuBar& menus, const QString& name) {
+    for (QAction* top : menus.actions()) {
+        if (!top->menu()) continue;
+        for (QAction* entry : top->menu()->actions()) {
+            if (entry->isSeparator()) continue;
+            const QString caption = PlainCaption(entry->text());
+            if (caption != name && !caption.startsWith(name + QLatin1Char(' '))) continue;
+            if (entry->shortcut().isEmpty()) continue;
+            return name + QStringLiteral(" (") + entry->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+        }
+    }
+    return name;
+}
+
+// Runs `refresh` before the watched widget shows its tool tip.
+class TToolTipRefresh final : public QObject {
+public:
+    TToolTipRefresh(QObject* parent, std::function<void()> refresh) : QObject(parent), refresh_(std::move(refresh)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) refresh_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> refresh_;
+};
 
 } // namespace
 
@@ -122,21 +155,18 @@ void TQuillet::BuildWindowAids() {
     synEdit_->StatusChangeHandlers().Add(this, {scModified}, [this](TSynStatusChanges) { UpdateCaption(); });
     UpdateCaption();
 
-    // Tool tips name the command and the key of the menu entry with the same caption.
+    // Tool tips name the command and the key of its menu entry; they are written again each time
+    // one is about to show, so an entry added or given a key later is named too.
     const std::pair<QToolButton*, const char*> buttons[] = {
         {btnNew, "New"},   {btnOpen, "Open"}, {btnSave, "Save"}, {btnSaveAs, "Save As"}, {btnUndo, "Undo"},
         {btnRedo, "Redo"}, {btnRun, "Run"},   {btnCut, "Cut"},   {btnCopy, "Copy"},      {btnPaste, "Paste"},
         {btnFind, "Find"}, {btnExit, "Exit"},
     };
     for (const auto& [button, caption] : buttons) {
-        QKeySequence keys;
-        for (QAction* top : menuBar()->actions())
-            if (top->menu())
-                for (QAction* entry : top->menu()->actions())
-                    if (keys.isEmpty() && !entry->isSeparator() && PlainCaption(entry->text()) == QLatin1String(caption))
-                        keys = entry->shortcut();
         const QString name = QString::fromUtf8(caption);
-        button->setToolTip(keys.isEmpty() ? name : name + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        const auto write = [this, button = button, name] { button->setToolTip(ToolTipText(*menuBar(), name)); };
+        write();
+        button->installEventFilter(new TToolTipRefresh(button, write));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,8 +277,14 @@ TEST(ToolBarAids, EveryButtonNamesItsCommandAndKey) {
         {q.btnFind, "Find (Ctrl+F)"},       {q.btnExit, "Exit (Ctrl+Q)"},
     };
     for (const auto& [button, tip] : expected) EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip)) << tip;
-    // Run names the key of its menu entry once it has one.
+    // Run names the key of its menu entry once it has one, also an entry added later whose
+    // caption carries the program ("Run python3").
     EXPECT_TRUE(q.btnRun->toolTip().startsWith(QStringLiteral("Run"))) << q.btnRun->toolTip().toStdString();
+    QAction* run = q.MenuItem1->addAction(QStringLiteral("Run python3"));
+    run->setShortcut(QKeySequence(Qt::Key_F5));
+    QHelpEvent show(QEvent::ToolTip, QPoint(2, 2), q.btnRun->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(q.btnRun, &show);
+    EXPECT_EQ(q.btnRun->toolTip(), QStringLiteral("Run (F5)"));
     for (QToolButton* button : q.ToolBar1->findChildren<QToolButton*>()) EXPECT_FALSE(button->toolTip().isEmpty());
     EXPECT_EQ(q.editPath->placeholderText(), QStringLiteral("program to run, e.g. python3"));
     EXPECT_EQ(q.editExt->placeholderText(), QStringLiteral("language by extension, e.g. .py"));
