@@ -2,7 +2,6 @@
 // batch of changes, so typing does not wait for them.
 #include "app/status_bar.h"
 
-#include <QActionGroup>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +9,9 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <string_view>
 
 #include "editor/SynEdit.h"
 #include "highlight/SynEditHighlighter.h"

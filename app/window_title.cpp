@@ -61,15 +61,16 @@ QString WindowCaption(const std::string& absolutePath, bool unsaved, const std::
     const QString mark = unsaved ? QStringLiteral("\u2022 ") : QString();
     if (absolutePath.empty()) return mark + QStringLiteral("Untitled") + suffix;
     const std::size_t slash = absolutePath.find_last_of('/');
-    std::string name = slash == std::string::npos ? absolutePath : absolutePath.substr(slash + 1);
-    std::string folder = slash == std::string::npos ? std::string() : absolutePath.substr(0, slash);
+    const std::string_view path(absolutePath);
+    const std::string_view name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string_view folder = slash == std::string::npos ? std::string_view() : path.substr(0, slash);
     if (slash == 0) folder = "/";
-    QString shownFolder;
-    const std::string_view homeView = !home.empty() && home.back() == '/' ? std::string_view(home).substr(0, home.size() - 1) : std::string_view(home);
-    if (!homeView.empty() && (folder == homeView || (folder.size() > homeView.size() && folder.compare(0, homeView.size(), homeView) == 0 && folder[homeView.size()] == '/')))
-        shownFolder = QStringLiteral("~") + EscapedFileName(std::string_view(folder).substr(homeView.size()));
-    else
-        shownFolder = EscapedFileName(folder);
+    std::string_view homeFolder(home);
+    if (!homeFolder.empty() && homeFolder.back() == '/') homeFolder.remove_suffix(1);
+    const bool inHome = !homeFolder.empty() && folder.substr(0, homeFolder.size()) == homeFolder &&
+                        (folder.size() == homeFolder.size() || folder[homeFolder.size()] == '/');
+    const QString shownFolder =
+        inHome ? QStringLiteral("~") + EscapedFileName(folder.substr(homeFolder.size())) : EscapedFileName(folder);
     return mark + EscapedFileName(name) + QStringLiteral(" \u2014 ") + shownFolder + suffix;
 }
 
