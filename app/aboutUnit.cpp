@@ -2,6 +2,7 @@
 #include "app/aboutUnit.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +151,15 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void TAboutForm::btnCloseClick() { hide(); }
+
+void TAboutForm::keyPressEvent(QKeyEvent* event) {
+    // Escape closes it as it closes a dialog; the pages leave the key to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCloseClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void TAboutForm::ShowInFront() {
     show();

@@ -23,6 +23,8 @@
 #include "app/findbar.h"
 #include "app/images.h"
 #include "app/run_command.h"
+#include "app/status_bar.h"
+#include "app/window_title.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
@@ -46,11 +48,6 @@
 namespace quillet {
 namespace {
 
-constexpr int kLeft = 324;
-constexpr int kTop = 154;
-constexpr int kWidth = 716;
-constexpr int kHeight = 441;
-
 constexpr int kToolBarHeight = 48;
 constexpr int kButtonWidth = 33;
 constexpr int kButtonHeight = 42;
@@ -59,16 +56,44 @@ constexpr int kSeparatorWidth = 10;
 constexpr int kPathWidth = 134;
 constexpr int kExtWidth = 56;
 constexpr int kIconSize = 46;
+constexpr int kBoxGap = 4;
+constexpr int kBoxPadding = 16;
+
+struct TBoxWidths {
+    int path;
+    int ext;
+};
+
+// The two boxes' widths in `room` pixels: their preferred widths when they fit, else at least
+// their stored widths with the rest shared out, else both shrunk alike; 0 hides a box.
+TBoxWidths BoxWidths(int room, int preferredPath, int preferredExt) {
+    constexpr int kNarrowest = 16;
+    room = std::max(room, 0);
+    if (room >= preferredPath + preferredExt) return {preferredPath, preferredExt};
+    if (room >= kPathWidth + kExtWidth) {
+        const int extra = room - kPathWidth - kExtWidth;
+        const int wantPath = preferredPath - kPathWidth, wantExt = preferredExt - kExtWidth;
+        const int toPath = wantPath + wantExt > 0 ? extra * wantPath / (wantPath + wantExt) : 0;
+        return {kPathWidth + toPath, kExtWidth + (extra - toPath)};
+    }
+    int path = room * kPathWidth / (kPathWidth + kExtWidth);
+    int ext = room - path;
+    if (path < kNarrowest) path = 0;
+    if (ext < kNarrowest) ext = 0;
+    return {path, ext};
+}
 
 // The tool bar keeps the path box, the extension box and the icon at its right end.
 class TToolBarPanel final : public QWidget {
 public:
     using QWidget::QWidget;
 
-    void SetRightControls(QWidget* path, QWidget* ext, QWidget* icon) {
+    // The boxes keep clear of everything up to `lastButton`'s right edge.
+    void SetRightControls(QWidget* path, QWidget* ext, QWidget* icon, QWidget* lastButton) {
         path_ = path;
         ext_ = ext;
         icon_ = icon;
+        lastButton_ = lastButton;
         Place();
     }
 
@@ -83,10 +108,21 @@ private:
         if (!path_) return;
         const int right = width();
         icon_->setGeometry(right - kIconSize, (kToolBarHeight - kIconSize) / 2, kIconSize, kIconSize);
-        ext_->setGeometry(right - kIconSize - kExtWidth, 0, kExtWidth, kToolBarHeight);
-        path_->setGeometry(right - kIconSize - kExtWidth - kPathWidth, 0, kPathWidth, kToolBarHeight);
+        const TBoxWidths widths = BoxWidths(right - kIconSize - (lastButton_->geometry().right() + 1 + kBoxGap),
+                                            PreferredWidth(path_, kPathWidth), PreferredWidth(ext_, kExtWidth));
+        ext_->setGeometry(right - kIconSize - widths.ext, 0, widths.ext, kToolBarHeight);
+        path_->setGeometry(right - kIconSize - widths.ext - widths.path, 0, widths.path, kToolBarHeight);
+        ext_->setVisible(widths.ext > 0);
+        path_->setVisible(widths.path > 0);
     }
 
+    // Wide enough for the box's placeholder, never narrower than its stored width.
+    static int PreferredWidth(QWidget* box, int storedWidth) {
+        const auto* edit = static_cast<QLineEdit*>(box);
+        return std::max(storedWidth, edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + kBoxPadding);
+    }
+
+    QWidget* lastButton_ = nullptr;
     QWidget* path_ = nullptr;
     QWidget* ext_ = nullptr;
     QWidget* icon_ = nullptr;
@@ -153,7 +189,8 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     setTabOrder(editExt, editPath);
     setTabOrder(editPath, Editor);
 
-    setGeometry(kLeft, kTop, kWidth, kHeight);
+    BuildWindowAids();
+    PlaceOnScreen();
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.
     FocusEditor();
@@ -178,6 +215,7 @@ void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
     } catch (const std::exception& error) {
         dialogs_->ShowError(ErrorText(error));
     }
+    UpdateCaption();
     if (fileCommand) FocusEditor();
 }
 
@@ -192,7 +230,10 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
         connect(static_cast<QToolButton*>(sender), &QToolButton::clicked, this, run);
 }
 
-TQuillet::~TQuillet() = default;
+TQuillet::~TQuillet() {
+    // The status bar follows the editor control, which goes before the window's widgets do.
+    delete statusFields_;
+}
 
 void TQuillet::BuildToolBar() {
     auto* toolBar = new TToolBarPanel(centralWidget());
@@ -249,7 +290,7 @@ void TQuillet::BuildToolBar() {
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(ProgramIcon().pixmap(kIconSize, kIconSize));
-    toolBar->SetRightControls(editPath, editExt, Image1);
+    toolBar->SetRightControls(editPath, editExt, Image1, btnExit);
 }
 
 void TQuillet::BuildMenus() {
@@ -406,6 +447,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
         }
     const QString text = DisplayPath(ext);
     if (editExt->text() != text) editExt->setText(text);
+    if (statusFields_) statusFields_->ScheduleRefresh();
 }
 
 bool TQuillet::LoadFile(const std::string& path) {
@@ -422,6 +464,7 @@ bool TQuillet::LoadFile(const std::string& path) {
     }
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
+    TextMatchesFile();
     return true;
 }
 
@@ -432,6 +475,9 @@ bool TQuillet::SaveTo(const std::string& path) {
         dialogs_->ShowError(e.Message());
         return false;
     }
+    TextMatchesFile(true);
+    const std::size_t slash = path.find_last_of('/');
+    ShowStatusMessage(QStringLiteral("Saved ") + EscapedFileName(slash == std::string::npos ? path : path.substr(slash + 1)));
     return true;
 }
 
@@ -448,6 +494,7 @@ void TQuillet::CreateNewFile() {
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
+    TextMatchesFile();
 }
 
 bool TQuillet::file_save() {
@@ -462,6 +509,7 @@ bool TQuillet::file_saveas() {
     if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
+    UpdateCaption();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/window_geometry.h"
 #include "platform/detached_process.h"
 
 class QAction;
@@ -40,6 +41,9 @@ class TSynXMLSyn;
 class TSynHTMLSyn;
 class TSynAnySyn;
 class TSynCustomHighlighter;
+
+class TQuilletStatusBar;
+class TShortcutsWindow;
 
 class TQuillet : public QMainWindow {
     Q_OBJECT
@@ -120,6 +124,23 @@ public:
     QAction* MenuFindPrevious = nullptr;
     QAction* MenuGoToLine = nullptr;
 
+    // Edit menu entries running the editor's own commands; their keys are the editor's, so the
+    // menu only shows them. Help > Keyboard Shortcuts lists every key.
+    QAction* MenuSelectAll = nullptr;
+    QAction* MenuIndentBlock = nullptr;
+    QAction* MenuUnindentBlock = nullptr;
+    QAction* MenuKeyboardShortcuts = nullptr;
+
+    // The status bar's fields (app/status_bar.h).
+    [[nodiscard]] TQuilletStatusBar& StatusFields() const { return *statusFields_; }
+    // A short message in the status bar that fades after a few seconds ("Saved notes.txt").
+    void ShowStatusMessage(const QString& text);
+    // Where this window stands in the cascade of open windows (0 for the first).
+    [[nodiscard]] int CascadeIndex() const { return cascadeSlot_.Index(); }
+    // Shows the keyboard shortcuts window (created on first use).
+    void ShowKeyboardShortcuts();
+    [[nodiscard]] TShortcutsWindow* ShortcutsWindow() const { return shortcutsWindow_; }
+
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
@@ -177,6 +198,14 @@ private:
     void BuildRunMenu();
     void UpdateRunEntry();
     void FormCreate(const std::vector<std::string>& arguments);
+    // Caption, status bar, tool tips, the added menu entries and the opening place (window_aids.cpp).
+    void BuildWindowAids();
+    void PlaceOnScreen();
+    // Shows the file, its folder and its unsaved state in the caption.
+    void UpdateCaption();
+    // The text now matches the file on disk (loaded, or saved when `saved`) or belongs to no
+    // file (new).
+    void TextMatchesFile(bool saved = false);
     // Runs a command of the window; an error it raises is shown and the program goes on. After
     // a file command the editor has the keyboard focus, whatever the command showed.
     void Guarded(void (TQuillet::*command)(), bool fileCommand);
@@ -204,6 +233,13 @@ private:
     // Where the program started: a relative file name from the command line is relative to it.
     std::string startDirectory_;
     bool terminating_ = false;
+    // Edited since it was last loaded, saved or made new; the caption's unsaved mark needs this
+    // and the modified flag, which a save leaves set.
+    bool editedSinceSave_ = false;
+    bool savedSinceLoad_ = false;
+    TQuilletStatusBar* statusFields_ = nullptr;
+    TShortcutsWindow* shortcutsWindow_ = nullptr;
+    TCascadeSlot cascadeSlot_;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
 };
 

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +88,20 @@ TEST_F(AboutTest, BothButtonsOnlyHide) {
 TEST_F(AboutTest, ClosingHidesWithoutDestroying) {
     window_.MenuItem25->trigger();
     EXPECT_TRUE(about_.close());
+    EXPECT_FALSE(about_.isVisible());
+    window_.MenuItem25->trigger();
+    EXPECT_TRUE(about_.isVisible());
+}
+
+TEST_F(AboutTest, EscapeClosesItFromAnyPage) {
+    window_.MenuItem25->trigger();
+    ASSERT_TRUE(about_.isVisible());
+    // The key goes to the page's text box first, as it would with the focus there.
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+    QApplication::sendEvent(about_.Memo4, &shifted);
+    EXPECT_TRUE(about_.isVisible()); // only the bare key closes
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(about_.Memo4, &escape);
     EXPECT_FALSE(about_.isVisible());
     window_.MenuItem25->trigger();
     EXPECT_TRUE(about_.isVisible());

@@ -1,8 +1,11 @@
-// The main window as stored: geometry, tool bar order, menu captions and shortcuts, empty boxes.
+// The main window as built: tool bar order, menu captions and shortcuts, empty boxes, where it opens.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "app/editor_unit.h"
+#include "app/window_geometry.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
@@ -24,8 +28,13 @@ namespace {
 TEST(MainWindow, GeometryAndCaption) {
     TQuillet window;
     EXPECT_EQ(window.objectName(), QStringLiteral("Quillet"));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillet"));
-    EXPECT_EQ(window.geometry(), QRect(324, 154, 716, 441));
+    // The caption names the text ("Untitled" before it has a file); the window opens on the screen
+    // at about 60 % of its free area, centred (window_aids_test.cpp has the details).
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Untitled \u2014 Quillet"));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.geometry()));
+    // Windows of test programs running at the same time cascade: this one's index says where.
+    EXPECT_EQ(window.geometry(), OpeningGeometry(available, window.CascadeIndex()));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
 }
 
@@ -63,15 +72,22 @@ TEST(MainWindow, ToolBarControlsInOrder) {
             EXPECT_FALSE(button->icon().isNull()) << control.name;
             EXPECT_EQ(button->iconSize(), QSize(32, 32)) << control.name;
             EXPECT_TRUE(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
-            EXPECT_TRUE(button->toolTip().isEmpty()) << control.name;
+            EXPECT_FALSE(button->toolTip().isEmpty()) << control.name; // texts: window_aids_test.cpp
         }
     }
     // Path box, extension box and icon sit at the right end, in that order.
     const int right = window.ToolBar1->width();
     EXPECT_EQ(window.Image1->geometry().right() + 1, right);
     EXPECT_EQ(window.Image1->size(), QSize(46, 46));
-    EXPECT_EQ(window.editExt->geometry(), QRect(right - 46 - 56, 0, 56, 48));
-    EXPECT_EQ(window.editPath->geometry(), QRect(right - 46 - 56 - 134, 0, 134, 48));
+    // With room for them, the boxes are at least as wide as stored, and wider to show their
+    // placeholders.
+    const QRect ext = window.editExt->geometry(), path = window.editPath->geometry();
+    EXPECT_EQ(ext.right() + 1, right - 46);
+    EXPECT_EQ(path.right() + 1, ext.left());
+    EXPECT_EQ(ext.height(), 48);
+    EXPECT_EQ(path.height(), 48);
+    EXPECT_GE(ext.width(), 56);
+    EXPECT_GE(path.width(), 134);
     EXPECT_FALSE(window.Image1->pixmap().isNull());
 }
 
@@ -81,8 +97,9 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     const QPoint topLeft = window.Editor->mapTo(&window, QPoint(0, 0));
     EXPECT_EQ(topLeft.x(), 0);
     EXPECT_EQ(topLeft.y(), window.menuBar()->height() + 48);
-    EXPECT_EQ(window.Editor->width(), 716);
-    EXPECT_EQ(topLeft.y() + window.Editor->height(), 441);
+    EXPECT_EQ(window.Editor->width(), window.width());
+    // The status bar runs along the bottom, below the editor.
+    EXPECT_EQ(topLeft.y() + window.Editor->height(), window.height() - window.statusBar()->height());
     // The editor control lives in the area, with the form's settings and one empty line.
     EXPECT_EQ(window.Editor->Events(), static_cast<TControlEvents*>(&window.SynEdit()));
     EXPECT_EQ(window.SynEdit().LineCount(), 1);
@@ -121,7 +138,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem13", "-", {}},
          {"MenuItem14", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
          {"MenuItem16", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-         {"MenuItem17", "Save As", {}},
+         {"MenuItem17", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          {"MenuItem19", "-", {}},
          {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -130,17 +147,23 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem6", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
          {"MenuItem7", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
          {"MenuItem8", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+         {"MenuSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
          {"MenuItem9", "-", {}},
          {"MenuItem10", "Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
          {"MenuItem26", "Replace", QKeySequence(Qt::CTRL | Qt::Key_R)},
          // The find bar's repeat and go-to entries.
          {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
          {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-         {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)}},
+         {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)},
+         // The editor's block indentation.
+         {"MenuBlockLine", "-", {}},
+         {"MenuIndentBlock", "Indent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
+         {"MenuUnindentBlock", "Unindent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},
          {"MenuItem23", "Forum", {}},
+         {"MenuKeyboardShortcuts", "Keyboard Shortcuts", {}},
          {"MenuItem24", "-", {}},
          {"MenuItem25", "About", QKeySequence(Qt::Key_F1)}}};
     for (std::size_t m = 0; m < expected.size(); ++m) {

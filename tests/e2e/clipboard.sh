@@ -18,7 +18,7 @@ start_quillet "$first"
 first_window=$window
 "$QUILLET_BIN" "$second" >"$e2e_tmp/second.log" 2>&1 &
 second_pid=$!
-other_window() { xdotool search --onlyvisible --name '^Quillet$' | grep -vx "$first_window" | head -1; }
+other_window() { xdotool search --onlyvisible --name ' — Quillet$' | grep -vx "$first_window" | head -1; }
 has_other_window() { test -n "$(other_window)"; }
 wait_for has_other_window || fail "no second window: $(cat "$e2e_tmp/second.log")"
 second_window=$(other_window)

@@ -21,16 +21,21 @@ for tool in Xvfb xdotool; do
 done
 [ -x "${QUILLET_BIN:-}" ] || { echo "QUILLET_BIN does not name the program" >&2; exit 1; }
 
-# Starts Xvfb on a free display it picks itself and waits until it accepts clients.
+# Starts Xvfb on a free display it picks itself and waits until it accepts clients. The window
+# opens at 60 % of the screen, which leaves room for the thirty lines the scenarios show.
 start_x() {
   mkfifo "$e2e_tmp/displayfd"
-  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$e2e_tmp/displayfd" \
+  Xvfb -displayfd 3 -noreset -screen 0 1600x1000x24 -nolisten tcp 3>"$e2e_tmp/displayfd" \
     >"$e2e_tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local display=""
   read -r -t 20 display <"$e2e_tmp/displayfd" || fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
   export DISPLAY=":$display"
   export QT_QPA_PLATFORM=xcb
+  # A runtime folder of the scenario's own: the list of open windows there (their cascade) is
+  # not shared with scenarios running at the same time.
+  export XDG_RUNTIME_DIR="$e2e_tmp/runtime"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORMTHEME
 }
 
@@ -39,7 +44,8 @@ start_x() {
 start_quillet() {
   "$QUILLET_BIN" "$@" >"$e2e_tmp/quillet.log" 2>&1 &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillet$' | head -1) ||
+  # Every caption of the main window ends in " — Quillet" ("Untitled — Quillet", "notes.txt — ~ — Quillet").
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name ' — Quillet$' | head -1) ||
     fail "no Quillet window appeared: $(cat "$e2e_tmp/quillet.log")"
   xdotool windowfocus --sync "$window"
 }

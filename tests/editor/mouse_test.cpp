@@ -186,6 +186,8 @@ TEST(MouseInput, ClicksAndDragsSelect) {
         {"drag across lines", {{Drag, {3, 1}, {4, 2}, 0, 1}}, {4, 2}, "pha beta gamma\nsec"},
         {"drag backwards", {{Drag, {7, 2}, {1, 1}, 0, 1}}, {1, 1}, "alpha beta gamma\nsecond"},
         {"alt+drag selects a column", {{Drag, {2, 1}, {5, 2}, ssAlt, 1}}, {5, 2}, "lph\neco"},
+        // The chord for desktops that keep Alt+drag for moving windows.
+        {"ctrl+alt+drag selects a column", {{Drag, {2, 1}, {5, 2}, ssCtrl | ssAlt, 1}}, {5, 2}, "lph\neco"},
         {"alt+shift+click extends in column mode",
          {{Click, {2, 1}, {}, 0, 1}, {Click, {5, 2}, {}, ssShift | ssAlt, 1}}, {5, 2}, "lph\neco"},
     };

@@ -1,0 +1,210 @@
+// What tells the user where they are: the caption, the status bar, the tool tips and
+// placeholders, the Edit and Help entries that show the editor's keys, and where the window opens.
+#include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <functional>
+
+#include "app/editor_unit.h"
+#include "app/run_command.h"
+#include "app/shortcuts_window.h"
+#include "app/status_bar.h"
+#include "app/window_title.h"
+#include "editor/SynEdit.h"
+#include "highlight/SynHighlighterAny.h"
+#include "highlight/SynHighlighterBat.h"
+#include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterTeX.h"
+#include "highlight/SynHighlighterUNIXShellScript.h"
+#include "highlight/SynHighlighterVB.h"
+#include "highlight/SynHighlighterXML.h"
+#include "platform/qt/hostwidget.h"
+
+namespace quillet {
+namespace {
+
+// A menu entry's caption without accelerator marks or a trailing ellipsis.
+QString PlainCaption(QString text) {
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QChar(0x2026))) text.chop(1);
+    return text;
+}
+
+// "Save (Ctrl+S)": the command and the key of the first menu entry whose caption is `name`, or
+// begins with it and a blank ("Run python3" for Run); just the name without such an entry.
+QString ToolTipText(const QMenuBar& menus, const QString& name) {
+    for (QAction* top : menus.actions()) {
+        if (!top->menu()) continue;
+        for (QAction* entry : top->menu()->actions()) {
+            if (entry->isSeparator()) continue;
+            const QString caption = PlainCaption(entry->text());
+            if (caption != name && !caption.startsWith(name + QLatin1Char(' '))) continue;
+            if (entry->shortcut().isEmpty()) continue;
+            return name + QStringLiteral(" (") + entry->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+        }
+    }
+    return name;
+}
+
+// Runs `refresh` before the watched widget shows its tool tip.
+class TToolTipRefresh final : public QObject {
+public:
+    TToolTipRefresh(QObject* parent, std::function<void()> refresh) : QObject(parent), refresh_(std::move(refresh)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) refresh_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> refresh_;
+};
+
+} // namespace
+
+void TQuillet::BuildWindowAids() {
+    // Edit: the editor's own Select All and block indentation. Their keys belong to the editor
+    // control; a shortcut limited to the open menu shows them without taking them from it.
+    auto editorEntry = [this](const char* name, const QString& caption, const QKeySequence& keys,
+                              TSynEditorCommand command) {
+        auto* action = new QAction(caption, MenuItem2);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            synEdit_->ExecuteCommand(command);
+            FocusEditor();
+        });
+        return action;
+    };
+    MenuSelectAll = editorEntry("MenuSelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), ecSelectAll);
+    MenuItem2->insertAction(MenuItem9, MenuSelectAll);
+    MenuIndentBlock = editorEntry("MenuIndentBlock", QStringLiteral("Indent Block"),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), ecBlockIndent);
+    MenuUnindentBlock = editorEntry("MenuUnindentBlock", QStringLiteral("Unindent Block"),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), ecBlockUnindent);
+    MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuBlockLine"));
+    MenuItem2->addAction(MenuIndentBlock);
+    MenuItem2->addAction(MenuUnindentBlock);
+    // Save As gets the key peers give it; the editor binds nothing to it.
+    MenuItem17->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+
+    MenuKeyboardShortcuts = new QAction(QStringLiteral("Keyboard Shortcuts"), MenuItem21);
+    MenuKeyboardShortcuts->setObjectName(QStringLiteral("MenuKeyboardShortcuts"));
+    MenuItem21->insertAction(MenuItem24, MenuKeyboardShortcuts);
+    connect(MenuKeyboardShortcuts, &QAction::triggered, this, &TQuillet::ShowKeyboardShortcuts);
+
+    // The boxes say what they are for.
+    editPath->setPlaceholderText(QStringLiteral("program to run, e.g. python3"));
+    editPath->setToolTip(QStringLiteral("Program to run on the file with Run, e.g. python3 or /usr/bin/perl"));
+    editExt->setPlaceholderText(QStringLiteral("language by extension, e.g. .py"));
+    editExt->setToolTip(QStringLiteral("Language of the highlighting, by extension, e.g. .py or .cpp"));
+
+    // Status bar.
+    statusFields_ = new TQuilletStatusBar(*statusBar(), *synEdit_);
+    std::vector<TQuilletStatusBar::TLanguage> languages = {
+        {QStringLiteral("Python"), QStringLiteral(".py"), SynPythonSyn1.get()},
+        {QStringLiteral("C and C++"), QStringLiteral(".cpp"), SynCppSyn1.get()},
+        {QStringLiteral("CSS"), QStringLiteral(".css"), SynCssSyn1.get()},
+        {QStringLiteral("HTML"), QStringLiteral(".html"), SynHTMLSyn1.get()},
+        {QStringLiteral("XML"), QStringLiteral(".xml"), SynXMLSyn1.get()},
+        {QStringLiteral("Visual Basic"), QStringLiteral(".vb"), SynVBSyn1.get()},
+        {QStringLiteral("SQL"), QStringLiteral(".sql"), SynSQLSyn1.get()},
+        {QStringLiteral("Batch file"), QStringLiteral(".bat"), SynBatSyn1.get()},
+        {QStringLiteral("Pascal"), QStringLiteral(".pas"), SynFreePascalSyn1.get()},
+        {QStringLiteral("INI file"), QStringLiteral(".ini"), SynIniSyn1.get()},
+        {QStringLiteral("Java"), QStringLiteral(".java"), SynJavaSyn1.get()},
+        {QStringLiteral("Perl"), QStringLiteral(".pl"), SynPerlSyn1.get()},
+        {QStringLiteral("PHP"), QStringLiteral(".php"), SynPHPSyn1.get()},
+        {QStringLiteral("TeX"), QStringLiteral(".tex"), SynTeXSyn1.get()},
+        {QStringLiteral("Shell script"), QStringLiteral(".sh"), SynUNIXShellScriptSyn1.get()},
+        {QStringLiteral("Ixo"), QStringLiteral(".ixo"), SynIxoSyn1.get()},
+    };
+    // Choosing a language writes its extension into the box, which selects the highlighter.
+    statusFields_->SetLanguages(std::move(languages), [this](const QString& extension) {
+        editExt->setText(extension);
+        FocusEditor();
+    });
+
+    // The caption follows the file name and unsaved changes: the first edit after a load or save
+    // sets the mark, and the modified flag going back clears it.
+    synEdit_->TextBuffer().Subscribe(TSynNotifyKind::TextEdited, this,
+                                     TLineEditHandler([this](TSynEditStrings*, int, int, int, int, std::string_view) {
+                                         if (editedSinceSave_) return;
+                                         editedSinceSave_ = true;
+                                         UpdateCaption();
+                                     }));
+    synEdit_->StatusChangeHandlers().Add(this, {scModified}, [this](TSynStatusChanges) { UpdateCaption(); });
+    UpdateCaption();
+
+    // Tool tips name the command and the key of its menu entry; they are written again each time
+    // one is about to show, so an entry added or given a key later is named too.
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {btnNew, "New"},   {btnOpen, "Open"}, {btnSave, "Save"}, {btnSaveAs, "Save As"}, {btnUndo, "Undo"},
+        {btnRedo, "Redo"}, {btnRun, "Run"},   {btnCut, "Cut"},   {btnCopy, "Copy"},      {btnPaste, "Paste"},
+        {btnFind, "Find"}, {btnExit, "Exit"},
+    };
+    for (const auto& [button, caption] : buttons) {
+        const QString name = QString::fromUtf8(caption);
+        const auto write = [this, button = button, name] { button->setToolTip(ToolTipText(*menuBar(), name)); };
+        write();
+        button->installEventFilter(new TToolTipRefresh(button, write));
+    }
+}
+
+void TQuillet::PlaceOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    setGeometry(OpeningGeometry(screen->availableGeometry(), cascadeSlot_.Index()));
+}
+
+void TQuillet::UpdateCaption() {
+    const std::string home = [] {
+        const char* value = std::getenv("HOME");
+        return std::string(value ? value : "");
+    }();
+    // Until the first save the modified flag tells exactly whether the text differs from the file
+    // (undoing every edit clears it); a save leaves the flag as it was, so after one the mark
+    // stays from the first edit on.
+    const bool unsaved = editedSinceSave_ && (synEdit_->Modified() || savedSinceLoad_);
+    const std::string path = currentFileName_.empty() ? std::string() : AbsoluteFileName(currentFileName_, startDirectory_);
+    const QString caption = WindowCaption(path, unsaved, home);
+    if (windowTitle() != caption) setWindowTitle(caption);
+}
+
+void TQuillet::TextMatchesFile(bool saved) {
+    editedSinceSave_ = false;
+    savedSinceLoad_ = saved;
+    UpdateCaption();
+}
+
+void TQuillet::ShowStatusMessage(const QString& text) {
+    if (statusFields_) statusFields_->ShowMessage(text);
+}
+
+void TQuillet::ShowKeyboardShortcuts() {
+    if (!shortcutsWindow_) shortcutsWindow_ = new TShortcutsWindow(synEdit_->Keystrokes(), *menuBar(), this);
+    shortcutsWindow_->show();
+    shortcutsWindow_->raise();
+    shortcutsWindow_->activateWindow();
+}
+
+} // namespace quillet
