@@ -27,7 +27,7 @@ const char* const kText = "program p;\n"
                           "end.\n";
 
 // A control whose every gutter part has something to draw: a bookmark, an edited line, fold
-// buttons (one collapsed), and a keyword frame under the caret.
+// buttons (one collapsed, so the text shows its marker), and a keyword frame under the caret.
 struct Busy {
     TFakeHost host;
     TSynEdit edit{host};
@@ -82,20 +82,26 @@ TEST(CanvasState, EveryGutterPartGivesBackTheStateItFound) {
 
 TEST(CanvasState, LinesOfTheTextAreaAreDrawnWithoutSmoothing) {
     Busy b;
+    // Ctrl over the `x` of line 4: a link, underlined after the text is painted.
+    b.edit.MouseMove(ssCtrl, b.edit.TextAreaLeft(true) + 4 * 8 + 2, 3 * kRow + kRow / 2);
+    ASSERT_TRUE(b.edit.MarkupCtrlMouse().IsMouseOverLink());
     TRecordingCanvas canvas({0, 0, 640, 320});
     b.edit.Paint(canvas, {0, 0, 640, 320});
     const int textLeft = b.edit.TextAreaLeft(false);
     int textLines = 0;
     int frameLines = 0;
+    int underlines = 0;
     for (const TCanvasCall& call : canvas.Calls()) {
         if (call.op != TCanvasOp::Line && call.op != TCanvasOp::Polyline) continue;
         if (call.points[0].x < textLeft) continue;
         ++textLines;
         frameLines += call.color == clRed;
+        underlines += call.color == clBlue;
         EXPECT_FALSE(call.antialiasing) << "line at (" << call.points[0].x << ", " << call.points[0].y << ")";
         EXPECT_EQ(call.penWidth, 1);
     }
     EXPECT_GE(frameLines, 8); // four sides around `begin` and `end.`
+    EXPECT_EQ(underlines, 1);
     EXPECT_GT(textLines, frameLines); // the margin and the folded block's marker too
 }
 
