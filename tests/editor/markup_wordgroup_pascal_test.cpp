@@ -39,6 +39,13 @@ type
     X, Y: Integer;
   end;
 
+  TNode = class(TObject)
+  strict private
+    FNext: TNode;
+  public
+    property Next: TNode read FNext;
+  end;
+
 implementation
 
 procedure Later; forward;
@@ -208,10 +215,14 @@ const TCase kCases[] = {
     {"class with sections, caret on its end", kUnit, "virtual;\n  e|nd;",
      {"TShape = [class]", "virtual;\n  [end];"}},
     {"class with sections, caret on private", kUnit, "  |private", {}},
-    {"class with sections, caret on public", kUnit, "  pub|lic", {}},
+    {"class with sections, caret on public", kUnit, "  pub|lic\n    constructor", {}},
     {"class without sections", kUnit, "TPlain = |class", {"TPlain = [class]", "FValue: Integer;\n  [end];"}},
     {"class without sections, caret on its end", kUnit, "FValue: Integer;\n  |end;",
      {"TPlain = [class]", "FValue: Integer;\n  [end];"}},
+    {"class with strict private, caret on class", kUnit, "TNode = |class(TObject)",
+     {"TNode = [class](TObject)", "read FNext;\n  [end];"}},
+    {"class with strict private, caret on its end", kUnit, "read FNext;\n  |end;",
+     {"TNode = [class](TObject)", "read FNext;\n  [end];"}},
     {"record", kUnit, "= |record", {"= [record]", "X, Y: Integer;\n  [end];"}},
     {"record end", kUnit, "X, Y: Integer;\n  en|d;", {"= [record]", "X, Y: Integer;\n  [end];"}},
     {"case", kUnit, "|case i of", {"[case] i of", "k := kSmall;\n    [end];"}},
