@@ -86,6 +86,8 @@ void TSynEditMarkupCtrlMouseLink::PaintUnderline(TCanvas& canvas) {
     if (row < 0 || row >= owner_.VisibleRows()) return;
     const int y = (row + 1) * owner_.LineHeight() - 1;
     TSynTextAreaPainter& painter = owner_.Painter();
+    TCanvasStateGuard restore(canvas);
+    canvas.SetAntialiasing(false);
     canvas.SetPen(MarkupInfo().Foreground(), psSolid, 1);
     canvas.Line({painter.ColumnToX(linkStartCell_), y}, {painter.ColumnToX(linkEndCell_) - 1, y});
 }

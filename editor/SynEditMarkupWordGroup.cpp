@@ -35,8 +35,13 @@ bool OpenAcross(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& n, int li
            hl.LineEndLevel(line) >= inside;
 }
 
+// Partners are found by nesting level, not by counting keywords: a highlighter may close a block
+// without a keyword of its own (a declaration section ended by the `begin` that follows it), and
+// such a block leaves an opening node with no closing one. The block an opening node starts
+// lives above its NestLevelBefore; the first node after it that brings the nesting back to that
+// level ends it.
 std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& open, int lineCount) {
-    int depth = 0;
+    const int outside = open.NestLevelBefore;
     int scanned = 0;
     for (int line = open.Line; line < lineCount && scanned < kMaxScannedLines; ++line) {
         if (line > open.Line && OpenAcross(hl, open, line)) continue;
@@ -44,17 +49,19 @@ std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl, const T
         for (const TSynFoldNodeInfo& n : NodesOf(hl, line)) {
             if (line == open.Line && n.Index <= open.Index) continue;
             if (n.Group != open.Group) continue;
-            if (Opens(n))
-                ++depth;
-            else if (Closes(n) && depth-- == 0)
-                return n;
+            if (Closes(n) && n.NestLevelAfter <= outside) {
+                if (n.NestLevelAfter == outside) return n;
+                return std::nullopt;
+            }
+            // Something opens beside the block: it ended without a keyword.
+            if (Opens(n) && n.NestLevelBefore <= outside) return std::nullopt;
         }
     }
     return std::nullopt;
 }
 
 std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& close) {
-    int depth = 0;
+    const int outside = close.NestLevelAfter;
     int scanned = 0;
     for (int line = close.Line; line >= 0 && scanned < kMaxScannedLines; --line) {
         // The line before a closed block's line still holds it open at its end.
@@ -66,10 +73,12 @@ std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TS
             const TSynFoldNodeInfo& n = *it;
             if (line == close.Line && n.Index >= close.Index) continue;
             if (n.Group != close.Group) continue;
-            if (Closes(n))
-                ++depth;
-            else if (Opens(n) && depth-- == 0)
-                return n;
+            if (Opens(n) && n.NestLevelBefore <= outside) {
+                if (n.NestLevelBefore == outside) return n;
+                return std::nullopt;
+            }
+            // An earlier block at the same level ended here: ours opened after it, without a keyword.
+            if (Closes(n) && n.NestLevelAfter <= outside) return std::nullopt;
         }
     }
     return std::nullopt;
@@ -141,10 +150,9 @@ void TSynEditMarkupWordGroup::Update(bool force) {
         owner_.ScanPendingHighlight();
         hl->SetActiveLines(&owner_.TextBuffer());
         const int line = caret.y - 1;
-        const int count = hl->FoldNodeCount(line, {sfaMarkup});
-        for (int i = 0; i < count; ++i) {
-            const TSynFoldNodeInfo node = hl->FoldNodeAt(line, i, {sfaMarkup});
-            if (node.TokenTo < caret.x - 1) continue;
+        // All nodes, not only the framed kinds: the searches compare positions among all of them.
+        for (const TSynFoldNodeInfo& node : NodesOf(*hl, line)) {
+            if (!node.Actions.Contains(sfaMarkup) || node.TokenTo < caret.x - 1) continue;
             if (node.Actions.Contains(sfaInvalid) || caret.x - 1 < node.TokenFrom) break;
             std::optional<TSynFoldNodeInfo> partner;
             if (Opens(node))
@@ -152,7 +160,9 @@ void TSynEditMarkupWordGroup::Update(bool force) {
             else if (Closes(node))
                 partner = FindOpen(*hl, node);
             // A block left open closes at the end of the text with no keyword to frame.
-            if (partner && !partner->Actions.Contains(sfaLastLineClose) && partner->TokenTo > partner->TokenFrom) {
+            // A partner must be a framed keyword itself (not a `forward`, not a section's end).
+            if (partner && partner->Actions.Contains(sfaMarkup) && !partner->Actions.Contains(sfaLastLineClose) &&
+                partner->TokenTo > partner->TokenFrom) {
                 const bool openFirst = Opens(node);
                 const TSynFoldNodeInfo& open = openFirst ? node : *partner;
                 const TSynFoldNodeInfo& close = openFirst ? *partner : node;

@@ -111,6 +111,9 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
         marginDrawn_ = clip.left <= marginX_ && marginX_ <= clip.right;
         marginX_ = std::min(marginX_, clip.right);
     }
+    // Frames, margin and dividers are one-pixel lines in their exact colour.
+    TCanvasStateGuard restore(canvas);
+    canvas.SetAntialiasing(false);
     canvas.SetPen(edit_.RightEdgeColor(), psSolid, 1);
 
     outerLeft_ = clip.left;

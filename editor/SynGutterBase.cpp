@@ -245,7 +245,11 @@ void TSynGutterBase::Paint(TCanvas& canvas, const TRect& clip, int firstRow, int
         if (x >= clip.right) break;
         if (!p->Visible()) continue;
         const TRect rect{x, clip.top, std::min(x + p->Width(), clip.right), clip.bottom};
-        if (rect.right > clip.left && rect.right > rect.left) p->Paint(canvas, rect, firstRow, lastRow);
+        if (rect.right > clip.left && rect.right > rect.left) {
+            // Whatever a part switches for its drawing, the next part and the text find as it was.
+            TCanvasStateGuard restore(canvas);
+            p->Paint(canvas, rect, firstRow, lastRow);
+        }
         x = x + p->Width();
     }
 }

@@ -17,6 +17,7 @@ void TSynGutterChanges::Paint(TCanvas& canvas, const TRect& rect, int firstRow, 
     TCustomSynEdit& edit = Edit();
     const int lineHeight = edit.LineHeight();
     const int x = left_ + width_ / 2;
+    TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     for (int row = firstRow; row <= lastRow; ++row) {
         const int lineNo = edit.RowMap().LineOfRow(row);
@@ -26,7 +27,6 @@ void TSynGutterChanges::Paint(TCanvas& canvas, const TRect& rect, int firstRow, 
         canvas.SetPen(state == TSynLineState::slsUnsaved ? ModifiedColor() : SavedColor(), psSolid, width_);
         canvas.Line({x, row * lineHeight}, {x, (row + 1) * lineHeight});
     }
-    canvas.SetAntialiasing(true);
 }
 
 } // namespace quillet

@@ -106,6 +106,7 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
     const int centerX = (boxLeft - 1 + boxLeft + boxSize) / 2;
     const int right = left_ + width_;
     const TColor foreground = markupInfo_.Foreground();
+    TCanvasStateGuard restore(canvas);
     canvas.SetPen(foreground, psSolid, 1);
     // A fold ending just above leaves a gap before the tree line goes on.
     int lineOffset = 0;
@@ -148,10 +149,12 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
             TPenStyle frameStyle = psSolid;
             if (info.classes.Contains(fncHighlighterEx)) frameStyle = psDot;
             else if (info.classes.Contains(fncBlockSelection)) frameStyle = psDash;
-            canvas.SetAntialiasing(false);
-            DrawButton(canvas, info.kind, box, info.buttonOfLineAbove, pen, frameStyle);
+            {
+                TCanvasStateGuard button(canvas);
+                canvas.SetAntialiasing(false);
+                DrawButton(canvas, info.kind, box, info.buttonOfLineAbove, pen, frameStyle);
+            }
             canvas.SetPen(foreground, psSolid, 1);
-            canvas.SetAntialiasing(true);
             break;
         }
         }

@@ -35,6 +35,7 @@ void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, 
     // A ribbon with a notch at its foot.
     const std::array<TPoint, 5> ribbon{TPoint{l, t}, TPoint{r, t}, TPoint{r, b}, TPoint{(l + r) / 2, b - notch},
                                        TPoint{l, b}};
+    TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     canvas.SetPen(kGlyphOutline, psSolid, 1);
     canvas.Polygon(ribbon, kGlyphFill);
@@ -44,7 +45,6 @@ void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, 
     drawer.SetFrameColor(clNone);
     const int textTop = t + (glyphHeight - notch - drawer.CharHeight()) / 2;
     drawer.DrawCells(l + (glyphWidth - charWidth + 1) / 2, textTop, etoClipped, {l + 1, t + 1, r, b - notch + 1}, digit);
-    canvas.SetAntialiasing(true);
 }
 
 bool TSynGutterMarks::DrawMark(TCanvas& canvas, const TSynEditMark& mark, const TRect& cell) {

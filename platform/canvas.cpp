@@ -1,7 +1,14 @@
-// UTF-8 decoding and encoding shared by the canvas backends and their doubles.
+// UTF-8 decoding and encoding shared by the canvas backends and their doubles, and the state guard.
 #include "platform/canvas.h"
 
 namespace quillet {
+
+TCanvasStateGuard::~TCanvasStateGuard() {
+    // Only what changed: a guard around a part that touched nothing costs no calls.
+    if (canvas_.Antialiasing() != antialiasing_) canvas_.SetAntialiasing(antialiasing_);
+    if (!(canvas_.Pen() == pen_)) canvas_.SetPen(pen_.color, pen_.style, pen_.width);
+    if (!(canvas_.ClipRect() == clip_)) canvas_.SetClipRect(clip_);
+}
 
 int DecodeUtf8(std::string_view utf8, std::size_t index, char32_t& codePoint) {
     if (index >= utf8.size()) return 0;

@@ -67,6 +67,14 @@ struct TImage {
     [[nodiscard]] bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// The pen Line, Polyline, Polygon and FrameRect draw with.
+struct TCanvasPen {
+    TColor color = clBlack;
+    TPenStyle style = psSolid;
+    int width = 1;
+    friend bool operator==(const TCanvasPen&, const TCanvasPen&) = default;
+};
+
 // All coordinates are client pixels of the control. Colours may be system colours (resolved by
 // the backend); clNone draws nothing.
 class TCanvas {
@@ -81,6 +89,7 @@ public:
 
     // The pen used by Line, Polyline, Polygon and FrameRect.
     virtual void SetPen(TColor color, TPenStyle style = psSolid, int width = 1) = 0;
+    [[nodiscard]] virtual TCanvasPen Pen() const = 0;
     // The end point is not drawn, so that consecutive lines do not overlap.
     virtual void Line(TPoint from, TPoint to) = 0;
     // Every point is drawn, the last one included.
@@ -104,8 +113,28 @@ public:
 
     virtual void DrawImage(int x, int y, const TImage& image) = 0;
 
-    // Smoothing of lines and shapes (text follows the font's quality).
+    // Smoothing of lines and shapes (text follows the font's quality). Off on a new canvas.
+    // Lines along a pixel row or column stay one crisp pen width wide either way.
     virtual void SetAntialiasing(bool on) = 0;
+    [[nodiscard]] virtual bool Antialiasing() const = 0;
+};
+
+// Gives the canvas back, when it goes out of scope, the pen, smoothing and clip rectangle it had
+// when the guard was made: whoever paints next finds the state it expects, whatever a part
+// switched for its own drawing and however it left.
+class TCanvasStateGuard {
+public:
+    explicit TCanvasStateGuard(TCanvas& canvas)
+        : canvas_(canvas), pen_(canvas.Pen()), clip_(canvas.ClipRect()), antialiasing_(canvas.Antialiasing()) {}
+    ~TCanvasStateGuard();
+    TCanvasStateGuard(const TCanvasStateGuard&) = delete;
+    TCanvasStateGuard& operator=(const TCanvasStateGuard&) = delete;
+
+private:
+    TCanvas& canvas_;
+    TCanvasPen pen_;
+    TRect clip_;
+    bool antialiasing_;
 };
 
 // Decodes one code point from utf8 at index; invalid or truncated sequences yield U+FFFD

@@ -132,7 +132,11 @@ public:
     }
     [[nodiscard]] TRect ClipRect() const override { return clip_; }
     void FillRect(const TRect&, TColor) override { ++calls_; }
-    void SetPen(TColor, TPenStyle, int) override { ++calls_; }
+    void SetPen(TColor color, TPenStyle style, int width) override {
+        pen_ = {color, style, width};
+        ++calls_;
+    }
+    [[nodiscard]] TCanvasPen Pen() const override { return pen_; }
     void Line(TPoint, TPoint) override { ++calls_; }
     void Polyline(std::span<const TPoint>) override { ++calls_; }
     void Polygon(std::span<const TPoint>, TColor) override { ++calls_; }
@@ -147,7 +151,11 @@ public:
         textBytes_ += std::int64_t(utf8.size());
     }
     void DrawImage(int, int, const TImage&) override { ++calls_; }
-    void SetAntialiasing(bool) override { ++calls_; }
+    void SetAntialiasing(bool on) override {
+        antialiasing_ = on;
+        ++calls_;
+    }
+    [[nodiscard]] bool Antialiasing() const override { return antialiasing_; }
 
     [[nodiscard]] std::int64_t Calls() const { return calls_; }
     [[nodiscard]] std::int64_t TextRuns() const { return textRuns_; }
@@ -155,6 +163,8 @@ public:
 
 private:
     TRect clip_;
+    TCanvasPen pen_;
+    bool antialiasing_ = false;
     std::int64_t calls_ = 0;
     std::int64_t textRuns_ = 0;
     std::int64_t textBytes_ = 0;

@@ -8,6 +8,7 @@
 #include <QPolygon>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/colors.h"
@@ -88,14 +89,52 @@ bool TQtCanvas::PreparePen() {
     return true;
 }
 
+bool TQtCanvas::FillAxisLine(TPoint from, TPoint to, bool withEnd) {
+    if (penStyle_ != psSolid || (from.x != to.x && from.y != to.y)) return false;
+    const QColor qColor = Resolve(penColor_);
+    if (!qColor.isValid()) return true;
+    // A smoothed line on whole coordinates straddles two pixel rows at half strength; filled,
+    // the line covers exactly the pen's band of pixels, whatever the smoothing.
+    const int band = penWidth_ / 2;
+    int lo = 0;
+    int hi = 0; // the pixels along the line: [lo, hi)
+    const bool horizontal = from.y == to.y;
+    const int a = horizontal ? from.x : from.y;
+    const int b = horizontal ? to.x : to.y;
+    if (b >= a) {
+        lo = a;
+        hi = b + (withEnd ? 1 : 0);
+    } else {
+        lo = b + (withEnd ? 0 : 1);
+        hi = a + 1;
+    }
+    if (hi <= lo) return true;
+    if (horizontal)
+        painter_.fillRect(QRect(lo, from.y - band, hi - lo, penWidth_), qColor);
+    else
+        painter_.fillRect(QRect(from.x - band, lo, penWidth_, hi - lo), qColor);
+    return true;
+}
+
 void TQtCanvas::Line(TPoint from, TPoint to) {
-    if (from == to || !PreparePen()) return;
+    if (from == to) return;
+    if (FillAxisLine(from, to, false) || !PreparePen()) return;
     // With a flat cap Qt leaves out the end pixel, as the contract asks.
     painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
 void TQtCanvas::Polyline(std::span<const TPoint> points) {
-    if (points.empty() || !PreparePen()) return;
+    if (points.empty()) return;
+    const bool axisOnly = penStyle_ == psSolid && points.size() > 1 &&
+                          std::adjacent_find(points.begin(), points.end(), [](TPoint p, TPoint q) {
+                              return p.x != q.x && p.y != q.y;
+                          }) == points.end();
+    if (axisOnly) {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            FillAxisLine(points[i - 1], points[i], i + 1 == points.size());
+        return;
+    }
+    if (!PreparePen()) return;
     if (points.size() == 1) {
         painter_.drawPoint(points[0].x, points[0].y);
         return;

@@ -19,6 +19,7 @@ public:
     [[nodiscard]] TRect ClipRect() const override { return clip_; }
     void FillRect(const TRect& rect, TColor color) override;
     void SetPen(TColor color, TPenStyle style, int width) override;
+    [[nodiscard]] TCanvasPen Pen() const override { return {penColor_, penStyle_, penWidth_}; }
     void Line(TPoint from, TPoint to) override;
     void Polyline(std::span<const TPoint> points) override;
     void Polygon(std::span<const TPoint> points, TColor fillColor) override;
@@ -30,11 +31,15 @@ public:
                       std::span<const int> advances) override;
     void DrawImage(int x, int y, const TImage& image) override;
     void SetAntialiasing(bool on) override;
+    [[nodiscard]] bool Antialiasing() const override { return antialiasing_; }
 
 private:
     [[nodiscard]] QColor Resolve(TColor color, TColor defaultColor = clWindowText) const;
     // Applies the pen to the painter; false when the pen draws nothing.
     bool PreparePen();
+    // A solid line along a pixel row or column, filled as the exact pixels it covers; false for
+    // any other line.
+    bool FillAxisLine(TPoint from, TPoint to, bool withEnd);
 
     QPainter& painter_;
     QPalette palette_;

@@ -9,6 +9,7 @@ TCanvasCall& TRecordingCanvas::Add(TCanvasOp op) {
     call.clip = clip_;
     call.penStyle = penStyle_;
     call.penWidth = penWidth_;
+    call.antialiasing = antialiasing_;
     return call;
 }
 
@@ -91,7 +92,10 @@ void TRecordingCanvas::DrawImage(int x, int y, const TImage& image) {
     call.rect = {x, y, x + image.width, y + image.height};
 }
 
-void TRecordingCanvas::SetAntialiasing(bool on) { Add(TCanvasOp::SetAntialiasing).flag = on; }
+void TRecordingCanvas::SetAntialiasing(bool on) {
+    antialiasing_ = on;
+    Add(TCanvasOp::SetAntialiasing).flag = on;
+}
 
 std::vector<TCanvasCall> TRecordingCanvas::CallsOf(TCanvasOp op) const {
     std::vector<TCanvasCall> result;

@@ -28,6 +28,7 @@ struct TCanvasCall {
     std::vector<int> advances;   // TextOut: as given
     TRect clip;                  // the clip rectangle in force
     bool flag = false;           // SetAntialiasing
+    bool antialiasing = false;   // the smoothing in force
 };
 
 class TRecordingCanvas final : public TCanvas {
@@ -38,6 +39,7 @@ public:
     [[nodiscard]] TRect ClipRect() const override { return clip_; }
     void FillRect(const TRect& rect, TColor color) override;
     void SetPen(TColor color, TPenStyle style, int width) override;
+    [[nodiscard]] TCanvasPen Pen() const override { return {penColor_, penStyle_, penWidth_}; }
     void Line(TPoint from, TPoint to) override;
     void Polyline(std::span<const TPoint> points) override;
     void Polygon(std::span<const TPoint> points, TColor fillColor) override;
@@ -49,6 +51,7 @@ public:
                       std::span<const int> advances) override;
     void DrawImage(int x, int y, const TImage& image) override;
     void SetAntialiasing(bool on) override;
+    [[nodiscard]] bool Antialiasing() const override { return antialiasing_; }
 
     [[nodiscard]] const std::vector<TCanvasCall>& Calls() const { return calls_; }
     [[nodiscard]] std::vector<TCanvasCall> CallsOf(TCanvasOp op) const;
@@ -74,6 +77,7 @@ private:
     TFontDesc font_;
     TColor textColor_ = clWindowText;
     TColor textBackColor_ = clWindow;
+    bool antialiasing_ = false;
 };
 
 } // namespace quillet::test
