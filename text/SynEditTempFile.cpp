@@ -154,14 +154,20 @@ int TSynEditTempFile::LinkUnnamed() {
     int error = EEXIST;
     for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
         std::string name = stem_ + RandomChars() + kSuffix;
-        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-            ::linkat(file_.Fd(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             name_ = std::move(name);
             return 0;
         }
         error = errno;
+        if (error == EEXIST) continue;
+        // Linking by the descriptor itself needs a privilege most users lack.
+        if (::linkat(file_.Fd(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+            name_ = std::move(name);
+            return 0;
+        }
+        if (errno == EEXIST) error = EEXIST;
     }
-    if (error == ENOENT || error == EPERM || error == EACCES) unnamedUnlinkable = true;
+    if (error == ENOENT || error == EPERM) unnamedUnlinkable = true;
     return error;
 }
 

@@ -160,21 +160,20 @@ TEST(SaveKilled, LeavesOnlyTheWholeOriginal) {
         char byte = 0;
         const ssize_t got = ::read(fds[0], &byte, 1);
         ::close(fds[0]);
-        if (got == 1) {
-            // The temporary the save was writing, seen from outside while the child waits.
-            const auto open = OpenFilesIn(pid, dir.Str());
-            ASSERT_EQ(open.size(), 1u);
-            EXPECT_GE(open[0].second, off_t(1) << 20);
-            if (mode.refuseUnnamed)
-                EXPECT_TRUE(IsTempName(open[0].first, "t.txt")) << open[0].first;
-            else
-                EXPECT_TRUE(open[0].first.starts_with("#") && open[0].first.ends_with(" (deleted)")) << open[0].first;
-            ::kill(pid, SIGKILL);
-        }
+        // The temporary the save was writing, seen from outside while the child waits.
+        const auto open = got == 1 ? OpenFilesIn(pid, dir.Str()) : decltype(OpenFilesIn(pid, "")){};
+        if (got == 1) ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        if (got != 1 && WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot lower the file-size limit";
         ASSERT_EQ(got, 1) << "the save did not reach the limit; exit status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_GE(open[0].second, off_t(1) << 20);
+        if (mode.refuseUnnamed)
+            EXPECT_TRUE(IsTempName(open[0].first, "t.txt")) << open[0].first;
+        else
+            EXPECT_TRUE(open[0].first.starts_with("#") && open[0].first.ends_with(" (deleted)")) << open[0].first;
 
         EXPECT_EQ(ReadBytes(path), oldBytes);
         const std::vector<std::string> left = DirEntries(dir.Str());
@@ -287,6 +286,45 @@ TEST(SaveKilled, BothTemporariesKeepWhatTheFileWas) {
         ASSERT_EQ(::stat((dir / "fresh.txt").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
         EXPECT_EQ(DirEntries(dir.Str()), (std::vector<std::string>{"fresh.txt", "kept.txt"}));
+    }
+}
+
+// A write that fails part-way (at the file-size limit, with the signal ignored) removes either
+// kind of temporary and leaves the old file as it was.
+TEST(SaveKilled, FailedWriteLeavesNothingEitherWay) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        TempDir dir;
+        const std::string path = dir / "keep.txt";
+        WriteBytes(path, "old\n");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TSynEditTempFile::SetUnnamedRefused(mode.refuseUnnamed);
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(77);
+            TSynEditStringList store;
+            for (int i = 0; i < 2000; ++i) store.Add("a much longer replacement line");
+            TSynEditLines lines(store);
+            try {
+                lines.SaveToFile(path);
+            } catch (const ESynFileWriteError& error) {
+                ::_exit(error.ErrorCode() == EFBIG ? 0 : 2);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot lower the file-size limit";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadBytes(path), "old\n");
+        EXPECT_EQ(DirEntries(dir.Str()), std::vector<std::string>{"keep.txt"});
     }
 }
 
