@@ -20,7 +20,9 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: the window appears without waiting for every test and benchmark to build.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillet
 	./$(BUILD)/app/quillet $(FILE)
 
 test: build

@@ -41,9 +41,10 @@ constexpr const char* kUsage =
     "  --version   show the version and exit\n"
     "  --          end of options: every argument after it is a file name\n"
     "\n"
-    "Qt's own options are accepted too (for example -style NAME or -reverse). Put -- before a\n"
-    "file name that begins with '-':\n"
-    "  quillet -- -notes.txt\n"
+    "Every other argument is a file name, also one that begins with a single '-' (Qt takes its\n"
+    "settings from the environment, for example QT_QPA_PLATFORM). Put -- before a file name that\n"
+    "begins with '--':\n"
+    "  quillet -- --notes.txt\n"
     "\n"
     "Exit status: 0 when the editor was closed normally, 2 for an unknown option.\n";
 
@@ -55,24 +56,19 @@ constexpr const char* kUsage =
 
 ParsedCommandLine SplitCommandLine(int argc, char** argv) {
     ParsedCommandLine parsed;
-    int qtArgc = argc;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            qtArgc = i;
-            for (int k = i + 1; k < argc; ++k) parsed.files.emplace_back(argv[k]);
-            break;
+        const char* argument = argv[i];
+        if (options && std::strncmp(argument, "--", 2) == 0) {
+            if (argument[2] == '\0') options = false;
+            else if (std::strcmp(argument, "--help") == 0) parsed.help = true;
+            else if (std::strcmp(argument, "--version") == 0) parsed.version = true;
+            else if (parsed.unknown.empty()) parsed.unknown = argument;
+            continue;
         }
-        if (std::strcmp(argv[i], "--help") == 0) parsed.help = true;
-        if (std::strcmp(argv[i], "--version") == 0) parsed.version = true;
+        parsed.files.emplace_back(argument);
     }
-    parsed.qtArgc = qtArgc;
     return parsed;
-}
-
-const char* FirstUnknownOption(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] == '-' && argv[i][1] != '\0') return argv[i];
-    return nullptr;
 }
 
 int RunQuillet(int argc, char** argv) {
@@ -85,18 +81,18 @@ int RunQuillet(int argc, char** argv) {
         std::fputs("quillet " QUILLET_VERSION "\n", stdout);
         return 0;
     }
-    // Qt sees only what comes before "--"; it removes the options it knows from argv and leaves
-    // the rest as the bytes the system gave.
-    int qtArgc = command.qtArgc;
-    if (qtArgc < argc) argv[qtArgc] = nullptr;
-    TQuilletApplication app(qtArgc, argv);
-    if (const char* unknown = FirstUnknownOption(qtArgc, argv)) {
-        std::fprintf(stderr, "quillet: unknown option '%s'\nTry 'quillet --help' for more information.\n", unknown);
+    if (!command.unknown.empty()) {
+        std::fprintf(stderr, "quillet: unknown option '%s'\nTry 'quillet --help' for more information.\n",
+                     command.unknown.c_str());
         return 2;
     }
-    std::vector<std::string> arguments;
-    for (int i = 1; i < qtArgc; ++i) arguments.emplace_back(argv[i]);
-    arguments.insert(arguments.end(), command.files.begin(), command.files.end());
+    // Qt is given the program's name alone: it would take (and remove) any argument that names
+    // one of its options, such as a file called -reverse, -style or -platform.
+    static char programName[] = "quillet";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    TQuilletApplication app(qtArgc, qtArgv);
+    std::vector<std::string> arguments = std::move(command.files);
 
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));

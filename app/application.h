@@ -6,20 +6,17 @@
 
 namespace quillet {
 
-// The command line as the program reads it before Qt does: "--help" or "--version" anywhere
-// before "--" asks for the usage text or the version; everything after the first "--" is a file
-// name that Qt must not see.
+// The command line, read before Qt sees any of it: "--help" or "--version" before "--" asks for
+// the usage text or the version; another argument of that form ("--" and more) before "--" is an
+// unknown option; every other argument is a file name, also one that looks like an option of
+// Qt's ("-reverse", "-style"), and so is everything after the first "--".
 struct ParsedCommandLine {
     bool help = false;
     bool version = false;
-    int qtArgc = 0;                 // the arguments Qt is given: argv[0 .. qtArgc)
-    std::vector<std::string> files; // after "--", as bytes
+    std::string unknown;            // the first unknown option, empty when there is none
+    std::vector<std::string> files; // in their order, as bytes
 };
 [[nodiscard]] ParsedCommandLine SplitCommandLine(int argc, char** argv);
-
-// The first of argv[1 .. argc) that is an option ("-" and more), once Qt has taken its own; or
-// nullptr. A lone "-" is a file name.
-[[nodiscard]] const char* FirstUnknownOption(int argc, char** argv);
 
 [[nodiscard]] int RunQuillet(int argc, char** argv);
 

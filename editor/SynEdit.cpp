@@ -93,7 +93,6 @@ void TCustomSynEdit::SetFontAvailability(std::function<bool(const std::string&)>
 TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     ownedLines_ = std::make_unique<TSynEditStringList>();
     lines_ = ownedLines_.get();
-    lines_->AttachSynEdit(this);
     caret_ = std::make_unique<TSynEditCaret>();
     caret_->SetMaxLeftCharRef(&maxLeftChar_);
     caret_->AddChangeListener(this, [this](TSynEditPointBase&) { CaretChanged(); });
@@ -239,7 +238,6 @@ TCustomSynEdit::~TCustomSynEdit() {
     DetachHighlighter();
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
     lines_->Undos().SetPositionItemSource({});
-    lines_->DetachSynEdit(this);
     // Selections and carets leave the views before the views go.
     internalSelection_.reset();
     blockSelection_.reset();

@@ -142,10 +142,6 @@ public:
     void UnindentBlock();
     void InsertTabAtCaret();
 
-    // The line range the current command changed, for the beautifier; -1 when none.
-    [[nodiscard]] int ChangedFirstLine() const { return changedFirst_; }
-    [[nodiscard]] int ChangedLastLine() const { return changedLast_; }
-
 private:
     TSynEditStrings& Text() const;
     [[nodiscard]] std::string LineText(int lineNo) const;

@@ -3,6 +3,7 @@
 
 #include "platform/log.h"
 #include "platform/memory.h"
+#include "text/SynEditTempFile.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
-#include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -112,11 +112,6 @@ std::string DirName(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Follows symbolic links to the file they finally name, which need not exist yet, so that a
 // save replaces that file and leaves the links in place.
 std::string ResolveLinks(const std::string& fileName) {
@@ -139,29 +134,6 @@ std::string ResolveLinks(const std::string& fileName) {
         if (next.empty() || next[0] != '/') next = DirName(current) + "/" + next;
         current = std::move(next);
     }
-}
-
-// Creates a new, empty file beside `target`; returns 0 or the errno of the last attempt.
-int CreateTempBeside(const std::string& target, mode_t mode, TSynFileHandle& file,
-                     std::string& tempName) {
-    static std::mt19937_64 random(std::random_device{}() ^ std::uint64_t(::getpid()));
-    const std::string stem = DirName(target) + "/." + BaseName(target).substr(0, 200) + ".";
-    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        std::string name = stem;
-        for (int i = 0; i < 8; ++i)
-            name += kDigits[random() % (sizeof(kDigits) - 1)];
-        name += ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            file = TSynFileHandle(fd);
-            tempName = std::move(name);
-            return 0;
-        }
-        error = errno;
-    }
-    return error;
 }
 
 // Makes a finished rename durable. The new content is already in place when this runs, so a
@@ -718,18 +690,12 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
 
     // A replacement by rename is the same file for everyone only when nothing else names the
     // old one and it can have the same owner, group, mode and attributes.
-    TSynFileHandle temp;
-    std::string tempName;
+    TSynEditTempFile temp;
     // An existing file's content is not shown to others before its mode is copied.
-    int tempError = exists && old.st_nlink != 1
-                        ? EMLINK
-                        : CreateTempBeside(target, exists ? 0600 : 0666, temp, tempName);
+    int tempError = exists && old.st_nlink != 1 ? EMLINK : temp.Create(target, exists ? 0600 : 0666);
     if (tempError == 0 && exists) {
         tempError = MatchOldFile(temp.Fd(), oldFile.Fd(), old);
-        if (tempError != 0) {
-            temp = TSynFileHandle();
-            ::unlink(tempName.c_str());
-        }
+        if (tempError != 0) temp.Discard();
     }
     if (tempError != 0) {
         if (!exists) RaiseCreateError(fileName, tempError);
@@ -755,25 +721,18 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
     }
     oldFile = TSynFileHandle();
 
-    // Removes the temporary file unless it was renamed over the target.
-    struct TempRemover {
-        const std::string& name;
-        bool committed = false;
-        ~TempRemover() {
-            if (!committed) ::unlink(name.c_str());
-        }
-    } remover{tempName};
-
+    // The temporary keeps a descriptor of its own: an unnamed file lives only as long as one.
+    TSynFileHandle tempForWriter;
+    if (const int error = temp.DuplicateFd(tempForWriter); error != 0) RaiseCreateError(fileName, error);
     {
-        TSynEditFileWriter writer(std::move(temp), fileName, blockSize_);
+        TSynEditFileWriter writer(std::move(tempForWriter), fileName, blockSize_);
         writer.SetLineBreakStyle(style);
         for (int i = 0; i < lineCount; ++i)
             writer.WriteLine(LineBytes(i));
         writer.Sync();
         writer.Close();
     }
-    if (::rename(tempName.c_str(), target.c_str()) != 0) RaiseWriteError(fileName, errno);
-    remover.committed = true;
+    if (const int error = temp.Replace(target); error != 0) RaiseWriteError(fileName, error);
     SyncDirectory(DirName(target));
     if (onSaved_) onSaved_();
 }

@@ -203,7 +203,9 @@ public:
     // result is the same file for everyone (one name, owner, group, mode and extended
     // attributes kept); otherwise it is rewritten in place, with its space reserved before the
     // first byte changes. Either way a failure leaves the old file byte for byte, raises
-    // ESynFileError with the reason and skips the callback.
+    // ESynFileError with the reason and skips the callback. The temporary has no name until the
+    // rename where the file system allows that, so a save that is killed leaves nothing behind
+    // (TSynEditTempFile).
     void SaveToFile(const std::string& fileName);
 
     // The style the last successful load recorded (lbsDefault until then).

@@ -723,12 +723,4 @@ TSynLineState TSynEditStringList::LineState(int index) const {
     return (flags & slfSaved) ? TSynLineState::slsSaved : TSynLineState::slsUnsaved;
 }
 
-// ---- attached editors
-
-void TSynEditStringList::AttachSynEdit(TSynEditBase* editor) {
-    if (std::find(editors_.begin(), editors_.end(), editor) == editors_.end()) editors_.push_back(editor);
-}
-
-void TSynEditStringList::DetachSynEdit(TSynEditBase* editor) { std::erase(editors_, editor); }
-
 } // namespace quillet

@@ -159,9 +159,6 @@ private:
     std::size_t nonEmpty_ = 0;
 };
 
-// An editor control that shares the store; only its identity matters here.
-class TSynEditBase;
-
 class TSynEditStringList final : public TSynEditStrings {
 public:
     TSynEditStringList();
@@ -247,19 +244,12 @@ public:
     void SetLineFlags(int index, std::uint32_t flags);
     [[nodiscard]] TSynLineState LineState(int index) const;
 
-    // -- editors sharing the store
-    void AttachSynEdit(TSynEditBase* editor);
-    void DetachSynEdit(TSynEditBase* editor);
-    [[nodiscard]] int AttachedSynEditCount() const { return int(editors_.size()); }
-    [[nodiscard]] TSynEditBase* AttachedSynEdit(int index) const { return editors_[std::size_t(index)]; }
-
 private:
     void IncreaseTextStamp();
     void InsertRowsGrowing(int index, int count);
     void CheckIndex(int index, int limit) const;
     void Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos,
                  int length, const std::string& text);
-    void DeliverSimple(TSynNotifyKind kind, void* sender);
     void OnGroupAdded(TSynEditUndoList& list);
 
     template <typename Fn>
@@ -272,7 +262,6 @@ private:
     };
 
     TSynEditStringMemory memory_;
-    std::vector<TSynEditBase*> editors_;
     std::array<HandlerList<TLineRangeHandler>, 3> rangeHandlers_;
     HandlerList<TLineEditHandler> editHandlers_;
     std::array<HandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;

@@ -366,17 +366,23 @@ TEST(LoadProgress, DialogAfterHalfASecondAndCancelStops) {
     EXPECT_FALSE(progress->Update(60, 100));
 }
 
-TEST(CommandLine, DoubleDashKeepsQtOptionsAsFileNamesAndHelpIsAsked) {
+// Names that Qt would take as its own options are files: Qt never sees the command line.
+TEST(CommandLine, NamesLikeQtOptionsAreFilesAndHelpIsAsked) {
     struct Case {
         std::vector<std::string> args;
         bool help;
-        int qtArgc;
         std::vector<std::string> files;
     } cases[] = {
-        {{"quillet", "notes.txt"}, false, 2, {}},
-        {{"quillet", "--", "-reverse"}, false, 1, {"-reverse"}},
-        {{"quillet", "-style", "fusion", "--", "--help", "x"}, false, 3, {"--help", "x"}},
-        {{"quillet", "--help"}, true, 2, {}},
+        {{"quillet", "notes.txt"}, false, {"notes.txt"}},
+        {{"quillet", "-reverse"}, false, {"-reverse"}},
+        {{"quillet", "-style", "fusion"}, false, {"-style", "fusion"}},
+        {{"quillet", "-platform", "offscreen"}, false, {"-platform", "offscreen"}},
+        {{"quillet", "-qwindowgeometry", "10x10", "-session", "s"}, false,
+         {"-qwindowgeometry", "10x10", "-session", "s"}},
+        {{"quillet", "--", "-reverse"}, false, {"-reverse"}},
+        {{"quillet", "-style", "fusion", "--", "--help", "x"}, false, {"-style", "fusion", "--help", "x"}},
+        {{"quillet", "--help"}, true, {}},
+        {{"quillet", "-"}, false, {"-"}},
     };
     for (Case& c : cases) {
         std::vector<char*> argv;
@@ -384,8 +390,8 @@ TEST(CommandLine, DoubleDashKeepsQtOptionsAsFileNamesAndHelpIsAsked) {
         argv.push_back(nullptr);
         const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
         EXPECT_EQ(parsed.help, c.help) << c.args.back();
-        EXPECT_EQ(parsed.qtArgc, c.qtArgc) << c.args.back();
         EXPECT_EQ(parsed.files, c.files) << c.args.back();
+        EXPECT_EQ(parsed.unknown, "") << c.args.back();
     }
 }
 

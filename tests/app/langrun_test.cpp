@@ -486,20 +486,21 @@ TEST_F(LangRun, AFailedStartIsShownAndTheNextRunTriesAgain) {
     EXPECT_EQ(w.window->SynEdit().Text(), "x\n");
 }
 
-// What Qt leaves of the command line: an argument beginning with "-" is an unknown option, a lone
-// "-" a file; "--version" after "--" is a file name.
+// An argument of the form "--" and more that is not ours is an unknown option; one with a single
+// "-" is a file, as are a lone "-" and "--version" after "--".
 TEST(CommandLineOptions, VersionAndUnknownOptions) {
     struct Case {
         std::vector<std::string> args;
         bool version;
-        const char* unknown;
+        std::string unknown;
     } cases[] = {
-        {{"quillet", "--version"}, true, "--version"},
-        {{"quillet", "a.txt", "--version"}, true, "--version"},
-        {{"quillet", "--", "--version"}, false, nullptr},
-        {{"quillet", "a.txt", "-x", "--y"}, false, "-x"},
-        {{"quillet", "-", "b.txt"}, false, nullptr},
-        {{"quillet"}, false, nullptr},
+        {{"quillet", "--version"}, true, ""},
+        {{"quillet", "a.txt", "--version"}, true, ""},
+        {{"quillet", "--", "--version"}, false, ""},
+        {{"quillet", "a.txt", "-x", "--y", "--z"}, false, "--y"},
+        {{"quillet", "--", "--y"}, false, ""},
+        {{"quillet", "-", "b.txt"}, false, ""},
+        {{"quillet"}, false, ""},
     };
     for (Case& c : cases) {
         std::vector<char*> argv;
@@ -507,8 +508,7 @@ TEST(CommandLineOptions, VersionAndUnknownOptions) {
         argv.push_back(nullptr);
         const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
         EXPECT_EQ(parsed.version, c.version) << c.args.back();
-        const char* unknown = FirstUnknownOption(parsed.qtArgc, argv.data());
-        EXPECT_STREQ(unknown, c.unknown) << c.args.back();
+        EXPECT_EQ(parsed.unknown, c.unknown) << c.args.back();
     }
 }
 

@@ -12,9 +12,11 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <functional>
 #include <vector>
 
 #include "app/editor_unit.h"
+#include "app/findbar.h"
 #include "app/window_geometry.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
@@ -185,13 +187,50 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
     }
 }
 
-TEST(MainWindow, EntriesWithoutHandlerDoNothing) {
-    TQuillet window;
-    for (QAction* action : {window.MenuItem10, window.MenuItem26, window.MenuItem22, window.MenuItem23}) {
-        action->trigger();
-        EXPECT_TRUE(action->isEnabled());
+// Find and the Find button open the find bar with its search row alone, Replace with the replace
+// row too; Website and Forum are shown and enabled and do nothing.
+TEST(MainWindow, FindReplaceAndTheFindButtonOpenTheFindBar) {
+    struct Case {
+        const char* name;
+        std::function<void(TQuillet&)> run;
+        bool replaceRow;
+    };
+    const Case cases[] = {
+        {"Edit > Find", [](TQuillet& w) { w.MenuItem10->trigger(); }, false},
+        {"the Find button", [](TQuillet& w) { w.btnFind->click(); }, false},
+        {"Edit > Replace", [](TQuillet& w) { w.MenuItem26->trigger(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQuillet window;
+        window.show();
+        window.SynEdit().SetText("alpha beta\n");
+        window.SynEdit().SetLogicalCaretXY({2, 1}); // in "alpha"
+        ASSERT_FALSE(window.FindBar->isVisible());
+        c.run(window);
+        EXPECT_TRUE(window.FindBar->isVisible());
+        EXPECT_TRUE(window.FindBar->findEdit->isVisible());
+        EXPECT_EQ(window.FindBar->findEdit->text(), QStringLiteral("alpha"));
+        EXPECT_EQ(window.focusWidget(), window.FindBar->findEdit);
+        EXPECT_EQ(window.FindBar->replaceEdit->isVisible(), c.replaceRow);
+        EXPECT_EQ(window.FindBar->replaceAllButton->isVisible(), c.replaceRow);
+        EXPECT_FALSE(window.FindBar->gotoEdit->isVisible());
+        EXPECT_EQ(window.SynEdit().Text(), "alpha beta\n");
     }
-    window.btnFind->click();
+}
+
+TEST(MainWindow, WebsiteAndForumDoNothing) {
+    TQuillet window;
+    window.show();
+    window.SynEdit().SetText("alpha\n");
+    const QWidgetList before = QApplication::topLevelWidgets();
+    for (QAction* action : {window.MenuItem22, window.MenuItem23}) {
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+    }
+    EXPECT_FALSE(window.FindBar->isVisible());
+    EXPECT_EQ(window.SynEdit().Text(), "alpha\n");
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before.size());
     EXPECT_TRUE(window.editExt->text().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // merge with the selection; what each searches and what it repaints.
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterSQL.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 
@@ -269,10 +270,36 @@ TEST(MarkupLayers, AKeywordClosingTwoBlocksFramesAMiddleWord) {
     }
 }
 
+// The frames come from a highlighter's fold nodes: none without a highlighter, and none with one
+// that does not fold, though it knows the same words as keywords; the Pascal highlighter frames
+// them on the same text.
 TEST(MarkupLayers, NoFramesWithoutAFoldingHighlighter) {
-    Painted p("begin\nend\n");
-    p.edit.SetLogicalCaretXY({2, 1});
-    EXPECT_TRUE(p.edit.MarkupWordGroup().Words().empty());
+    const char* text = "begin\nend\n";
+    TSynSQLSyn sql;
+    TSynFreePascalSyn pas;
+    struct Case {
+        const char* name;
+        TSynCustomHighlighter* highlighter;
+        std::vector<std::string> framed;
+    };
+    const Case cases[] = {
+        {"no highlighter", nullptr, {}},
+        {"SQL, which does not fold", &sql, {}},
+        {"Pascal", &pas, {"1:1-6", "2:1-4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Painted p(text);
+        p.edit.SetHighlighter(c.highlighter);
+        p.edit.SetLogicalCaretXY({2, 1});
+        EXPECT_EQ(Framed(p.edit), c.framed);
+        if (c.highlighter == &sql) {
+            // The words are SQL keywords: the lack of frames is not a lack of keywords.
+            sql.BeginLine("begin", 0);
+            EXPECT_EQ(sql.TokenAttribute(), sql.KeyAttri());
+        }
+        p.edit.SetHighlighter(nullptr);
+    }
 }
 
 } // namespace

@@ -439,10 +439,16 @@ TEST(ScanPendingLines, StepwiseScanReportsOnceFromItsOrigin) {
 
 TEST(ScanPendingLines, StepwiseScanFinishesWhenThePendingIntervalRunsPastTheText) {
     // Lines added at the end mark the line after them pending, which does not exist.
+    // Comments opened and closed along the text give the lines different end ranges, the last
+    // one left open, so a scan that stopped early or ran over stale ranges shows.
+    std::string text;
+    for (int i = 0; i < 6000; ++i)
+        text += i % 7 == 2 ? "a /* b\n" : i % 7 == 5 ? "c */ d\n" : "a\n";
+    text += "x /*\n";
     TSynEditStringList lines;
     Cpp hl;
     hl.AttachLines(lines);
-    lines.SetText(ManyLines(6000));
+    lines.SetText(text);
     ReportLog log(lines);
     hl.SetActiveLines(&lines);
     ASSERT_GE(hl.ActiveRanges()->RescanLast() + 1, lines.Count());
@@ -450,6 +456,13 @@ TEST(ScanPendingLines, StepwiseScanFinishesWhenThePendingIntervalRunsPastTheText
     while (hl.ScanPendingStep())
         ASSERT_LT(++calls, 100);
     EXPECT_FALSE(hl.HasPendingLines());
+    testing::TLanguageCase fresh;
+    fresh.make = [] { return std::make_unique<Cpp>(); };
+    const std::vector<TSynRangeValue> stored = testing::StoredRangesOf(*hl.ActiveRanges());
+    EXPECT_EQ(stored, testing::FreshRangesOf(fresh, lines));
+    ASSERT_EQ(stored.size(), 6001u);
+    EXPECT_EQ(stored[3], TSynRangeValue(Cpp::rsAnsiC));
+    EXPECT_EQ(stored.back(), TSynRangeValue(Cpp::rsAnsiC));
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].index, -1);
     hl.DetachLines(lines);
