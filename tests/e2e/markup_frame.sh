@@ -96,8 +96,10 @@ wait_for is_width $((wide - 40)) || fail "the window did not narrow back"
 same_but_caret() {
   window_shot repainted
   local box
-  box=$(convert "$shots/moved.png" "$shots/repainted.png" -alpha off -compose difference -composite \
-    -threshold 0 -format '%@' info: 2>/dev/null)
+  # The status bar is left out: its caret position follows the caret a moment later.
+  local text_area="${WIDTH}x$((HEIGHT - 40))+0+0"
+  box=$(convert "$shots/moved.png" "$shots/repainted.png" -crop "$text_area" +repage -alpha off \
+    -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null)
   [[ $box =~ ^([0-9]+)x([0-9]+)\+ ]] || return 1
   [ "${BASH_REMATCH[1]}" -le 3 ] && [ "${BASH_REMATCH[2]}" -le 24 ]
 }
