@@ -191,12 +191,9 @@ std::optional<TSynClipboardStream> SelectionStream(TCustomSynEdit& edit, bool ca
     return stream;
 }
 
-// Pastes what the clipboard of that kind holds at the caret, as one undo step. The primary
+// Pastes what was read from the clipboard of that kind at the caret, as one undo step. The primary
 // selection collapses a selection instead of typing over it: it usually is that selection.
-void PasteFrom(TCustomSynEdit& edit, TClipboardType type) {
-    TSynClipboardStream stream;
-    if (!stream.ReadFromClipboard(edit.Host().Clipboard(), type)) return;
-
+void PasteStream(TCustomSynEdit& edit, const TSynClipboardStream& stream, TClipboardType type) {
     TSynPaintLockGuard lock(edit);
     TSynUndoBlock block(edit.TextBuffer().Undos());
     TSynEditSelection& selection = edit.BlockSelection();
@@ -254,12 +251,17 @@ void TCustomSynEdit::CutToClipboard() {
 
 void TCustomSynEdit::PasteFromClipboard() {
     if (ReadOnly()) return;
-    PasteFrom(*this, ctClipboard);
+    TSynClipboardStream stream;
+    if (stream.ReadFromClipboard(Host().Clipboard(), ctClipboard)) PasteStream(*this, stream, ctClipboard);
 }
 
-void TCustomSynEdit::PastePrimarySelection() {
-    if (ReadOnly() || !Host().Clipboard().Supports(ctPrimarySelection)) return;
-    PasteFrom(*this, ctPrimarySelection);
+bool TCustomSynEdit::PastePrimarySelection(const std::function<void()>& beforePaste) {
+    if (ReadOnly() || !Host().Clipboard().Supports(ctPrimarySelection)) return false;
+    TSynClipboardStream stream;
+    if (!stream.ReadFromClipboard(Host().Clipboard(), ctPrimarySelection)) return false;
+    if (beforePaste) beforePaste();
+    PasteStream(*this, stream, ctPrimarySelection);
+    return true;
 }
 
 // Raises nothing: commands call it on their way out. Losing the offer only loses the middle-click

@@ -275,6 +275,46 @@ TEST(Clipboard, SelectingCommandsOfferThePrimarySelectionLazily) {
     EXPECT_EQ(other.edit.Text(), "12a\n34d\n");
 }
 
+// Our own primary selection is produced only when asked, so the middle button must read it before
+// the click moves the caret and collapses the selection it is made from.
+TEST(Clipboard, MiddleClickPastesTheControlsOwnSelection) {
+    constexpr int kCell = 8, kRow = 16; // the fake font's cell
+    struct Case {
+        const char* name;
+        bool byMouse; // a double click on the word instead of Shift+End
+    };
+    for (const Case& c : {Case{"keys", false}, Case{"double click", true}}) {
+        SCOPED_TRACE(c.name);
+        TFakeHost host;
+        TSynEdit edit(host);
+        edit.Gutter().SetVisible(false); // text from x = 1
+        host.SetClientSize(1 + 40 * kCell, 10 * kRow);
+        edit.Resize();
+        const std::string original = "hello\nxy\n";
+        edit.SetText(original);
+        auto pixel = [&](TPoint cell) { return TPoint{1 + (cell.x - 1) * kCell + 1, (cell.y - 1) * kRow + kRow / 2}; };
+        if (c.byMouse) {
+            const TPoint p = pixel({2, 1});
+            edit.MouseDown(mbLeft, ssDouble, p.x, p.y);
+            edit.MouseUp(mbLeft, 0, p.x, p.y);
+        } else {
+            edit.SetLogicalCaretXY({1, 1});
+            edit.RunCommand(ecSelLineEnd);
+        }
+        ASSERT_EQ(edit.SelText(), "hello");
+        ASSERT_TRUE(host.MemoryClipboard().HasProvider(ctPrimarySelection));
+
+        const TPoint between = pixel({2, 2}); // left edge of "y"
+        edit.MouseDown(mbMiddle, 0, between.x, between.y);
+        edit.MouseUp(mbMiddle, 0, between.x, between.y);
+        EXPECT_EQ(edit.Text(), "hello\nxhelloy\n");
+        EXPECT_EQ(edit.LogicalCaretXY(), (TPoint{7, 2}));
+        EXPECT_FALSE(edit.SelAvail());
+        edit.RunCommand(ecUndo);
+        EXPECT_EQ(edit.Text(), original);
+    }
+}
+
 TEST(Clipboard, ThePrimarySelectionIsGivenUpWhenTheControlGoes) {
     TFakeHost host;
     {
