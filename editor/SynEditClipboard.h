@@ -76,6 +76,8 @@ public:
     // Loads what the clipboard holds; false when it holds no text. Text without a matching
     // length record counts as plain text and its records are ignored.
     bool ReadFromClipboard(const TClipboard& clipboard, TClipboardType type);
+    // The last read got no answer from the clipboard's owner (it asked once and gave up).
+    [[nodiscard]] bool OwnerDidNotAnswer() const { return unanswered_; }
 
 private:
     struct TRecord {
@@ -87,6 +89,7 @@ private:
     std::vector<TRecord> index_;
     std::string text_;
     bool plainText_ = false;
+    bool unanswered_ = false;
 };
 
 // The fold records that fit the pasted text, whose lines (split at its line breaks) are given:

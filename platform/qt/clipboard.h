@@ -18,6 +18,7 @@ public:
     [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
     [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
     [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
+    [[nodiscard]] TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const override;
     TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                  TClipboardProvider provider) override;
     void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;

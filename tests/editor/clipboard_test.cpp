@@ -315,6 +315,39 @@ TEST(Clipboard, MiddleClickPastesTheControlsOwnSelection) {
     }
 }
 
+// Every request to a stopped owner waits out the timeout: a paste asks once, gives up, leaves the
+// text as it was and says why in a note that goes by itself.
+TEST(Clipboard, PasteFromAnOwnerThatDoesNotAnswerAsksOnceAndLeavesANote) {
+    for (TClipboardType type : {ctClipboard, ctPrimarySelection}) {
+        SCOPED_TRACE(type == ctClipboard ? "clipboard" : "primary selection");
+        Editor e;
+        e.edit.SetText("abc\n");
+        e.edit.SetLogicalCaretXY({2, 1});
+        TMemoryClipboard& clipboard = e.Clipboard();
+        clipboard.PutFromOtherProgram(type, {{{std::string(kPlainTextMimeType), "XYZ"}}});
+        clipboard.SetOwnerStopped(type, true);
+        if (type == ctClipboard)
+            e.edit.RunCommand(ecPaste);
+        else
+            EXPECT_FALSE(e.edit.PastePrimarySelection());
+        EXPECT_EQ(e.edit.Text(), "abc\n");
+        EXPECT_EQ(e.edit.LogicalCaretXY(), (TPoint{2, 1}));
+        EXPECT_EQ(clipboard.UnansweredRequests(), 1);
+        ASSERT_EQ(e.host.Hints().size(), 1u);
+        EXPECT_EQ(e.host.Hints()[0].text, "Nothing pasted: the program holding the clipboard does not answer");
+        EXPECT_GT(e.host.Hints()[0].hideAfterMs, 0);
+
+        // Once it answers again, the same paste works.
+        clipboard.SetOwnerStopped(type, false);
+        if (type == ctClipboard)
+            e.edit.RunCommand(ecPaste);
+        else
+            EXPECT_TRUE(e.edit.PastePrimarySelection());
+        EXPECT_EQ(e.edit.Text(), "aXYZbc\n");
+        EXPECT_EQ(e.host.Hints().size(), 1u);
+    }
+}
+
 TEST(Clipboard, ThePrimarySelectionIsGivenUpWhenTheControlGoes) {
     TFakeHost host;
     {

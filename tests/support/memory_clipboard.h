@@ -15,6 +15,7 @@ public:
     [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
     [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
     [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
+    [[nodiscard]] TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const override;
     TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                  TClipboardProvider provider) override;
     void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;
@@ -32,6 +33,10 @@ public:
     void SetSupportsPrimarySelection(bool supports) { supportsPrimary_ = supports; }
     // Makes SetText fail silently, as a clipboard that refuses the data would.
     void SetRejectText(bool reject) { rejectText_ = reject; }
+    // Another program owns the clipboard and answers no request (it was stopped).
+    void SetOwnerStopped(TClipboardType type, bool stopped) { stopped_[type] = stopped; }
+    // Requests reads sent to a stopped owner, each of which would wait out the timeout.
+    [[nodiscard]] int UnansweredRequests() const { return unansweredRequests_; }
 
 private:
     struct TSlot {
@@ -49,6 +54,8 @@ private:
     TClipboardTicket nextTicket_ = 1;
     bool supportsPrimary_ = true;
     bool rejectText_ = false;
+    std::array<bool, 2> stopped_{};
+    mutable int unansweredRequests_ = 0;
 };
 
 } // namespace quillet::test
