@@ -378,6 +378,7 @@ private:
     std::unique_ptr<TSynBeautifier> ownBeautifier_ = std::make_unique<TSynBeautifier>();
     TSynCustomBeautifier* assignedBeautifier_ = nullptr;
     TSynClipboardOwnership primarySelection_;
+    TSynPasteWait pasteWait_;
     bool primaryOfferPending_ = false; // asked under the paint lock: offered when it ends
     bool primaryOfferWatched_ = false;
 

@@ -273,22 +273,36 @@ void ShowNote(TCustomSynEdit& edit, std::string_view text) {
     host.ShowHint(text, {at.x, at.y, at.x + size.Width(), at.y + size.Height()}, kNoteHideAfterMs);
 }
 
+void GiveUpPaste(TCustomSynEdit& edit) {
+    DebugLog("paste: the clipboard's owner did not answer, nothing pasted");
+    ShowNote(edit, kNoAnswerNote);
+}
+
 } // namespace
 
+// Pastes as soon as the clipboard's owner is known to answer, so that a stopped one never holds
+// the window; the text stays as it was when it does not answer.
 void TCustomSynEdit::PasteFromClipboard() {
-    if (ReadOnly()) return;
-    TSynClipboardStream stream;
-    if (stream.ReadFromClipboard(Host().Clipboard(), ctClipboard))
-        PasteStream(*this, stream, ctClipboard);
-    else if (stream.OwnerDidNotAnswer())
-        ShowNote(*this, kNoAnswerNote);
+    if (ReadOnly() || pasteWait_.Waiting()) return;
+    Host().Clipboard().WhenOwnerAnswers(ctClipboard, pasteWait_.Guard([this](bool answered) {
+        TSynClipboardStream stream;
+        if (!answered) {
+            GiveUpPaste(*this);
+        } else if (ReadOnly()) {
+            return; // made read-only while the paste waited
+        } else if (stream.ReadFromClipboard(Host().Clipboard(), ctClipboard)) {
+            PasteStream(*this, stream, ctClipboard);
+        } else if (stream.OwnerDidNotAnswer()) {
+            GiveUpPaste(*this);
+        }
+    }));
 }
 
 bool TCustomSynEdit::PastePrimarySelection(const std::function<void()>& beforePaste) {
     if (ReadOnly() || !Host().Clipboard().Supports(ctPrimarySelection)) return false;
     TSynClipboardStream stream;
     if (!stream.ReadFromClipboard(Host().Clipboard(), ctPrimarySelection)) {
-        if (stream.OwnerDidNotAnswer()) ShowNote(*this, kNoAnswerNote);
+        if (stream.OwnerDidNotAnswer()) GiveUpPaste(*this);
         return false;
     }
     if (beforePaste) beforePaste();

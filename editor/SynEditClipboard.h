@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +115,26 @@ private:
     TClipboard* clipboard_ = nullptr;
     TClipboardType type_ = ctPrimarySelection;
     TClipboardTicket ticket_ = 0;
+};
+
+// A paste waiting for the clipboard's owner to answer: at most one at a time, and an answer that
+// comes after its control is gone does nothing.
+class TSynPasteWait {
+public:
+    [[nodiscard]] bool Waiting() const { return *waiting_; }
+    // `then`, to run once only while this object lives; the wait lasts until it runs.
+    [[nodiscard]] std::function<void(bool)> Guard(std::function<void(bool)> then) {
+        *waiting_ = true;
+        return [alive = std::weak_ptr<bool>(waiting_), then = std::move(then)](bool answered) {
+            const std::shared_ptr<bool> waiting = alive.lock();
+            if (!waiting || !*waiting) return;
+            *waiting = false;
+            then(answered);
+        };
+    }
+
+private:
+    std::shared_ptr<bool> waiting_ = std::make_shared<bool>(false);
 };
 
 } // namespace quillet

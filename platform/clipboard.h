@@ -76,6 +76,14 @@ public:
         return read;
     }
 
+    // Calls `then` with true once the owner is known to answer, or with false when it has not
+    // answered within the platform's wait: at once, or later from the event loop (the caller
+    // makes sure `then` can still run then). Where owners cannot stall, at once with true.
+    virtual void WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+        (void)type;
+        then(true);
+    }
+
     // Becomes the owner without producing anything yet: the provider is called once, on the
     // first request, and must offer the formats listed. The provider is dropped when another
     // owner takes over or by ReleaseProvider; the caller must release it before it dies.

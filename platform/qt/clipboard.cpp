@@ -2,6 +2,7 @@
 // text costs nothing until another program asks for it. Plain text travels as the exact bytes
 // the editor holds (invalid UTF-8 and NUL included), never through a QString.
 #include "platform/qt/clipboard.h"
+#include "platform/qt/eventguard.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -179,6 +180,25 @@ void TQtClipboard::ReleaseProvider(TClipboardType type, TClipboardTicket ticket)
     const bool owned = StillOwned(type);
     owned_[type] = TOwned{};
     if (owned) QGuiApplication::clipboard()->clear(ModeOf(type));
+}
+
+void TQtClipboard::WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+    if (!StillOwned(type) && !probeTried_) {
+        probeTried_ = true;
+        probe_ = TClipboardAnswerProbe::Create();
+    }
+    if (StillOwned(type) || !probe_) {
+        then(true);
+        return;
+    }
+    probe_->Ask(type == ctPrimarySelection, [then = std::move(then)](bool answered) {
+        // Also from the event loop, where nothing else would report it.
+        try {
+            then(answered);
+        } catch (const std::exception& e) {
+            ReportEventError(e.what());
+        }
+    });
 }
 
 bool TQtClipboard::Supports(TClipboardType type) const {

@@ -5,8 +5,10 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 #include "platform/clipboard.h"
+#include "platform/qt/clipboardprobe.h"
 
 namespace quillet {
 
@@ -23,6 +25,7 @@ public:
                                  TClipboardProvider provider) override;
     void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;
     [[nodiscard]] bool Supports(TClipboardType type) const override;
+    void WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) override;
 
 private:
     // What this process last put into one mode; valid while mime still is the mode's data
@@ -38,6 +41,8 @@ private:
 
     std::array<TOwned, 2> owned_;
     TClipboardTicket nextTicket_ = 1;
+    std::unique_ptr<TClipboardAnswerProbe> probe_; // made on the first paste; null off X11
+    bool probeTried_ = false;
 };
 
 // Builds the Qt form of a set of formats: plain text as text, the rest as raw bytes.

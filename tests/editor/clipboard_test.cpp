@@ -348,6 +348,43 @@ TEST(Clipboard, PasteFromAnOwnerThatDoesNotAnswerAsksOnceAndLeavesANote) {
     }
 }
 
+// While the owner has not answered yet the control goes on; the paste lands where the caret is
+// when the answer comes, once however often Ctrl+V was pressed, or not at all without an answer.
+TEST(Clipboard, PasteWaitsForTheOwnersAnswerWithoutHoldingTheControl) {
+    Editor e;
+    TMemoryClipboard& clipboard = e.Clipboard();
+    clipboard.PutFromOtherProgram(ctClipboard, {{{std::string(kPlainTextMimeType), "XYZ"}}});
+    clipboard.SetDeferAnswers(true);
+    e.edit.SetText("abc\n");
+    e.edit.SetLogicalCaretXY({2, 1});
+    e.edit.RunCommand(ecPaste);
+    e.edit.RunCommand(ecPaste); // joins the waiting paste
+    EXPECT_EQ(clipboard.PendingAnswers(), 1u);
+    e.edit.RunCommand(ecChar, "q");
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+    clipboard.Answer(true);
+    EXPECT_EQ(e.edit.Text(), "aqXYZbc\n");
+    EXPECT_EQ(e.edit.LogicalCaretXY(), (TPoint{6, 1}));
+    e.edit.RunCommand(ecUndo);
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+    EXPECT_TRUE(e.host.Hints().empty());
+
+    e.edit.RunCommand(ecPaste);
+    clipboard.Answer(false);
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+    ASSERT_EQ(e.host.Hints().size(), 1u);
+
+    // An answer after the control is gone finds nothing to paste into.
+    {
+        TSynEdit gone(e.host);
+        gone.SetText("abc\n");
+        gone.RunCommand(ecPaste);
+    }
+    EXPECT_EQ(clipboard.PendingAnswers(), 1u);
+    clipboard.Answer(true);
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+}
+
 TEST(Clipboard, ThePrimarySelectionIsGivenUpWhenTheControlGoes) {
     TFakeHost host;
     {

@@ -62,6 +62,21 @@ TClipboardRead TMemoryClipboard::Read(TClipboardType type, const std::vector<std
     return {false, {}};
 }
 
+void TMemoryClipboard::WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+    if (deferAnswers_)
+        pendingAnswers_.push_back(std::move(then));
+    else {
+        if (stopped_[type]) ++unansweredRequests_; // the question whether it answers
+        then(!stopped_[type]);
+    }
+}
+
+void TMemoryClipboard::Answer(bool answered) {
+    std::vector<std::function<void(bool)>> pending = std::move(pendingAnswers_);
+    pendingAnswers_.clear();
+    for (auto& then : pending) then(answered);
+}
+
 TClipboardTicket TMemoryClipboard::SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                                TClipboardProvider provider) {
     TSlot slot;
