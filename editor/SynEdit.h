@@ -339,8 +339,11 @@ public:
     virtual void CutToClipboard();
     virtual void CopyToClipboard();
     virtual void PasteFromClipboard();
-    // The middle button: pastes the window system's primary selection at the caret.
-    virtual void PastePrimarySelection();
+    // The middle button: reads the window system's primary selection and, when it holds text,
+    // runs `beforePaste` (where the mouse places the caret) and pastes it at the caret. Reading
+    // comes first because our own offer is produced from the selection as it is when asked.
+    // True when there was text to paste.
+    virtual bool PastePrimarySelection(const std::function<void()>& beforePaste = {});
     // Selecting commands offer the selected text as the window system's primary selection.
     virtual void OfferPrimarySelection();
     // ecGotoMarker*, ecSetMarker*, ecToggleMarker*.
@@ -375,6 +378,7 @@ private:
     std::unique_ptr<TSynBeautifier> ownBeautifier_ = std::make_unique<TSynBeautifier>();
     TSynCustomBeautifier* assignedBeautifier_ = nullptr;
     TSynClipboardOwnership primarySelection_;
+    TSynPasteWait pasteWait_;
     bool primaryOfferPending_ = false; // asked under the paint lock: offered when it ends
     bool primaryOfferWatched_ = false;
 

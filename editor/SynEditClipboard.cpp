@@ -5,6 +5,7 @@
 #include "editor/SynEdit.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quillet {
@@ -106,15 +107,23 @@ void TSynClipboardStream::WriteToClipboard(TClipboard& clipboard, TClipboardType
 
 bool TSynClipboardStream::ReadFromClipboard(const TClipboard& clipboard, TClipboardType type) {
     Clear();
-    std::optional<std::string> records;
-    if (clipboard.HasFormat(type, kSynClipboardFormat)) records = clipboard.GetFormat(type, kSynClipboardFormat);
+    unanswered_ = false;
+    TClipboardRead read =
+        clipboard.Read(type, {std::string(kSynClipboardFormat), std::string(kPlainTextMimeType)});
+    if (!read.answered) {
+        unanswered_ = true;
+        return false;
+    }
+    const std::string* records = read.contents.Find(kSynClipboardFormat);
     if (records) LoadRecords(*records);
     if (const std::optional<std::string_view> text = FindTag(kTagText); text && !text->empty()) {
         // The record ends with a zero byte; a record without one keeps all its bytes.
         text_.assign(text->ends_with('\0') ? text->substr(0, text->size() - 1) : *text);
         return true;
     }
-    std::optional<std::string> plain = clipboard.HasText(type) ? clipboard.GetText(type) : std::nullopt;
+    std::string* plain = nullptr;
+    for (auto& [format, bytes] : read.contents.formats)
+        if (format == kPlainTextMimeType) plain = &bytes;
     if (!plain) return false;
     const std::optional<std::uint32_t> length = PlainLength();
     plainText_ = !records || !length || *length != plain->size();
@@ -191,12 +200,9 @@ std::optional<TSynClipboardStream> SelectionStream(TCustomSynEdit& edit, bool ca
     return stream;
 }
 
-// Pastes what the clipboard of that kind holds at the caret, as one undo step. The primary
+// Pastes what was read from the clipboard of that kind at the caret, as one undo step. The primary
 // selection collapses a selection instead of typing over it: it usually is that selection.
-void PasteFrom(TCustomSynEdit& edit, TClipboardType type) {
-    TSynClipboardStream stream;
-    if (!stream.ReadFromClipboard(edit.Host().Clipboard(), type)) return;
-
+void PasteStream(TCustomSynEdit& edit, const TSynClipboardStream& stream, TClipboardType type) {
     TSynPaintLockGuard lock(edit);
     TSynUndoBlock block(edit.TextBuffer().Undos());
     TSynEditSelection& selection = edit.BlockSelection();
@@ -252,14 +258,56 @@ void TCustomSynEdit::CutToClipboard() {
     SetSelText({});
 }
 
-void TCustomSynEdit::PasteFromClipboard() {
-    if (ReadOnly()) return;
-    PasteFrom(*this, ctClipboard);
+namespace {
+
+constexpr std::string_view kNoAnswerNote = "Nothing pasted: the program holding the clipboard does not answer";
+constexpr int kNoteMaxWidth = 320;
+constexpr int kNoteHideAfterMs = 5000;
+
+// A note in the corner of the text area that goes by itself: the user learns why nothing came,
+// and no box stands in the way of going on.
+void ShowNote(TCustomSynEdit& edit, std::string_view text) {
+    TControlHost& host = edit.Host();
+    const TRect size = host.HintTextRect(text, kNoteMaxWidth);
+    const TPoint at = host.ClientToScreen({std::max(0, host.ClientWidth() - 4 - size.Width()), 10});
+    host.ShowHint(text, {at.x, at.y, at.x + size.Width(), at.y + size.Height()}, kNoteHideAfterMs);
 }
 
-void TCustomSynEdit::PastePrimarySelection() {
-    if (ReadOnly() || !Host().Clipboard().Supports(ctPrimarySelection)) return;
-    PasteFrom(*this, ctPrimarySelection);
+void GiveUpPaste(TCustomSynEdit& edit) {
+    DebugLog("paste: the clipboard's owner did not answer, nothing pasted");
+    ShowNote(edit, kNoAnswerNote);
+}
+
+} // namespace
+
+// Pastes as soon as the clipboard's owner is known to answer, so that a stopped one never holds
+// the window; the text stays as it was when it does not answer.
+void TCustomSynEdit::PasteFromClipboard() {
+    if (ReadOnly() || pasteWait_.Waiting()) return;
+    Host().Clipboard().WhenOwnerAnswers(ctClipboard, pasteWait_.Guard([this](bool answered) {
+        TSynClipboardStream stream;
+        if (!answered) {
+            GiveUpPaste(*this);
+        } else if (ReadOnly()) {
+            return; // made read-only while the paste waited
+        } else if (stream.ReadFromClipboard(Host().Clipboard(), ctClipboard)) {
+            PasteStream(*this, stream, ctClipboard);
+        } else if (stream.OwnerDidNotAnswer()) {
+            GiveUpPaste(*this);
+        }
+    }));
+}
+
+bool TCustomSynEdit::PastePrimarySelection(const std::function<void()>& beforePaste) {
+    if (ReadOnly() || !Host().Clipboard().Supports(ctPrimarySelection)) return false;
+    TSynClipboardStream stream;
+    if (!stream.ReadFromClipboard(Host().Clipboard(), ctPrimarySelection)) {
+        if (stream.OwnerDidNotAnswer()) GiveUpPaste(*this);
+        return false;
+    }
+    if (beforePaste) beforePaste();
+    PasteStream(*this, stream, ctPrimarySelection);
+    return true;
 }
 
 // Raises nothing: commands call it on their way out. Losing the offer only loses the middle-click

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ public:
     // Loads what the clipboard holds; false when it holds no text. Text without a matching
     // length record counts as plain text and its records are ignored.
     bool ReadFromClipboard(const TClipboard& clipboard, TClipboardType type);
+    // The last read got no answer from the clipboard's owner (it asked once and gave up).
+    [[nodiscard]] bool OwnerDidNotAnswer() const { return unanswered_; }
 
 private:
     struct TRecord {
@@ -87,6 +90,7 @@ private:
     std::vector<TRecord> index_;
     std::string text_;
     bool plainText_ = false;
+    bool unanswered_ = false;
 };
 
 // The fold records that fit the pasted text, whose lines (split at its line breaks) are given:
@@ -111,6 +115,26 @@ private:
     TClipboard* clipboard_ = nullptr;
     TClipboardType type_ = ctPrimarySelection;
     TClipboardTicket ticket_ = 0;
+};
+
+// A paste waiting for the clipboard's owner to answer: at most one at a time, and an answer that
+// comes after its control is gone does nothing.
+class TSynPasteWait {
+public:
+    [[nodiscard]] bool Waiting() const { return *waiting_; }
+    // `then`, to run once only while this object lives; the wait lasts until it runs.
+    [[nodiscard]] std::function<void(bool)> Guard(std::function<void(bool)> then) {
+        *waiting_ = true;
+        return [alive = std::weak_ptr<bool>(waiting_), then = std::move(then)](bool answered) {
+            const std::shared_ptr<bool> waiting = alive.lock();
+            if (!waiting || !*waiting) return;
+            *waiting = false;
+            then(answered);
+        };
+    }
+
+private:
+    std::shared_ptr<bool> waiting_ = std::make_shared<bool>(false);
 };
 
 } // namespace quillet

@@ -222,10 +222,10 @@ bool TSynEditMouseInput::PastePrimary(const TSynEditMouseAction& action, TSynEdi
     TClipboard& clipboard = edit_.Host().Clipboard();
     if (edit_.ReadOnly() || !clipboard.Supports(ctPrimarySelection) || !clipboard.HasText(ctPrimarySelection))
         return false;
-    if (action.moveCaret) MoveCaret(info);
-    if (!edit_.BlockSelection().PersistentBlock()) edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
-    edit_.PastePrimarySelection();
-    return true;
+    return edit_.PastePrimarySelection([&] {
+        if (action.moveCaret) MoveCaret(info);
+        if (!edit_.BlockSelection().PersistentBlock()) edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
+    });
 }
 
 void TSynEditMouseInput::ShowPendingContextMenu() {

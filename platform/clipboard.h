@@ -36,6 +36,13 @@ struct TClipboardContents {
     [[nodiscard]] bool Empty() const { return formats.empty(); }
 };
 
+// What one paste read: the formats asked for that the owner offers. `answered` is false when the
+// owner let a request go unanswered (a stopped program); the read asked nothing more after it.
+struct TClipboardRead {
+    bool answered = true;
+    TClipboardContents contents;
+};
+
 // Produces the contents when another program (or this one) asks for them.
 using TClipboardProvider = std::function<TClipboardContents()>;
 using TClipboardTicket = std::uint64_t;
@@ -56,6 +63,26 @@ public:
     [[nodiscard]] virtual std::optional<std::string> GetText(TClipboardType type) const = 0;
     [[nodiscard]] virtual std::optional<std::string> GetFormat(TClipboardType type,
                                                                std::string_view mimeType) const = 0;
+
+    // Reads the wanted formats (plain text under kPlainTextMimeType) in that order, as one paste
+    // needs them. A platform whose requests can go unanswered stops at the first that does, so
+    // that a paste waits out the owner once, not once per request.
+    [[nodiscard]] virtual TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const {
+        TClipboardRead read;
+        for (const std::string& mimeType : mimeTypes)
+            if (HasFormat(type, mimeType))
+                if (std::optional<std::string> bytes = GetFormat(type, mimeType))
+                    read.contents.Set(mimeType, std::move(*bytes));
+        return read;
+    }
+
+    // Calls `then` with true once the owner is known to answer, or with false when it has not
+    // answered within the platform's wait: at once, or later from the event loop (the caller
+    // makes sure `then` can still run then). Where owners cannot stall, at once with true.
+    virtual void WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+        (void)type;
+        then(true);
+    }
 
     // Becomes the owner without producing anything yet: the provider is called once, on the
     // first request, and must offer the formats listed. The provider is dropped when another

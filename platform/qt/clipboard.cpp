@@ -2,8 +2,10 @@
 // text costs nothing until another program asks for it. Plain text travels as the exact bytes
 // the editor holds (invalid UTF-8 and NUL included), never through a QString.
 #include "platform/qt/clipboard.h"
+#include "platform/qt/eventguard.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
@@ -125,6 +127,45 @@ std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type, std::str
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
+// Each request to another program waits up to the toolkit's own timeout (5 s on X11) and comes
+// back empty when the owner does not answer; an empty answer after this long was no answer.
+constexpr qint64 kNoAnswerMs = 2000;
+
+TClipboardRead TQtClipboard::Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const {
+    TClipboardRead read;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
+    if (!mime) return read;
+    // The formats on offer: one request, whose list the toolkit keeps once it has one, so the
+    // checks below ask nothing more. Without an owner it comes back at once.
+    QElapsedTimer waited;
+    waited.start();
+    if (mime->formats().isEmpty()) {
+        read.answered = waited.elapsed() < kNoAnswerMs;
+        return read;
+    }
+    const bool ours = StillOwned(type);
+    for (const std::string& wanted : mimeTypes) {
+        QString format;
+        if (wanted == kPlainTextMimeType) {
+            if (!mime->hasText()) continue;
+            // Ours holds the bytes as put; another program's are exact only under the raw name.
+            const QString raw = ToQString(kRawTextMimeType);
+            format = !ours && mime->hasFormat(raw) ? raw : ToQString(kPlainTextMimeType);
+        } else {
+            format = ToQString(wanted);
+            if (!mime->hasFormat(format)) continue;
+        }
+        waited.restart();
+        const QByteArray bytes = mime->data(format);
+        if (bytes.isEmpty() && waited.elapsed() >= kNoAnswerMs) {
+            read.answered = false;
+            return read;
+        }
+        read.contents.Set(wanted, std::string(bytes.constData(), std::size_t(bytes.size())));
+    }
+    return read;
+}
+
 TClipboardTicket TQtClipboard::SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                            TClipboardProvider provider) {
     const TClipboardTicket ticket = nextTicket_++;
@@ -139,6 +180,25 @@ void TQtClipboard::ReleaseProvider(TClipboardType type, TClipboardTicket ticket)
     const bool owned = StillOwned(type);
     owned_[type] = TOwned{};
     if (owned) QGuiApplication::clipboard()->clear(ModeOf(type));
+}
+
+void TQtClipboard::WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+    if (!StillOwned(type) && !probeTried_) {
+        probeTried_ = true;
+        probe_ = TClipboardAnswerProbe::Create();
+    }
+    if (StillOwned(type) || !probe_) {
+        then(true);
+        return;
+    }
+    probe_->Ask(type == ctPrimarySelection, [then = std::move(then)](bool answered) {
+        // Also from the event loop, where nothing else would report it.
+        try {
+            then(answered);
+        } catch (const std::exception& e) {
+            ReportEventError(e.what());
+        }
+    });
 }
 
 bool TQtClipboard::Supports(TClipboardType type) const {

@@ -5,8 +5,10 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 
 #include "platform/clipboard.h"
+#include "platform/qt/clipboardprobe.h"
 
 namespace quillet {
 
@@ -18,10 +20,12 @@ public:
     [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
     [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
     [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
+    [[nodiscard]] TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const override;
     TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                  TClipboardProvider provider) override;
     void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;
     [[nodiscard]] bool Supports(TClipboardType type) const override;
+    void WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) override;
 
 private:
     // What this process last put into one mode; valid while mime still is the mode's data
@@ -37,6 +41,8 @@ private:
 
     std::array<TOwned, 2> owned_;
     TClipboardTicket nextTicket_ = 1;
+    std::unique_ptr<TClipboardAnswerProbe> probe_; // made on the first paste; null off X11
+    bool probeTried_ = false;
 };
 
 // Builds the Qt form of a set of formats: plain text as text, the rest as raw bytes.

@@ -413,9 +413,12 @@ void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
     const TVirtualKey key = KeyEventToVirtualKey(event->key(), event->modifiers(), native);
     const TShiftState shift = CurrentShift(event->modifiers(), QGuiApplication::mouseButtons());
     bool used = key != VK_UNKNOWN && events_->KeyDown(key, shift);
-    // Alt and the logo key with a letter are chords, never typing: the letter must not land in the
-    // text. AltGr reaches us as a group switch, not as Alt, so its characters still come through.
-    const bool chord = event->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    // Alt, the logo key and Ctrl with a key are chords, never typing: Ctrl+= meant to zoom must not
+    // put "=" into the text. AltGr reaches us as a group switch, not as Alt, so its characters
+    // still come through, also when Ctrl is held with it.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool chord = (modifiers & (Qt::AltModifier | Qt::MetaModifier)) ||
+                       ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::GroupSwitchModifier));
     const QString text = chord ? QString() : event->text();
     if (!text.isEmpty() && events_) used = events_->Utf8KeyPress(text.toStdString()) || used;
     event->setAccepted(used);

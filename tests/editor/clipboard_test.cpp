@@ -275,6 +275,116 @@ TEST(Clipboard, SelectingCommandsOfferThePrimarySelectionLazily) {
     EXPECT_EQ(other.edit.Text(), "12a\n34d\n");
 }
 
+// Our own primary selection is produced only when asked, so the middle button must read it before
+// the click moves the caret and collapses the selection it is made from.
+TEST(Clipboard, MiddleClickPastesTheControlsOwnSelection) {
+    constexpr int kCell = 8, kRow = 16; // the fake font's cell
+    struct Case {
+        const char* name;
+        bool byMouse; // a double click on the word instead of Shift+End
+    };
+    for (const Case& c : {Case{"keys", false}, Case{"double click", true}}) {
+        SCOPED_TRACE(c.name);
+        TFakeHost host;
+        TSynEdit edit(host);
+        edit.Gutter().SetVisible(false); // text from x = 1
+        host.SetClientSize(1 + 40 * kCell, 10 * kRow);
+        edit.Resize();
+        const std::string original = "hello\nxy\n";
+        edit.SetText(original);
+        auto pixel = [&](TPoint cell) { return TPoint{1 + (cell.x - 1) * kCell + 1, (cell.y - 1) * kRow + kRow / 2}; };
+        if (c.byMouse) {
+            const TPoint p = pixel({2, 1});
+            edit.MouseDown(mbLeft, ssDouble, p.x, p.y);
+            edit.MouseUp(mbLeft, 0, p.x, p.y);
+        } else {
+            edit.SetLogicalCaretXY({1, 1});
+            edit.RunCommand(ecSelLineEnd);
+        }
+        ASSERT_EQ(edit.SelText(), "hello");
+        ASSERT_TRUE(host.MemoryClipboard().HasProvider(ctPrimarySelection));
+
+        const TPoint between = pixel({2, 2}); // left edge of "y"
+        edit.MouseDown(mbMiddle, 0, between.x, between.y);
+        edit.MouseUp(mbMiddle, 0, between.x, between.y);
+        EXPECT_EQ(edit.Text(), "hello\nxhelloy\n");
+        EXPECT_EQ(edit.LogicalCaretXY(), (TPoint{7, 2}));
+        EXPECT_FALSE(edit.SelAvail());
+        edit.RunCommand(ecUndo);
+        EXPECT_EQ(edit.Text(), original);
+    }
+}
+
+// Every request to a stopped owner waits out the timeout: a paste asks once, gives up, leaves the
+// text as it was and says why in a note that goes by itself.
+TEST(Clipboard, PasteFromAnOwnerThatDoesNotAnswerAsksOnceAndLeavesANote) {
+    for (TClipboardType type : {ctClipboard, ctPrimarySelection}) {
+        SCOPED_TRACE(type == ctClipboard ? "clipboard" : "primary selection");
+        Editor e;
+        e.edit.SetText("abc\n");
+        e.edit.SetLogicalCaretXY({2, 1});
+        TMemoryClipboard& clipboard = e.Clipboard();
+        clipboard.PutFromOtherProgram(type, {{{std::string(kPlainTextMimeType), "XYZ"}}});
+        clipboard.SetOwnerStopped(type, true);
+        if (type == ctClipboard)
+            e.edit.RunCommand(ecPaste);
+        else
+            EXPECT_FALSE(e.edit.PastePrimarySelection());
+        EXPECT_EQ(e.edit.Text(), "abc\n");
+        EXPECT_EQ(e.edit.LogicalCaretXY(), (TPoint{2, 1}));
+        EXPECT_EQ(clipboard.UnansweredRequests(), 1);
+        ASSERT_EQ(e.host.Hints().size(), 1u);
+        EXPECT_EQ(e.host.Hints()[0].text, "Nothing pasted: the program holding the clipboard does not answer");
+        EXPECT_GT(e.host.Hints()[0].hideAfterMs, 0);
+
+        // Once it answers again, the same paste works.
+        clipboard.SetOwnerStopped(type, false);
+        if (type == ctClipboard)
+            e.edit.RunCommand(ecPaste);
+        else
+            EXPECT_TRUE(e.edit.PastePrimarySelection());
+        EXPECT_EQ(e.edit.Text(), "aXYZbc\n");
+        EXPECT_EQ(e.host.Hints().size(), 1u);
+    }
+}
+
+// While the owner has not answered yet the control goes on; the paste lands where the caret is
+// when the answer comes, once however often Ctrl+V was pressed, or not at all without an answer.
+TEST(Clipboard, PasteWaitsForTheOwnersAnswerWithoutHoldingTheControl) {
+    Editor e;
+    TMemoryClipboard& clipboard = e.Clipboard();
+    clipboard.PutFromOtherProgram(ctClipboard, {{{std::string(kPlainTextMimeType), "XYZ"}}});
+    clipboard.SetDeferAnswers(true);
+    e.edit.SetText("abc\n");
+    e.edit.SetLogicalCaretXY({2, 1});
+    e.edit.RunCommand(ecPaste);
+    e.edit.RunCommand(ecPaste); // joins the waiting paste
+    EXPECT_EQ(clipboard.PendingAnswers(), 1u);
+    e.edit.RunCommand(ecChar, "q");
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+    clipboard.Answer(true);
+    EXPECT_EQ(e.edit.Text(), "aqXYZbc\n");
+    EXPECT_EQ(e.edit.LogicalCaretXY(), (TPoint{6, 1}));
+    e.edit.RunCommand(ecUndo);
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+    EXPECT_TRUE(e.host.Hints().empty());
+
+    e.edit.RunCommand(ecPaste);
+    clipboard.Answer(false);
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+    ASSERT_EQ(e.host.Hints().size(), 1u);
+
+    // An answer after the control is gone finds nothing to paste into.
+    {
+        TSynEdit gone(e.host);
+        gone.SetText("abc\n");
+        gone.RunCommand(ecPaste);
+    }
+    EXPECT_EQ(clipboard.PendingAnswers(), 1u);
+    clipboard.Answer(true);
+    EXPECT_EQ(e.edit.Text(), "aqbc\n");
+}
+
 TEST(Clipboard, ThePrimarySelectionIsGivenUpWhenTheControlGoes) {
     TFakeHost host;
     {

@@ -16,9 +16,13 @@ constexpr int kRow = 16;
 class TPrimaryPasteEdit final : public TCustomSynEdit {
 public:
     using TCustomSynEdit::TCustomSynEdit;
-    void PastePrimarySelection() override {
+    bool PastePrimarySelection(const std::function<void()>& beforePaste) override {
         ++pastes;
-        if (auto text = Host().Clipboard().GetText(ctPrimarySelection)) SetSelText(*text);
+        auto text = Host().Clipboard().GetText(ctPrimarySelection);
+        if (!text) return false;
+        if (beforePaste) beforePaste();
+        SetSelText(*text);
+        return true;
     }
     void OfferPrimarySelection() override { ++offers; }
     int pastes = 0;

@@ -31,6 +31,10 @@ void TMemoryClipboard::SetFormat(TClipboardType type, std::string_view mimeType,
 }
 
 bool TMemoryClipboard::HasFormat(TClipboardType type, std::string_view mimeType) const {
+    if (stopped_[type]) {
+        ++unansweredRequests_;
+        return false;
+    }
     const TSlot& slot = slots_[type];
     if (slot.provider && !slot.produced)
         return std::find(slot.lazyTypes.begin(), slot.lazyTypes.end(), mimeType) != slot.lazyTypes.end();
@@ -42,10 +46,35 @@ std::optional<std::string> TMemoryClipboard::GetText(TClipboardType type) const 
 }
 
 std::optional<std::string> TMemoryClipboard::GetFormat(TClipboardType type, std::string_view mimeType) const {
+    if (stopped_[type]) {
+        ++unansweredRequests_;
+        return std::nullopt;
+    }
     if (!HasFormat(type, mimeType)) return std::nullopt;
     const std::string* bytes = Contents(type).Find(mimeType);
     if (!bytes) return std::nullopt;
     return *bytes;
+}
+
+TClipboardRead TMemoryClipboard::Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const {
+    if (!stopped_[type]) return TClipboard::Read(type, mimeTypes);
+    ++unansweredRequests_; // the list of formats on offer, never answered
+    return {false, {}};
+}
+
+void TMemoryClipboard::WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+    if (deferAnswers_)
+        pendingAnswers_.push_back(std::move(then));
+    else {
+        if (stopped_[type]) ++unansweredRequests_; // the question whether it answers
+        then(!stopped_[type]);
+    }
+}
+
+void TMemoryClipboard::Answer(bool answered) {
+    std::vector<std::function<void(bool)>> pending = std::move(pendingAnswers_);
+    pendingAnswers_.clear();
+    for (auto& then : pending) then(answered);
 }
 
 TClipboardTicket TMemoryClipboard::SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,

@@ -15,6 +15,8 @@ public:
     [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
     [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
     [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
+    [[nodiscard]] TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const override;
+    void WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) override;
     TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                  TClipboardProvider provider) override;
     void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;
@@ -32,6 +34,15 @@ public:
     void SetSupportsPrimarySelection(bool supports) { supportsPrimary_ = supports; }
     // Makes SetText fail silently, as a clipboard that refuses the data would.
     void SetRejectText(bool reject) { rejectText_ = reject; }
+    // Another program owns the clipboard and answers no request (it was stopped).
+    void SetOwnerStopped(TClipboardType type, bool stopped) { stopped_[type] = stopped; }
+    // Requests reads sent to a stopped owner, each of which would wait out the timeout.
+    [[nodiscard]] int UnansweredRequests() const { return unansweredRequests_; }
+    // Whether the owner is known to answer is told later, by Answer, as from the event loop.
+    void SetDeferAnswers(bool defer) { deferAnswers_ = defer; }
+    [[nodiscard]] std::size_t PendingAnswers() const { return pendingAnswers_.size(); }
+    // Tells every waiting caller whether the owner answered.
+    void Answer(bool answered);
 
 private:
     struct TSlot {
@@ -49,6 +60,10 @@ private:
     TClipboardTicket nextTicket_ = 1;
     bool supportsPrimary_ = true;
     bool rejectText_ = false;
+    std::array<bool, 2> stopped_{};
+    mutable int unansweredRequests_ = 0;
+    bool deferAnswers_ = false;
+    std::vector<std::function<void(bool)>> pendingAnswers_;
 };
 
 } // namespace quillet::test

@@ -36,6 +36,30 @@ TEST(QtClipboard, TextFromElsewhereHasNoPrivateFormat) {
     EXPECT_FALSE(clipboard.HasFormat(ctClipboard, kPrivate));
 }
 
+TEST(QtClipboard, OneReadBringsTheWantedFormatsThatAreOffered) {
+    TQtClipboard clipboard;
+    clipboard.Clear(ctClipboard);
+    TClipboardRead read = clipboard.Read(ctClipboard, {std::string(kPrivate), std::string(kPlainTextMimeType)});
+    EXPECT_TRUE(read.answered); // an empty clipboard is an answer
+    EXPECT_TRUE(read.contents.Empty());
+
+    const std::string bytes("\x03\x00\x01\x00\x00\x00\x02", 7);
+    clipboard.SetText(ctClipboard, std::string("a\0b\xFF", 4));
+    clipboard.SetFormat(ctClipboard, kPrivate, bytes);
+    read = clipboard.Read(ctClipboard, {std::string(kPrivate), std::string(kPlainTextMimeType), "text/html"});
+    EXPECT_TRUE(read.answered);
+    ASSERT_EQ(read.contents.formats.size(), 2u);
+    EXPECT_EQ(read.contents.formats[0].first, kPrivate);
+    EXPECT_EQ(read.contents.formats[0].second, bytes);
+    EXPECT_EQ(read.contents.formats[1].first, kPlainTextMimeType);
+    EXPECT_EQ(read.contents.formats[1].second, std::string("a\0b\xFF", 4));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"), QClipboard::Clipboard);
+    read = clipboard.Read(ctClipboard, {std::string(kPrivate), std::string(kPlainTextMimeType)});
+    ASSERT_EQ(read.contents.formats.size(), 1u);
+    EXPECT_EQ(read.contents.formats[0].second, "from elsewhere");
+}
+
 TEST(QtClipboard, ClearEmpties) {
     TQtClipboard clipboard;
     clipboard.SetText(ctClipboard, "x");

@@ -76,6 +76,50 @@ TEST_F(HostWidgetTest, AltAndLogoChordsTypeNothing) {
     EXPECT_EQ(texts[0].text, "\u20AC");
 }
 
+// Qt hands the character along with Ctrl chords of punctuation keys; none of it may be typed, while
+// the same keys without Ctrl, and AltGr characters with or without Ctrl, still type.
+TEST_F(HostWidgetTest, CtrlChordsTypeNothingButAltGrAndPlainKeysDo) {
+    struct Chord {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        const char* typed; // nullptr: nothing typed
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers altGr = Qt::GroupSwitchModifier;
+    const Chord chords[] = {
+        {Qt::Key_Equal, ctrl, "=", nullptr},
+        {Qt::Key_Plus, ctrl | shift, "+", nullptr},
+        {Qt::Key_Minus, ctrl, "-", nullptr},
+        {Qt::Key_Semicolon, ctrl, ";", nullptr},
+        {Qt::Key_Period, ctrl, ".", nullptr},
+        {Qt::Key_Comma, ctrl, ",", nullptr},
+        {Qt::Key_Slash, ctrl, "/", nullptr},
+        {Qt::Key_BracketLeft, ctrl, "\x1b", nullptr},
+        {Qt::Key_B, ctrl, "\x02", nullptr},
+        {Qt::Key_Underscore, ctrl | shift, "_", nullptr},
+        {Qt::Key_Equal, Qt::KeypadModifier | ctrl, "=", nullptr},
+        {Qt::Key_Equal, Qt::NoModifier, "=", "="},
+        {Qt::Key_Plus, shift, "+", "+"},
+        {Qt::Key_Period, Qt::KeypadModifier, ".", "."},
+        {Qt::Key_Q, altGr, "@", "@"},
+        {Qt::Key_E, altGr | ctrl, "\u20AC", "\u20AC"},
+    };
+    for (const Chord& chord : chords) {
+        events_.Clear();
+        SendKey(chord.key, chord.modifiers, QString::fromUtf8(chord.text));
+        SCOPED_TRACE(std::string("key text \"") + chord.text + "\" modifiers " +
+                     std::to_string(int(chord.modifiers)));
+        const auto texts = events_.EventsOf(TEventKind::Utf8KeyPress);
+        if (!chord.typed) {
+            EXPECT_TRUE(texts.empty());
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].text, chord.typed);
+        }
+    }
+}
+
 TEST_F(HostWidgetTest, InputMethodCommitArrivesAsUtf8) {
     QInputMethodEvent event;
     event.setCommitString(QString::fromUtf8("\xE4\xB8\xAD\xC3\xA9"));
