@@ -281,7 +281,7 @@ void TQuillet::BuildMenus() {
     MenuItem13 = line(MenuItem1, "MenuItem13");
     MenuItem14 = entry(MenuItem1, "MenuItem14", QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &TQuillet::btnOpenClick);
     MenuItem16 = entry(MenuItem1, "MenuItem16", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), &TQuillet::btnSaveClick);
-    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"), QKeySequence(), &TQuillet::btnSaveAsClick);
+    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TQuillet::btnSaveAsClick);
     MenuItem19 = line(MenuItem1, "MenuItem19");
     MenuItem20 = entry(MenuItem1, "MenuItem20", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TQuillet::btnExitClick);
 
@@ -347,13 +347,26 @@ void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) LoadFile(arguments.front());
 }
 
-bool TQuillet::MayDiscard(const char* question) {
-    return !synEdit_->Modified() || dialogs_->Confirm(question);
+std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const char* action) {
+    std::string name = "Untitled";
+    if (!fileName.empty()) {
+        const std::size_t slash = fileName.find_last_of('/');
+        name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    }
+    return "Save the changes to \"" + name + "\" before " + action + "?";
 }
 
-bool TQuillet::FormClose() {
-    return terminating_ || MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.");
+bool TQuillet::MayDiscard(const char* action) {
+    if (!synEdit_->Modified()) return true;
+    switch (dialogs_->AskSaveChanges(SaveChangesQuestion(currentFileName_, action))) {
+    case TSaveChangesAnswer::Save: return file_save();
+    case TSaveChangesAnswer::DontSave: return true;
+    case TSaveChangesAnswer::Cancel: break;
+    }
+    return false;
 }
+
+bool TQuillet::FormClose() { return terminating_ || MayDiscard("closing"); }
 
 void TQuillet::closeEvent(QCloseEvent* event) {
     if (!FormClose()) {
@@ -431,11 +444,13 @@ bool TQuillet::SaveTo(const std::string& path) {
         dialogs_->ShowError(e.Message());
         return false;
     }
+    // The file now holds the text: nothing is unsaved, so no question claims otherwise.
+    synEdit_->SetModified(false);
     return true;
 }
 
 void TQuillet::CreateNewFile() {
-    if (!MayDiscard("Are you sure you want to create a new file?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("creating a new file")) return;
     synEdit_->SetModified(false);
     try {
         synEdit_->ClearText();
@@ -444,6 +459,8 @@ void TQuillet::CreateNewFile() {
         // text, so it goes without one.
     }
     synEdit_->Lines().Clear();
+    // An empty new text has nothing to save: no later question may claim otherwise.
+    synEdit_->SetModified(false);
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
@@ -456,8 +473,9 @@ bool TQuillet::file_save() {
 }
 
 bool TQuillet::file_saveas() {
-    const std::optional<std::string> path = dialogs_->SaveFileName();
-    if (!path) return true;
+    const std::optional<std::string> path =
+        dialogs_->SaveFileNameFor(currentFileName_.empty() ? std::string() : AbsoluteFileName(currentFileName_, startDirectory_));
+    if (!path) return false;
     if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
@@ -468,7 +486,7 @@ void TQuillet::btnNewClick() { CreateNewFile(); }
 void TQuillet::MenuItem12Click() { CreateNewFile(); }
 
 void TQuillet::btnOpenClick() {
-    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("opening another file")) return;
     const std::optional<std::string> path = dialogs_->OpenFileName();
     if (!path) return; // cancelled: text and modified flag stay as they were
     // Only a text that was really replaced counts as unmodified.
@@ -479,7 +497,7 @@ void TQuillet::btnSaveClick() { file_save(); }
 void TQuillet::btnSaveAsClick() { file_saveas(); }
 
 void TQuillet::btnExitClick() {
-    if (!MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("exiting")) return;
     terminating_ = true;
     close();
     QCoreApplication::quit();
@@ -487,7 +505,7 @@ void TQuillet::btnExitClick() {
 
 // Language selection and the Run command.
 void TQuillet::btnRunClick() {
-    // A cancelled save dialog lets the program run on the file as it is; a failed save stops it.
+    // The program runs on the saved file: a failed or cancelled save stops it.
     if (synEdit_->Modified() && !file_save()) return;
     const char* searchPath = std::getenv("PATH");
     TRunCommand command = BuildRunCommand(editPath->text().toStdString(),

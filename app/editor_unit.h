@@ -182,12 +182,20 @@ private:
     // Loads the file into the editor, with progress for a long load; true when the text was
     // replaced. A failure is shown, a cancelled load is not; either leaves the text as it was.
     bool LoadFile(const std::string& path);
-    // Both are false only when writing the file failed (the failure has been shown).
+    // Both are true only when the text was written (a failure has been shown); a cancelled
+    // dialog is false too. A written text counts as unmodified.
     bool file_save();
     bool file_saveas();
     bool SaveTo(const std::string& path);
-    // Asks `question` when the text is modified; true when the command may go on.
-    bool MayDiscard(const char* question);
+    // When the text is modified, asks whether to save it before `action` ("exiting"); true when
+    // the command may go on: the user saved it successfully or chose not to.
+    bool MayDiscard(const char* action);
+
+public:
+    // The question asked before the unsaved changes of `fileName` would be lost by `action`.
+    [[nodiscard]] static std::string SaveChangesQuestion(const std::string& fileName, const char* action);
+
+private:
 
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TAboutForm* aboutForm_ = nullptr;

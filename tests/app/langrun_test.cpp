@@ -286,7 +286,7 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
         {"nothing", "", "", false, {}, true, {}, "", 0, ""},
         {"root program", "/env", plain, false, {}, true, {"/env", plain}, "/", 0, ""},
         {"saved first", "/bin/sh", plain, true, {}, true, {"/bin/sh", plain}, "/bin", 0, plain},
-        {"cancelled save", "/bin/sh", "", true, std::nullopt, true, {"/bin/sh"}, "/bin", 1, ""},
+        {"cancelled save", "/bin/sh", "", true, std::nullopt, false, {}, "", 1, ""},
         {"named save", "/bin/sh", "", true, saved, true, {"/bin/sh", saved}, "/bin", 1, saved},
         {"failed save", "/bin/sh", "", true, Path("a dir"), false, {}, "", 1, ""},
     };
@@ -298,7 +298,8 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
         w.window->btnRun->click();
 
         EXPECT_EQ(w.dialogs->saveDialogs, c.saveDialogs) << c.name;
-        EXPECT_EQ(w.dialogs->errors.size(), c.started ? 0u : 1u) << c.name;
+        // Only a failed save is an error; a cancelled one just stops Run.
+        EXPECT_EQ(w.dialogs->errors.size(), !c.started && c.saveAnswer ? 1u : 0u) << c.name;
         ASSERT_EQ(w.launcher->Starts().size(), c.started ? 1u : 0u) << c.name;
         if (!c.started) continue;
         const test::TFakeLauncher::TStart& start = w.launcher->Starts().front();

@@ -120,7 +120,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem13", "-", {}},
          {"MenuItem14", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
          {"MenuItem16", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-         {"MenuItem17", "Save As", {}},
+         {"MenuItem17", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          {"MenuItem19", "-", {}},
          {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
