@@ -1,6 +1,7 @@
 // The line store: the one place where text is kept and changed.
 #pragma once
 
+#include "text/SynEditJournal.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -253,6 +254,11 @@ public:
     [[nodiscard]] int AttachedSynEditCount() const { return int(editors_.size()); }
     [[nodiscard]] TSynEditBase* AttachedSynEdit(int index) const { return editors_[std::size_t(index)]; }
 
+    // -- recovery journal
+    // Hears every change of the rows (not owned; none: nobody listens).
+    void SetRowRecorder(TSynEditRowRecorder* recorder) { recorder_ = recorder; }
+    [[nodiscard]] TSynEditRowRecorder* RowRecorder() const { return recorder_; }
+
 private:
     void IncreaseTextStamp();
     void InsertRowsGrowing(int index, int count);
@@ -295,6 +301,7 @@ private:
     bool redoing_ = false;
     bool modified_ = false;
     std::int64_t textStamp_ = 0;
+    TSynEditRowRecorder* recorder_ = nullptr;
 };
 
 } // namespace quillet
