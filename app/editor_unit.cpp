@@ -22,6 +22,7 @@
 #include "app/editor_settings.h"
 #include "app/findbar.h"
 #include "app/images.h"
+#include "app/recovery.h"
 #include "app/run_command.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterBat.h"
@@ -125,6 +126,8 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     setCentralWidget(central);
     BuildToolBar();
     layout->addWidget(ToolBar1);
+    MessageBar = new TMessageBar(central);
+    layout->addWidget(MessageBar);
     BuildEditor();
     layout->addWidget(Editor, 1);
 
@@ -191,7 +194,60 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
         connect(static_cast<QToolButton*>(sender), &QToolButton::clicked, this, run);
 }
 
-TQuillet::~TQuillet() = default;
+TQuillet::~TQuillet() { recovery_.reset(); }
+
+void TQuillet::EnableRecovery(const std::string& folder) {
+    recovery_ = std::make_unique<TRecovery>(synEdit_->TextBuffer(), *MessageBar, folder);
+    if (!currentFileName_.empty()) recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_));
+    recovery_->OfferOrphans([this](const std::string& journal, const TSynJournalContents& contents) {
+        bool done = false;
+        try {
+            done = RecoverJournal(journal, contents);
+        } catch (const std::exception& error) {
+            dialogs_->ShowError(ErrorText(error));
+        }
+        FocusEditor();
+        return done;
+    });
+}
+
+bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalContents& contents) {
+    (void)journal;
+    if (!contents.valid || !MayDiscard("recovering other changes")) return false;
+    const TSynJournalHeader& header = contents.header;
+    // The changes belong to the file only while it is, byte for byte, the one they were made on.
+    bool onFile = false;
+    if (!header.fileName.empty() && header.base.exists && header.base.hashKnown) {
+        const TSynFileIdentity now = ReadFileIdentity(header.fileName, true);
+        onFile = now.SameStat(header.base) && now.hashKnown && now.hash == header.base.hash;
+    }
+    const bool fileChanged = !header.fileName.empty() && !onFile;
+    if (onFile) onFile = LoadFile(header.fileName);
+    if (!onFile) {
+        {
+            TRecovery::TPause pause(recovery_.get());
+            synEdit_->Lines().Clear();
+        }
+        currentFileName_.clear();
+        if (recovery_) recovery_->Restart({});
+    }
+    const std::vector<std::string_view> lines(contents.lines.begin(), contents.lines.end());
+    synEdit_->Lines().BeginUpdate();
+    synEdit_->Lines().Clear();
+    synEdit_->Lines().AddLinesAt(0, lines);
+    synEdit_->Lines().EndUpdate();
+    synEdit_->SetModified(true);
+    const QString name = DisplayPath(header.fileName);
+    if (fileChanged)
+        MessageBar->AddRow(QStringLiteral("RecoveredBeside"),
+                           QStringLiteral("%1 changed on disk since; the recovered text opens as a new unsaved text.").arg(name),
+                           {{QStringLiteral("Close"), [] { return true; }}});
+    if (!contents.complete)
+        MessageBar->AddRow(QStringLiteral("RecoveredPart"),
+                           QStringLiteral("Only part of the changes could be recovered: %1.").arg(QString::fromStdString(contents.problem)),
+                           {{QStringLiteral("Close"), [] { return true; }}});
+    return true;
+}
 
 void TQuillet::BuildToolBar() {
     auto* toolBar = new TToolBarPanel(centralWidget());
@@ -375,6 +431,8 @@ void TQuillet::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     terminating_ = true;
+    // The user saved or gave the changes up: nothing is left to recover.
+    if (recovery_) recovery_->Discard();
     // Another top-level window (the About window) may still be visible: end the program here.
     QCoreApplication::quit();
 }
@@ -421,6 +479,8 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
 }
 
 bool TQuillet::LoadFile(const std::string& path) {
+    // The old text's journal does not take the load; it goes once the new text is in.
+    TRecovery::TPause pause(recovery_.get());
     try {
         const std::unique_ptr<TLoadProgress> progress = dialogs_->StartLoadProgress(path);
         TSynLoadProgress report;
@@ -434,6 +494,7 @@ bool TQuillet::LoadFile(const std::string& path) {
     }
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
+    if (recovery_) recovery_->Restart(AbsoluteFileName(path, startDirectory_));
     return true;
 }
 
@@ -446,12 +507,14 @@ bool TQuillet::SaveTo(const std::string& path) {
     }
     // The file now holds the text: nothing is unsaved, so no question claims otherwise.
     synEdit_->SetModified(false);
+    if (recovery_) recovery_->Restart(AbsoluteFileName(path, startDirectory_));
     return true;
 }
 
 void TQuillet::CreateNewFile() {
     if (!MayDiscard("creating a new file")) return;
     synEdit_->SetModified(false);
+    TRecovery::TPause pause(recovery_.get());
     try {
         synEdit_->ClearText();
     } catch (const std::bad_alloc&) {
@@ -464,6 +527,7 @@ void TQuillet::CreateNewFile() {
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
+    if (recovery_) recovery_->Restart({});
 }
 
 bool TQuillet::file_save() {
@@ -499,6 +563,7 @@ void TQuillet::btnSaveAsClick() { file_saveas(); }
 void TQuillet::btnExitClick() {
     if (!MayDiscard("exiting")) return;
     terminating_ = true;
+    if (recovery_) recovery_->Discard();
     close();
     QCoreApplication::quit();
 }

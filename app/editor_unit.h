@@ -21,6 +21,9 @@ class QWidget;
 namespace quillet {
 
 class QuilletHostWidget;
+class TMessageBar;
+class TRecovery;
+struct TSynJournalContents;
 class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
@@ -54,6 +57,11 @@ public:
     TQuillet(const QStringList& arguments, QWidget* parent = nullptr,
              std::unique_ptr<TQuilletDialogs> dialogs = nullptr);
     ~TQuillet() override;
+
+    // Keeps the text journalled in `folder` from now on and offers the journals a crashed run
+    // left there. Without it nothing is journalled (tests that do not ask for it).
+    void EnableRecovery(const std::string& folder);
+    [[nodiscard]] TRecovery* Recovery() const { return recovery_.get(); }
 
     // The About window shown by Help > About; created hidden at start-up, not owned here.
     void SetAboutForm(TAboutForm* aboutForm) { aboutForm_ = aboutForm; }
@@ -120,6 +128,8 @@ public:
     QAction* MenuFindPrevious = nullptr;
     QAction* MenuGoToLine = nullptr;
 
+    // Messages with buttons above the editor: recovered texts, journal and file warnings.
+    TMessageBar* MessageBar = nullptr;
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
@@ -197,7 +207,11 @@ public:
 
 private:
 
+    // Puts a journal's text into the window; true when it did.
+    bool RecoverJournal(const std::string& journal, const TSynJournalContents& contents);
+
     std::unique_ptr<TQuilletDialogs> dialogs_;
+    std::unique_ptr<TRecovery> recovery_;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
     // Where the program started: a relative file name from the command line is relative to it.
