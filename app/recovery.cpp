@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "platform/log.h"
 #include "text/SynEditTextBuffer.h"
 
 namespace quillet {
@@ -240,6 +241,7 @@ void TRecovery::OfferOrphans(std::function<bool(const std::string&, const TSynJo
                                ::unlink(path.c_str());
                                return true;
                            }});
+        DebugLog("recovery offered: " + OfferText(contents).toStdString());
         bar_.AddRow(key, OfferText(contents), std::move(buttons));
     }
 }

@@ -654,7 +654,10 @@ std::vector<std::string> OrphanedJournals(const std::string& folder) {
         if (got > 0) head.assign(block, std::size_t(got));
         const std::optional<TSynJournalHeader> header = ReadJournalHeader(head);
         if (!header || ProcessAlive(header->pid)) continue;
-        found.emplace_back(header->startedAt, path);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) continue;
+        // In the order they were last written.
+        found.emplace_back(std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, path);
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end());

@@ -145,7 +145,7 @@ struct TSynJournalContents {
 [[nodiscard]] TSynJournalContents ReadJournalFile(const std::string& path);
 
 // The journals in the recovery folder whose process is gone (their pid runs no more, or runs a
-// program that is not this one), oldest first.
+// program that is not this one), the least recently written first.
 [[nodiscard]] std::vector<std::string> OrphanedJournals(const std::string& folder);
 
 } // namespace quillet
