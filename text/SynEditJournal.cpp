@@ -199,15 +199,30 @@ std::optional<TSynJournalHeader> DecodeHeader(std::string_view payload) {
     return h;
 }
 
-void Frame(std::string& out, TSynJournalOp op, std::string_view payload) {
-    // The checksum covers the kind byte and the payload.
-    const std::size_t start = out.size();
+// A record without its checksum: the keystroke path only copies bytes.
+void FrameUnsealed(std::string& out, TSynJournalOp op, std::string_view payload) {
     PutU32(out, std::uint32_t(payload.size() + 1));
     PutU32(out, 0);
     out.push_back(char(op));
     out.append(payload);
-    const std::uint32_t crc = Crc32(std::string_view(out).substr(start + kFrameHead));
-    for (int i = 0; i < 4; ++i) out[start + 4 + std::size_t(i)] = char((crc >> (8 * i)) & 0xFFu);
+}
+
+// Fills in the checksums (of the kind byte and the payload) of the records in `bytes`.
+void Seal(std::string& bytes) {
+    for (std::size_t at = 0; at + kFrameHead <= bytes.size();) {
+        std::uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+        const std::uint32_t crc = Crc32(std::string_view(bytes).substr(at + kFrameHead, length));
+        for (int i = 0; i < 4; ++i) bytes[at + 4 + std::size_t(i)] = char((crc >> (8 * i)) & 0xFFu);
+        at += kFrameHead + length;
+    }
+}
+
+void Frame(std::string& out, TSynJournalOp op, std::string_view payload) {
+    std::string record;
+    FrameUnsealed(record, op, payload);
+    Seal(record);
+    out += record;
 }
 
 int WriteAll(int fd, const char* data, std::size_t size) {
@@ -319,7 +334,7 @@ void TSynEditJournal::Append(TSynJournalOp op, std::string_view payload) {
         std::lock_guard lock(mutex_);
         if (failed_ || discarded_) return;
         wasIdle = pending_.empty();
-        Frame(pending_, op, payload);
+        FrameUnsealed(pending_, op, payload);
         ++appended_;
     }
     // Only the first record of a batch wakes the writer; the rest ride along.
@@ -390,6 +405,7 @@ void TSynEditJournal::Run() {
         batch.swap(pending_);
         const std::uint64_t upTo = appended_;
         lock.unlock();
+        Seal(batch);
         const bool ok = batch.empty() || WriteOut(batch);
         batch.clear();
         lock.lock();
