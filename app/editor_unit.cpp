@@ -20,6 +20,7 @@
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
+#include "app/file_watch.h"
 #include "app/findbar.h"
 #include "app/images.h"
 #include "app/recovery.h"
@@ -42,6 +43,7 @@
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
+#include "platform/log.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -128,6 +130,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     layout->addWidget(ToolBar1);
     MessageBar = new TMessageBar(central);
     layout->addWidget(MessageBar);
+    fileWatch_ = new TFileWatch([this] { Guarded(&TQuillet::FileChangedOnDisk, false); }, this);
     BuildEditor();
     layout->addWidget(Editor, 1);
 
@@ -172,6 +175,38 @@ void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
 void TQuillet::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     FocusEditor();
+}
+
+void TQuillet::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) fileWatch_->CheckNow();
+}
+
+void TQuillet::FileChangedOnDisk() {
+    if (!synEdit_->Modified() && ReloadKeepingView()) return;
+    const QString name = DisplayPath(currentFileName_.substr(currentFileName_.find_last_of('/') + 1));
+    DebugLog("file changed on disk: " + name.toStdString());
+    MessageBar->AddRow(QStringLiteral("FileChanged"), QStringLiteral("%1 changed on disk").arg(name),
+                       {{QStringLiteral("Re&load"), [this] { return ReloadKeepingView(); }},
+                        {QStringLiteral("&Keep mine"), [this] {
+                             // The user keeps the text; the file as it is now is the one known.
+                             fileWatch_->Acknowledge();
+                             return true;
+                         }}});
+}
+
+bool TQuillet::ReloadKeepingView() {
+    struct stat info {};
+    if (currentFileName_.empty() || ::stat(currentFileName_.c_str(), &info) != 0) return false;
+    const TPoint caret = synEdit_->LogicalCaretXY();
+    const int top = synEdit_->ViewTopLine();
+    if (!LoadFile(currentFileName_)) return false;
+    synEdit_->SetModified(false);
+    const int lines = std::max(1, synEdit_->LineCount());
+    synEdit_->SetLogicalCaretXY({caret.x, std::min(caret.y, lines)});
+    synEdit_->SetViewTopLine(std::min(top, lines));
+    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
+    return true;
 }
 
 void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
@@ -403,6 +438,13 @@ void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) LoadFile(arguments.front());
 }
 
+std::string TQuillet::ChangedOnDiskQuestion(const std::string& fileName) {
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return "\"" + name + "\" changed on disk since it was read: another program changed or replaced it. "
+           "Save over it anyway?";
+}
+
 std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const char* action) {
     std::string name = "Untitled";
     if (!fileName.empty()) {
@@ -495,6 +537,8 @@ bool TQuillet::LoadFile(const std::string& path) {
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
     if (recovery_) recovery_->Restart(AbsoluteFileName(path, startDirectory_));
+    fileWatch_->Watch(AbsoluteFileName(path, startDirectory_));
+    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
     return true;
 }
 
@@ -508,6 +552,8 @@ bool TQuillet::SaveTo(const std::string& path) {
     // The file now holds the text: nothing is unsaved, so no question claims otherwise.
     synEdit_->SetModified(false);
     if (recovery_) recovery_->Restart(AbsoluteFileName(path, startDirectory_));
+    fileWatch_->Watch(AbsoluteFileName(path, startDirectory_));
+    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
     return true;
 }
 
@@ -528,11 +574,19 @@ void TQuillet::CreateNewFile() {
     // that was open before with unrelated text.
     currentFileName_.clear();
     if (recovery_) recovery_->Restart({});
+    fileWatch_->Watch({});
+    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
 }
 
 bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) return SaveTo(currentFileName_);
+    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) {
+        // Never write over what another program put there, nor through a name that now leads
+        // to another file, unless the user says so.
+        fileWatch_->CheckNow();
+        if (!fileWatch_->Unchanged() && !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_))) return false;
+        return SaveTo(currentFileName_);
+    }
     return file_saveas();
 }
 

@@ -21,6 +21,7 @@ class QWidget;
 namespace quillet {
 
 class QuilletHostWidget;
+class TFileWatch;
 class TMessageBar;
 class TRecovery;
 struct TSynJournalContents;
@@ -62,6 +63,8 @@ public:
     // left there. Without it nothing is journalled (tests that do not ask for it).
     void EnableRecovery(const std::string& folder);
     [[nodiscard]] TRecovery* Recovery() const { return recovery_.get(); }
+    // Watches the current file for changes by other programs.
+    [[nodiscard]] TFileWatch& FileWatch() const { return *fileWatch_; }
 
     // The About window shown by Help > About; created hidden at start-up, not owned here.
     void SetAboutForm(TAboutForm* aboutForm) { aboutForm_ = aboutForm; }
@@ -172,6 +175,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Focus given before the window was first shown is not restored when it is activated.
     void showEvent(QShowEvent* event) override;
+    // A window that gets the focus looks whether its file changed meanwhile.
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildToolBar();
@@ -204,14 +209,21 @@ private:
 public:
     // The question asked before the unsaved changes of `fileName` would be lost by `action`.
     [[nodiscard]] static std::string SaveChangesQuestion(const std::string& fileName, const char* action);
+    // The question asked before a save over a file that changed on disk since it was read.
+    [[nodiscard]] static std::string ChangedOnDiskQuestion(const std::string& fileName);
 
 private:
 
+    // The current file changed on disk: reloaded at once when nothing is unsaved, else offered.
+    void FileChangedOnDisk();
+    // Reads the current file again, keeping the caret and the view; true when it did.
+    bool ReloadKeepingView();
     // Puts a journal's text into the window; true when it did.
     bool RecoverJournal(const std::string& journal, const TSynJournalContents& contents);
 
     std::unique_ptr<TQuilletDialogs> dialogs_;
     std::unique_ptr<TRecovery> recovery_;
+    TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
     // Where the program started: a relative file name from the command line is relative to it.

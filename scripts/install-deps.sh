@@ -10,6 +10,7 @@ packages=(
   libpcre2-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick xterm xclip
+  python3 # reads recovery journals in the end-to-end scenarios
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream man-db
