@@ -206,6 +206,7 @@ bool TQuillet::ReloadKeepingView() {
     synEdit_->SetLogicalCaretXY({caret.x, std::min(caret.y, lines)});
     synEdit_->SetViewTopLine(std::min(top, lines));
     MessageBar->RemoveRow(QStringLiteral("FileChanged"));
+    DebugLog("reloaded: " + currentFileName_);
     return true;
 }
 

@@ -196,9 +196,10 @@ QString TRecovery::OfferText(const TSynJournalContents& contents) {
     const bool saved = !h.fileName.empty() && h.base.exists;
     const QString when = saved ? QStringLiteral("saved %1").arg(ShortTime(h.base.mtimeNs / 1000000000))
                                : QStringLiteral("started %1").arg(ShortTime(h.startedAt));
-    QString text = QStringLiteral("Recovered unsaved changes of %1 (%2, %3 edits later)")
+    QString text = QStringLiteral("Recovered unsaved changes of %1 (%2, %3 %4 later)")
                        .arg(BaseName(h.fileName), when)
-                       .arg(contents.edits);
+                       .arg(contents.edits)
+                       .arg(contents.edits == 1 ? QStringLiteral("edit") : QStringLiteral("edits"));
     if (!contents.complete) text += QStringLiteral(" \u2014 only part could be read: ") + QString::fromStdString(contents.problem);
     return text;
 }
