@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -157,6 +158,27 @@ TEST_F(Recovery, AFileChangedSinceOpensTheTextBesideItAndDiscardRemoves) {
     ASSERT_TRUE(second.window->MessageBar->Press("Recovery1", "&Discard"));
     EXPECT_TRUE(OrphanedJournals(Folder()).empty());
     EXPECT_EQ(second.Edit().Text(), "\n");
+}
+
+// A journal cut short recovers what is whole and says so; Show opens the text and keeps the offer.
+TEST_F(Recovery, ACutJournalRecoversWhatIsWholeAndShowKeepsTheOffer) {
+    CrashedRun({}, "abcdef");
+    const std::vector<std::string> journals = OrphanedJournals(Folder());
+    ASSERT_EQ(journals.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(journals[0].c_str(), &st), 0);
+    ASSERT_EQ(::truncate(journals[0].c_str(), st.st_size - 3), 0); // the last record cut
+    TWindow w({}, Folder());
+    TMessageBar& bar = *w.window->MessageBar;
+    EXPECT_TRUE(bar.RowText("Recovery1").contains("only part could be read")) << bar.RowText("Recovery1").toStdString();
+    ASSERT_TRUE(bar.Press("Recovery1", "&Show"));
+    EXPECT_TRUE(bar.HasRow("Recovery1"));
+    QDialog* shown = w.window->findChild<QDialog*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    ASSERT_TRUE(bar.Press("Recovery1", "&Recover"));
+    EXPECT_EQ(w.Edit().Text(), "abcde\n");
+    EXPECT_TRUE(bar.HasRow("RecoveredPart"));
 }
 
 TEST_F(Recovery, ASaveAndADeliberateDiscardRemoveTheJournal) {
