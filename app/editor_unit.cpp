@@ -179,7 +179,7 @@ void TQuillet::showEvent(QShowEvent* event) {
 
 void TQuillet::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) fileWatch_->CheckNow();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && fileWatch_) fileWatch_->CheckNow();
 }
 
 void TQuillet::FileChangedOnDisk() {

@@ -275,16 +275,43 @@ void TSynEditJournal::BeforeChange() {
     if (snapshotTaken_) return;
     snapshotTaken_ = true;
     // The text as it was before the first edit: the journal needs nothing else to rebuild it.
-    scratch_.clear();
+    // Built as one record in place, in runs of lines, and handed over without another copy.
     const int count = lines_.Count();
-    std::size_t bytes = 4;
-    for (int i = 0; i < count; ++i) bytes += 4 + lines_.LineBytes(i).size();
-    scratch_.reserve(bytes);
-    PutU32(scratch_, std::uint32_t(count));
-    for (int i = 0; i < count; ++i) PutBytes(scratch_, lines_.LineBytes(i));
-    Append(TSynJournalOp::Snapshot, scratch_);
-    scratch_.clear();
-    scratch_.shrink_to_fit();
+    std::array<std::string_view, 256> run;
+    std::size_t bytes = kFrameHead + 1 + 4;
+    for (int i = 0; i < count;) {
+        const int got = lines_.LineBytesRun(i, run);
+        for (int k = 0; k < got; ++k) bytes += 4 + run[std::size_t(k)].size();
+        i += std::max(got, 1);
+    }
+    std::string record;
+    record.resize(bytes);
+    char* out = record.data();
+    auto put32 = [&out](std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) *out++ = char((v >> (8 * b)) & 0xFFu);
+    };
+    put32(std::uint32_t(bytes - kFrameHead));
+    put32(0);
+    *out++ = char(TSynJournalOp::Snapshot);
+    put32(std::uint32_t(count));
+    for (int i = 0; i < count;) {
+        const int got = lines_.LineBytesRun(i, run);
+        for (int k = 0; k < got; ++k) {
+            const std::string_view line = run[std::size_t(k)];
+            put32(std::uint32_t(line.size()));
+            if (!line.empty()) std::memcpy(out, line.data(), line.size());
+            out += line.size();
+        }
+        i += std::max(got, 1);
+    }
+    std::lock_guard lock(mutex_);
+    if (failed_ || discarded_) return;
+    if (pending_.empty())
+        pending_.swap(record);
+    else
+        pending_ += record;
+    ++appended_;
+    wake_.notify_one();
 }
 
 void TSynEditJournal::LinePut(int index, std::string_view before, std::string_view after) {
