@@ -131,21 +131,31 @@ TRecovery::TRecovery(TSynEditStringList& store, TMessageBar& bar, std::string fo
     failureTimer_->setInterval(500);
     connect(failureTimer_, &QTimer::timeout, this, &TRecovery::CheckFailure);
     failureTimer_->start();
+    // Undone back to the saved text: nothing is unsaved, so nothing may be offered after a crash.
+    store_.Subscribe(TSynNotifyKind::ModifiedChanged, this, TSimpleHandler([this](void*) {
+                         if (journal_ && !store_.Modified() && journal_->EditCount() > 0) StartJournal(header_);
+                     }));
     Restart({});
 }
 
 TRecovery::~TRecovery() {
+    store_.Unsubscribe(TSynNotifyKind::ModifiedChanged, this);
     if (store_.RowRecorder() == journal_.get()) store_.SetRowRecorder(nullptr);
     if (journal_ && !store_.Modified()) journal_->Discard();
 }
 
 void TRecovery::Restart(const std::string& fileName) {
-    Discard();
     TSynJournalHeader header;
     header.fileName = fileName;
     header.base = ReadFileIdentity(fileName, false);
+    StartJournal(std::move(header));
+}
+
+void TRecovery::StartJournal(TSynJournalHeader header) {
+    Discard();
     header.pid = ::getpid();
     header.startedAt = QDateTime::currentSecsSinceEpoch();
+    header_ = header;
     const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + "-" +
                              std::to_string(header.startedAt) + ".journal";
     journal_ = std::make_unique<TSynEditJournal>(store_, path, std::move(header));

@@ -83,11 +83,14 @@ public:
 
 private:
     void CheckFailure();
+    // A new journal on the same base file as `header` (the old one goes).
+    void StartJournal(TSynJournalHeader header);
 
     TSynEditStringList& store_;
     TMessageBar& bar_;
     std::string folder_;
     std::unique_ptr<TSynEditJournal> journal_;
+    TSynJournalHeader header_; // of the journal, as given when it started
     int serial_ = 0;
     bool warned_ = false;
     QTimer* failureTimer_;

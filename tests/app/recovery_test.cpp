@@ -195,6 +195,15 @@ TEST_F(Recovery, ASaveAndADeliberateDiscardRemoveTheJournal) {
     w.window->btnSaveClick();
     EXPECT_FALSE(Exists(journal));
 
+    // Undone back to the saved text: nothing unsaved is left to offer.
+    w.Edit().ExecuteCommand(ecChar, "u");
+    w.window->Recovery()->Flush();
+    const std::string undone = w.window->Recovery()->JournalPath();
+    ASSERT_TRUE(Exists(undone));
+    w.Edit().Undo();
+    EXPECT_FALSE(w.Edit().Modified());
+    EXPECT_FALSE(Exists(undone));
+
     w.Edit().ExecuteCommand(ecChar, "y");
     w.window->Recovery()->Flush();
     const std::string second = w.window->Recovery()->JournalPath();
