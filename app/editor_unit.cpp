@@ -43,7 +43,6 @@
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
-#include "platform/log.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -128,9 +127,6 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     setCentralWidget(central);
     BuildToolBar();
     layout->addWidget(ToolBar1);
-    MessageBar = new TMessageBar(central);
-    layout->addWidget(MessageBar);
-    fileWatch_ = new TFileWatch([this] { Guarded(&TQuillet::FileChangedOnDisk, false); }, this);
     BuildEditor();
     layout->addWidget(Editor, 1);
 
@@ -138,6 +134,10 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // entries of the Edit menu open it or repeat its search.
     FindBar = new TFindBar(*synEdit_, *Editor, central);
     layout->addWidget(FindBar);
+    // Recovered texts, journal warnings and files changed on disk: the bar above the editor.
+    MessageBar = new TMessageBar(central);
+    layout->insertWidget(layout->indexOf(Editor), MessageBar);
+    fileWatch_ = new TFileWatch([this] { Guarded(&TQuillet::FileChangedOnDisk, false); }, this);
     MenuFindNext = MenuItem2->addAction(QStringLiteral("Find Next"));
     MenuFindNext->setObjectName(QStringLiteral("MenuFindNext"));
     MenuFindNext->setShortcut(QKeySequence(Qt::Key_F3));
@@ -177,39 +177,6 @@ void TQuillet::showEvent(QShowEvent* event) {
     FocusEditor();
 }
 
-void TQuillet::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && fileWatch_) fileWatch_->CheckNow();
-}
-
-void TQuillet::FileChangedOnDisk() {
-    if (!synEdit_->Modified() && ReloadKeepingView()) return;
-    const QString name = DisplayPath(currentFileName_.substr(currentFileName_.find_last_of('/') + 1));
-    DebugLog("file changed on disk: " + name.toStdString());
-    MessageBar->AddRow(QStringLiteral("FileChanged"), QStringLiteral("%1 changed on disk").arg(name),
-                       {{QStringLiteral("Re&load"), [this] { return ReloadKeepingView(); }},
-                        {QStringLiteral("&Keep mine"), [this] {
-                             // The user keeps the text; the file as it is now is the one known.
-                             fileWatch_->Acknowledge();
-                             return true;
-                         }}});
-}
-
-bool TQuillet::ReloadKeepingView() {
-    struct stat info {};
-    if (currentFileName_.empty() || ::stat(currentFileName_.c_str(), &info) != 0) return false;
-    const TPoint caret = synEdit_->LogicalCaretXY();
-    const int top = synEdit_->ViewTopLine();
-    if (!LoadFile(currentFileName_)) return false;
-    synEdit_->SetModified(false);
-    const int lines = std::max(1, synEdit_->LineCount());
-    synEdit_->SetLogicalCaretXY({caret.x, std::min(caret.y, lines)});
-    synEdit_->SetViewTopLine(std::min(top, lines));
-    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
-    DebugLog("reloaded: " + currentFileName_);
-    return true;
-}
-
 void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
     try {
         (this->*command)();
@@ -230,60 +197,7 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
         connect(static_cast<QToolButton*>(sender), &QToolButton::clicked, this, run);
 }
 
-TQuillet::~TQuillet() { recovery_.reset(); }
-
-void TQuillet::EnableRecovery(const std::string& folder) {
-    recovery_ = std::make_unique<TRecovery>(synEdit_->TextBuffer(), *MessageBar, folder);
-    if (!currentFileName_.empty()) recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_));
-    recovery_->OfferOrphans([this](const std::string& journal, const TSynJournalContents& contents) {
-        bool done = false;
-        try {
-            done = RecoverJournal(journal, contents);
-        } catch (const std::exception& error) {
-            dialogs_->ShowError(ErrorText(error));
-        }
-        FocusEditor();
-        return done;
-    });
-}
-
-bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalContents& contents) {
-    (void)journal;
-    if (!contents.valid || !MayDiscard("recovering other changes")) return false;
-    const TSynJournalHeader& header = contents.header;
-    // The changes belong to the file only while it is, byte for byte, the one they were made on.
-    bool onFile = false;
-    if (!header.fileName.empty() && header.base.exists && header.base.hashKnown) {
-        const TSynFileIdentity now = ReadFileIdentity(header.fileName, true);
-        onFile = now.SameStat(header.base) && now.hashKnown && now.hash == header.base.hash;
-    }
-    const bool fileChanged = !header.fileName.empty() && !onFile;
-    if (onFile) onFile = LoadFile(header.fileName);
-    if (!onFile) {
-        {
-            TRecovery::TPause pause(recovery_.get());
-            synEdit_->Lines().Clear();
-        }
-        currentFileName_.clear();
-        if (recovery_) recovery_->Restart({});
-    }
-    const std::vector<std::string_view> lines(contents.lines.begin(), contents.lines.end());
-    synEdit_->Lines().BeginUpdate();
-    synEdit_->Lines().Clear();
-    synEdit_->Lines().AddLinesAt(0, lines);
-    synEdit_->Lines().EndUpdate();
-    synEdit_->SetModified(true);
-    const QString name = DisplayPath(header.fileName);
-    if (fileChanged)
-        MessageBar->AddRow(QStringLiteral("RecoveredBeside"),
-                           QStringLiteral("%1 changed on disk since; the recovered text opens as a new unsaved text.").arg(name),
-                           {{QStringLiteral("Close"), [] { return true; }}});
-    if (!contents.complete)
-        MessageBar->AddRow(QStringLiteral("RecoveredPart"),
-                           QStringLiteral("Only part of the changes could be recovered: %1.").arg(QString::fromStdString(contents.problem)),
-                           {{QStringLiteral("Close"), [] { return true; }}});
-    return true;
-}
+TQuillet::~TQuillet() = default;
 
 void TQuillet::BuildToolBar() {
     auto* toolBar = new TToolBarPanel(centralWidget());
@@ -439,13 +353,6 @@ void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) LoadFile(arguments.front());
 }
 
-std::string TQuillet::ChangedOnDiskQuestion(const std::string& fileName) {
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    return "\"" + name + "\" changed on disk since it was read: another program changed or replaced it. "
-           "Save over it anyway?";
-}
-
 std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const char* action) {
     std::string name = "Untitled";
     if (!fileName.empty()) {
@@ -535,26 +442,22 @@ bool TQuillet::LoadFile(const std::string& path) {
         dialogs_->ShowError(e.Message());
         return false;
     }
+    TextIsFile(path);
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
-    if (recovery_) recovery_->Restart(AbsoluteFileName(path, startDirectory_));
-    fileWatch_->Watch(AbsoluteFileName(path, startDirectory_));
-    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
     return true;
 }
 
 bool TQuillet::SaveTo(const std::string& path) {
     try {
         synEdit_->Lines().SaveToFile(path);
+        // The file now holds the text: nothing is unsaved, so no question claims otherwise.
+        synEdit_->SetModified(false);
+        TextIsFile(path);
     } catch (const ESynError& e) {
         dialogs_->ShowError(e.Message());
         return false;
     }
-    // The file now holds the text: nothing is unsaved, so no question claims otherwise.
-    synEdit_->SetModified(false);
-    if (recovery_) recovery_->Restart(AbsoluteFileName(path, startDirectory_));
-    fileWatch_->Watch(AbsoluteFileName(path, startDirectory_));
-    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
     return true;
 }
 
@@ -571,12 +474,10 @@ void TQuillet::CreateNewFile() {
     synEdit_->Lines().Clear();
     // An empty new text has nothing to save: no later question may claim otherwise.
     synEdit_->SetModified(false);
+    TextIsFile({});
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
-    if (recovery_) recovery_->Restart({});
-    fileWatch_->Watch({});
-    MessageBar->RemoveRow(QStringLiteral("FileChanged"));
 }
 
 bool TQuillet::file_save() {
@@ -625,7 +526,7 @@ void TQuillet::btnExitClick() {
 
 // Language selection and the Run command.
 void TQuillet::btnRunClick() {
-    // The program runs on the saved file: a failed or cancelled save stops it.
+    // A cancelled save dialog lets the program run on the file as it is; a failed save stops it.
     if (synEdit_->Modified() && !file_save()) return;
     const char* searchPath = std::getenv("PATH");
     TRunCommand command = BuildRunCommand(editPath->text().toStdString(),

@@ -131,10 +131,10 @@ public:
     QAction* MenuFindPrevious = nullptr;
     QAction* MenuGoToLine = nullptr;
 
-    // Messages with buttons above the editor: recovered texts, journal and file warnings.
-    TMessageBar* MessageBar = nullptr;
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
+    // Messages with buttons above the editor: recovered texts, journal and file warnings.
+    TMessageBar* MessageBar = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
     std::unique_ptr<TProcessLauncher> Process1 = std::make_unique<TDetachedProcessLauncher>();
     // The highlighter components the extension table chooses from; they outlive the control.
@@ -218,11 +218,13 @@ private:
     void FileChangedOnDisk();
     // Reads the current file again, keeping the caret and the view; true when it did.
     bool ReloadKeepingView();
+    // The text now equals the file `path` as read or written (empty: a new text): a new journal
+    // and a new watch start from it.
+    void TextIsFile(const std::string& path);
     // Puts a journal's text into the window; true when it did.
     bool RecoverJournal(const std::string& journal, const TSynJournalContents& contents);
 
     std::unique_ptr<TQuilletDialogs> dialogs_;
-    std::unique_ptr<TRecovery> recovery_;
     TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
@@ -230,6 +232,7 @@ private:
     std::string startDirectory_;
     bool terminating_ = false;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
+    std::unique_ptr<TRecovery> recovery_; // after the control: it goes first, its store still there
 };
 
 } // namespace quillet

@@ -8,9 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
+  python3 # reads recovery journals in the end-to-end scenarios
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick xterm xclip
-  python3 # reads recovery journals in the end-to-end scenarios
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream man-db

@@ -218,6 +218,9 @@ public:
     // them, in one update bracket; everything that can fail to allocate is taken while the old
     // lines are still there, so a failure (std::bad_alloc) changes nothing.
     void ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size, TSynEditLineRows& lines);
+    // Hears every change of the rows, for the recovery journal (not owned; none: nobody listens).
+    void SetRowRecorder(TSynEditRowRecorder* recorder) { recorder_ = recorder; }
+    [[nodiscard]] TSynEditRowRecorder* RowRecorder() const { return recorder_; }
 
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;
@@ -253,11 +256,6 @@ public:
     void DetachSynEdit(TSynEditBase* editor);
     [[nodiscard]] int AttachedSynEditCount() const { return int(editors_.size()); }
     [[nodiscard]] TSynEditBase* AttachedSynEdit(int index) const { return editors_[std::size_t(index)]; }
-
-    // -- recovery journal
-    // Hears every change of the rows (not owned; none: nobody listens).
-    void SetRowRecorder(TSynEditRowRecorder* recorder) { recorder_ = recorder; }
-    [[nodiscard]] TSynEditRowRecorder* RowRecorder() const { return recorder_; }
 
 private:
     void IncreaseTextStamp();
