@@ -14,6 +14,7 @@
 
 #include "app/aboutUnit.h"
 #include "app/editor_unit.h"
+#include "text/SynEditJournal.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/eventguard.h"
@@ -109,6 +110,7 @@ int RunQuillet(int argc, char** argv) {
     auto mainWindow = std::make_unique<TQuillet>(std::move(arguments));
     auto aboutForm = std::make_unique<TAboutForm>();
     mainWindow->SetAboutForm(aboutForm.get());
+    mainWindow->EnableRecovery(RecoveryFolder());
     mainWindow->show();
     const int exitCode = QApplication::exec();
     mainWindow->SetAboutForm(nullptr);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
@@ -23,6 +24,21 @@ bool TQtDialogs::Confirm(const std::string& question) {
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+TSaveChangesAnswer TQtDialogs::AskSaveChanges(const std::string& question) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), QString::fromStdString(question),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setObjectName(QStringLiteral("SaveChangesQuestion"));
+    box.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return TSaveChangesAnswer::Save;
+    case QMessageBox::Discard: return TSaveChangesAnswer::DontSave;
+    default: return TSaveChangesAnswer::Cancel;
+    }
 }
 
 namespace {
@@ -78,9 +94,11 @@ std::optional<std::string> TQtDialogs::OpenFileName() {
     return PathFromDisplay(path);
 }
 
-std::optional<std::string> TQtDialogs::SaveFileName() {
-    // No overwrite question: Save As replaces an existing file as it is told.
-    const QString path = QFileDialog::getSaveFileName(parent_, {}, {}, {}, nullptr, QFileDialog::DontConfirmOverwrite);
+std::optional<std::string> TQtDialogs::SaveFileName() { return SaveFileNameFor({}); }
+
+std::optional<std::string> TQtDialogs::SaveFileNameFor(const std::string& currentFile) {
+    // The dialog asks before it hands back a file that exists.
+    const QString path = QFileDialog::getSaveFileName(parent_, {}, DisplayPath(currentFile));
     if (path.isEmpty()) return std::nullopt;
     return PathFromDisplay(path);
 }

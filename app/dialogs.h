@@ -19,14 +19,28 @@ public:
     [[nodiscard]] virtual bool Update(std::int64_t done, std::int64_t total) = 0;
 };
 
+// The answers to the question asked before unsaved changes would be lost.
+enum class TSaveChangesAnswer { Save, DontSave, Cancel };
+
 class TQuilletDialogs {
 public:
     virtual ~TQuilletDialogs() = default;
     // A confirmation with OK and Cancel: true only for OK.
     [[nodiscard]] virtual bool Confirm(const std::string& question) = 0;
+    // Save / Don't Save / Cancel before unsaved changes would be lost. A dialogs object that only
+    // knows OK and Cancel lets OK discard.
+    [[nodiscard]] virtual TSaveChangesAnswer AskSaveChanges(const std::string& question) {
+        return Confirm(question) ? TSaveChangesAnswer::DontSave : TSaveChangesAnswer::Cancel;
+    }
     // The path the user chose, or nothing when the dialog was cancelled.
     [[nodiscard]] virtual std::optional<std::string> OpenFileName() = 0;
     [[nodiscard]] virtual std::optional<std::string> SaveFileName() = 0;
+    // The save dialog opened in the folder of `currentFile` with its name filled in (empty: a
+    // text never saved); it asks before a chosen file that exists is replaced.
+    [[nodiscard]] virtual std::optional<std::string> SaveFileNameFor(const std::string& currentFile) {
+        (void)currentFile;
+        return SaveFileName();
+    }
     virtual void ShowError(const std::string& message) = 0;
     // Progress for the load of `fileName`; none shows nothing.
     [[nodiscard]] virtual std::unique_ptr<TLoadProgress> StartLoadProgress(const std::string& fileName) {
@@ -47,8 +61,10 @@ class TQtDialogs final : public TQuilletDialogs {
 public:
     explicit TQtDialogs(QWidget* parent) : parent_(parent) {}
     [[nodiscard]] bool Confirm(const std::string& question) override;
+    [[nodiscard]] TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
     [[nodiscard]] std::optional<std::string> OpenFileName() override;
     [[nodiscard]] std::optional<std::string> SaveFileName() override;
+    [[nodiscard]] std::optional<std::string> SaveFileNameFor(const std::string& currentFile) override;
     void ShowError(const std::string& message) override;
     // A progress dialog with Cancel, shown once a load has taken half a second.
     [[nodiscard]] std::unique_ptr<TLoadProgress> StartLoadProgress(const std::string& fileName) override;

@@ -39,7 +39,7 @@ void TQuillet::UpdateRunEntry() {
 }
 
 void TQuillet::btnRunClick() {
-    // A cancelled save dialog lets the program run on the file as it is; a failed save stops it.
+    // A failed save, or a save dialog cancelled, stops Run.
     if (synEdit_->Modified() && !file_save()) return;
     if (::access(RunnerProgram.c_str(), X_OK) != 0)
         throw EProcessError("Failed to execute \"" + RunnerProgram + "\": " + std::strerror(errno));

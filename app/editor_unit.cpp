@@ -20,8 +20,10 @@
 
 #include "app/aboutUnit.h"
 #include "app/editor_settings.h"
+#include "app/file_watch.h"
 #include "app/findbar.h"
 #include "app/images.h"
+#include "app/recovery.h"
 #include "app/run_command.h"
 #include "app/status_bar.h"
 #include "app/window_title.h"
@@ -169,6 +171,10 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // entries of the Edit menu open it or repeat its search.
     FindBar = new TFindBar(*synEdit_, *Editor, central);
     layout->addWidget(FindBar);
+    // Recovered texts, journal warnings and files changed on disk: the bar above the editor.
+    MessageBar = new TMessageBar(central);
+    layout->insertWidget(layout->indexOf(Editor), MessageBar);
+    fileWatch_ = new TFileWatch([this] { Guarded(&TQuillet::FileChangedOnDisk, false); }, this);
     MenuFindNext = MenuItem2->addAction(QStringLiteral("Find Next"));
     MenuFindNext->setObjectName(QStringLiteral("MenuFindNext"));
     MenuFindNext->setShortcut(QKeySequence(Qt::Key_F3));
@@ -323,7 +329,7 @@ void TQuillet::BuildMenus() {
     MenuItem13 = line(MenuItem1, "MenuItem13");
     MenuItem14 = entry(MenuItem1, "MenuItem14", QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &TQuillet::btnOpenClick);
     MenuItem16 = entry(MenuItem1, "MenuItem16", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), &TQuillet::btnSaveClick);
-    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"), QKeySequence(), &TQuillet::btnSaveAsClick);
+    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TQuillet::btnSaveAsClick);
     MenuItem19 = line(MenuItem1, "MenuItem19");
     MenuItem20 = entry(MenuItem1, "MenuItem20", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TQuillet::btnExitClick);
 
@@ -389,13 +395,26 @@ void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) LoadFile(arguments.front());
 }
 
-bool TQuillet::MayDiscard(const char* question) {
-    return !synEdit_->Modified() || dialogs_->Confirm(question);
+std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const char* action) {
+    std::string name = "Untitled";
+    if (!fileName.empty()) {
+        const std::size_t slash = fileName.find_last_of('/');
+        name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    }
+    return "Save the changes to \"" + name + "\" before " + action + "?";
 }
 
-bool TQuillet::FormClose() {
-    return terminating_ || MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.");
+bool TQuillet::MayDiscard(const char* action) {
+    if (!synEdit_->Modified()) return true;
+    switch (dialogs_->AskSaveChanges(SaveChangesQuestion(currentFileName_, action))) {
+    case TSaveChangesAnswer::Save: return file_save();
+    case TSaveChangesAnswer::DontSave: return true;
+    case TSaveChangesAnswer::Cancel: break;
+    }
+    return false;
 }
+
+bool TQuillet::FormClose() { return terminating_ || MayDiscard("closing"); }
 
 void TQuillet::closeEvent(QCloseEvent* event) {
     if (!FormClose()) {
@@ -404,6 +423,8 @@ void TQuillet::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     terminating_ = true;
+    // The user saved or gave the changes up: nothing is left to recover.
+    if (recovery_) recovery_->Discard();
     // Another top-level window (the About window) may still be visible: end the program here.
     QCoreApplication::quit();
 }
@@ -451,6 +472,8 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
 }
 
 bool TQuillet::LoadFile(const std::string& path) {
+    // The old text's journal does not take the load; it goes once the new text is in.
+    TRecovery::TPause pause(recovery_.get());
     try {
         const std::unique_ptr<TLoadProgress> progress = dialogs_->StartLoadProgress(path);
         TSynLoadProgress report;
@@ -462,6 +485,7 @@ bool TQuillet::LoadFile(const std::string& path) {
         dialogs_->ShowError(e.Message());
         return false;
     }
+    TextIsFile(path);
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
     TextMatchesFile();
@@ -471,6 +495,9 @@ bool TQuillet::LoadFile(const std::string& path) {
 bool TQuillet::SaveTo(const std::string& path) {
     try {
         synEdit_->Lines().SaveToFile(path);
+        // The file now holds the text: nothing is unsaved, so no question claims otherwise.
+        synEdit_->SetModified(false);
+        TextIsFile(path);
     } catch (const ESynError& e) {
         dialogs_->ShowError(e.Message());
         return false;
@@ -482,8 +509,9 @@ bool TQuillet::SaveTo(const std::string& path) {
 }
 
 void TQuillet::CreateNewFile() {
-    if (!MayDiscard("Are you sure you want to create a new file?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("creating a new file")) return;
     synEdit_->SetModified(false);
+    TRecovery::TPause pause(recovery_.get());
     try {
         synEdit_->ClearText();
     } catch (const std::bad_alloc&) {
@@ -491,6 +519,9 @@ void TQuillet::CreateNewFile() {
         // text, so it goes without one.
     }
     synEdit_->Lines().Clear();
+    // An empty new text has nothing to save: no later question may claim otherwise.
+    synEdit_->SetModified(false);
+    TextIsFile({});
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
@@ -499,13 +530,20 @@ void TQuillet::CreateNewFile() {
 
 bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) return SaveTo(currentFileName_);
+    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) {
+        // Never write over what another program put there, nor through a name that now leads
+        // to another file, unless the user says so.
+        fileWatch_->CheckNow();
+        if (!fileWatch_->Unchanged() && !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_))) return false;
+        return SaveTo(currentFileName_);
+    }
     return file_saveas();
 }
 
 bool TQuillet::file_saveas() {
-    const std::optional<std::string> path = dialogs_->SaveFileName();
-    if (!path) return true;
+    const std::optional<std::string> path =
+        dialogs_->SaveFileNameFor(currentFileName_.empty() ? std::string() : AbsoluteFileName(currentFileName_, startDirectory_));
+    if (!path) return false;
     if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
@@ -517,7 +555,7 @@ void TQuillet::btnNewClick() { CreateNewFile(); }
 void TQuillet::MenuItem12Click() { CreateNewFile(); }
 
 void TQuillet::btnOpenClick() {
-    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("opening another file")) return;
     const std::optional<std::string> path = dialogs_->OpenFileName();
     if (!path) return; // cancelled: text and modified flag stay as they were
     // Only a text that was really replaced counts as unmodified.
@@ -528,8 +566,9 @@ void TQuillet::btnSaveClick() { file_save(); }
 void TQuillet::btnSaveAsClick() { file_saveas(); }
 
 void TQuillet::btnExitClick() {
-    if (!MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("exiting")) return;
     terminating_ = true;
+    if (recovery_) recovery_->Discard();
     close();
     QCoreApplication::quit();
 }

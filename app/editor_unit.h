@@ -22,6 +22,10 @@ class QWidget;
 namespace quillet {
 
 class QuilletHostWidget;
+class TFileWatch;
+class TMessageBar;
+class TRecovery;
+struct TSynJournalContents;
 class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
@@ -58,6 +62,13 @@ public:
     TQuillet(const QStringList& arguments, QWidget* parent = nullptr,
              std::unique_ptr<TQuilletDialogs> dialogs = nullptr);
     ~TQuillet() override;
+
+    // Keeps the text journalled in `folder` from now on and offers the journals a crashed run
+    // left there. Without it nothing is journalled (tests that do not ask for it).
+    void EnableRecovery(const std::string& folder);
+    [[nodiscard]] TRecovery* Recovery() const { return recovery_.get(); }
+    // Watches the current file for changes by other programs.
+    [[nodiscard]] TFileWatch& FileWatch() const { return *fileWatch_; }
 
     // The About window shown by Help > About; created hidden at start-up, not owned here.
     void SetAboutForm(TAboutForm* aboutForm) { aboutForm_ = aboutForm; }
@@ -143,6 +154,8 @@ public:
 
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
+    // Messages with buttons above the editor: recovered texts, journal and file warnings.
+    TMessageBar* MessageBar = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
     std::unique_ptr<TProcessLauncher> Process1 = std::make_unique<TDetachedProcessLauncher>();
     // The Run menu and its one entry (F5), whose caption names the program Run starts.
@@ -189,6 +202,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Focus given before the window was first shown is not restored when it is activated.
     void showEvent(QShowEvent* event) override;
+    // A window that gets the focus looks whether its file changed meanwhile.
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildToolBar();
@@ -220,14 +235,35 @@ private:
     // Loads the file into the editor, with progress for a long load; true when the text was
     // replaced. A failure is shown, a cancelled load is not; either leaves the text as it was.
     bool LoadFile(const std::string& path);
-    // Both are false only when writing the file failed (the failure has been shown).
+    // Both are true only when the text was written (a failure has been shown); a cancelled
+    // dialog is false too. A written text counts as unmodified.
     bool file_save();
     bool file_saveas();
     bool SaveTo(const std::string& path);
-    // Asks `question` when the text is modified; true when the command may go on.
-    bool MayDiscard(const char* question);
+    // When the text is modified, asks whether to save it before `action` ("exiting"); true when
+    // the command may go on: the user saved it successfully or chose not to.
+    bool MayDiscard(const char* action);
+
+public:
+    // The question asked before the unsaved changes of `fileName` would be lost by `action`.
+    [[nodiscard]] static std::string SaveChangesQuestion(const std::string& fileName, const char* action);
+    // The question asked before a save over a file that changed on disk since it was read.
+    [[nodiscard]] static std::string ChangedOnDiskQuestion(const std::string& fileName);
+
+private:
+
+    // The current file changed on disk: reloaded at once when nothing is unsaved, else offered.
+    void FileChangedOnDisk();
+    // Reads the current file again, keeping the caret and the view; true when it did.
+    bool ReloadKeepingView();
+    // The text now equals the file `path` as read or written (empty: a new text): a new journal
+    // and a new watch start from it.
+    void TextIsFile(const std::string& path);
+    // Puts a journal's text into the window; true when it did.
+    bool RecoverJournal(const std::string& journal, const TSynJournalContents& contents);
 
     std::unique_ptr<TQuilletDialogs> dialogs_;
+    TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
     // Where the program started: a relative file name from the command line is relative to it.
@@ -241,6 +277,7 @@ private:
     TShortcutsWindow* shortcutsWindow_ = nullptr;
     TCascadeSlot cascadeSlot_;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
+    std::unique_ptr<TRecovery> recovery_; // after the control: it goes first, its store still there
 };
 
 } // namespace quillet

@@ -182,8 +182,8 @@ void TQuillet::UpdateCaption() {
         return std::string(value ? value : "");
     }();
     // Until the first save the modified flag tells exactly whether the text differs from the file
-    // (undoing every edit clears it); a save leaves the flag as it was, so after one the mark
-    // stays from the first edit on.
+    // (undoing every edit clears it); after a save, undo can step back past the saved text, so
+    // the mark stays from the first edit on.
     const bool unsaved = editedSinceSave_ && (synEdit_->Modified() || savedSinceLoad_);
     const std::string path = currentFileName_.empty() ? std::string() : AbsoluteFileName(currentFileName_, startDirectory_);
     const QString caption = WindowCaption(path, unsaved, home);

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
+  python3 # reads recovery journals in the end-to-end scenarios
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick xterm xclip
   libuchardet-dev libeditorconfig-dev

@@ -268,7 +268,15 @@ void TSynEditStringList::Put(int index, std::string_view text) {
     CheckIndex(index, Count() - 1);
     TSynUpdateGuard update(*this);
     longestIndex_ = -1;
-    memory_.SetText(index, text);
+    if (recorder_) [[unlikely]] {
+        recorder_->BeforeChange();
+        // The old bytes go with SetText; the recorder takes what it needs of them first.
+        const std::string before(memory_.Text(index));
+        memory_.SetText(index, text);
+        recorder_->LinePut(index, before, memory_.Text(index));
+    } else {
+        memory_.SetText(index, text);
+    }
     IncreaseTextStamp();
     Notify(TSynNotifyKind::LineTextChanged, this, index, 1);
 }
@@ -284,10 +292,14 @@ void TSynEditStringList::InsertRowsGrowing(int index, int count) {
 void TSynEditStringList::Insert(int index, std::string_view text) {
     CheckIndex(index, Count());
     TSynUpdateGuard update(*this);
+    if (recorder_) [[unlikely]]
+        recorder_->BeforeChange();
     InsertRowsGrowing(index, 1);
     IncreaseTextStamp();
     longestIndex_ = -1;
     memory_.SetText(index, text);
+    if (recorder_) [[unlikely]]
+        recorder_->LinesInserted(index, std::span<const std::string_view>(&text, 1));
     Notify(TSynNotifyKind::LineCountChanged, this, index, 1);
 }
 
@@ -301,9 +313,13 @@ void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view>
     if (lines.empty()) return;
     TSynUpdateGuard update(*this);
     const int added = int(lines.size());
+    if (recorder_) [[unlikely]]
+        recorder_->BeforeChange();
     if (Count() + added > Capacity()) memory_.SetCapacity(Count() + added);
     memory_.InsertRows(index, added);
     memory_.SetTexts(index, lines);
+    if (recorder_) [[unlikely]]
+        recorder_->LinesInserted(index, lines);
     IncreaseTextStamp();
     longestIndex_ = -1;
     Notify(TSynNotifyKind::LineCountChanged, this, index, added);
@@ -318,13 +334,22 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
     memory_.ReserveBlock();
     TSynUpdateGuard update(*this);
     longestIndex_ = -1;
+    if (recorder_) [[unlikely]]
+        recorder_->BeforeChange();
     if (const int old = Count(); old > 0) {
         memory_.SetCount(0);
+        if (recorder_) [[unlikely]]
+            recorder_->Cleared();
         IncreaseTextStamp();
         Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
         NotifySimple(TSynNotifyKind::Cleared, this);
     }
     memory_.AdoptRows(lines, std::move(bytes), size);
+    if (recorder_ && added > 0) [[unlikely]] {
+        std::vector<std::string_view> texts(static_cast<std::size_t>(added));
+        (void)memory_.Texts(0, texts);
+        recorder_->LinesInserted(0, texts);
+    }
     if (added > 0) {
         IncreaseTextStamp();
         Notify(TSynNotifyKind::LineCountChanged, this, 0, added);
@@ -342,7 +367,11 @@ void TSynEditStringList::RemoveLines(int index, int count) {
     if (count < 1) return;
     CheckIndex(index, Count() - 1);
     if (index + count > Count()) throw ESynEditStringList(Format("Invalid stringlist index %d", index + count - 1));
+    if (recorder_) [[unlikely]]
+        recorder_->BeforeChange();
     memory_.DeleteRows(index, count);
+    if (recorder_) [[unlikely]]
+        recorder_->LinesRemoved(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
     Notify(TSynNotifyKind::LineCountChanged, this, index, -count);
@@ -351,8 +380,12 @@ void TSynEditStringList::RemoveLines(int index, int count) {
 void TSynEditStringList::AddBlankLines(int index, int count) {
     if (count < 1) return;
     CheckIndex(index, Count());
+    if (recorder_) [[unlikely]]
+        recorder_->BeforeChange();
     if (Count() + count > Capacity()) memory_.SetCapacity(Count() + count);
     memory_.InsertRows(index, count);
+    if (recorder_) [[unlikely]]
+        recorder_->BlankLinesInserted(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
     Notify(TSynNotifyKind::LineCountChanged, this, index, count);
@@ -363,8 +396,12 @@ void TSynEditStringList::Clear() {
     const int old = Count();
     if (old == 0) return;
     TSynUpdateGuard update(*this);
+    if (recorder_) [[unlikely]]
+        recorder_->BeforeChange();
     memory_.SetCount(0);
     memory_.SetCapacity(0);
+    if (recorder_) [[unlikely]]
+        recorder_->Cleared();
     IncreaseTextStamp();
     Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
     NotifySimple(TSynNotifyKind::Cleared, this);

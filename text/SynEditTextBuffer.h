@@ -1,6 +1,7 @@
 // The line store: the one place where text is kept and changed.
 #pragma once
 
+#include "text/SynEditJournal.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -214,6 +215,9 @@ public:
     // them, in one update bracket; everything that can fail to allocate is taken while the old
     // lines are still there, so a failure (std::bad_alloc) changes nothing.
     void ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size, TSynEditLineRows& lines);
+    // Hears every change of the rows, for the recovery journal (not owned; none: nobody listens).
+    void SetRowRecorder(TSynEditRowRecorder* recorder) { recorder_ = recorder; }
+    [[nodiscard]] TSynEditRowRecorder* RowRecorder() const { return recorder_; }
 
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;
@@ -284,6 +288,7 @@ private:
     bool redoing_ = false;
     bool modified_ = false;
     std::int64_t textStamp_ = 0;
+    TSynEditRowRecorder* recorder_ = nullptr;
 };
 
 } // namespace quillet

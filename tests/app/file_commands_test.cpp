@@ -32,6 +32,10 @@ namespace {
 // Answers from a script, and a record of every question and error shown.
 struct TScriptedDialogs final : TQuilletDialogs {
     std::deque<bool> confirms;
+    // Answers to the save-changes question; when none is queued, `confirms` answers it (OK is
+    // Don't Save).
+    std::deque<TSaveChangesAnswer> saveAnswers;
+    std::vector<std::string> savedSuggestions; // what each save dialog was opened on
     std::deque<std::optional<std::string>> openNames, saveNames;
     std::vector<std::string> questions, errors;
     int openDialogs = 0, saveDialogs = 0;
@@ -44,6 +48,17 @@ struct TScriptedDialogs final : TQuilletDialogs {
     }
     std::optional<std::string> OpenFileName() override { return Take(openNames, openDialogs); }
     std::optional<std::string> SaveFileName() override { return Take(saveNames, saveDialogs); }
+    std::optional<std::string> SaveFileNameFor(const std::string& current) override {
+        savedSuggestions.push_back(current);
+        return SaveFileName();
+    }
+    TSaveChangesAnswer AskSaveChanges(const std::string& question) override {
+        if (saveAnswers.empty()) return TQuilletDialogs::AskSaveChanges(question);
+        questions.push_back(question);
+        const TSaveChangesAnswer answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
     void ShowError(const std::string& message) override { errors.push_back(message); }
 
     // Answers the progress of loads when set; false cancels.
@@ -98,8 +113,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-const char* const kOpenQuestion = "Are you sure you want to load another file?  You will lose any unsaved work.";
-const char* const kExitQuestion = "Are you sure you want to exit?  You will lose any unsaved work.";
+const std::string kExitQuestion = TQuillet::SaveChangesQuestion("", "exiting");
+const std::string kCloseQuestion = TQuillet::SaveChangesQuestion("", "closing");
 
 class FileCommands : public ::testing::Test {
 protected:
@@ -157,7 +172,7 @@ TEST_F(FileCommands, OpenAsksOnlyForModifiedTextAndCancelKeepsItModified) {
     w.Type("x");
     w.dialogs->confirms = {true};
     w.window->btnOpenClick(); // OK, then the file dialog is cancelled
-    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{kOpenQuestion});
+    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{TQuillet::SaveChangesQuestion(Path("a.txt"), "opening another file")});
     EXPECT_EQ(w.Edit().Text(), "xfrom file\n");
     EXPECT_TRUE(w.Edit().Modified()); // so Exit still asks
 
@@ -179,7 +194,7 @@ TEST_F(FileCommands, SaveWithoutNameIsSaveAsAndSaveAfterOpenNeedsNoDialog) {
     EXPECT_EQ(ReadFile(Path("new.cpp")), "int a;\n");
     EXPECT_EQ(w.window->CurrentFileName(), Path("new.cpp"));
     EXPECT_NE(w.Edit().Highlighter(), nullptr);
-    EXPECT_TRUE(w.Edit().Modified()); // saving does not clear the flag
+    EXPECT_FALSE(w.Edit().Modified()); // the file holds the text: nothing is unsaved
 
     w.Type("b");
     w.window->btnSaveClick();
@@ -198,7 +213,7 @@ TEST_F(FileCommands, NewForgetsTheNameSoSaveAsksForOne) {
     Window w({QString::fromStdString(Path("old.txt"))});
     w.window->btnNewClick(); // unmodified: no question
     EXPECT_TRUE(w.dialogs->questions.empty());
-    EXPECT_TRUE(w.Edit().Modified()); // clearing a text with characters is an edit
+    EXPECT_FALSE(w.Edit().Modified()); // a new, empty text has nothing unsaved
     EXPECT_EQ(w.Edit().Text(), "");
     w.window->btnSaveClick(); // asks for a name; cancelled
     EXPECT_EQ(w.dialogs->saveDialogs, 1);
@@ -213,11 +228,121 @@ TEST_F(FileCommands, ExitAndCloseWithCancelKeepTheWindow) {
     w.window->btnExitClick();
     EXPECT_FALSE(w.window->close());
     EXPECT_TRUE(w.window->isVisible());
-    EXPECT_EQ(w.dialogs->questions, (std::vector<std::string>{kExitQuestion, kExitQuestion}));
+    EXPECT_EQ(w.dialogs->questions, (std::vector<std::string>{kExitQuestion, kCloseQuestion}));
     w.dialogs->confirms = {true};
     w.window->btnExitClick(); // OK: the window closes without asking again
     EXPECT_FALSE(w.window->isVisible());
     EXPECT_EQ(w.dialogs->questions.size(), 3u);
+}
+
+// After a successful save nothing is unsaved, so no command asks; the next edit asks again,
+// naming the file.
+TEST_F(FileCommands, NoQuestionAfterASaveAndTheQuestionNamesTheFile) {
+    Window w;
+    w.window->show();
+    w.Type("x");
+    w.dialogs->saveNames.push_back(Path("named.txt"));
+    w.window->btnSaveAsClick();
+    EXPECT_FALSE(w.Edit().Modified());
+    w.dialogs->openNames.push_back(std::nullopt);
+    w.window->btnOpenClick();
+    EXPECT_TRUE(w.dialogs->questions.empty());
+    w.Type("y");
+    w.window->btnSaveClick();
+    EXPECT_EQ(ReadFile(Path("named.txt")), "xy\n");
+    // A new text has nothing unsaved either.
+    w.window->btnNewClick();
+    EXPECT_FALSE(w.Edit().Modified());
+    w.window->btnExitClick();
+    EXPECT_TRUE(w.dialogs->questions.empty());
+    EXPECT_FALSE(w.window->isVisible());
+    EXPECT_EQ(TQuillet::SaveChangesQuestion(Path("named.txt"), "exiting"),
+              "Save the changes to \"named.txt\" before exiting?");
+}
+
+// Save / Don't Save / Cancel on every command that would lose the text; a Save that fails or
+// whose dialog is cancelled cancels the command too.
+TEST_F(FileCommands, SaveDontSaveAndCancelOnNewOpenExitAndClose) {
+    enum Command { kNew, kOpen, kExit, kClose };
+    struct Case {
+        Command command;
+        TSaveChangesAnswer answer;
+        const char* saveTo; // where the save dialog points (none: the file is named already)
+        bool proceeds;
+        bool fileHoldsEdit;
+    };
+    const Case cases[] = {
+        {kNew, TSaveChangesAnswer::Cancel, nullptr, false, false},
+        {kNew, TSaveChangesAnswer::DontSave, nullptr, true, false},
+        {kNew, TSaveChangesAnswer::Save, nullptr, true, true},
+        {kOpen, TSaveChangesAnswer::Cancel, nullptr, false, false},
+        {kOpen, TSaveChangesAnswer::DontSave, nullptr, true, false},
+        {kOpen, TSaveChangesAnswer::Save, nullptr, true, true},
+        {kExit, TSaveChangesAnswer::Cancel, nullptr, false, false},
+        {kExit, TSaveChangesAnswer::DontSave, nullptr, true, false},
+        {kExit, TSaveChangesAnswer::Save, nullptr, true, true},
+        {kClose, TSaveChangesAnswer::Cancel, nullptr, false, false},
+        {kClose, TSaveChangesAnswer::DontSave, nullptr, true, false},
+        {kClose, TSaveChangesAnswer::Save, nullptr, true, true},
+        // A never-saved text: Save asks for a name; cancelling it or failing to write cancels.
+        {kNew, TSaveChangesAnswer::Save, "", false, false},
+        {kExit, TSaveChangesAnswer::Save, "", false, false},
+        {kClose, TSaveChangesAnswer::Save, "missing-dir/x.txt", false, false},
+        {kOpen, TSaveChangesAnswer::Save, "missing-dir/x.txt", false, false},
+        {kExit, TSaveChangesAnswer::Save, "fresh.txt", true, true},
+    };
+    WriteFile(Path("other.txt"), "other\n");
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i++);
+        WriteFile(Path("doc.txt"), "doc\n");
+        std::remove(Path("fresh.txt").c_str());
+        const bool named = c.saveTo == nullptr;
+        Window w = named ? Window({QString::fromStdString(Path("doc.txt"))}) : Window();
+        w.window->show();
+        w.Type("E");
+        const std::string edited = w.Edit().Text();
+        w.dialogs->saveAnswers = {c.answer};
+        if (!named) {
+            if (*c.saveTo) w.dialogs->saveNames.push_back(Path(c.saveTo));
+            else w.dialogs->saveNames.push_back(std::nullopt);
+        }
+        w.dialogs->openNames.push_back(Path("other.txt"));
+        switch (c.command) {
+        case kNew: w.window->btnNewClick(); break;
+        case kOpen: w.window->btnOpenClick(); break;
+        case kExit: w.window->btnExitClick(); break;
+        case kClose: w.window->close(); break;
+        }
+        EXPECT_EQ(w.dialogs->questions.size(), 1u);
+        if (named) {
+            EXPECT_EQ(ReadFile(Path("doc.txt")), c.fileHoldsEdit ? edited : "doc\n");
+        } else if (std::string(c.saveTo) == "fresh.txt") {
+            EXPECT_EQ(ReadFile(Path("fresh.txt")), edited);
+        }
+        if (!c.proceeds) {
+            // Everything kept: the text, its modified state, the window.
+            EXPECT_EQ(w.Edit().Text(), edited);
+            EXPECT_TRUE(w.Edit().Modified());
+            EXPECT_TRUE(w.window->isVisible());
+            continue;
+        }
+        if (c.command == kExit || c.command == kClose) { EXPECT_FALSE(w.window->isVisible()); }
+        if (c.command == kOpen) { EXPECT_EQ(w.Edit().Text(), "other\n"); }
+        if (c.command == kNew) { EXPECT_EQ(w.Edit().Text(), ""); }
+    }
+}
+
+// Save As starts at the current file and Ctrl+Shift+S opens it.
+TEST_F(FileCommands, SaveAsStartsAtTheCurrentFile) {
+    WriteFile(Path("doc.txt"), "doc\n");
+    Window w({QString::fromStdString(Path("doc.txt"))});
+    EXPECT_EQ(w.window->MenuItem17->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    w.window->MenuItem17->trigger();
+    Window fresh;
+    fresh.window->btnSaveAsClick();
+    EXPECT_EQ(w.dialogs->savedSuggestions, std::vector<std::string>{Path("doc.txt")});
+    EXPECT_EQ(fresh.dialogs->savedSuggestions, std::vector<std::string>{""});
 }
 
 // Errors that reach the event boundary, recorded while a test runs.

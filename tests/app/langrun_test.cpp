@@ -380,7 +380,7 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
         {"program alone", "python3", "", false, {}, true, {"python3"}, "", 0, ""},
         {"root program", "/env", plain, false, {}, true, {"/env", plain}, "/", 0, ""},
         {"saved first", "/bin/sh", plain, true, {}, true, {"/bin/sh", plain}, "/bin", 0, plain},
-        {"cancelled save", "/bin/sh", "", true, std::nullopt, true, {"/bin/sh"}, "/bin", 1, ""},
+        {"cancelled save", "/bin/sh", "", true, std::nullopt, false, {}, "", 1, ""},
         {"named save", "/bin/sh", "", true, saved, true, {"/bin/sh", saved}, "/bin", 1, saved},
         {"named save, default", "", "", true, saved, true, {"python3", saved}, "", 1, saved},
         {"failed save", "/bin/sh", "", true, Path("a dir"), false, {}, "", 1, "", 1},

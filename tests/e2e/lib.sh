@@ -12,6 +12,8 @@ e2e_cleanup() {
   rm -rf "$e2e_tmp"
 }
 trap e2e_cleanup EXIT
+# Recovery journals of the runs here stay private to the scenario.
+export XDG_STATE_HOME="$e2e_tmp/state"
 
 fail() { echo "FAIL: $*" >&2; [ -n "${E2E_SHOT:-}" ] && shot "$E2E_SHOT"; exit 1; }
 
