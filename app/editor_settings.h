@@ -8,22 +8,6 @@ namespace quillet {
 
 class QuilletHostWidget;
 class TSynEdit;
-class TSynCppSyn;
-class TSynCssSyn;
-class TSynSQLSyn;
-class TSynFreePascalSyn;
-class TSynJavaSyn;
-class TSynPerlSyn;
-class TSynPHPSyn;
-class TSynUNIXShellScriptSyn;
-class TSynTeXSyn;
-class TSynBatSyn;
-class TSynPythonSyn;
-class TSynVBSyn;
-class TSynIniSyn;
-class TSynXMLSyn;
-class TSynHTMLSyn;
-class TSynAnySyn;
 
 namespace editor_form {
 
@@ -46,46 +30,8 @@ constexpr TColor kFoldPartMarkupForeground = clGray;
 
 } // namespace editor_form
 
-// The stored settings of the C and C++ highlighter component.
-void ApplyHighlighterFormSettings(TSynCppSyn& cpp);
-// The stored settings of the Pascal highlighter component.
-void ApplyHighlighterFormSettings(TSynFreePascalSyn& pas);
-
-// The stored settings of the style-sheet highlighter component.
-void ApplyHighlighterFormSettings(TSynCssSyn& css);
-
-// The stored settings of the SQL highlighter component.
-void ApplyHighlighterFormSettings(TSynSQLSyn& sql);
-// The stored settings of the Java highlighter component.
-void ApplyHighlighterFormSettings(TSynJavaSyn& java);
-// The stored settings of the Perl highlighter component.
-void ApplyHighlighterFormSettings(TSynPerlSyn& perl);
-// The stored settings of the PHP highlighter component.
-void ApplyHighlighterFormSettings(TSynPHPSyn& php);
-// The stored settings of the Unix shell-script highlighter component.
-void ApplyHighlighterFormSettings(TSynUNIXShellScriptSyn& shell);
-// The stored settings of the TeX highlighter component.
-void ApplyHighlighterFormSettings(TSynTeXSyn& tex);
-// The stored settings of the batch-file highlighter component.
-void ApplyHighlighterFormSettings(TSynBatSyn& bat);
-
-// The stored settings of the Python highlighter component.
-void ApplyHighlighterFormSettings(TSynPythonSyn& python);
-
-// The stored settings of the Visual Basic highlighter component.
-void ApplyHighlighterFormSettings(TSynVBSyn& vb);
-
-// The stored settings of the INI highlighter component.
-void ApplyHighlighterFormSettings(TSynIniSyn& ini);
-
-// The stored settings of the XML highlighter component.
-void ApplyHighlighterFormSettings(TSynXMLSyn& xml);
-
-// The stored settings of the HTML highlighter component.
-void ApplyHighlighterFormSettings(TSynHTMLSyn& html);
-
-// The stored settings of the Ixo component, a configurable keyword highlighter.
-void ApplyHighlighterFormSettings(TSynAnySyn& ixo);
+// The stored settings of the highlighter components are part of their row in AllLanguages()
+// (highlight/SynHighlighterLanguages).
 
 // The one place where the stored settings reach the editor control.
 void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost);

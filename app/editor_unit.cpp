@@ -28,23 +28,8 @@
 #include "app/status_bar.h"
 #include "app/window_title.h"
 #include "editor/SynEdit.h"
-#include "highlight/SynHighlighterBat.h"
-#include "highlight/SynHighlighterCpp.h"
-#include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "platform/qt/eventguard.h"
-#include "highlight/SynHighlighterSQL.h"
-#include "highlight/SynHighlighterPas.h"
-#include "highlight/SynHighlighterJava.h"
-#include "highlight/SynHighlighterPHP.h"
-#include "highlight/SynHighlighterPerl.h"
-#include "highlight/SynHighlighterTeX.h"
-#include "highlight/SynHighlighterUNIXShellScript.h"
-#include "highlight/SynHighlighterIni.h"
-#include "highlight/SynHighlighterPython.h"
-#include "highlight/SynHighlighterVB.h"
-#include "highlight/SynHighlighterXML.h"
-#include "highlight/SynHighlighterHTML.h"
-#include "highlight/SynHighlighterAny.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -354,38 +339,10 @@ void TQuillet::BuildMenus() {
 void TQuillet::BuildEditor() {
     Editor = new QuilletHostWidget(centralWidget());
     Editor->setObjectName(QStringLiteral("Editor"));
-    SynCppSyn1 = std::make_unique<TSynCppSyn>();
-    ApplyHighlighterFormSettings(*SynCppSyn1);
-    SynCssSyn1 = std::make_unique<TSynCssSyn>();
-    ApplyHighlighterFormSettings(*SynCssSyn1);
-    SynSQLSyn1 = std::make_unique<TSynSQLSyn>();
-    ApplyHighlighterFormSettings(*SynSQLSyn1);
-    SynFreePascalSyn1 = std::make_unique<TSynFreePascalSyn>();
-    ApplyHighlighterFormSettings(*SynFreePascalSyn1);
-    SynJavaSyn1 = std::make_unique<TSynJavaSyn>();
-    ApplyHighlighterFormSettings(*SynJavaSyn1);
-    SynPerlSyn1 = std::make_unique<TSynPerlSyn>();
-    ApplyHighlighterFormSettings(*SynPerlSyn1);
-    SynPHPSyn1 = std::make_unique<TSynPHPSyn>();
-    ApplyHighlighterFormSettings(*SynPHPSyn1);
-    SynUNIXShellScriptSyn1 = std::make_unique<TSynUNIXShellScriptSyn>();
-    ApplyHighlighterFormSettings(*SynUNIXShellScriptSyn1);
-    SynTeXSyn1 = std::make_unique<TSynTeXSyn>();
-    ApplyHighlighterFormSettings(*SynTeXSyn1);
-    SynBatSyn1 = std::make_unique<TSynBatSyn>();
-    ApplyHighlighterFormSettings(*SynBatSyn1);
-    SynPythonSyn1 = std::make_unique<TSynPythonSyn>();
-    ApplyHighlighterFormSettings(*SynPythonSyn1);
-    SynVBSyn1 = std::make_unique<TSynVBSyn>();
-    ApplyHighlighterFormSettings(*SynVBSyn1);
-    SynIniSyn1 = std::make_unique<TSynIniSyn>();
-    ApplyHighlighterFormSettings(*SynIniSyn1);
-    SynXMLSyn1 = std::make_unique<TSynXMLSyn>();
-    ApplyHighlighterFormSettings(*SynXMLSyn1);
-    SynHTMLSyn1 = std::make_unique<TSynHTMLSyn>();
-    ApplyHighlighterFormSettings(*SynHTMLSyn1);
-    SynIxoSyn1 = std::make_unique<TSynAnySyn>();
-    ApplyHighlighterFormSettings(*SynIxoSyn1);
+    for (const TSynLanguageEntry& language : AllLanguages()) {
+        languageHighlighters_.push_back(language.make());
+        language.applyStoredSettings(*languageHighlighters_.back());
+    }
     synEdit_ = std::make_unique<TSynEdit>(*Editor);
     ApplyEditorFormSettings(*synEdit_, *Editor);
 }
@@ -429,6 +386,13 @@ void TQuillet::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
+TSynCustomHighlighter* TQuillet::LanguageHighlighter(std::string_view name) const {
+    const std::span<const TSynLanguageEntry> languages = AllLanguages();
+    for (std::size_t i = 0; i < languages.size() && i < languageHighlighters_.size(); ++i)
+        if (name == languages[i].name) return languageHighlighters_[i].get();
+    throw std::out_of_range("no highlighter component named " + std::string(name));
+}
+
 std::string TQuillet::ExtractFileExt(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\");
     const std::size_t dot = path.find_last_of('.');
@@ -437,35 +401,10 @@ std::string TQuillet::ExtractFileExt(const std::string& path) {
 }
 
 void TQuillet::SetHighlightLang(const std::string& ext) {
-    // Tested top to bottom, the first row holding the extension wins; compared byte for byte,
-    // so an extension in capitals matches nothing and leaves the highlighter attached.
-    struct Row {
-        std::initializer_list<const char*> extensions;
-        TSynCustomHighlighter* highlighter;
-    };
-    const Row table[] = {
-        {{".py"}, SynPythonSyn1.get()},
-        {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, SynCppSyn1.get()},
-        {{".css"}, SynCssSyn1.get()},
-        {{".html"}, SynHTMLSyn1.get()},
-        {{".xml"}, SynXMLSyn1.get()},
-        {{".bas", ".vb"}, SynVBSyn1.get()},
-        {{".sql"}, SynSQLSyn1.get()},
-        {{".bat"}, SynBatSyn1.get()},
-        {{".pas", ".pp"}, SynFreePascalSyn1.get()},
-        {{".ini"}, SynIniSyn1.get()},
-        {{".java"}, SynJavaSyn1.get()},
-        {{".pl", ".pm"}, SynPerlSyn1.get()},
-        {{".php"}, SynPHPSyn1.get()},
-        {{".tex"}, SynTeXSyn1.get()},
-        {{".sh"}, SynUNIXShellScriptSyn1.get()},
-        {{".ixo"}, SynIxoSyn1.get()},
-    };
-    for (const Row& row : table)
-        if (std::find(row.extensions.begin(), row.extensions.end(), ext) != row.extensions.end()) {
-            synEdit_->SetHighlighter(row.highlighter);
-            break;
-        }
+    // The table's rows in their order, the first holding the extension wins; compared byte for
+    // byte, so an extension in capitals matches nothing and leaves the highlighter attached.
+    if (const std::optional<std::size_t> language = LanguageForExtension(ext))
+        synEdit_->SetHighlighter(languageHighlighters_[*language].get());
     const QString text = DisplayPath(ext);
     if (editExt->text() != text) editExt->setText(text);
     if (statusFields_) statusFields_->ScheduleRefresh();

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/dialogs.h"
@@ -28,22 +30,6 @@ class TRecovery;
 struct TSynJournalContents;
 class TAboutForm;
 class TSynEdit;
-class TSynCppSyn;
-class TSynCssSyn;
-class TSynSQLSyn;
-class TSynFreePascalSyn;
-class TSynJavaSyn;
-class TSynPerlSyn;
-class TSynPHPSyn;
-class TSynUNIXShellScriptSyn;
-class TSynTeXSyn;
-class TSynBatSyn;
-class TSynPythonSyn;
-class TSynVBSyn;
-class TSynIniSyn;
-class TSynXMLSyn;
-class TSynHTMLSyn;
-class TSynAnySyn;
 class TSynCustomHighlighter;
 
 class TQuilletStatusBar;
@@ -164,23 +150,20 @@ public:
     // What the terminal runs to start the program and stay open after it: the runner installed
     // beside this program; tests may name another.
     std::string RunnerProgram;
-    // The highlighter components the extension table chooses from; they outlive the control.
-    std::unique_ptr<TSynCppSyn> SynCppSyn1;
-    std::unique_ptr<TSynCssSyn> SynCssSyn1;
-    std::unique_ptr<TSynSQLSyn> SynSQLSyn1;
-    std::unique_ptr<TSynFreePascalSyn> SynFreePascalSyn1;
-    std::unique_ptr<TSynJavaSyn> SynJavaSyn1;
-    std::unique_ptr<TSynPerlSyn> SynPerlSyn1;
-    std::unique_ptr<TSynPHPSyn> SynPHPSyn1;
-    std::unique_ptr<TSynUNIXShellScriptSyn> SynUNIXShellScriptSyn1;
-    std::unique_ptr<TSynTeXSyn> SynTeXSyn1;
-    std::unique_ptr<TSynBatSyn> SynBatSyn1;
-    std::unique_ptr<TSynPythonSyn> SynPythonSyn1;
-    std::unique_ptr<TSynVBSyn> SynVBSyn1;
-    std::unique_ptr<TSynIniSyn> SynIniSyn1;
-    std::unique_ptr<TSynXMLSyn> SynXMLSyn1;
-    std::unique_ptr<TSynHTMLSyn> SynHTMLSyn1;
-    std::unique_ptr<TSynAnySyn> SynIxoSyn1;
+    // The highlighter components the extension table chooses from, one for each row of
+    // AllLanguages() and at its index, with the window's stored settings; they outlive the control.
+    [[nodiscard]] const std::vector<std::unique_ptr<TSynCustomHighlighter>>& LanguageHighlighters() const {
+        return languageHighlighters_;
+    }
+    // The component of the row named `name` ("cpp", "python"); throws std::out_of_range for a
+    // name no row has.
+    [[nodiscard]] TSynCustomHighlighter* LanguageHighlighter(std::string_view name) const;
+    // The same as its own type; throws std::out_of_range for an unknown name or another type.
+    template <typename T> [[nodiscard]] T& LanguageComponent(std::string_view name) const {
+        T* component = dynamic_cast<T*>(LanguageHighlighter(name));
+        if (!component) throw std::out_of_range("the highlighter component " + std::string(name) + " has another type");
+        return *component;
+    }
 
 public slots:
     void btnNewClick();
@@ -276,6 +259,7 @@ private:
     TQuilletStatusBar* statusFields_ = nullptr;
     TShortcutsWindow* shortcutsWindow_ = nullptr;
     TCascadeSlot cascadeSlot_;
+    std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
     std::unique_ptr<TRecovery> recovery_; // after the control: it goes first, its store still there
 };

@@ -19,22 +19,7 @@
 #include "app/status_bar.h"
 #include "app/window_title.h"
 #include "editor/SynEdit.h"
-#include "highlight/SynHighlighterAny.h"
-#include "highlight/SynHighlighterBat.h"
-#include "highlight/SynHighlighterCpp.h"
-#include "highlight/SynHighlighterCss.h"
-#include "highlight/SynHighlighterHTML.h"
-#include "highlight/SynHighlighterIni.h"
-#include "highlight/SynHighlighterJava.h"
-#include "highlight/SynHighlighterPHP.h"
-#include "highlight/SynHighlighterPas.h"
-#include "highlight/SynHighlighterPerl.h"
-#include "highlight/SynHighlighterPython.h"
-#include "highlight/SynHighlighterSQL.h"
-#include "highlight/SynHighlighterTeX.h"
-#include "highlight/SynHighlighterUNIXShellScript.h"
-#include "highlight/SynHighlighterVB.h"
-#include "highlight/SynHighlighterXML.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "platform/qt/hostwidget.h"
 
 namespace quillet {
@@ -120,24 +105,13 @@ void TQuillet::BuildWindowAids() {
 
     // Status bar.
     statusFields_ = new TQuilletStatusBar(*statusBar(), *synEdit_);
-    std::vector<TQuilletStatusBar::TLanguage> languages = {
-        {QStringLiteral("Python"), QStringLiteral(".py"), SynPythonSyn1.get()},
-        {QStringLiteral("C and C++"), QStringLiteral(".cpp"), SynCppSyn1.get()},
-        {QStringLiteral("CSS"), QStringLiteral(".css"), SynCssSyn1.get()},
-        {QStringLiteral("HTML"), QStringLiteral(".html"), SynHTMLSyn1.get()},
-        {QStringLiteral("XML"), QStringLiteral(".xml"), SynXMLSyn1.get()},
-        {QStringLiteral("Visual Basic"), QStringLiteral(".vb"), SynVBSyn1.get()},
-        {QStringLiteral("SQL"), QStringLiteral(".sql"), SynSQLSyn1.get()},
-        {QStringLiteral("Batch file"), QStringLiteral(".bat"), SynBatSyn1.get()},
-        {QStringLiteral("Pascal"), QStringLiteral(".pas"), SynFreePascalSyn1.get()},
-        {QStringLiteral("INI file"), QStringLiteral(".ini"), SynIniSyn1.get()},
-        {QStringLiteral("Java"), QStringLiteral(".java"), SynJavaSyn1.get()},
-        {QStringLiteral("Perl"), QStringLiteral(".pl"), SynPerlSyn1.get()},
-        {QStringLiteral("PHP"), QStringLiteral(".php"), SynPHPSyn1.get()},
-        {QStringLiteral("TeX"), QStringLiteral(".tex"), SynTeXSyn1.get()},
-        {QStringLiteral("Shell script"), QStringLiteral(".sh"), SynUNIXShellScriptSyn1.get()},
-        {QStringLiteral("Ixo"), QStringLiteral(".ixo"), SynIxoSyn1.get()},
-    };
+    std::vector<TQuilletStatusBar::TLanguage> languages;
+    for (const std::size_t index : LanguagesInOrder()) {
+        const TSynLanguageEntry& language = AllLanguages()[index];
+        languages.push_back({QString::fromUtf8(language.title),
+                             QString::fromUtf8(language.menuExtension.data(), qsizetype(language.menuExtension.size())),
+                             languageHighlighters_[index].get()});
+    }
     // Choosing a language writes its extension into the box, which selects the highlighter.
     statusFields_->SetLanguages(std::move(languages), [this](const QString& extension) {
         editExt->setText(extension);

@@ -1,4 +1,5 @@
-// The table of language highlighters; a new language adds one include and one row.
+// The table of language highlighters; a new language adds one include and one row (with the
+// function of its stored settings beside the others, when the main window stores any).
 #include "highlight/SynHighlighterLanguages.h"
 
 #include "highlight/SynHighlighterBat.h"
@@ -18,6 +19,9 @@
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quillet {
 namespace {
 
@@ -31,28 +35,174 @@ std::unique_ptr<TSynCustomHighlighter> MakeIxo() {
     return any;
 }
 
-// Append new rows at the end: fuzz corpora pick languages by index.
+// The row's highlighter type is checked: a row whose settings do not fit its factory throws at
+// start-up instead of writing into the wrong object.
+template <typename T, void (*Apply)(T&)> void Stored(TSynCustomHighlighter& highlighter) {
+    Apply(dynamic_cast<T&>(highlighter));
+}
+
+void SetForegrounds(std::span<const std::pair<TSynHighlighterAttributes*, TColor>> foregrounds) {
+    for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
+}
+
+void FrameEveryAttribute(TSynCustomHighlighter& highlighter) {
+    for (int i = 0; i < highlighter.AttributeCount(); ++i)
+        highlighter.AttributeAt(i)->SetFrameEdges(TSynFrameEdges::sfeAround);
+}
+
+// Every component is stored disabled; nothing consults the flag.
+
+void StoreCpp(TSynCppSyn& cpp) {
+    cpp.SetEnabled(false);
+    const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
+        {cpp.AsmAttri(), clMaroon},    {cpp.CommentAttri(), clGray},  {cpp.DirecAttri(), clGreen},
+        {cpp.KeyAttri(), clBlue},      {cpp.NumberAttri(), clPurple}, {cpp.StringAttri(), clPurple},
+        {cpp.SymbolAttri(), clRed},
+    };
+    SetForegrounds(foregrounds);
+    cpp.SetDefaultFilter("Fichiers C++ (*.c,*.cpp,*.h,*.hpp,*.hh)|*.c;*.cpp;*.h;*.hpp;*.hh");
+}
+
+void StorePas(TSynFreePascalSyn& pas) {
+    pas.SetEnabled(false);
+    const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
+        {pas.AsmAttri(), clMaroon},   {pas.CommentAttri(), clGray},   {pas.KeyAttri(), clBlue},
+        {pas.NumberAttri(), clOlive}, {pas.StringAttri(), clOlive},   {pas.SymbolAttri(), clRed},
+        {pas.CaseLabelAttri(), clNavy}, {pas.DirectiveAttri(), clRed},
+    };
+    SetForegrounds(foregrounds);
+    pas.SetCompilerMode(pcmObjFPC);
+    pas.SetNestedComments(true);
+}
+
+void StoreCss(TSynCssSyn& css) {
+    css.SetEnabled(false);
+    css.SetDefaultFilter("Fichiers de styles (*.css)|*.css");
+}
+
+void StoreSql(TSynSQLSyn& sql) {
+    sql.SetEnabled(false);
+    sql.SetSQLDialect(sqlSybase);
+    sql.SetDefaultFilter("Fichiers SQL (*.sql)|*.sql");
+}
+
+void StoreJava(TSynJavaSyn& java) {
+    java.SetEnabled(false);
+    java.SetDefaultFilter("Fichiers Java (*.java)|*.java");
+}
+
+void StorePerl(TSynPerlSyn& perl) {
+    perl.SetEnabled(false);
+    perl.SetDefaultFilter("Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+}
+
+void StorePhp(TSynPHPSyn& php) {
+    php.SetEnabled(false);
+    php.SetDefaultFilter("Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+}
+
+void StoreShell(TSynUNIXShellScriptSyn& shell) {
+    shell.SetEnabled(false);
+    shell.SetDefaultFilter("Scripts shell UNIX (*.sh)|*.sh");
+}
+
+void StoreTex(TSynTeXSyn& tex) {
+    tex.SetEnabled(false);
+    tex.SetDefaultFilter("Fichiers TeX (*.tex)|*.tex");
+}
+
+void StoreBat(TSynBatSyn& bat) {
+    bat.SetEnabled(false);
+    bat.SetDefaultFilter("Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd");
+}
+
+void StorePython(TSynPythonSyn& python) {
+    python.SetEnabled(false);
+    python.KeyAttri()->SetForeground(clBlue);
+    python.NumberAttri()->SetForeground(clOlive);
+    python.StringAttri()->SetForeground(clOlive);
+    python.SetDefaultFilter("Fichiers Python (*.py)|*.py");
+}
+
+void StoreVb(TSynVBSyn& vb) {
+    // No colours and no filter are stored: the built-in ones stay.
+    vb.SetEnabled(false);
+}
+
+void StoreIni(TSynIniSyn& ini) {
+    ini.SetEnabled(false);
+    ini.SetDefaultFilter("Fichiers INI (*.ini)|*.ini");
+}
+
+void StoreXml(TSynXMLSyn& xml) {
+    xml.SetEnabled(false);
+    FrameEveryAttribute(xml);
+    xml.SetWantBracesParsed(false);
+    xml.SetDefaultFilter("Documents XML (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
+}
+
+void StoreHtml(TSynHTMLSyn& html) {
+    html.SetEnabled(false);
+    FrameEveryAttribute(html);
+    html.SetDefaultFilter("Documents HTML (*.htm,*.html)|*.htm;*.html");
+}
+
+void StoreIxo(TSynAnySyn& ixo) {
+    // The stored component carries the whole Ixo configuration; the factory's copy of it is the
+    // same values, so applying it again changes nothing.
+    ixo.SetEnabled(false);
+    ApplyIxoConfiguration(ixo);
+}
+
+// Append new rows at the end: fuzz corpora pick languages by index. `order` places a row in the
+// extension table and the language menu.
 constexpr TSynLanguageEntry kLanguages[] = {
-    {"cpp", &Make<TSynCppSyn>},
-    {"pas", &Make<TSynFreePascalSyn>},
-    {"css", &Make<TSynCssSyn>},
-    {"sql", &Make<TSynSQLSyn>},
-    {"java", &Make<TSynJavaSyn>},
-    {"perl", &Make<TSynPerlSyn>},
-    {"php", &Make<TSynPHPSyn>},
-    {"sh", &Make<TSynUNIXShellScriptSyn>},
-    {"tex", &Make<TSynTeXSyn>},
-    {"bat", &Make<TSynBatSyn>},
-    {"python", &Make<TSynPythonSyn>},
-    {"vb", &Make<TSynVBSyn>},
-    {"ini", &Make<TSynIniSyn>},
-    {"xml", &Make<TSynXMLSyn>},
-    {"html", &Make<TSynHTMLSyn>},
-    {"ixo", &MakeIxo},
+    {"cpp", &Make<TSynCppSyn>, "C and C++", 2, {".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, ".cpp",
+     &Stored<TSynCppSyn, &StoreCpp>},
+    {"pas", &Make<TSynFreePascalSyn>, "Pascal", 9, {".pas", ".pp"}, ".pas", &Stored<TSynFreePascalSyn, &StorePas>},
+    {"css", &Make<TSynCssSyn>, "CSS", 3, {".css"}, ".css", &Stored<TSynCssSyn, &StoreCss>},
+    {"sql", &Make<TSynSQLSyn>, "SQL", 7, {".sql"}, ".sql", &Stored<TSynSQLSyn, &StoreSql>},
+    {"java", &Make<TSynJavaSyn>, "Java", 11, {".java"}, ".java", &Stored<TSynJavaSyn, &StoreJava>},
+    {"perl", &Make<TSynPerlSyn>, "Perl", 12, {".pl", ".pm"}, ".pl", &Stored<TSynPerlSyn, &StorePerl>},
+    {"php", &Make<TSynPHPSyn>, "PHP", 13, {".php"}, ".php", &Stored<TSynPHPSyn, &StorePhp>},
+    {"sh", &Make<TSynUNIXShellScriptSyn>, "Shell script", 15, {".sh"}, ".sh",
+     &Stored<TSynUNIXShellScriptSyn, &StoreShell>},
+    {"tex", &Make<TSynTeXSyn>, "TeX", 14, {".tex"}, ".tex", &Stored<TSynTeXSyn, &StoreTex>},
+    {"bat", &Make<TSynBatSyn>, "Batch file", 8, {".bat"}, ".bat", &Stored<TSynBatSyn, &StoreBat>},
+    {"python", &Make<TSynPythonSyn>, "Python", 1, {".py"}, ".py", &Stored<TSynPythonSyn, &StorePython>},
+    {"vb", &Make<TSynVBSyn>, "Visual Basic", 6, {".bas", ".vb"}, ".vb", &Stored<TSynVBSyn, &StoreVb>},
+    {"ini", &Make<TSynIniSyn>, "INI file", 10, {".ini"}, ".ini", &Stored<TSynIniSyn, &StoreIni>},
+    {"xml", &Make<TSynXMLSyn>, "XML", 5, {".xml"}, ".xml", &Stored<TSynXMLSyn, &StoreXml>},
+    {"html", &Make<TSynHTMLSyn>, "HTML", 4, {".html"}, ".html", &Stored<TSynHTMLSyn, &StoreHtml>},
+    {"ixo", &MakeIxo, "Ixo", 16, {".ixo"}, ".ixo", &Stored<TSynAnySyn, &StoreIxo>},
 };
 
 } // namespace
 
+std::span<const std::string_view> TSynLanguageEntry::Extensions() const {
+    const auto end = std::find(extensions.begin(), extensions.end(), std::string_view());
+    return {extensions.begin(), end};
+}
+
 std::span<const TSynLanguageEntry> AllLanguages() { return kLanguages; }
+
+std::vector<std::size_t> LanguagesInOrder() {
+    std::vector<std::size_t> indexes(std::size(kLanguages));
+    for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
+    std::stable_sort(indexes.begin(), indexes.end(),
+                     [](std::size_t a, std::size_t b) { return kLanguages[a].order < kLanguages[b].order; });
+    return indexes;
+}
+
+std::optional<std::size_t> LanguageForExtension(std::string_view extension) {
+    // Sorted once: the extension box asks on every keystroke.
+    static const std::vector<std::size_t> inOrder = LanguagesInOrder();
+    if (extension.empty()) return std::nullopt;
+    for (const std::size_t index : inOrder) {
+        const std::span<const std::string_view> listed = kLanguages[index].Extensions();
+        if (std::find(listed.begin(), listed.end(), extension) != listed.end()) return index;
+    }
+    return std::nullopt;
+}
 
 } // namespace quillet

@@ -15,14 +15,14 @@ namespace {
 
 TEST(CssSqlComponents, StoredSettings) {
     TQuillet window;
-    const TSynCssSyn& css = *window.SynCssSyn1;
+    const TSynCssSyn& css = window.LanguageComponent<TSynCssSyn>("css");
     EXPECT_FALSE(css.Enabled());
     EXPECT_EQ(css.DefaultFilter(), "Fichiers de styles (*.css)|*.css");
     for (int i = 0; i < css.AttributeCount(); ++i) {
         EXPECT_TRUE(css.AttributeAt(i)->IsDefault()) << css.AttributeAt(i)->KeyName();
         EXPECT_EQ(css.AttributeAt(i)->FrameEdges(), TSynFrameEdges::sfeAround);
     }
-    const TSynSQLSyn& sql = *window.SynSQLSyn1;
+    const TSynSQLSyn& sql = window.LanguageComponent<TSynSQLSyn>("sql");
     EXPECT_FALSE(sql.Enabled());
     EXPECT_EQ(sql.DefaultFilter(), "Fichiers SQL (*.sql)|*.sql");
     EXPECT_EQ(sql.SQLDialect(), sqlSybase);
@@ -36,12 +36,12 @@ TEST(CssSqlComponents, StoredSettings) {
 TEST(CssSqlComponents, ExtensionsSelectTheirHighlighter) {
     TQuillet window;
     window.SetHighlightLang(".css");
-    EXPECT_EQ(window.SynEdit().Highlighter(), window.SynCssSyn1.get());
+    EXPECT_EQ(window.SynEdit().Highlighter(), window.LanguageHighlighter("css"));
     EXPECT_EQ(window.editExt->text().toStdString(), ".css");
     window.SetHighlightLang(".CSS"); // compared byte for byte: no match keeps the last one
-    EXPECT_EQ(window.SynEdit().Highlighter(), window.SynCssSyn1.get());
+    EXPECT_EQ(window.SynEdit().Highlighter(), window.LanguageHighlighter("css"));
     window.SetHighlightLang(".sql");
-    EXPECT_EQ(window.SynEdit().Highlighter(), window.SynSQLSyn1.get());
+    EXPECT_EQ(window.SynEdit().Highlighter(), window.LanguageHighlighter("sql"));
     EXPECT_EQ(window.editExt->text().toStdString(), ".sql");
 }
 

@@ -146,7 +146,7 @@ TEST_F(FileCommands, PascalFilesGetThePascalHighlighter) {
         Window w({QString::fromStdString(Path(name))});
         const bool pascal = std::string(name) != "UNIT2.PAS";
         EXPECT_EQ(w.Edit().Highlighter(),
-                  pascal ? static_cast<TSynCustomHighlighter*>(w.window->SynFreePascalSyn1.get())
+                  pascal ? static_cast<TSynCustomHighlighter*>(w.window->LanguageHighlighter("pas"))
                          : nullptr)
             << name;
     }

@@ -15,18 +15,18 @@ namespace {
 
 TEST(JavaPerlPhpComponents, StoredSettings) {
     TQuillet window;
-    EXPECT_FALSE(window.SynJavaSyn1->Enabled());
-    EXPECT_EQ(window.SynJavaSyn1->DefaultFilter(), "Fichiers Java (*.java)|*.java");
-    EXPECT_TRUE(window.SynJavaSyn1->IsFilterStored());
-    EXPECT_EQ(window.SynJavaSyn1->KeyAttri()->Foreground(), clNone);
-    EXPECT_FALSE(window.SynPerlSyn1->Enabled());
-    EXPECT_EQ(window.SynPerlSyn1->DefaultFilter(),
+    EXPECT_FALSE(window.LanguageComponent<TSynJavaSyn>("java").Enabled());
+    EXPECT_EQ(window.LanguageComponent<TSynJavaSyn>("java").DefaultFilter(), "Fichiers Java (*.java)|*.java");
+    EXPECT_TRUE(window.LanguageComponent<TSynJavaSyn>("java").IsFilterStored());
+    EXPECT_EQ(window.LanguageComponent<TSynJavaSyn>("java").KeyAttri()->Foreground(), clNone);
+    EXPECT_FALSE(window.LanguageComponent<TSynPerlSyn>("perl").Enabled());
+    EXPECT_EQ(window.LanguageComponent<TSynPerlSyn>("perl").DefaultFilter(),
               "Fichiers Perl (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
-    EXPECT_TRUE(window.SynPerlSyn1->IsFilterStored());
-    EXPECT_FALSE(window.SynPHPSyn1->Enabled());
-    EXPECT_EQ(window.SynPHPSyn1->DefaultFilter(),
+    EXPECT_TRUE(window.LanguageComponent<TSynPerlSyn>("perl").IsFilterStored());
+    EXPECT_FALSE(window.LanguageComponent<TSynPHPSyn>("php").Enabled());
+    EXPECT_EQ(window.LanguageComponent<TSynPHPSyn>("php").DefaultFilter(),
               "Fichiers PHP (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
-    EXPECT_TRUE(window.SynPHPSyn1->IsFilterStored());
+    EXPECT_TRUE(window.LanguageComponent<TSynPHPSyn>("php").IsFilterStored());
 }
 
 TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
@@ -35,15 +35,15 @@ TEST(JavaPerlPhpComponents, ExtensionsAttachTheirHighlighter) {
         const char* ext;
         TSynCustomHighlighter* expected;
     } cases[] = {
-        {".java", window.SynJavaSyn1.get()},
-        {".JAVA", window.SynJavaSyn1.get()}, // no match: the last one stays
-        {".jav", window.SynJavaSyn1.get()},
-        {".pl", window.SynPerlSyn1.get()},
-        {".cgi", window.SynPerlSyn1.get()}, // only in the stored filter
-        {".java", window.SynJavaSyn1.get()},
-        {".pm", window.SynPerlSyn1.get()},
-        {".php", window.SynPHPSyn1.get()},
-        {".php3", window.SynPHPSyn1.get()}, // only in the stored filter
+        {".java", window.LanguageHighlighter("java")},
+        {".JAVA", window.LanguageHighlighter("java")}, // no match: the last one stays
+        {".jav", window.LanguageHighlighter("java")},
+        {".pl", window.LanguageHighlighter("perl")},
+        {".cgi", window.LanguageHighlighter("perl")}, // only in the stored filter
+        {".java", window.LanguageHighlighter("java")},
+        {".pm", window.LanguageHighlighter("perl")},
+        {".php", window.LanguageHighlighter("php")},
+        {".php3", window.LanguageHighlighter("php")}, // only in the stored filter
     };
     for (const auto& c : cases) {
         window.SetHighlightLang(c.ext);

@@ -127,20 +127,17 @@ protected:
 TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
     TWindow w;
     const TQuillet& q = *w.window;
-    const std::vector<std::pair<std::string, TSynCustomHighlighter*>> table = {
-        {"a.py", q.SynPythonSyn1.get()},   {"a.c", q.SynCppSyn1.get()},     {"a.h", q.SynCppSyn1.get()},
-        {"a.cpp", q.SynCppSyn1.get()},     {"a.hpp", q.SynCppSyn1.get()},   {"a.cxx", q.SynCppSyn1.get()},
-        {"a.hxx", q.SynCppSyn1.get()},     {"a.css", q.SynCssSyn1.get()},   {"a.html", q.SynHTMLSyn1.get()},
-        {"a.xml", q.SynXMLSyn1.get()},     {"a.bas", q.SynVBSyn1.get()},    {"a.vb", q.SynVBSyn1.get()},
-        {"a.sql", q.SynSQLSyn1.get()},     {"a.bat", q.SynBatSyn1.get()},   {"a.pas", q.SynFreePascalSyn1.get()},
-        {"a.pp", q.SynFreePascalSyn1.get()}, {"a.ini", q.SynIniSyn1.get()}, {"a.java", q.SynJavaSyn1.get()},
-        {"a.pl", q.SynPerlSyn1.get()},     {"a.pm", q.SynPerlSyn1.get()},   {"a.php", q.SynPHPSyn1.get()},
-        {"a.tex", q.SynTeXSyn1.get()},     {"a.sh", q.SynUNIXShellScriptSyn1.get()},
-        {"a.ixo", q.SynIxoSyn1.get()},
+    // (file, the row whose component it attaches)
+    const std::vector<std::pair<std::string, const char*>> table = {
+        {"a.py", "python"}, {"a.c", "cpp"},    {"a.h", "cpp"},    {"a.cpp", "cpp"},   {"a.hpp", "cpp"},
+        {"a.cxx", "cpp"},   {"a.hxx", "cpp"},  {"a.css", "css"},  {"a.html", "html"}, {"a.xml", "xml"},
+        {"a.bas", "vb"},    {"a.vb", "vb"},    {"a.sql", "sql"},  {"a.bat", "bat"},   {"a.pas", "pas"},
+        {"a.pp", "pas"},    {"a.ini", "ini"},  {"a.java", "java"}, {"a.pl", "perl"},  {"a.pm", "perl"},
+        {"a.php", "php"},   {"a.tex", "tex"},  {"a.sh", "sh"},    {"a.ixo", "ixo"},
     };
-    for (const auto& [name, component] : table) {
+    for (const auto& [name, language] : table) {
         w.Open(File(name));
-        EXPECT_EQ(w.Highlighter(), component) << name;
+        EXPECT_EQ(w.Highlighter(), q.LanguageHighlighter(language)) << name;
         EXPECT_EQ(w.ExtBox(), name.substr(1)) << name;
     }
 
@@ -150,16 +147,16 @@ TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
     };
     ASSERT_EQ(::mkdir(Path("my.dir").c_str(), 0700), 0);
     const Kept kept[] = {
-        {File("x.cpp"), ".cpp", q.SynCppSyn1.get()},
-        {File("notes.txt"), ".txt", q.SynCppSyn1.get()},
-        {File("page.htm"), ".htm", q.SynCppSyn1.get()}, // only in the stored filters
-        {File("page.html"), ".html", q.SynHTMLSyn1.get()},
-        {File("PAGE.HTML"), ".HTML", q.SynHTMLSyn1.get()},
-        {File("x.cpp"), ".cpp", q.SynCppSyn1.get()},
-        {File(".bashrc"), ".bashrc", q.SynCppSyn1.get()},
-        {File("my.dir/readme"), "", q.SynCppSyn1.get()},
-        {File("archive.tar.sh"), ".sh", q.SynUNIXShellScriptSyn1.get()},
-        {File("back\\slash.d\\name"), "", q.SynUNIXShellScriptSyn1.get()},
+        {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
+        {File("notes.txt"), ".txt", q.LanguageHighlighter("cpp")},
+        {File("page.htm"), ".htm", q.LanguageHighlighter("cpp")}, // only in the stored filters
+        {File("page.html"), ".html", q.LanguageHighlighter("html")},
+        {File("PAGE.HTML"), ".HTML", q.LanguageHighlighter("html")},
+        {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
+        {File(".bashrc"), ".bashrc", q.LanguageHighlighter("cpp")},
+        {File("my.dir/readme"), "", q.LanguageHighlighter("cpp")},
+        {File("archive.tar.sh"), ".sh", q.LanguageHighlighter("sh")},
+        {File("back\\slash.d\\name"), "", q.LanguageHighlighter("sh")},
     };
     for (const Kept& k : kept) {
         w.Open(k.path);
@@ -172,13 +169,13 @@ TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
 
 TEST_F(LangRun, SavingUnderANewNameChoosesByTheNewExtension) {
     TWindow w({File("query.sql")});
-    EXPECT_EQ(w.Highlighter(), w.window->SynSQLSyn1.get());
+    EXPECT_EQ(w.Highlighter(), w.window->LanguageHighlighter("sql"));
     w.dialogs->saveNames = {Path("query.ini"), Path("query.txt")};
     w.window->btnSaveAs->click();
-    EXPECT_EQ(w.Highlighter(), w.window->SynIniSyn1.get());
+    EXPECT_EQ(w.Highlighter(), w.window->LanguageHighlighter("ini"));
     EXPECT_EQ(w.ExtBox(), ".ini");
     w.window->btnSaveAs->click();
-    EXPECT_EQ(w.Highlighter(), w.window->SynIniSyn1.get());
+    EXPECT_EQ(w.Highlighter(), w.window->LanguageHighlighter("ini"));
     EXPECT_EQ(w.ExtBox(), ".txt");
     w.window->btnSaveAs->click(); // cancelled: nothing changes
     EXPECT_EQ(w.ExtBox(), ".txt");
@@ -199,13 +196,13 @@ TEST_F(LangRun, TypingInTheExtensionBoxSwitchesAtTheFirstCompleteExtension) {
     const Step steps[] = {
         {0, ".", ".", nullptr},
         {0, "p", ".p", nullptr},
-        {0, "y", ".py", q.SynPythonSyn1.get()},
-        {Qt::Key_Backspace, "", ".p", q.SynPythonSyn1.get()},
-        {0, "l", ".pl", q.SynPerlSyn1.get()},
-        {0, "x", ".plx", q.SynPerlSyn1.get()},
-        {Qt::Key_Backspace, "", ".pl", q.SynPerlSyn1.get()},
-        {Qt::Key_Backspace, "", ".p", q.SynPerlSyn1.get()},
-        {0, "P", ".pP", q.SynPerlSyn1.get()},
+        {0, "y", ".py", q.LanguageHighlighter("python")},
+        {Qt::Key_Backspace, "", ".p", q.LanguageHighlighter("python")},
+        {0, "l", ".pl", q.LanguageHighlighter("perl")},
+        {0, "x", ".plx", q.LanguageHighlighter("perl")},
+        {Qt::Key_Backspace, "", ".pl", q.LanguageHighlighter("perl")},
+        {Qt::Key_Backspace, "", ".p", q.LanguageHighlighter("perl")},
+        {0, "P", ".pP", q.LanguageHighlighter("perl")},
     };
     for (const Step& s : steps) {
         TypeInto(q.editExt, s.key, QString::fromLatin1(s.text));
@@ -215,9 +212,9 @@ TEST_F(LangRun, TypingInTheExtensionBoxSwitchesAtTheFirstCompleteExtension) {
     TypeInto(q.editPath, "/usr/bin/python3");
     EXPECT_EQ(q.editPath->text(), QStringLiteral("/usr/bin/python3"));
     EXPECT_EQ(w.ExtBox(), ".pP");
-    EXPECT_EQ(w.Highlighter(), q.SynPerlSyn1.get());
+    EXPECT_EQ(w.Highlighter(), q.LanguageHighlighter("perl"));
     q.editExt->setText(QStringLiteral(".tex"));
-    EXPECT_EQ(w.Highlighter(), q.SynTeXSyn1.get());
+    EXPECT_EQ(w.Highlighter(), q.LanguageHighlighter("tex"));
 }
 
 TEST(RunCommandWords, SplitAtBlanksWithQuotesGrouping) {

@@ -109,9 +109,9 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     EXPECT_EQ(window.SynEdit().InsertCaret(), ctBlock);
     EXPECT_EQ(window.SynEdit().Highlighter(), nullptr);
     EXPECT_FALSE(window.SynEdit().Modified());
-    EXPECT_EQ(window.SynCppSyn1->KeyAttri()->Foreground(), clBlue);
-    EXPECT_EQ(window.SynCppSyn1->CommentAttri()->Foreground(), clGray);
-    const TSynFreePascalSyn& pas = *window.SynFreePascalSyn1;
+    EXPECT_EQ(window.LanguageComponent<TSynCppSyn>("cpp").KeyAttri()->Foreground(), clBlue);
+    EXPECT_EQ(window.LanguageComponent<TSynCppSyn>("cpp").CommentAttri()->Foreground(), clGray);
+    const TSynFreePascalSyn& pas = window.LanguageComponent<TSynFreePascalSyn>("pas");
     EXPECT_EQ(pas.CaseLabelAttri()->Foreground(), clNavy);
     EXPECT_EQ(pas.NumberAttri()->Foreground(), clOlive);
     EXPECT_EQ(pas.DirectiveAttri()->Foreground(), clRed);

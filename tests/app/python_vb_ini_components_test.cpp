@@ -16,7 +16,7 @@ namespace {
 
 TEST(HighlighterComponents, PythonStoredSettings) {
     TQuillet window;
-    const TSynPythonSyn& python = *window.SynPythonSyn1;
+    const TSynPythonSyn& python = window.LanguageComponent<TSynPythonSyn>("python");
     EXPECT_FALSE(python.Enabled());
     EXPECT_EQ(python.KeyAttri()->Foreground(), clBlue);
     EXPECT_EQ(python.NumberAttri()->Foreground(), clOlive);
@@ -28,7 +28,7 @@ TEST(HighlighterComponents, PythonStoredSettings) {
 
 TEST(HighlighterComponents, VBStoresNothingButTheFlag) {
     TQuillet window;
-    const TSynVBSyn& vb = *window.SynVBSyn1;
+    const TSynVBSyn& vb = window.LanguageComponent<TSynVBSyn>("vb");
     EXPECT_FALSE(vb.Enabled());
     for (int i = 0; i < vb.AttributeCount(); ++i)
         EXPECT_TRUE(vb.AttributeAt(i)->IsDefault()) << vb.AttributeAt(i)->KeyName();
@@ -37,7 +37,7 @@ TEST(HighlighterComponents, VBStoresNothingButTheFlag) {
 
 TEST(HighlighterComponents, IniStoredSettings) {
     TQuillet window;
-    const TSynIniSyn& ini = *window.SynIniSyn1;
+    const TSynIniSyn& ini = window.LanguageComponent<TSynIniSyn>("ini");
     EXPECT_FALSE(ini.Enabled());
     for (int i = 0; i < ini.AttributeCount(); ++i)
         EXPECT_TRUE(ini.AttributeAt(i)->IsDefault()) << ini.AttributeAt(i)->KeyName();
@@ -47,14 +47,14 @@ TEST(HighlighterComponents, IniStoredSettings) {
 TEST(HighlighterComponents, ExtensionsSelectTheirComponent) {
     TQuillet window;
     const std::vector<std::pair<std::string, TSynCustomHighlighter*>> steps = {
-        {".py", window.SynPythonSyn1.get()},
-        {".PY", window.SynPythonSyn1.get()}, // no match: the last one stays
-        {".pyw", window.SynPythonSyn1.get()},
-        {".bas", window.SynVBSyn1.get()},
-        {".py", window.SynPythonSyn1.get()},
-        {".vb", window.SynVBSyn1.get()},
-        {".ini", window.SynIniSyn1.get()},
-        {".INI", window.SynIniSyn1.get()},
+        {".py", window.LanguageHighlighter("python")},
+        {".PY", window.LanguageHighlighter("python")}, // no match: the last one stays
+        {".pyw", window.LanguageHighlighter("python")},
+        {".bas", window.LanguageHighlighter("vb")},
+        {".py", window.LanguageHighlighter("python")},
+        {".vb", window.LanguageHighlighter("vb")},
+        {".ini", window.LanguageHighlighter("ini")},
+        {".INI", window.LanguageHighlighter("ini")},
     };
     for (const auto& [ext, expected] : steps) {
         window.SetHighlightLang(ext);

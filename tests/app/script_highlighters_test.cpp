@@ -16,9 +16,9 @@ namespace {
 TEST(ScriptHighlighterComponents, StoredSettings) {
     TQuillet window;
     const std::pair<const TSynCustomHighlighter*, const char*> components[] = {
-        {window.SynUNIXShellScriptSyn1.get(), "Scripts shell UNIX (*.sh)|*.sh"},
-        {window.SynTeXSyn1.get(), "Fichiers TeX (*.tex)|*.tex"},
-        {window.SynBatSyn1.get(), "Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd"},
+        {window.LanguageHighlighter("sh"), "Scripts shell UNIX (*.sh)|*.sh"},
+        {window.LanguageHighlighter("tex"), "Fichiers TeX (*.tex)|*.tex"},
+        {window.LanguageHighlighter("bat"), "Scripts MS-DOS (*.bat;*.cmd)|*.bat;*.cmd"},
     };
     for (const auto& [hl, filter] : components) {
         SCOPED_TRACE(hl->LanguageTitle());
@@ -37,14 +37,14 @@ TEST(ScriptHighlighterComponents, SelectedByTheirExtensionsOnly) {
         const char* ext;
         const TSynCustomHighlighter* expected;
     } cases[] = {
-        {".sh", window.SynUNIXShellScriptSyn1.get()},
-        {".SH", window.SynUNIXShellScriptSyn1.get()}, // no match: the previous one stays
-        {".tex", window.SynTeXSyn1.get()},
-        {".bash", window.SynTeXSyn1.get()},
-        {".latex", window.SynTeXSyn1.get()},
-        {".bat", window.SynBatSyn1.get()},
-        {".cmd", window.SynBatSyn1.get()}, // named only in the stored file filter
-        {".sh", window.SynUNIXShellScriptSyn1.get()},
+        {".sh", window.LanguageHighlighter("sh")},
+        {".SH", window.LanguageHighlighter("sh")}, // no match: the previous one stays
+        {".tex", window.LanguageHighlighter("tex")},
+        {".bash", window.LanguageHighlighter("tex")},
+        {".latex", window.LanguageHighlighter("tex")},
+        {".bat", window.LanguageHighlighter("bat")},
+        {".cmd", window.LanguageHighlighter("bat")}, // named only in the stored file filter
+        {".sh", window.LanguageHighlighter("sh")},
     };
     for (const auto& c : cases) {
         window.SetHighlightLang(c.ext);

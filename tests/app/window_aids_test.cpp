@@ -236,7 +236,7 @@ TEST_F(WindowAids, StatusBarFollowsCaretSelectionModeAndLanguage) {
     EXPECT_EQ(s.LanguageMenu->actions().size(), 16);
     python->trigger();
     EXPECT_EQ(w.window->editExt->text(), QStringLiteral(".py"));
-    EXPECT_EQ(w.Edit().Highlighter(), w.window->SynPythonSyn1.get());
+    EXPECT_EQ(w.Edit().Highlighter(), w.window->LanguageHighlighter("python"));
     EXPECT_EQ(s.Language->text(), QStringLiteral("Python"));
     EXPECT_TRUE(python->isChecked());
     // Typing an extension into the box shows up as well.

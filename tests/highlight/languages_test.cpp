@@ -3,6 +3,7 @@
 #include "highlight/SynHighlighterLanguages.h"
 #include "tests/highlight/language_harness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -58,6 +59,43 @@ TEST(Languages, EveryLanguageAnswersStandardAttributesAndItsFilter) {
         hl->SetDefaultFilter(builtIn);
         EXPECT_FALSE(hl->IsFilterStored());
     }
+}
+
+// Each row says where it stands and what selects it: the places are 1 to the row count, each
+// extension is listed once in the whole table and begins with its dot, the menu's extension is
+// one of the row's own, and each row carries its stored settings (every component is stored
+// disabled).
+TEST(Languages, EveryRowHasItsPlaceItsExtensionsAndItsStoredSettings) {
+    std::set<int> orders;
+    std::set<std::string_view> extensions;
+    const std::span<const TSynLanguageEntry> languages = AllLanguages();
+    for (std::size_t index = 0; index < languages.size(); ++index) {
+        const TSynLanguageEntry& entry = languages[index];
+        SCOPED_TRACE(entry.name);
+        EXPECT_NE(entry.title, nullptr);
+        EXPECT_NE(std::string_view(entry.title), "");
+        EXPECT_TRUE(orders.insert(entry.order).second);
+        EXPECT_GE(entry.order, 1);
+        EXPECT_LE(entry.order, int(languages.size()));
+        ASSERT_FALSE(entry.Extensions().empty());
+        for (const std::string_view extension : entry.Extensions()) {
+            EXPECT_TRUE(extensions.insert(extension).second) << extension;
+            EXPECT_TRUE(extension.size() > 1 && extension.front() == '.') << extension;
+            EXPECT_EQ(LanguageForExtension(extension), index) << extension;
+        }
+        EXPECT_NE(std::find(entry.Extensions().begin(), entry.Extensions().end(), entry.menuExtension),
+                  entry.Extensions().end());
+        for (const std::string_view pattern : entry.firstLinePatterns) EXPECT_TRUE(pattern.empty());
+        ASSERT_NE(entry.applyStoredSettings, nullptr);
+        auto hl = entry.make();
+        entry.applyStoredSettings(*hl);
+        EXPECT_FALSE(hl->Enabled());
+    }
+    const std::vector<std::size_t> inOrder = LanguagesInOrder();
+    ASSERT_EQ(inOrder.size(), languages.size());
+    for (std::size_t i = 0; i < inOrder.size(); ++i) EXPECT_EQ(languages[inOrder[i]].order, int(i) + 1);
+    EXPECT_EQ(LanguageForExtension(""), std::nullopt);
+    EXPECT_EQ(LanguageForExtension(".PY"), std::nullopt);
 }
 
 } // namespace
