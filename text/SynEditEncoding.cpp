@@ -54,24 +54,6 @@ int CharLength(const unsigned char* p, std::size_t left) {
     return length;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 enum class TWide { None, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
 TWide WideOf(std::string_view encoding) {
@@ -82,47 +64,89 @@ TWide WideOf(std::string_view encoding) {
     return TWide::None;
 }
 
+char* PutUtf8(char* out, std::uint32_t c) {
+    if (c < 0x80) {
+        *out++ = char(c);
+    } else if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The most UTF-8 bytes `size` bytes of wide text can give.
+std::size_t WideDecodedBound(TWide kind, std::size_t size) {
+    return kind == TWide::Utf16Le || kind == TWide::Utf16Be ? size / 2 * 3 + 1 : size + 1;
+}
+
 // Strict: an odd length, a lone surrogate or a value outside Unicode fails, so that every
-// accepted input is the only one that gives its output.
-std::optional<std::string> DecodeWide(TWide kind, std::string_view bytes) {
+// accepted input is the only one that gives its output. `out` holds WideDecodedBound bytes.
+bool DecodeWideTo(TWide kind, std::string_view bytes, char* out, std::size_t& outSize) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    std::string out;
+    char* const first = out;
     if (kind == TWide::Utf16Le || kind == TWide::Utf16Be) {
-        if (n % 2) return std::nullopt;
+        if (n % 2) return false;
         const bool le = kind == TWide::Utf16Le;
-        out.reserve(n / 2 + n / 8);
         auto unit = [&](std::size_t at) {
             return le ? std::uint32_t(p[at] | (p[at + 1] << 8)) : std::uint32_t((p[at] << 8) | p[at + 1]);
         };
-        for (std::size_t i = 0; i < n; i += 2) {
-            std::uint32_t c = unit(i);
-            if (c < 0x80) {
-                out += char(c);
-                continue;
+        // Eight ASCII units at a time: high bytes zero and low bytes below 0x80.
+        const __m128i highMask = le ? _mm_set1_epi16(std::int16_t(0xFF80)) : _mm_set1_epi16(std::int16_t(0x80FF));
+        std::size_t i = 0;
+        while (i < n) {
+            while (i + 16 <= n) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, highMask), _mm_setzero_si128())) != 0xFFFF)
+                    break;
+                if (!le) v = _mm_srli_epi16(v, 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+                out += 8;
+                i += 16;
             }
+            if (i >= n) break;
+            std::uint32_t c = unit(i);
+            i += 2;
             if (c >= 0xD800 && c <= 0xDBFF) {
-                if (i + 4 > n) return std::nullopt;
-                const std::uint32_t low = unit(i + 2);
-                if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+                if (i + 2 > n) return false;
+                const std::uint32_t low = unit(i);
+                if (low < 0xDC00 || low > 0xDFFF) return false;
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
             } else if (c >= 0xDC00 && c <= 0xDFFF) {
-                return std::nullopt;
+                return false;
             }
-            AppendUtf8(out, c);
+            out = PutUtf8(out, c);
         }
-        return out;
+        outSize = std::size_t(out - first);
+        return true;
     }
-    if (n % 4) return std::nullopt;
+    if (n % 4) return false;
     const bool le = kind == TWide::Utf32Le;
-    out.reserve(n / 4 + n / 16);
     for (std::size_t i = 0; i < n; i += 4) {
         const std::uint32_t c = le ? std::uint32_t(p[i] | (p[i + 1] << 8) | (p[i + 2] << 16) | (std::uint32_t(p[i + 3]) << 24))
                                    : std::uint32_t((std::uint32_t(p[i]) << 24) | (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3]);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-        AppendUtf8(out, c);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        out = PutUtf8(out, c);
     }
+    outSize = std::size_t(out - first);
+    return true;
+}
+
+std::optional<std::string> DecodeWide(TWide kind, std::string_view bytes) {
+    std::string out(WideDecodedBound(kind, bytes.size()), '\0');
+    std::size_t size = 0;
+    if (!DecodeWideTo(kind, bytes, out.data(), size)) return std::nullopt;
+    out.resize(size);
     return out;
 }
 
@@ -298,6 +322,24 @@ std::optional<std::string> DecodeExact(std::string_view encoding, std::string_vi
     std::string again;
     if (!back.Ok() || !back.Convert(text, again, failedAt) || again != bytes) return std::nullopt;
     return text;
+}
+
+bool DecodeExactTo(std::string_view encoding, std::string_view bytes,
+                   std::unique_ptr<char[]>& buffer, std::size_t& size, std::size_t& capacity) {
+    if (const TWide wide = WideOf(encoding); wide != TWide::None) {
+        capacity = WideDecodedBound(wide, bytes.size());
+        auto out = std::make_unique_for_overwrite<char[]>(capacity);
+        if (!DecodeWideTo(wide, bytes, out.get(), size)) return false;
+        buffer = std::move(out);
+        return true;
+    }
+    const std::optional<std::string> text = DecodeExact(encoding, bytes);
+    if (!text) return false;
+    capacity = text->size() + 1;
+    buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    if (!text->empty()) std::memcpy(buffer.get(), text->data(), text->size());
+    size = text->size();
+    return true;
 }
 
 TSynEncoded Encode(std::string_view encoding, std::string_view text) {

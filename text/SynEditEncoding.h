@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ private:
 // bytes; nullopt otherwise. `encoding` is an iconv name; the UTF-16 and UTF-32 ones take no mark.
 [[nodiscard]] std::optional<std::string> DecodeExact(std::string_view encoding,
                                                      std::string_view bytes);
+
+// The same into a new buffer of `capacity` bytes, of which the text takes `size`; false (the
+// arguments untouched) when DecodeExact would give nullopt. Wide text is converted in one pass.
+bool DecodeExactTo(std::string_view encoding, std::string_view bytes,
+                   std::unique_ptr<char[]>& buffer, std::size_t& size, std::size_t& capacity);
 
 // UTF-8 text in `encoding`. On failure `failedAt` is the byte offset in `text` of the first
 // character the encoding cannot hold (or that is not UTF-8).

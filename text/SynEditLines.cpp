@@ -600,17 +600,6 @@ TSplitEndings SplitLines(const std::string& fileName, const char* data, std::siz
 
 } // namespace
 
-namespace {
-
-// Copies text into a buffer of the kind the store takes over.
-std::unique_ptr<char[]> BufferOf(const std::string& text) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    if (!text.empty()) std::memcpy(buffer.get(), text.data(), text.size());
-    return buffer;
-}
-
-} // namespace
-
 void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress,
                                  std::string_view chosenEncoding) {
     // Everything is read and cut before anything is replaced, so a failure part-way keeps the
@@ -631,13 +620,14 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
         }
         // Where the text starts in `buffer` (after a mark).
         std::size_t start = 0;
-        std::optional<std::string> decoded;
+        std::unique_ptr<char[]> decoded;
+        std::size_t decodedSize = 0;
+        std::size_t decodedCapacity = 0;
         const std::string_view bytes(buffer.get(), size);
         const TSynBom mark = DetectBom(bytes);
         auto decodeAs = [&](std::string_view name, std::size_t from) {
             if (name == kUtf8) return true;
-            decoded = DecodeExact(name, bytes.substr(from));
-            return decoded.has_value();
+            return DecodeExactTo(name, bytes.substr(from), decoded, decodedSize, decodedCapacity);
         };
         if (!chosenEncoding.empty()) {
             encoding = std::string(chosenEncoding);
@@ -673,11 +663,10 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
                 kept = true;
         }
         if (decoded) {
-            buffer = BufferOf(*decoded);
-            capacity = decoded->size() + 1;
-            size = decoded->size();
+            buffer = std::move(decoded);
+            capacity = decodedCapacity;
+            size = decodedSize;
             start = 0;
-            decoded.reset();
         }
         const char* const text = buffer.get() + start;
         const std::size_t textSize = size - start;
