@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -151,6 +152,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);
     setTabOrder(editPath, Editor);
+    BuildFileFormat();
 
     setGeometry(kLeft, kTop, kWidth, kHeight);
     // The user can type at once: the editor, not the first box of the tab order, has the focus
@@ -191,7 +193,9 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
         connect(static_cast<QToolButton*>(sender), &QToolButton::clicked, this, run);
 }
 
-TQuillet::~TQuillet() = default;
+TQuillet::~TQuillet() {
+    if (synEdit_) synEdit_->TextBuffer().Unsubscribe(TSynNotifyKind::UndoRedoAdded, this);
+}
 
 void TQuillet::BuildToolBar() {
     auto* toolBar = new TToolBarPanel(centralWidget());
@@ -343,8 +347,19 @@ void TQuillet::BuildEditor() {
 }
 
 void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
-    // The first argument names a file to open at start; further arguments are ignored.
-    if (!arguments.empty()) LoadFile(arguments.front());
+    // The first argument names a file to open at start (the program opens a window for each
+    // further one). A name of a file that does not exist yet opens an empty text with it.
+    if (arguments.empty()) return;
+    const std::string& path = arguments.front();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        currentFileName_ = path;
+        newFileName_ = true;
+        SetHighlightLang(ExtractFileExt(path));
+        ShowFileFormat();
+        return;
+    }
+    LoadFile(path);
 }
 
 bool TQuillet::MayDiscard(const char* question) {
@@ -362,8 +377,9 @@ void TQuillet::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     terminating_ = true;
-    // Another top-level window (the About window) may still be visible: end the program here.
-    QCoreApplication::quit();
+    // Another top-level window (the About window) may still be visible: end the program here,
+    // unless another main window still holds a text.
+    if (!OtherWindowOpen()) QCoreApplication::quit();
 }
 
 std::string TQuillet::ExtractFileExt(const std::string& path) {
@@ -421,6 +437,8 @@ bool TQuillet::LoadFile(const std::string& path) {
     }
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
+    newFileName_ = false;
+    ShowFileFormat();
     return true;
 }
 
@@ -431,6 +449,8 @@ bool TQuillet::SaveTo(const std::string& path) {
         dialogs_->ShowError(e.Message());
         return false;
     }
+    if (path == currentFileName_) newFileName_ = false;
+    ShowFileFormat();
     return true;
 }
 
@@ -444,6 +464,9 @@ void TQuillet::CreateNewFile() {
         // text, so it goes without one.
     }
     synEdit_->Lines().Clear();
+    synEdit_->Lines().SetFileEncoding("UTF-8", false);
+    newFileName_ = false;
+    ShowFileFormat();
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
@@ -451,7 +474,8 @@ void TQuillet::CreateNewFile() {
 
 bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) return SaveTo(currentFileName_);
+    if (!currentFileName_.empty() && (newFileName_ || ::stat(currentFileName_.c_str(), &info) == 0))
+        return SaveTo(currentFileName_);
     return file_saveas();
 }
 
@@ -481,8 +505,9 @@ void TQuillet::btnSaveAsClick() { file_saveas(); }
 void TQuillet::btnExitClick() {
     if (!MayDiscard("Are you sure you want to exit?  You will lose any unsaved work.")) return;
     terminating_ = true;
+    const bool last = !OtherWindowOpen();
     close();
-    QCoreApplication::quit();
+    if (last) QCoreApplication::quit();
 }
 
 // Language selection and the Run command.

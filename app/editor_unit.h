@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "platform/detached_process.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -21,6 +24,8 @@ class QWidget;
 namespace quillet {
 
 class QuilletHostWidget;
+class TFileFormatStatus;
+enum class TSynLineEnding : std::uint8_t;
 class TAboutForm;
 class TSynEdit;
 class TSynCppSyn;
@@ -114,6 +119,9 @@ public:
     QAction* MenuItem24 = nullptr;
     QAction* MenuItem25 = nullptr;
 
+    // The status bar's encoding, byte order mark and line-ending fields, with their menus.
+    TFileFormatStatus* FileFormat = nullptr;
+
     // Find and replace: the bar docked under the editor and the Edit menu's search entries.
     class TFindBar* FindBar = nullptr;
     QAction* MenuFindNext = nullptr;
@@ -158,8 +166,21 @@ public slots:
     void editExtChange();
     void MenuItem25Click();
 
+    // -- the file's encoding and line endings (editor_files.cpp)
+    // Reads the current file again in `encoding`, after the unsaved-work question.
+    void ReopenAs(const std::string& encoding);
+    // Saves the text in `encoding` from now on; the old encoding stays when the save fails.
+    void SaveAsEncoding(const std::string& encoding, bool bom);
+    // Every line ends with `ending`, as one undo step.
+    void ConvertLineEndings(TSynLineEnding ending);
+    // Opens the first file here (after the unsaved-work question), each further one in a window
+    // of its own.
+    void OpenFiles(const std::vector<std::string>& paths);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Focus given before the window was first shown is not restored when it is activated.
     void showEvent(QShowEvent* event) override;
 
@@ -188,6 +209,14 @@ private:
     bool SaveTo(const std::string& path);
     // Asks `question` when the text is modified; true when the command may go on.
     bool MayDiscard(const char* question);
+    // -- editor_files.cpp
+    void BuildFileFormat();
+    // Shows the file's encoding and line ending in the status bar.
+    void ShowFileFormat();
+    // Opens a window of its own on `path`.
+    void OpenInNewWindow(const std::string& path);
+    // Whether another main window is still open, so that closing this one ends nothing else.
+    [[nodiscard]] bool OtherWindowOpen() const;
 
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TAboutForm* aboutForm_ = nullptr;
@@ -195,6 +224,9 @@ private:
     // Where the program started: a relative file name from the command line is relative to it.
     std::string startDirectory_;
     bool terminating_ = false;
+    // The current file name was given for a file that does not exist yet: Save writes it.
+    bool newFileName_ = false;
+    bool fileFormatPending_ = false;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
 };
 

@@ -405,6 +405,13 @@ std::string_view UnmarkedWideEncoding(std::string_view bytes) {
 
 std::string ProposeEncoding(std::string_view bytes) {
     if (const std::string_view wide = UnmarkedWideEncoding(bytes); !wide.empty()) return std::string(wide);
+    // A guess from a few bytes above ASCII is noise (one such byte gets any of a dozen
+    // encodings): those bytes stay as they are.
+    constexpr std::size_t kFewestHighBytes = 4;
+    std::size_t high = 0;
+    for (std::size_t i = 0; i < bytes.size() && high < kFewestHighBytes; ++i)
+        high += (static_cast<unsigned char>(bytes[i]) & 0x80) != 0;
+    if (high < kFewestHighBytes) return {};
     std::unique_ptr<struct uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
     if (!detector) return {};
     // The head says enough, and the detector is slow on large inputs.

@@ -244,6 +244,12 @@ public:
     [[nodiscard]] bool BytesKept() const { return bytesKept_; }
     // For the next saves; a new text is UTF-8 without a mark.
     void SetFileEncoding(std::string encoding, bool bom);
+    // Puts back what FileEncoding, FileHasBom and BytesKept said, after a save in another
+    // encoding failed.
+    void RestoreFileEncoding(std::string encoding, bool bom, bool bytesKept) {
+        SetFileEncoding(std::move(encoding), bom);
+        bytesKept_ = bytesKept;
+    }
 
     // The style the last successful load recorded (lbsDefault until then).
     [[nodiscard]] TSynLineBreakStyle FileLineBreakStyle() const { return loadedStyle_; }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <vector>
@@ -82,7 +83,8 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     EXPECT_EQ(topLeft.x(), 0);
     EXPECT_EQ(topLeft.y(), window.menuBar()->height() + 48);
     EXPECT_EQ(window.Editor->width(), 716);
-    EXPECT_EQ(topLeft.y() + window.Editor->height(), 441);
+    // The status bar takes the bottom of the window.
+    EXPECT_EQ(topLeft.y() + window.Editor->height(), 441 - window.statusBar()->height());
     // The editor control lives in the area, with the form's settings and one empty line.
     EXPECT_EQ(window.Editor->Events(), static_cast<TControlEvents*>(&window.SynEdit()));
     EXPECT_EQ(window.SynEdit().LineCount(), 1);
@@ -121,6 +123,8 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem14", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
          {"MenuItem16", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
          {"MenuItem17", "Save As", {}},
+         {"MenuReopenAs", "Reopen as\u2026", {}},
+         {"MenuSaveAsEncoding", "Save as encoding\u2026", {}},
          {"MenuItem19", "-", {}},
          {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -135,7 +139,9 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          // The find bar's repeat and go-to entries.
          {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
          {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-         {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)}},
+         {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)},
+         {"MenuLineEndingsLine", "-", {}},
+         {"MenuLineEndings", "Line Endings", {}}},
         {{"MenuItem22", "Website", {}},
          {"MenuItem23", "Forum", {}},
          {"MenuItem24", "-", {}},
