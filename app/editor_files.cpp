@@ -10,12 +10,15 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include "app/file_format_ui.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/eventguard.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace quillet {
@@ -52,7 +55,19 @@ void TQuillet::BuildFileFormat() {
 }
 
 void TQuillet::ShowFileFormat() {
-    if (FileFormat) FileFormat->Show(synEdit_->Lines(), synEdit_->TextBuffer());
+    if (!FileFormat) return;
+    FileFormat->Show(synEdit_->Lines(), synEdit_->TextBuffer());
+    // For the end-to-end scenarios: what the fields show, written where QUILLET_STATUS_FILE
+    // says; nothing otherwise.
+    if (const char* statusFile = std::getenv("QUILLET_STATUS_FILE"); statusFile && *statusFile) {
+        const QString line = FileFormat->EncodingField->text() + '\t' + FileFormat->BomField->text() + '\t' +
+                             FileFormat->LineEndingField->text() + '\n';
+        if (std::FILE* out = std::fopen(statusFile, "w")) {
+            const QByteArray bytes = line.toUtf8();
+            std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), out);
+            std::fclose(out);
+        }
+    }
 }
 
 void TQuillet::ReopenAs(const std::string& encoding) {
