@@ -18,6 +18,9 @@
 #include <sstream>
 
 #include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include "app/application.h"
 #include "app/editor_unit.h"
 #include "app/file_format_ui.h"
@@ -211,6 +214,44 @@ TEST_F(FileCommands, StatusBarShowsEncodingBomAndLineEndingAndConverts) {
     EXPECT_NE(w.dialogs->errors.back().find("line 2"), std::string::npos) << w.dialogs->errors.back();
     EXPECT_EQ(ReadFile(Path("latin.txt")), wide);
     EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("UTF-16LE"));
+}
+
+TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirOwnWindows) {
+    WriteFile(Path("a.txt"), "dropped a\n");
+    WriteFile(Path("b.txt"), "dropped b\n");
+    Window w;
+    w.Type("unsaved");
+    auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        // Straight to the window's handlers: without a drag in progress the application does
+        // not deliver drop events.
+        QObject* target = w.window.get();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        target->event(&enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        target->event(&event);
+        QCoreApplication::processEvents();
+    };
+    const QUrl a = QUrl::fromLocalFile(QString::fromStdString(Path("a.txt")));
+    const QUrl b = QUrl::fromLocalFile(QString::fromStdString(Path("b.txt")));
+    w.dialogs->confirms = {false};
+    drop({a});
+    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{kOpenQuestion});
+    EXPECT_EQ(w.Edit().Text(), "unsaved\n"); // Cancel keeps the text
+    w.dialogs->confirms = {true};
+    drop({a, b});
+    EXPECT_EQ(w.Edit().Text(), "dropped a\n");
+    EXPECT_EQ(w.window->CurrentFileName(), Path("a.txt"));
+    EXPECT_FALSE(w.Edit().Modified());
+    TQuillet* other = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TQuillet*>(widget); window && window != w.window.get()) other = window;
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->CurrentFileName(), Path("b.txt"));
+    EXPECT_EQ(other->SynEdit().Text(), "dropped b\n");
+    delete other;
 }
 
 TEST_F(FileCommands, OpenAsksOnlyForModifiedTextAndCancelKeepsItModified) {
