@@ -639,13 +639,21 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
                 throw ESynFileEncodingError(Format("Unable to read \"%s\" as %s: its bytes are not text in that encoding",
                                                    fileName.c_str(), encoding.c_str()),
                                             fileName, 0);
-            kept = encoding == kUtf8 && !IsValidUtf8(bytes.substr(start));
+            // A mark is valid UTF-8 itself: the check of the whole says it for the rest.
+            kept = encoding == kUtf8 && !check.Valid(size);
         } else if (!mark.encoding.empty()) {
-            if (decodeAs(mark.encoding, mark.length)) {
-                encoding = std::string(mark.encoding);
+            // FF FE 00 00 may also be UTF-16 LE text beginning with U+0000.
+            TSynBom taken = mark;
+            bool ok = decodeAs(taken.encoding, taken.length);
+            if (!ok && taken.encoding == "UTF-32LE") {
+                taken = TSynBom{"UTF-16LE", 2};
+                ok = decodeAs(taken.encoding, taken.length);
+            }
+            if (ok) {
+                encoding = std::string(taken.encoding);
                 bom = true;
-                start = mark.length;
-                kept = encoding == kUtf8 && !IsValidUtf8(bytes.substr(start));
+                start = taken.length;
+                kept = encoding == kUtf8 && !check.Valid(size);
             } else {
                 kept = !check.Valid(size);
             }

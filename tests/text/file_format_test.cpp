@@ -190,6 +190,8 @@ TEST(FileEncoding, EachSampleReadsAsItsCharacters) {
         {"utf-16 be mark", "\xFE\xFF\0h\0i\0\n\x20\xAC"s, "UTF-16BE", true, {"hi", "€"}},
         {"utf-32 le mark", "\xFF\xFE\0\0h\0\0\0\n\0\0\0"s, "UTF-32LE", true, {"h"}},
         {"utf-32 be mark", "\0\0\xFE\xFF\0\0\0h\0\0\0\n"s, "UTF-32BE", true, {"h"}},
+        // FF FE 00 00 that is not UTF-32: UTF-16 LE beginning with U+0000.
+        {"utf-16 le mark, then U+0000", "\xFF\xFE\0\0h\0\xD8\0"s, "UTF-16LE", true, {"\0hØ"s}},
         {"utf-16 le", Encoded("UTF-16LE", kWide), "UTF-16LE", false, {"wide text line one", "second line, café €", "third 😀 line"}},
         {"utf-16 be", Encoded("UTF-16BE", kWide), "UTF-16BE", false, {"wide text line one", "second line, café €", "third 😀 line"}},
         {"utf-32 le", Encoded("UTF-32LE", kWide), "UTF-32LE", false, {"wide text line one", "second line, café €", "third 😀 line"}},
