@@ -43,20 +43,26 @@ void TQuillet::BuildFileFormat() {
     setAcceptDrops(true);
     // Undo, redo and edits may change which ending most lines have; the fields follow once the
     // event that changed it is done.
-    synEdit_->TextBuffer().Subscribe(TSynNotifyKind::UndoRedoAdded, this, [this](void*) {
+    // An undo (the redo list grows) or a redo may bring endings back; other edits change them
+    // only with the line count.
+    synEdit_->TextBuffer().Subscribe(TSynNotifyKind::UndoRedoAdded, this, [this](void* sender) {
+        TSynEditStringList& store = synEdit_->TextBuffer();
+        fileFormatRecount_ = fileFormatRecount_ || sender == &store.Redos() || store.Undos().ReplayingRedo();
         if (fileFormatPending_) return;
         fileFormatPending_ = true;
         QTimer::singleShot(0, this, [this] {
             fileFormatPending_ = false;
-            ShowFileFormat();
+            const bool recount = fileFormatRecount_;
+            fileFormatRecount_ = false;
+            ShowFileFormat(recount);
         });
     });
     ShowFileFormat();
 }
 
-void TQuillet::ShowFileFormat() {
+void TQuillet::ShowFileFormat(bool endingsMayDiffer) {
     if (!FileFormat) return;
-    FileFormat->Show(synEdit_->Lines(), synEdit_->TextBuffer());
+    FileFormat->Show(synEdit_->Lines(), synEdit_->TextBuffer(), endingsMayDiffer);
     // For the end-to-end scenarios: what the fields show, written where QUILLET_STATUS_FILE
     // says; nothing otherwise.
     if (const char* statusFile = std::getenv("QUILLET_STATUS_FILE"); statusFile && *statusFile) {

@@ -211,8 +211,8 @@ private:
     bool MayDiscard(const char* question);
     // -- editor_files.cpp
     void BuildFileFormat();
-    // Shows the file's encoding and line ending in the status bar.
-    void ShowFileFormat();
+    // Shows the file's encoding and line ending in the status bar; see TFileFormatStatus::Show.
+    void ShowFileFormat(bool endingsMayDiffer = true);
     // Opens a window of its own on `path`.
     void OpenInNewWindow(const std::string& path);
     // Whether another main window is still open, so that closing this one ends nothing else.
@@ -227,6 +227,7 @@ private:
     // The current file name was given for a file that does not exist yet: Save writes it.
     bool newFileName_ = false;
     bool fileFormatPending_ = false;
+    bool fileFormatRecount_ = false;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
 };
 

@@ -92,11 +92,13 @@ TFileFormatStatus::TFileFormatStatus(QMainWindow& window, TCommands commands)
     bar->addPermanentWidget(LineEndingField);
 }
 
-void TFileFormatStatus::Show(const TSynEditLines& lines, const TSynEditStringList& store) {
+void TFileFormatStatus::Show(const TSynEditLines& lines, const TSynEditStringList& store, bool endingsMayDiffer) {
     const QString encoding = EncodingText(lines);
     if (EncodingField->text() != encoding) EncodingField->setText(encoding);
     const QString bom = lines.FileHasBom() ? QStringLiteral("BOM") : QStringLiteral("no BOM");
     if (BomField->text() != bom) BomField->setText(bom);
+    if (!endingsMayDiffer && store.Count() == countedLines_) return;
+    countedLines_ = store.Count();
     const QString ending = LineEndingText(store);
     if (LineEndingField->text() != ending) LineEndingField->setText(ending);
 }

@@ -30,8 +30,10 @@ public:
     // Adds the fields to the window's status bar, at its right end.
     TFileFormatStatus(QMainWindow& window, TCommands commands);
 
-    // Shows what `lines` and `store` hold now.
-    void Show(const TSynEditLines& lines, const TSynEditStringList& store);
+    // Shows what `lines` and `store` hold now. The line endings are counted again only when
+    // `endingsMayDiffer` or the line count changed since the last count (each line's ending is
+    // read: a large text is not counted on every key).
+    void Show(const TSynEditLines& lines, const TSynEditStringList& store, bool endingsMayDiffer = true);
 
     // The same choices the fields offer, for the window's menus.
     [[nodiscard]] QMenu* ReopenMenu() const { return reopenMenu_; }
@@ -49,6 +51,7 @@ public:
 
 private:
     TCommands commands_;
+    int countedLines_ = -1;
     QMenu* reopenMenu_ = nullptr;
     QMenu* saveAsMenu_ = nullptr;
     QMenu* endingMenu_ = nullptr;

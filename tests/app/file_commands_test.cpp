@@ -254,6 +254,26 @@ TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirO
     delete other;
 }
 
+TEST_F(FileCommands, LineEndingFieldFollowsEditsUndoAndRedo) {
+    WriteFile(Path("mixed.txt"), "a\r\nb\nc\r\n");
+    Window w({QString::fromStdString(Path("mixed.txt"))});
+    const auto field = [&] {
+        QCoreApplication::processEvents();
+        return w.window->FileFormat->LineEndingField->text().toStdString();
+    };
+    EXPECT_EQ(field(), "CR LF (mixed)");
+    w.Edit().ExecuteCommand(ecDown, {});
+    w.Edit().ExecuteCommand(ecLineEnd, {});
+    w.Edit().ExecuteCommand(ecDeleteChar, {}); // joins "b" with "c": the LF goes
+    EXPECT_EQ(field(), "CR LF");
+    w.window->btnUndoClick();
+    EXPECT_EQ(field(), "CR LF (mixed)");
+    w.window->btnRedoClick();
+    EXPECT_EQ(field(), "CR LF");
+    w.window->btnSaveClick();
+    EXPECT_EQ(ReadFile(Path("mixed.txt")), "a\r\nbc\r\n");
+}
+
 TEST_F(FileCommands, OpenAsksOnlyForModifiedTextAndCancelKeepsItModified) {
     WriteFile(Path("a.txt"), "from file\n");
     Window w;
