@@ -36,8 +36,10 @@ void TQuillet::BuildFileFormat() {
     commands.saveAs = [this](const std::string& encoding, bool bom) { SaveAsEncoding(encoding, bom); };
     commands.convert = [this](TSynLineEnding ending) { ConvertLineEndings(ending); };
     FileFormat = new TFileFormatStatus(*this, std::move(commands));
-    MenuItem1->insertMenu(MenuItem19, FileFormat->ReopenMenu())->setObjectName(QStringLiteral("MenuReopenAs"));
-    MenuItem1->insertMenu(MenuItem19, FileFormat->SaveAsMenu())->setObjectName(QStringLiteral("MenuSaveAsEncoding"));
+    MenuItem1->insertMenu(MenuItem19, FileFormat->ReopenMenu())
+        ->setObjectName(QStringLiteral("MenuReopenAs"));
+    MenuItem1->insertMenu(MenuItem19, FileFormat->SaveAsMenu())
+        ->setObjectName(QStringLiteral("MenuSaveAsEncoding"));
     MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuLineEndingsLine"));
     MenuItem2->addMenu(FileFormat->LineEndingMenu())->setObjectName(QStringLiteral("MenuLineEndings"));
     setAcceptDrops(true);

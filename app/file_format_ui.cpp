@@ -83,7 +83,9 @@ TFileFormatStatus::TFileFormatStatus(QMainWindow& window, TCommands commands)
     endingMenu_->setObjectName(QStringLiteral("LineEndingMenu"));
     for (const TSynLineEnding ending : {TSynLineEnding::Lf, TSynLineEnding::CrLf, TSynLineEnding::Cr}) {
         QAction* action = endingMenu_->addAction(QStringLiteral("Convert to ") + LineEndingName(ending));
-        connect(action, &QAction::triggered, this, [this, ending] { if (commands_.convert) commands_.convert(ending); });
+        connect(action, &QAction::triggered, this, [this, ending] {
+            if (commands_.convert) commands_.convert(ending);
+        });
     }
     LineEndingField->setMenu(endingMenu_);
 

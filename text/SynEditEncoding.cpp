@@ -133,8 +133,9 @@ bool DecodeWideTo(TWide kind, std::string_view bytes, char* out, std::size_t& ou
     if (n % 4) return false;
     const bool le = kind == TWide::Utf32Le;
     for (std::size_t i = 0; i < n; i += 4) {
-        const std::uint32_t c = le ? std::uint32_t(p[i] | (p[i + 1] << 8) | (p[i + 2] << 16) | (std::uint32_t(p[i + 3]) << 24))
-                                   : std::uint32_t((std::uint32_t(p[i]) << 24) | (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3]);
+        const unsigned char* u = p + i;
+        const std::uint32_t c = le ? std::uint32_t(u[0] | (u[1] << 8) | (u[2] << 16)) | (std::uint32_t(u[3]) << 24)
+                                   : (std::uint32_t(u[0]) << 24) | std::uint32_t((u[1] << 16) | (u[2] << 8) | u[3]);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
         out = PutUtf8(out, c);
     }

@@ -419,7 +419,8 @@ std::optional<std::string> TSynEditLines::EncodedContent(const std::string& file
         const auto line = std::upper_bound(starts.begin(), starts.end(), encoded.failedAt);
         const int lineNo = std::max(1, int(line - starts.begin()));
         throw ESynFileEncodingError(
-            Format("Unable to save \"%s\" as %s: line %d holds a character that %s cannot hold; nothing was written",
+            Format("Unable to save \"%s\" as %s: line %d holds a character that %s cannot hold; "
+                   "nothing was written",
                    fileName.c_str(), encoding_.c_str(), lineNo, encoding_.c_str()),
             fileName, lineNo);
     }
@@ -636,9 +637,10 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
                 start = mark.length;
             }
             if (!decodeAs(encoding, start))
-                throw ESynFileEncodingError(Format("Unable to read \"%s\" as %s: its bytes are not text in that encoding",
-                                                   fileName.c_str(), encoding.c_str()),
-                                            fileName, 0);
+                throw ESynFileEncodingError(
+                    Format("Unable to read \"%s\" as %s: its bytes are not text in that encoding",
+                           fileName.c_str(), encoding.c_str()),
+                    fileName, 0);
             // A mark is valid UTF-8 itself: the check of the whole says it for the rest.
             kept = encoding == kUtf8 && !check.Valid(size);
         } else if (!mark.encoding.empty()) {
