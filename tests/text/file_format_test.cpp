@@ -108,6 +108,19 @@ std::vector<Sample> Corpus() {
         {"NulOnly", "\0\0\0"s},
         {"CutUtf8AtEnd", "text\n\xE2\x82"},
     };
+    // Hostile files: random bytes, only breaks, marks followed by what they cannot start.
+    std::mt19937 random(3939);
+    for (int k = 0; k < 4; ++k) {
+        std::string noise(std::size_t(1) << (8 + 3 * k), '\0');
+        for (auto& byte : noise) byte = char(random());
+        c.push_back({"Random" + std::to_string(noise.size()), noise});
+    }
+    c.push_back({"OnlyCrs", std::string(1000, '\r')});
+    c.push_back({"LfCrPairs", "a\n\rb\n\r\n\r"});
+    c.push_back({"Utf8BomInvalid", "\xEF\xBB\xBF\xC3(\n\xFF"});
+    c.push_back({"Utf16BomOddLength", "\xFF\xFEa\0b"});
+    c.push_back({"Utf32BomBadValue", "\0\0\xFE\xFF\x7F\xFF\xFF\xFF"s});
+    c.push_back({"Utf32BomThenUtf16", "\xFF\xFE\0\0h\0\xD8\0"s});
     std::string longLine(5u << 20, 'x');
     for (std::size_t i = 0; i < longLine.size(); i += 97) longLine[i] = ' ';
     c.push_back({"LongLine", "short\r\n" + longLine + "\r\nend"});
