@@ -404,3 +404,16 @@ TEST(LineEndings, UndoAllAndRedoAllRestoreTheBytes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileEncoding, EveryChoosableEncodingConvertsBothWays) {
+    for (const std::string_view encoding : ChoosableEncodings()) {
+        EXPECT_TRUE(EncodingKnown(encoding)) << encoding;
+        const TSynEncoded plain = Encode(encoding, "plain ASCII text\n");
+        ASSERT_TRUE(plain.ok) << encoding;
+        EXPECT_EQ(DecodeExact(encoding, plain.bytes), std::optional<std::string>("plain ASCII text\n")) << encoding;
+    }
+}
+
+} // namespace
