@@ -35,8 +35,9 @@ public:
 };
 
 constexpr const char* kUsage =
-    "Usage: quillet [OPTION]... [--] [FILE]\n"
-    "Opens FILE in the editor; further file arguments are ignored.\n"
+    "Usage: quillet [OPTION]... [--] [FILE]...\n"
+    "Opens each FILE in a window of its own; a FILE that does not exist yet opens empty and\n"
+    "is created by the first save.\n"
     "\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
@@ -107,13 +108,22 @@ int RunQuillet(int argc, char** argv) {
         return QFontDatabase::hasFamily(name) || QFont(name).exactMatch();
     });
 
-    auto mainWindow = std::make_unique<TQuillet>(std::move(arguments));
+    // One main window for each file named, one empty window when none is.
+    std::vector<std::unique_ptr<TQuillet>> mainWindows;
+    if (arguments.empty()) mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{}));
+    for (const std::string& file : arguments)
+        mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{file}));
     auto aboutForm = std::make_unique<TAboutForm>();
-    mainWindow->SetAboutForm(aboutForm.get());
-    mainWindow->EnableRecovery(RecoveryFolder());
-    mainWindow->show();
+    bool first = true;
+    for (auto& window : mainWindows) {
+        window->SetAboutForm(aboutForm.get());
+        // Journals of ended runs are offered once, in the first window.
+        window->EnableRecovery(RecoveryFolder(), first);
+        first = false;
+        window->show();
+    }
     const int exitCode = QApplication::exec();
-    mainWindow->SetAboutForm(nullptr);
+    for (auto& window : mainWindows) window->SetAboutForm(nullptr);
     return exitCode;
 }
 

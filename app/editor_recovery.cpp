@@ -24,9 +24,11 @@ void TQuillet::TextIsFile(const std::string& path) {
     MessageBar->RemoveRow(QStringLiteral("FileChanged"));
 }
 
-void TQuillet::EnableRecovery(const std::string& folder) {
+void TQuillet::EnableRecovery(const std::string& folder, bool offerOrphans) {
+    recoveryFolder_ = folder;
     recovery_ = std::make_unique<TRecovery>(synEdit_->TextBuffer(), *MessageBar, folder);
     if (!currentFileName_.empty()) recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_));
+    if (!offerOrphans) return;
     recovery_->OfferOrphans([this](const std::string& journal, const TSynJournalContents& contents) {
         bool done = false;
         try {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -179,6 +180,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);
     setTabOrder(editPath, Editor);
+    BuildFileFormat();
 
     BuildWindowAids();
     PlaceOnScreen();
@@ -224,6 +226,7 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
 TQuillet::~TQuillet() {
     // The status bar follows the editor control, which goes before the window's widgets do.
     delete statusFields_;
+    if (synEdit_) synEdit_->TextBuffer().Unsubscribe(TSynNotifyKind::UndoRedoAdded, this);
 }
 
 void TQuillet::BuildToolBar() {
@@ -348,8 +351,19 @@ void TQuillet::BuildEditor() {
 }
 
 void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
-    // The first argument names a file to open at start; further arguments are ignored.
-    if (!arguments.empty()) LoadFile(arguments.front());
+    // The first argument names a file to open at start (the program opens a window for each
+    // further one). A name of a file that does not exist yet opens an empty text with it.
+    if (arguments.empty()) return;
+    const std::string& path = arguments.front();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        currentFileName_ = path;
+        newFileName_ = true;
+        SetHighlightLang(ExtractFileExt(path));
+        ShowFileFormat();
+        return;
+    }
+    LoadFile(path);
 }
 
 std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const char* action) {
@@ -382,8 +396,9 @@ void TQuillet::closeEvent(QCloseEvent* event) {
     terminating_ = true;
     // The user saved or gave the changes up: nothing is left to recover.
     if (recovery_) recovery_->Discard();
-    // Another top-level window (the About window) may still be visible: end the program here.
-    QCoreApplication::quit();
+    // Another top-level window (the About window) may still be visible: end the program here,
+    // unless another main window still holds a text.
+    if (!OtherWindowOpen()) QCoreApplication::quit();
 }
 
 TSynCustomHighlighter* TQuillet::LanguageHighlighter(std::string_view name) const {
@@ -428,6 +443,8 @@ bool TQuillet::LoadFile(const std::string& path) {
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
     TextMatchesFile();
+    newFileName_ = false;
+    ShowFileFormat();
     return true;
 }
 
@@ -441,6 +458,8 @@ bool TQuillet::SaveTo(const std::string& path) {
         dialogs_->ShowError(e.Message());
         return false;
     }
+    if (path == currentFileName_) newFileName_ = false;
+    ShowFileFormat();
     TextMatchesFile(true);
     const std::size_t slash = path.find_last_of('/');
     ShowStatusMessage(QStringLiteral("Saved ") + EscapedFileName(slash == std::string::npos ? path : path.substr(slash + 1)));
@@ -461,6 +480,9 @@ void TQuillet::CreateNewFile() {
     // An empty new text has nothing to save: no later question may claim otherwise.
     synEdit_->SetModified(false);
     TextIsFile({});
+    synEdit_->Lines().SetFileEncoding("UTF-8", false);
+    newFileName_ = false;
+    ShowFileFormat();
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
@@ -469,12 +491,24 @@ void TQuillet::CreateNewFile() {
 
 bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty() && ::stat(currentFileName_.c_str(), &info) == 0) {
-        // Never write over what another program put there, nor through a name that now leads
-        // to another file, unless the user says so.
-        fileWatch_->CheckNow();
-        if (!fileWatch_->Unchanged() && !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_))) return false;
-        return SaveTo(currentFileName_);
+    if (!currentFileName_.empty()) {
+        if (::stat(currentFileName_.c_str(), &info) == 0) {
+            // Never write over what another program put there, nor through a name that now
+            // leads to another file, unless the user says so.
+            if (newFileName_) {
+                // The name named no file when the text was opened: another program made it since.
+                const std::string question = "\"" + currentFileName_ +
+                                             "\" was created by another program since this text was opened. "
+                                             "Save over it anyway?";
+                if (!dialogs_->Confirm(question)) return false;
+            } else {
+                fileWatch_->CheckNow();
+                if (!fileWatch_->Unchanged() && !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_)))
+                    return false;
+            }
+            return SaveTo(currentFileName_);
+        }
+        if (newFileName_) return SaveTo(currentFileName_);
     }
     return file_saveas();
 }
@@ -508,8 +542,9 @@ void TQuillet::btnExitClick() {
     if (!MayDiscard("exiting")) return;
     terminating_ = true;
     if (recovery_) recovery_->Discard();
+    const bool last = !OtherWindowOpen();
     close();
-    QCoreApplication::quit();
+    if (last) QCoreApplication::quit();
 }
 
 // Language selection; the Run command is in app/editor_run.cpp.

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,8 @@
 #include "platform/detached_process.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -28,6 +31,8 @@ class TFileWatch;
 class TMessageBar;
 class TRecovery;
 struct TSynJournalContents;
+class TFileFormatStatus;
+enum class TSynLineEnding : std::uint8_t;
 class TAboutForm;
 class TSynEdit;
 class TSynCustomHighlighter;
@@ -50,8 +55,9 @@ public:
     ~TQuillet() override;
 
     // Keeps the text journalled in `folder` from now on and offers the journals a crashed run
-    // left there. Without it nothing is journalled (tests that do not ask for it).
-    void EnableRecovery(const std::string& folder);
+    // left there (unless offerOrphans is false). Without it nothing is journalled (tests that do
+    // not ask for it).
+    void EnableRecovery(const std::string& folder, bool offerOrphans = true);
     [[nodiscard]] TRecovery* Recovery() const { return recovery_.get(); }
     // Watches the current file for changes by other programs.
     [[nodiscard]] TFileWatch& FileWatch() const { return *fileWatch_; }
@@ -114,6 +120,9 @@ public:
     QAction* MenuItem23 = nullptr;
     QAction* MenuItem24 = nullptr;
     QAction* MenuItem25 = nullptr;
+
+    // The status bar's encoding, byte order mark and line-ending fields, with their menus.
+    TFileFormatStatus* FileFormat = nullptr;
 
     // Find and replace: the bar docked under the editor and the Edit menu's search entries.
     class TFindBar* FindBar = nullptr;
@@ -181,8 +190,21 @@ public slots:
     void editExtChange();
     void MenuItem25Click();
 
+    // -- the file's encoding and line endings (editor_files.cpp)
+    // Reads the current file again in `encoding`, after the unsaved-work question.
+    void ReopenAs(const std::string& encoding);
+    // Saves the text in `encoding` from now on; the old encoding stays when the save fails.
+    void SaveAsEncoding(const std::string& encoding, bool bom);
+    // Every line ends with `ending`, as one undo step.
+    void ConvertLineEndings(TSynLineEnding ending);
+    // Opens the first file here (after the unsaved-work question), each further one in a window
+    // of its own.
+    void OpenFiles(const std::vector<std::string>& paths);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Focus given before the window was first shown is not restored when it is activated.
     void showEvent(QShowEvent* event) override;
     // A window that gets the focus looks whether its file changed meanwhile.
@@ -245,6 +267,15 @@ private:
     // Puts a journal's text into the window; true when it did.
     bool RecoverJournal(const std::string& journal, const TSynJournalContents& contents);
 
+    // -- editor_files.cpp
+    void BuildFileFormat();
+    // Shows the file's encoding and line ending in the status bar; see TFileFormatStatus::Show.
+    void ShowFileFormat(bool endingsMayDiffer = true);
+    // Opens a window of its own on `path`.
+    void OpenInNewWindow(const std::string& path);
+    // Whether another main window is still open, so that closing this one ends nothing else.
+    [[nodiscard]] bool OtherWindowOpen() const;
+
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
@@ -260,6 +291,12 @@ private:
     TShortcutsWindow* shortcutsWindow_ = nullptr;
     TCascadeSlot cascadeSlot_;
     std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
+    // The current file name was given for a file that does not exist yet: Save writes it.
+    bool newFileName_ = false;
+    bool fileFormatPending_ = false;
+    bool fileFormatRecount_ = false;
+    // Where journals are kept, once recovery is enabled: windows opened from this one use it too.
+    std::string recoveryFolder_;
     std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
     std::unique_ptr<TRecovery> recovery_; // after the control: it goes first, its store still there
 };

@@ -1,5 +1,6 @@
 // Loading and saving a 50 MB file through the line store, each reported as a ratio to a plain
 // floor timed in the same run: read(2) with a memchr split, and a buffered write.
+#include "text/SynEditEncoding.h"
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -124,6 +125,104 @@ void BM_LoadFromFileVersusReadSplit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadFromFileVersusReadSplit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first 50 MB of the sample as UTF-16 LE with its mark, written once per run.
+class WideSampleFile {
+public:
+    WideSampleFile() {
+        const SampleFile& sample = Sample();
+        path_ = sample.Path() + ".utf16";
+        std::string text(sample.Bytes(), '\0');
+        const int fd = ::open(sample.Path().c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t got = 0;
+        while (fd >= 0 && got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+        if (fd >= 0) ::close(fd);
+        text.resize(std::min(got, sample.Bytes() / 2));
+        text.resize(text.rfind('\n') + 1);
+        const quillet::TSynEncoded wide = quillet::Encode("UTF-16LE", text);
+        const std::string bytes = "\xFF\xFE" + wide.bytes;
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fclose(file) != 0)
+            std::perror("file_bench: cannot write the UTF-16 sample");
+        bytes_ = bytes.size();
+    }
+    ~WideSampleFile() { std::remove(path_.c_str()); }
+    [[nodiscard]] const std::string& Path() const { return path_; }
+    [[nodiscard]] std::size_t Bytes() const { return bytes_; }
+
+private:
+    std::string path_;
+    std::size_t bytes_ = 0;
+};
+
+Clock::duration TimedLoad(const std::string& path, int* lineCount = nullptr) {
+    quillet::TSynEditStringList store;
+    quillet::TSynEditLines lines(store);
+    const auto start = Clock::now();
+    lines.LoadFromFile(path);
+    const auto took = Clock::now() - start;
+    if (lineCount) *lineCount = store.Count();
+    return took;
+}
+
+// A 50 MB UTF-16 file (with its mark) against the 50 MB UTF-8 sample; both converted to lines.
+void BM_LoadUtf16VersusUtf8(benchmark::State& state) {
+    static const WideSampleFile wide;
+    (void)TimedLoad(wide.Path());
+    (void)TimedLoad(Sample().Path());
+    Clock::duration wideTime{};
+    Clock::duration plainTime{};
+    for (auto _ : state) {
+        wideTime += TimedLoad(wide.Path());
+        state.PauseTiming();
+        plainTime += TimedLoad(Sample().Path());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(wide.Bytes()));
+    state.counters["ratio_to_utf8_load"] =
+        plainTime.count() > 0 ? double(wideTime.count()) / double(plainTime.count()) : 0.0;
+}
+
+BENCHMARK(BM_LoadUtf16VersusUtf8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What the UTF-8 check adds to a load: the check run on its own over the whole file (an upper
+// bound: inside the load it runs on bytes just read, still in the cache) against the load.
+void BM_Utf8CheckVersusLoad(benchmark::State& state) {
+    const SampleFile& sample = Sample();
+    std::string bytes(sample.Bytes(), '\0');
+    {
+        const int fd = ::open(sample.Path().c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t got = 0;
+        while (fd >= 0 && got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    Clock::duration checkTime{};
+    Clock::duration loadTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        quillet::TSynUtf8Check check;
+        check.Continue(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(check.Valid(bytes.size()));
+        checkTime += Clock::now() - start;
+        state.PauseTiming();
+        loadTime += TimedLoad(sample.Path());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(sample.Bytes()));
+    state.counters["check_share_of_load"] =
+        loadTime.count() > 0 ? double(checkTime.count()) / double(loadTime.count()) : 0.0;
+}
+
+BENCHMARK(BM_Utf8CheckVersusLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor of a save: every line and its LF through one stdio buffer into a new file, flushed
 // to the disk as a safe save must be.

@@ -95,11 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(reader.LineBreakStyle() == expected.style, "recorded style differs");
     }
 
-    // The same through the adapter into a store, and back out with LF after every line.
+    // The same through the adapter into a store (read as UTF-8, which takes the bytes as they
+    // are), and back out with LF after every line.
     TSynEditStringList store;
     TSynEditLines adapter(store);
     adapter.SetBlockSize(blockSize);
-    adapter.LoadFromFile(path);
+    adapter.LoadFromFile(path, {}, "UTF-8");
     Check(store.Count() == int(expected.lines.size()), "store line count differs");
     std::string joined;
     for (const auto& line : expected.lines)

@@ -3,6 +3,7 @@
 
 #include "platform/log.h"
 #include "platform/memory.h"
+#include "text/SynEditEncoding.h"
 #include "text/SynEditTempFile.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -300,16 +301,31 @@ TSynEditFileWriter::~TSynEditFileWriter() {
         DebugLog("TSynEditFileWriter: close on destruction failed: " + Reason(error));
 }
 
-void TSynEditFileWriter::WriteLine(std::string_view line) {
-    const std::size_t needed = line.size() + lineBreak_.size();
+void TSynEditFileWriter::WriteLine(std::string_view line) { WriteLine(line, lineBreak_); }
+
+void TSynEditFileWriter::WriteLine(std::string_view line, std::string_view lineBreak) {
+    const std::size_t needed = line.size() + lineBreak.size();
     if (bufferPos_ + needed > bufferSize_) {
         Flush();
         if (needed > bufferSize_) ResizeBuffer(needed);
     }
     char* at = buffer_.get() + bufferPos_;
     if (!line.empty()) std::memcpy(at, line.data(), line.size());
-    std::memcpy(at + line.size(), lineBreak_.data(), lineBreak_.size());
+    if (!lineBreak.empty()) std::memcpy(at + line.size(), lineBreak.data(), lineBreak.size());
     bufferPos_ += needed;
+}
+
+void TSynEditFileWriter::Write(std::string_view bytes) {
+    if (bufferPos_ + bytes.size() <= bufferSize_) {
+        if (!bytes.empty()) std::memcpy(buffer_.get() + bufferPos_, bytes.data(), bytes.size());
+        bufferPos_ += bytes.size();
+        return;
+    }
+    Flush();
+    if (!file_.IsOpen()) RaiseWriteError(fileName_, EBADF);
+    if (const int error = WriteAll(file_.Fd(), bytes.data(), bytes.size()); error != 0)
+        RaiseWriteError(fileName_, error);
+    written_ += std::int64_t(bytes.size());
 }
 
 void TSynEditFileWriter::Flush() {
@@ -338,6 +354,50 @@ TSynEditLines::TSynEditLines(TSynEditStrings& lines, TAfterSave onSaved)
 
 TSynLineBreakStyle TSynEditLines::EffectiveWriteStyle() const {
     return writeStyle_ == TSynLineBreakStyle::lbsAsLoaded ? loadedStyle_ : writeStyle_;
+}
+
+std::string_view TSynEditLines::BreakAfter(int index) const {
+    // A write style set on purpose ends every line alike; otherwise each line keeps its own.
+    if (writeStyle_ != TSynLineBreakStyle::lbsDefault && writeStyle_ != TSynLineBreakStyle::lbsAsLoaded)
+        return LineBreakOf(writeStyle_);
+    if (auto* store = dynamic_cast<const TSynEditStringList*>(NextLines()))
+        return LineEndingBytes(store->LineEnding(index));
+    return "\n";
+}
+
+std::string TSynEditLines::Utf8Content(std::vector<std::size_t>* lineStarts) const {
+    const int lineCount = Count();
+    std::size_t total = 0;
+    for (int i = 0; i < lineCount; ++i)
+        total += LineBytes(i).size() + BreakAfter(i).size();
+    std::string content;
+    content.reserve(total);
+    if (lineStarts) lineStarts->reserve(std::size_t(lineCount));
+    for (int i = 0; i < lineCount; ++i) {
+        if (lineStarts) lineStarts->push_back(content.size());
+        content += LineBytes(i);
+        content += BreakAfter(i);
+    }
+    return content;
+}
+
+std::optional<std::string> TSynEditLines::EncodedContent(const std::string& fileName) const {
+    // UTF-8 is written as it is held: bytes kept from the load go back unchanged.
+    if (encoding_ == kUtf8) return std::nullopt;
+    std::vector<std::size_t> starts;
+    const std::string content = Utf8Content(&starts);
+    TSynEncoded encoded = Encode(encoding_, content);
+    if (!encoded.ok) {
+        const auto line = std::upper_bound(starts.begin(), starts.end(), encoded.failedAt);
+        const int lineNo = std::max(1, int(line - starts.begin()));
+        throw ESynFileEncodingError(
+            Format("Unable to save \"%s\" as %s: line %d holds a character that %s cannot hold; "
+                   "nothing was written",
+                   fileName.c_str(), encoding_.c_str(), lineNo, encoding_.c_str()),
+            fileName, lineNo);
+    }
+    if (bom_) encoded.bytes.insert(0, BomBytes(encoding_));
+    return std::move(encoded.bytes);
 }
 
 namespace {
@@ -378,8 +438,10 @@ using TFileLines = std::vector<std::string_view, TTransientAllocator<std::string
 
 // Reads all of an open file, to its end whatever size it reported, into `buffer` (which may
 // hold more than `size` bytes). Only the system's own reads can fail, or the memory.
+// The UTF-8 check follows the reads, on bytes still in the cache.
 void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>& buffer,
-                   std::size_t& capacity, std::size_t& size, const TSynLoadProgress& progress) {
+                   std::size_t& capacity, std::size_t& size, const TSynLoadProgress& progress,
+                   TSynUtf8Check& check) {
     constexpr std::size_t kChunk = std::size_t(4) << 20;
     struct stat status {};
     if (::fstat(fd, &status) != 0) RaiseReadError(fileName, errno);
@@ -406,6 +468,7 @@ void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>&
         }
         if (got == 0) return;
         size += std::size_t(got);
+        check.Continue(buffer.get(), size);
         // Reading is the first half of the work, cutting the lines the second.
         const auto total = 2 * std::max<std::int64_t>(reported, std::int64_t(size));
         if (progress && !progress(std::int64_t(size), total)) throw ESynFileLoadCancelled();
@@ -426,14 +489,30 @@ std::size_t EstimatedLineCount(const char* data, std::size_t size) {
     return std::min(size + 1, std::size_t(double(size) * perByte * 1.125) + 64);
 }
 
+// How a text's lines ended: the count of each break, and whether the last line had one.
+struct TSplitEndings {
+    std::size_t lf = 0, crLf = 0, cr = 0;
+    bool finalBreak = false;
+    TSynLineBreakStyle lastStyle = TSynLineBreakStyle::lbsDefault;
+
+    // The break most lines have; LF on a tie with it, CR LF before CR.
+    [[nodiscard]] TSynLineEnding Dominant() const {
+        if (lf >= crLf && lf >= cr) return TSynLineEnding::Lf;
+        return crLf >= cr ? TSynLineEnding::CrLf : TSynLineEnding::Cr;
+    }
+};
+
 // Cuts [data, data + size) into lines in place: CR LF, CR and LF each end a line, text after the
-// last break is a line of its own. Returns the style of the last break (lbsDefault without one).
+// last break is a line of its own. Each line is handed over with the row code of its break as
+// if LF were the default (0 for LF and for no break, else the ending).
 template <typename AddLine>
-TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std::size_t size,
-                              AddLine&& addLine, const TSynLoadProgress& progress) {
+TSplitEndings SplitLines(const std::string& fileName, const char* data, std::size_t size,
+                         AddLine&& addLine, const TSynLoadProgress& progress) {
     constexpr std::size_t kReportEvery = std::size_t(16) << 20;
     constexpr std::size_t kLongestLine = std::numeric_limits<std::uint32_t>::max();
-    TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
+    constexpr std::uint32_t kCrLfFlags = std::uint32_t(TSynLineEnding::CrLf) << kLineEndingShift;
+    constexpr std::uint32_t kCrFlags = std::uint32_t(TSynLineEnding::Cr) << kLineEndingShift;
+    TSplitEndings endings;
     const char* const end = data + size;
     const char* nextLf = nullptr; // cached hits, nullptr before the first search
     const char* nextCr = nullptr;
@@ -450,17 +529,22 @@ TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std
         }
         const char* lineEnd = std::min(nextLf, nextCr);
         if (std::size_t(lineEnd - p) > kLongestLine) RaiseReadError(fileName, EFBIG);
-        addLine(p, std::uint32_t(lineEnd - p));
         ++lineCount;
-        if (lineEnd == end) break;
+        if (lineEnd == end) {
+            addLine(p, std::uint32_t(lineEnd - p), 0u);
+            break;
+        }
         const char* next = lineEnd + 1;
         if (*lineEnd == '\n') {
-            style = TSynLineBreakStyle::lbsLf;
+            addLine(p, std::uint32_t(lineEnd - p), 0u);
+            ++endings.lf;
         } else if (next < end && *next == '\n') {
-            style = TSynLineBreakStyle::lbsCrLf;
+            addLine(p, std::uint32_t(lineEnd - p), kCrLfFlags);
+            ++endings.crLf;
             ++next;
         } else {
-            style = TSynLineBreakStyle::lbsCr;
+            addLine(p, std::uint32_t(lineEnd - p), kCrFlags);
+            ++endings.cr;
         }
         p = next;
         if (progress && std::size_t(p - data) - reported >= kReportEvery) {
@@ -470,25 +554,106 @@ TSynLineBreakStyle SplitLines(const std::string& fileName, const char* data, std
         }
     }
     if (lineCount > std::size_t(std::numeric_limits<int>::max())) RaiseReadError(fileName, EFBIG);
-    return style;
+    if (size > 0 && (end[-1] == '\n' || end[-1] == '\r')) {
+        endings.finalBreak = true;
+        endings.lastStyle = end[-1] == '\r'                     ? TSynLineBreakStyle::lbsCr
+                            : size > 1 && end[-2] == '\r' ? TSynLineBreakStyle::lbsCrLf
+                                                               : TSynLineBreakStyle::lbsLf;
+    } else if (endings.lf + endings.crLf + endings.cr > 0) {
+        // The last break read is the one before the last line.
+        const char* at = end - 1;
+        while (*at != '\n' && *at != '\r')
+            --at;
+        endings.lastStyle = *at == '\r'                        ? TSynLineBreakStyle::lbsCr
+                            : at > data && at[-1] == '\r' ? TSynLineBreakStyle::lbsCrLf
+                                                              : TSynLineBreakStyle::lbsLf;
+    }
+    return endings;
 }
 
 } // namespace
 
-void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress) {
+void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress,
+                                 std::string_view chosenEncoding) {
     // Everything is read and cut before anything is replaced, so a failure part-way keeps the
     // old text. The lines stay where they were read: the store takes the read buffer over as
     // their bytes, so a file costs its size once, plus the rows.
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::size_t size = 0;
-    TSynLineBreakStyle style = TSynLineBreakStyle::lbsDefault;
+    TSplitEndings endings;
+    std::string encoding(kUtf8);
+    bool bom = false;
+    bool kept = false;
     try {
+        TSynUtf8Check check;
         {
             TSynFileHandle file = OpenRegularForReading(fileName);
-            ReadWholeFile(fileName, file.Fd(), buffer, capacity, size, progress);
+            ReadWholeFile(fileName, file.Fd(), buffer, capacity, size, progress, check);
         }
-        const std::size_t expected = EstimatedLineCount(buffer.get(), size);
+        // Where the text starts in `buffer` (after a mark).
+        std::size_t start = 0;
+        std::unique_ptr<char[]> decoded;
+        std::size_t decodedSize = 0;
+        std::size_t decodedCapacity = 0;
+        const std::string_view bytes(buffer.get(), size);
+        const TSynBom mark = DetectBom(bytes);
+        auto decodeAs = [&](std::string_view name, std::size_t from) {
+            if (name == kUtf8) return true;
+            return DecodeExactTo(name, bytes.substr(from), decoded, decodedSize, decodedCapacity);
+        };
+        if (!chosenEncoding.empty()) {
+            encoding = std::string(chosenEncoding);
+            if (mark.encoding == chosenEncoding) {
+                bom = true;
+                start = mark.length;
+            }
+            if (!decodeAs(encoding, start))
+                throw ESynFileEncodingError(
+                    Format("Unable to read \"%s\" as %s: its bytes are not text in that encoding",
+                           fileName.c_str(), encoding.c_str()),
+                    fileName, 0);
+            // A mark is valid UTF-8 itself: the check of the whole says it for the rest.
+            kept = encoding == kUtf8 && !check.Valid(size);
+        } else if (!mark.encoding.empty()) {
+            // FF FE 00 00 may also be UTF-16 LE text beginning with U+0000.
+            TSynBom taken = mark;
+            bool ok = decodeAs(taken.encoding, taken.length);
+            if (!ok && taken.encoding == "UTF-32LE") {
+                taken = TSynBom{"UTF-16LE", 2};
+                ok = decodeAs(taken.encoding, taken.length);
+            }
+            if (ok) {
+                encoding = std::string(taken.encoding);
+                bom = true;
+                start = taken.length;
+                kept = encoding == kUtf8 && !check.Valid(size);
+            } else {
+                kept = !check.Valid(size);
+            }
+        } else if (check.Valid(size)) {
+            // Valid UTF-8 with zero bytes may be wide text without a mark.
+            if (check.SawNul()) {
+                const std::string_view wide = UnmarkedWideEncoding(bytes);
+                if (!wide.empty() && decodeAs(wide, 0)) encoding = std::string(wide);
+            }
+        } else {
+            const std::string proposed = ProposeEncoding(bytes);
+            if (!proposed.empty() && EncodingKnown(proposed) && decodeAs(proposed, 0))
+                encoding = proposed;
+            else
+                kept = true;
+        }
+        if (decoded) {
+            buffer = std::move(decoded);
+            capacity = decodedCapacity;
+            size = decodedSize;
+            start = 0;
+        }
+        const char* const text = buffer.get() + start;
+        const std::size_t textSize = size - start;
+
+        const std::size_t expected = EstimatedLineCount(text, textSize);
         auto finished = [&] {
             if (progress && !progress(2 * std::int64_t(size), 2 * std::int64_t(size)))
                 throw ESynFileLoadCancelled();
@@ -496,20 +661,25 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
         if (auto* store = dynamic_cast<TSynEditStringList*>(NextLines())) {
             // The rows are cut straight into the array the store keeps.
             TSynEditLineRows rows(expected);
-            style = SplitLines(fileName, buffer.get(), size,
-                               [&rows](const char* text, std::uint32_t length) { rows.Add(text, length); },
-                               progress);
+            endings = SplitLines(fileName, text, textSize,
+                                 [&rows](const char* line, std::uint32_t length, std::uint32_t flags) {
+                                     rows.Add(line, length, flags);
+                                 },
+                                 progress);
+            const TSynLineEnding dominant = endings.Dominant();
+            if (dominant != TSynLineEnding::Lf) rows.MakeDefaultEnding(dominant, endings.finalBreak);
             finished();
             store->ReplaceAllLines(std::move(buffer), capacity, rows);
+            store->SetLineEndingState(dominant, endings.finalBreak || textSize == 0);
         } else {
             // Another kind of list copies the lines; it is cleared only once they are read.
             TFileLines fileLines;
             fileLines.reserve(expected);
-            style = SplitLines(fileName, buffer.get(), size,
-                               [&fileLines](const char* text, std::uint32_t length) {
-                                   fileLines.emplace_back(text, length);
-                               },
-                               progress);
+            endings = SplitLines(fileName, text, textSize,
+                                 [&fileLines](const char* line, std::uint32_t length, std::uint32_t) {
+                                     fileLines.emplace_back(line, length);
+                                 },
+                                 progress);
             finished();
             TSynUpdateGuard update(*this);
             Clear();
@@ -520,7 +690,16 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
     } catch (const std::length_error&) {
         RaiseReadError(fileName, ENOMEM);
     }
-    loadedStyle_ = style;
+    loadedStyle_ = endings.lastStyle;
+    encoding_ = encoding;
+    bom_ = bom;
+    bytesKept_ = kept;
+}
+
+void TSynEditLines::SetFileEncoding(std::string encoding, bool bom) {
+    encoding_ = encoding.empty() ? std::string(kUtf8) : std::move(encoding);
+    bom_ = bom && !BomBytes(encoding_).empty();
+    bytesKept_ = false;
 }
 
 namespace {
@@ -665,6 +844,9 @@ int MatchOldFile(int temp, int oldFd, const struct stat& old) {
 } // namespace
 
 void TSynEditLines::SaveToFile(const std::string& fileName) {
+    // Converted first: a text the encoding cannot hold is refused before the file is touched.
+    const std::optional<std::string> encoded = EncodedContent(fileName);
+    const std::string_view utf8Mark = encoding_ == kUtf8 && bom_ ? BomBytes(kUtf8) : std::string_view();
     const std::string target = ResolveLinks(fileName);
     struct stat old {};
     bool exists = true;
@@ -703,15 +885,7 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
         oldFile = TSynFileHandle();
         std::string content;
         try {
-            const std::string_view lineBreak = LineBreakOf(style);
-            std::size_t total = 0;
-            for (int i = 0; i < lineCount; ++i)
-                total += LineBytes(i).size() + lineBreak.size();
-            content.reserve(total);
-            for (int i = 0; i < lineCount; ++i) {
-                content += LineBytes(i);
-                content += lineBreak;
-            }
+            content = encoded ? *encoded : std::string(utf8Mark) + Utf8Content(nullptr);
         } catch (const std::bad_alloc&) {
             RaiseWriteError(fileName, ENOMEM);
         }
@@ -727,8 +901,13 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
     {
         TSynEditFileWriter writer(std::move(tempForWriter), fileName, blockSize_);
         writer.SetLineBreakStyle(style);
-        for (int i = 0; i < lineCount; ++i)
-            writer.WriteLine(LineBytes(i));
+        if (encoded) {
+            writer.Write(*encoded);
+        } else {
+            writer.Write(utf8Mark);
+            for (int i = 0; i < lineCount; ++i)
+                writer.WriteLine(LineBytes(i), BreakAfter(i));
+        }
         writer.Sync();
         writer.Close();
     }

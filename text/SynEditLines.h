@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,19 @@ class ESynFileWriteError : public ESynFileError {
 public:
     using ESynFileError::ESynFileError;
 };
+// Text that the file's encoding cannot hold, or bytes that are not text in the encoding asked
+// for. Nothing was written, or the lines are as they were.
+class ESynFileEncodingError : public ESynFileError {
+public:
+    ESynFileEncodingError(const std::string& message, std::string path, int lineNo)
+        : ESynFileError(message, std::move(path), 0), lineNo_(lineNo) {}
+    // The 1-based line holding the first character that failed; 0 for a load.
+    [[nodiscard]] int LineNo() const { return lineNo_; }
+
+private:
+    int lineNo_;
+};
+
 // The user stopped a load through its progress callback; the lines are as they were.
 class ESynFileLoadCancelled : public ESynError {
 public:
@@ -173,6 +188,10 @@ public:
     ~TSynEditFileWriter() override;
 
     void WriteLine(std::string_view line);
+    // The line followed by `lineBreak` instead of the style's break.
+    void WriteLine(std::string_view line, std::string_view lineBreak);
+    // Bytes as they are.
+    void Write(std::string_view bytes);
     // Writes the buffered bytes; raises ESynFileWriteError.
     void Flush();
     // Flushes and forces the data to the disk.
@@ -196,7 +215,13 @@ public:
     // size they report. The whole file is read first: on any failure, a lack of memory
     // included, the lines are untouched and an ESynFileError is raised; `progress` may cancel
     // (ESynFileLoadCancelled) until the lines are replaced. The replacement is one update bracket.
-    void LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress = {});
+    // Text that starts with a byte order mark is in the encoding the mark names; else UTF-8 when
+    // it is valid UTF-8 (unless zero bytes show UTF-16 or UTF-32); else what the detector
+    // proposes, when the bytes convert to UTF-8 and back exactly; else the bytes are kept as
+    // they are. A given `encoding` is used instead: bytes that are not text in it raise
+    // ESynFileEncodingError and leave the lines as they were (UTF-8 takes any bytes).
+    void LoadFromFile(const std::string& fileName, const TSynLoadProgress& progress = {},
+                      std::string_view encoding = {});
     // Writes every line followed by the write style's break, then calls the after-save
     // callback. A symbolic link is written through to the file it names; only regular files
     // are written. The file is replaced through a synced temporary file and a rename when the
@@ -206,7 +231,27 @@ public:
     // ESynFileError with the reason and skips the callback. The temporary has no name until the
     // rename where the file system allows that, so a save that is killed leaves nothing behind
     // (TSynEditTempFile).
+    // Each line is followed by its own break (the write style, when one is set, for all), the
+    // last one only if it had one; the text is written in the file's encoding, with its byte
+    // order mark. A character the encoding cannot hold raises ESynFileEncodingError naming its
+    // line, before anything is written.
     void SaveToFile(const std::string& fileName);
+
+    // -- the encoding the text is read from and written in
+    // An iconv name; "UTF-8" also for bytes kept as they were read.
+    [[nodiscard]] const std::string& FileEncoding() const { return encoding_; }
+    [[nodiscard]] bool FileHasBom() const { return bom_; }
+    // True when the last load found no encoding that gives back exactly the bytes: they are
+    // held as they are and written back unchanged.
+    [[nodiscard]] bool BytesKept() const { return bytesKept_; }
+    // For the next saves; a new text is UTF-8 without a mark.
+    void SetFileEncoding(std::string encoding, bool bom);
+    // Puts back what FileEncoding, FileHasBom and BytesKept said, after a save in another
+    // encoding failed.
+    void RestoreFileEncoding(std::string encoding, bool bom, bool bytesKept) {
+        SetFileEncoding(std::move(encoding), bom);
+        bytesKept_ = bytesKept;
+    }
 
     // The style the last successful load recorded (lbsDefault until then).
     [[nodiscard]] TSynLineBreakStyle FileLineBreakStyle() const { return loadedStyle_; }
@@ -219,11 +264,21 @@ public:
 
 private:
     [[nodiscard]] TSynLineBreakStyle EffectiveWriteStyle() const;
+    // The bytes that follow line `index` in the file.
+    [[nodiscard]] std::string_view BreakAfter(int index) const;
+    // All lines with their breaks; the offset of each line when asked.
+    [[nodiscard]] std::string Utf8Content(std::vector<std::size_t>* lineStarts) const;
+    // The whole file in an encoding other than UTF-8, mark included; nullopt for UTF-8, which
+    // is written line by line. Raises ESynFileEncodingError.
+    [[nodiscard]] std::optional<std::string> EncodedContent(const std::string& fileName) const;
 
     TSynLineBreakStyle loadedStyle_ = TSynLineBreakStyle::lbsDefault;
     TSynLineBreakStyle writeStyle_ = TSynLineBreakStyle::lbsDefault;
     TAfterSave onSaved_;
     std::size_t blockSize_ = TSynEditFiler::kDefaultBlockSize;
+    std::string encoding_ = "UTF-8";
+    bool bom_ = false;
+    bool bytesKept_ = false;
 };
 
 } // namespace quillet

@@ -169,6 +169,18 @@ void TSynEditLineRows::Grow() {
     AdviseHugePages(rows_, capacity_ * sizeof(Row));
 }
 
+void TSynEditLineRows::MakeDefaultEnding(TSynLineEnding ending, bool lastHasBreak) {
+    const std::uint32_t code = std::uint32_t(ending) << kLineEndingShift;
+    const std::uint32_t lf = std::uint32_t(TSynLineEnding::Lf) << kLineEndingShift;
+    const std::size_t count = lastHasBreak || count_ == 0 ? count_ : count_ - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t flags = rows_[i].Flags();
+        const std::uint32_t own = flags & kLineEndingMask;
+        const std::uint32_t now = own == code ? 0 : own == 0 ? lf : own;
+        rows_[i].SetFlags((flags & ~kLineEndingMask) | now);
+    }
+}
+
 TSynEditLineRows::Row* TSynEditLineRows::Release() {
     Row* rows = rows_;
     if (count_ == 0) {
@@ -393,6 +405,9 @@ void TSynEditStringList::AddBlankLines(int index, int count) {
 
 void TSynEditStringList::Clear() {
     longestIndex_ = -1;
+    // What follows is a new text.
+    defaultEnding_ = TSynLineEnding::Lf;
+    finalLineBreak_ = true;
     const int old = Count();
     if (old == 0) return;
     TSynUpdateGuard update(*this);
@@ -659,6 +674,12 @@ void TSynEditStringList::BreakLine(int byteX, int lineNo) {
     } else {
         Insert(lineNo, {});
     }
+    // The line's own break now follows its second half; the new break is the default one.
+    // Joining the two again gives the first line the second one's code back.
+    if (const std::uint8_t code = LineEndingCode(lineNo - 1); code != 0) {
+        SetLineEndingCode(lineNo, code);
+        SetLineEndingCode(lineNo - 1, 0);
+    }
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineBreak>(lineNo));
     MarkModified(lineNo, lineNo + 1);
     SendTextEdited(this, lineNo, byteX, 0, 1, {});
@@ -672,9 +693,17 @@ void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
     std::string joined(LineBytes(lineNo - 1));
     const int length = int(joined.size());
     joined += LineBytes(lineNo);
+    // The break between the two goes; the one after the second stays. Undoing the join breaks
+    // the line with the default between, so a break of its own is recorded before.
+    const std::uint8_t between = LineEndingCode(lineNo - 1);
+    const std::uint8_t after = LineEndingCode(lineNo);
+    if (between != 0)
+        RecordingList().AddItem(std::make_unique<TSynEditUndoLineEndings>(
+            lineNo - 1, std::vector<std::uint8_t>{between}, std::uint8_t(0)));
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineJoin>(length + 1, lineNo));
     Put(lineNo - 1, joined);
     RemoveLines(lineNo, 1);
+    SetLineEndingCode(lineNo - 1, after);
     MarkModified(lineNo, lineNo);
     SendTextEdited(this, lineNo, length + 1, 0, -1, {});
 }
@@ -698,6 +727,16 @@ void TSynEditStringList::DeleteLineRun(int lineNo, int count) {
         const int length = int(LineBytes(l - 1).size());
         if (length > 0) DeleteText(1, l, length);
     }
+    // Undoing inserts the lines with the default ending; their own ones come back after.
+    std::vector<std::uint8_t> codes(std::size_t(count), 0);
+    bool own = false;
+    for (int i = 0; i < count; ++i) {
+        codes[std::size_t(i)] = LineEndingCode(lineNo - 1 + i);
+        own = own || codes[std::size_t(i)] != 0;
+    }
+    if (own)
+        RecordingList().AddItem(
+            std::make_unique<TSynEditUndoLineEndings>(lineNo - 1, std::move(codes), std::uint8_t(0)));
     RemoveLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo, count));
     SendTextEdited(this, lineNo, 1, 0, -count, {});
@@ -742,6 +781,60 @@ void TSynEditStringList::MarkModified(int fromLineNo, int toLineNo) {
 void TSynEditStringList::MarkSaved() {
     for (int i = 0; i < Count(); ++i)
         if (memory_.Flags(i) & slfModified) memory_.SetFlags(i, memory_.Flags(i) | slfSaved);
+}
+
+// ---- line endings
+
+TSynLineEnding TSynEditStringList::LineEnding(int index) const {
+    if (index < 0 || index >= Count()) return TSynLineEnding::None;
+    if (index == Count() - 1 && !finalLineBreak_) return TSynLineEnding::None;
+    const std::uint8_t code = LineEndingCode(index);
+    return code != 0 ? TSynLineEnding(code) : defaultEnding_;
+}
+
+void TSynEditStringList::SetLineEndingState(TSynLineEnding defaultEnding, bool finalLineBreak) {
+    defaultEnding_ = defaultEnding == TSynLineEnding::None ? TSynLineEnding::Lf : defaultEnding;
+    finalLineBreak_ = finalLineBreak;
+}
+
+TSynLineEnding TSynEditStringList::DominantLineEnding(int* others) const {
+    std::array<int, 4> counts{};
+    const int last = finalLineBreak_ ? Count() : Count() - 1;
+    for (int i = 0; i < last; ++i)
+        ++counts[LineEndingCode(i)];
+    counts[std::size_t(defaultEnding_)] += counts[0];
+    TSynLineEnding best = defaultEnding_;
+    for (int e = 1; e <= 3; ++e)
+        if (counts[std::size_t(e)] > counts[std::size_t(best)]) best = TSynLineEnding(e);
+    if (others) *others = std::max(last, 0) - counts[std::size_t(best)];
+    return best;
+}
+
+void TSynEditStringList::ConvertLineEndings(TSynLineEnding ending) {
+    if (ending == TSynLineEnding::None) return;
+    std::vector<std::uint8_t> codes(std::size_t(Count()), 0);
+    bool change = ending != defaultEnding_;
+    for (int i = 0; i < Count(); ++i) {
+        codes[std::size_t(i)] = LineEndingCode(i);
+        change = change || codes[std::size_t(i)] != 0;
+    }
+    if (!change) return;
+    TSynEditActionGuard action(*this);
+    RecordingList().AddItem(
+        std::make_unique<TSynEditUndoLineEndings>(0, std::move(codes), std::uint8_t(defaultEnding_)));
+    for (int i = 0; i < Count(); ++i)
+        SetLineEndingCode(i, 0);
+    defaultEnding_ = ending;
+    IncreaseTextStamp();
+}
+
+void TSynEditStringList::RestoreLineEndings(int index, const std::vector<std::uint8_t>& codes,
+                                            TSynLineEnding defaultEnding) {
+    const int end = std::min(Count(), index + int(codes.size()));
+    for (int i = std::max(index, 0); i < end; ++i)
+        SetLineEndingCode(i, codes[std::size_t(i - index)]);
+    if (defaultEnding != TSynLineEnding::None) defaultEnding_ = defaultEnding;
+    IncreaseTextStamp();
 }
 
 std::uint32_t TSynEditStringList::LineFlags(int index) const {

@@ -20,8 +20,28 @@ public:
     using ESynError::ESynError;
 };
 
-// Bits of a line's flags word.
+// Bits of a line's flags word. Bits 2 and 3 hold how the line ends in its file
+// (`TSynLineEnding`), 0 meaning the text's default ending, so rows made anywhere with flags 0
+// take the default without being told.
 enum TSynLineFlag : std::uint32_t { slfModified = 1u << 0, slfSaved = 1u << 1 };
+constexpr int kLineEndingShift = 2;
+constexpr std::uint32_t kLineEndingMask = 3u << kLineEndingShift;
+
+// The break that follows a line in its file. The numbers are stored in the row flags.
+enum class TSynLineEnding : std::uint8_t { None = 0, Lf = 1, CrLf = 2, Cr = 3 };
+
+[[nodiscard]] constexpr std::string_view LineEndingBytes(TSynLineEnding ending) {
+    switch (ending) {
+    case TSynLineEnding::Lf:
+        return "\n";
+    case TSynLineEnding::CrLf:
+        return "\r\n";
+    case TSynLineEnding::Cr:
+        return "\r";
+    default:
+        return {};
+    }
+}
 
 enum class TSynLineState { slsNone, slsSaved, slsUnsaved };
 
@@ -133,16 +153,20 @@ public:
     TSynEditLineRows& operator=(const TSynEditLineRows&) = delete;
 
     // A line of `length` bytes at `text` (null when empty). Throws std::bad_alloc.
-    void Add(const char* text, std::uint32_t length) {
+    void Add(const char* text, std::uint32_t length, std::uint32_t flags = 0) {
         if (count_ == capacity_) [[unlikely]]
             Grow();
         Row& row = rows_[count_++];
-        row.textHighAndFlags = 0;
+        row.textHighAndFlags = flags << 16;
         row.SetText(length ? const_cast<char*>(text) : nullptr);
         row.length = length;
         nonEmpty_ += length ? 1 : 0;
     }
     [[nodiscard]] std::size_t Count() const { return count_; }
+    // The rows were cut with 0 for LF and explicit codes for the others; makes `ending` the
+    // default instead (0), LF explicit. The last row is left alone when `lastHasBreak` is false.
+    void MakeDefaultEnding(TSynLineEnding ending, bool lastHasBreak);
+    [[nodiscard]] std::uint32_t Flags(std::size_t index) const { return rows_[index].Flags(); }
     [[nodiscard]] std::string_view Text(std::size_t index) const {
         const Row& row = rows_[index];
         return row.length ? std::string_view(row.Text(), row.length) : std::string_view();
@@ -248,6 +272,34 @@ public:
     void SetLineFlags(int index, std::uint32_t flags);
     [[nodiscard]] TSynLineState LineState(int index) const;
 
+    // -- line endings: each line keeps the break that followed it in its file
+    // The break written after line `index`: its own, or the default; None for the last line
+    // of a text without a final break, and outside the list.
+    [[nodiscard]] TSynLineEnding LineEnding(int index) const;
+    // What the row stores: 0 for the default ending, else the ending itself.
+    [[nodiscard]] std::uint8_t LineEndingCode(int index) const {
+        return std::uint8_t((memory_.Flags(index) & kLineEndingMask) >> kLineEndingShift);
+    }
+    void SetLineEndingCode(int index, std::uint8_t code) {
+        memory_.SetFlags(index, (memory_.Flags(index) & ~kLineEndingMask) |
+                                    ((std::uint32_t(code) & 3u) << kLineEndingShift));
+    }
+    // The ending new lines take (LF for a new text).
+    [[nodiscard]] TSynLineEnding DefaultLineEnding() const { return defaultEnding_; }
+    // Whether the last line is followed by a break in the file (true for a new text).
+    [[nodiscard]] bool FinalLineBreak() const { return finalLineBreak_; }
+    // Set by a load; no undo.
+    void SetLineEndingState(TSynLineEnding defaultEnding, bool finalLineBreak);
+    // Every line ends with `ending` (the last one only if it had a break); one undo item.
+    void ConvertLineEndings(TSynLineEnding ending);
+    // The ending most lines have (the default when no line has one of its own), and how many
+    // lines have another.
+    [[nodiscard]] TSynLineEnding DominantLineEnding(int* others = nullptr) const;
+    // Restores stored codes from `index` and, unless None, the default; what an undo item of
+    // line endings replays.
+    void RestoreLineEndings(int index, const std::vector<std::uint8_t>& codes,
+                            TSynLineEnding defaultEnding);
+
 private:
     void IncreaseTextStamp();
     void InsertRowsGrowing(int index, int count);
@@ -289,6 +341,8 @@ private:
     bool modified_ = false;
     std::int64_t textStamp_ = 0;
     TSynEditRowRecorder* recorder_ = nullptr;
+    TSynLineEnding defaultEnding_ = TSynLineEnding::Lf;
+    bool finalLineBreak_ = true;
 };
 
 } // namespace quillet

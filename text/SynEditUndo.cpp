@@ -104,6 +104,26 @@ bool TSynEditUndoTxtLinesDel::Replay(TSynEditStrings& target) {
     return store != nullptr;
 }
 
+bool TSynEditUndoLineEndings::SameContent(const TSynEditUndoItem& other) const {
+    auto* o = Same<TSynEditUndoLineEndings>(other);
+    return o && o->index_ == index_ && o->codes_ == codes_ && o->defaultEnding_ == defaultEnding_;
+}
+std::string TSynEditUndoLineEndings::DebugText() const {
+    return "Index=" + std::to_string(index_) + " Cnt=" + std::to_string(codes_.size());
+}
+bool TSynEditUndoLineEndings::Replay(TSynEditStrings& target) {
+    auto* store = Store(target);
+    if (!store) return false;
+    std::vector<std::uint8_t> now(codes_.size(), 0);
+    for (std::size_t i = 0; i < codes_.size(); ++i)
+        now[i] = index_ + int(i) < store->Count() ? store->LineEndingCode(index_ + int(i)) : 0;
+    const std::uint8_t nowDefault = defaultEnding_ != 0 ? std::uint8_t(store->DefaultLineEnding()) : 0;
+    store->RecordingList().AddItem(
+        std::make_unique<TSynEditUndoLineEndings>(index_, std::move(now), nowDefault));
+    store->RestoreLineEndings(index_, codes_, TSynLineEnding(defaultEnding_));
+    return true;
+}
+
 // ---- groups
 
 void TSynEditUndoGroup::Add(TSynEditUndoItemPtr item) {

@@ -85,6 +85,20 @@ public:
     int lineNo_, count_;
 };
 
+// Line endings as they were: the stored codes of the rows from `index` and, unless None, the
+// text's default ending. Replaying puts them back and records what it replaced.
+class TSynEditUndoLineEndings final : public TSynEditUndoItem {
+public:
+    TSynEditUndoLineEndings(int index, std::vector<std::uint8_t> codes, std::uint8_t defaultEnding)
+        : index_(index), codes_(std::move(codes)), defaultEnding_(defaultEnding) {}
+    [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
+    [[nodiscard]] std::string DebugText() const override;
+    bool Replay(TSynEditStrings& target) override;
+    int index_;
+    std::vector<std::uint8_t> codes_;
+    std::uint8_t defaultEnding_; // 0: unchanged
+};
+
 // The items of one user-level action, oldest first, with the command that produced them.
 class TSynEditUndoGroup {
 public:

@@ -17,13 +17,19 @@
 #include <fstream>
 #include <sstream>
 
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include "app/application.h"
 #include "app/editor_unit.h"
+#include "app/file_format_ui.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/eventguard.h"
 #include "platform/qt/hostwidget.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterPython.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -153,12 +159,134 @@ TEST_F(FileCommands, PascalFilesGetThePascalHighlighter) {
 }
 
 TEST_F(FileCommands, UnreadableCommandLineFileIsReportedAndLosesNothing) {
-    Window w({QString::fromStdString(Path("missing.cpp"))});
+    // A directory cannot be read as a text (a name that does not exist opens empty, below).
+    QDir(dir_.path()).mkdir(QStringLiteral("folder.cpp"));
+    Window w({QString::fromStdString(Path("folder.cpp"))});
     ASSERT_EQ(w.dialogs->errors.size(), 1u);
-    EXPECT_NE(w.dialogs->errors[0].find("missing.cpp"), std::string::npos);
+    EXPECT_NE(w.dialogs->errors[0].find("folder.cpp"), std::string::npos);
     EXPECT_EQ(w.window->CurrentFileName(), "");
     EXPECT_EQ(w.Edit().Highlighter(), nullptr);
     EXPECT_EQ(w.Edit().Text(), "\n");
+}
+
+TEST_F(FileCommands, ANameThatDoesNotExistYetOpensEmptyAndTheFirstSaveCreatesIt) {
+    Window w({QString::fromStdString(Path("new.py"))});
+    EXPECT_TRUE(w.dialogs->errors.empty());
+    EXPECT_EQ(w.window->CurrentFileName(), Path("new.py"));
+    EXPECT_EQ(w.Edit().Highlighter(), static_cast<TSynCustomHighlighter*>(w.window->SynPythonSyn1.get()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("new.py")))); // nothing written yet
+    w.Type("x = 1");
+    w.window->btnSaveClick();
+    EXPECT_EQ(w.dialogs->saveDialogs, 0);
+    EXPECT_EQ(ReadFile(Path("new.py")), "x = 1\n");
+
+    // Directories are not created: the save fails with the reason and asks nothing.
+    Window nested({QString::fromStdString(Path("no-dir/new.txt"))});
+    EXPECT_TRUE(nested.dialogs->errors.empty());
+    nested.Type("y");
+    nested.window->btnSaveClick();
+    EXPECT_EQ(nested.dialogs->saveDialogs, 0);
+    ASSERT_EQ(nested.dialogs->errors.size(), 1u);
+    EXPECT_NE(nested.dialogs->errors[0].find("no-dir/new.txt"), std::string::npos);
+    EXPECT_FALSE(QDir(dir_.path() + "/no-dir").exists());
+}
+
+TEST_F(FileCommands, StatusBarShowsEncodingBomAndLineEndingAndConverts) {
+    // Latin-1 with CR LF: "café" and "naïve" in ISO-8859-1, enough text for the detector.
+    const std::string latin =
+        "Le caf\xE9 de la gare est tr\xE8s anim\xE9; na\xEFve fa\xE7ade, d\xE9j\xE0 vu \xE0 No\xEBl.\r\n"
+        "\xC0 c\xF4t\xE9, un gar\xE7on mange une cr\xE8me br\xFBl\xE9e pr\xE8s du th\xE9\xE2tre.\r\n";
+    WriteFile(Path("latin.txt"), latin);
+    Window w({QString::fromStdString(Path("latin.txt"))});
+    ASSERT_NE(w.window->FileFormat, nullptr);
+    EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("ISO-8859-1"));
+    EXPECT_EQ(w.window->FileFormat->BomField->text(), QStringLiteral("no BOM"));
+    EXPECT_EQ(w.window->FileFormat->LineEndingField->text(), QStringLiteral("CR LF"));
+    EXPECT_EQ(w.Edit().TextView().Get(0).substr(0, 8), "Le caf\xC3\xA9");
+
+    w.window->ConvertLineEndings(TSynLineEnding::Lf);
+    EXPECT_EQ(w.window->FileFormat->LineEndingField->text(), QStringLiteral("LF"));
+    EXPECT_TRUE(w.Edit().Modified());
+    w.window->btnUndoClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.window->FileFormat->LineEndingField->text(), QStringLiteral("CR LF"));
+    w.window->btnSaveClick();
+    EXPECT_EQ(ReadFile(Path("latin.txt")), latin);
+
+    // Saved as UTF-16 with its mark, then read back the same.
+    w.window->SaveAsEncoding("UTF-16LE", true);
+    EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("UTF-16LE"));
+    EXPECT_EQ(w.window->FileFormat->BomField->text(), QStringLiteral("BOM"));
+    EXPECT_EQ(ReadFile(Path("latin.txt")).substr(0, 4), std::string("\xFF\xFE" "L\0", 4));
+    w.window->ReopenAs("ISO-8859-1");
+    EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("ISO-8859-1"));
+    // A character the encoding cannot hold: refused, named by its line, the file unchanged.
+    const std::string wide = ReadFile(Path("latin.txt"));
+    w.window->ReopenAs("UTF-16LE");
+    w.Edit().TextBuffer().InsertText(1, 2, "\xE2\x82\xAC"); // the euro sign
+    w.window->SaveAsEncoding("ISO-8859-1", false);
+    ASSERT_FALSE(w.dialogs->errors.empty());
+    EXPECT_NE(w.dialogs->errors.back().find("line 2"), std::string::npos) << w.dialogs->errors.back();
+    EXPECT_EQ(ReadFile(Path("latin.txt")), wide);
+    EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("UTF-16LE"));
+}
+
+TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirOwnWindows) {
+    WriteFile(Path("a.txt"), "dropped a\n");
+    WriteFile(Path("b.txt"), "dropped b\n");
+    Window w;
+    w.Type("unsaved");
+    auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        // Straight to the window's handlers: without a drag in progress the application does
+        // not deliver drop events.
+        QObject* target = w.window.get();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        target->event(&enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        target->event(&event);
+        QCoreApplication::processEvents();
+    };
+    const QUrl a = QUrl::fromLocalFile(QString::fromStdString(Path("a.txt")));
+    const QUrl b = QUrl::fromLocalFile(QString::fromStdString(Path("b.txt")));
+    w.dialogs->confirms = {false};
+    drop({a});
+    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{kOpenQuestion});
+    EXPECT_EQ(w.Edit().Text(), "unsaved\n"); // Cancel keeps the text
+    w.dialogs->confirms = {true};
+    drop({a, b});
+    EXPECT_EQ(w.Edit().Text(), "dropped a\n");
+    EXPECT_EQ(w.window->CurrentFileName(), Path("a.txt"));
+    EXPECT_FALSE(w.Edit().Modified());
+    TQuillet* other = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TQuillet*>(widget); window && window != w.window.get()) other = window;
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->CurrentFileName(), Path("b.txt"));
+    EXPECT_EQ(other->SynEdit().Text(), "dropped b\n");
+    delete other;
+}
+
+TEST_F(FileCommands, LineEndingFieldFollowsEditsUndoAndRedo) {
+    WriteFile(Path("mixed.txt"), "a\r\nb\nc\r\n");
+    Window w({QString::fromStdString(Path("mixed.txt"))});
+    const auto field = [&] {
+        QCoreApplication::processEvents();
+        return w.window->FileFormat->LineEndingField->text().toStdString();
+    };
+    EXPECT_EQ(field(), "CR LF (mixed)");
+    w.Edit().ExecuteCommand(ecDown, {});
+    w.Edit().ExecuteCommand(ecLineEnd, {});
+    w.Edit().ExecuteCommand(ecDeleteChar, {}); // joins "b" with "c": the LF goes
+    EXPECT_EQ(field(), "CR LF");
+    w.window->btnUndoClick();
+    EXPECT_EQ(field(), "CR LF (mixed)");
+    w.window->btnRedoClick();
+    EXPECT_EQ(field(), "CR LF");
+    w.window->btnSaveClick();
+    EXPECT_EQ(ReadFile(Path("mixed.txt")), "a\r\nbc\r\n");
 }
 
 TEST_F(FileCommands, OpenAsksOnlyForModifiedTextAndCancelKeepsItModified) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <functional>
@@ -141,6 +142,8 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem14", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
          {"MenuItem16", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
          {"MenuItem17", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+         {"MenuReopenAs", "Reopen as\u2026", {}},
+         {"MenuSaveAsEncoding", "Save as encoding\u2026", {}},
          {"MenuItem19", "-", {}},
          {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -157,6 +160,8 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
          {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
          {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)},
+         {"MenuLineEndingsLine", "-", {}},
+         {"MenuLineEndings", "Line Endings", {}},
          // The editor's block indentation.
          {"MenuBlockLine", "-", {}},
          {"MenuIndentBlock", "Indent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},

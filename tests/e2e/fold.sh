@@ -24,6 +24,9 @@ file="$e2e_tmp/folds.pas"
 original=$(cat "$file"; echo x)
 original=${original%x}
 start_quillet "$file"
+# Every line of the file on screen, status bar and all, so a collapsed block brings no
+# literal up from below.
+xdotool windowsize --sync "$window" 716 640
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 

@@ -223,22 +223,32 @@ TEST_P(LoadSaveLoad, SameLinesAndByteExactOutput) {
     TempDir dir;
     WriteBytes(dir / "in.txt", content.bytes);
 
+    // Whatever encoding the detection finds, the bytes come back.
+    {
+        TSynEditStringList detected;
+        TSynEditLines detecting(detected);
+        detecting.LoadFromFile(dir / "in.txt");
+        detecting.SaveToFile(dir / "detected.txt");
+        EXPECT_EQ(ReadBytes(dir / "detected.txt"), content.bytes);
+    }
+    // Read as UTF-8, which takes any bytes, the lines are the bytes between the breaks.
     TSynEditStringList store;
     TSynEditLines lines(store);
     lines.SetBlockSize(blockSize);
-    lines.LoadFromFile(dir / "in.txt");
+    lines.LoadFromFile(dir / "in.txt", {}, "UTF-8");
     EXPECT_EQ(AllLines(store), content.lines);
     EXPECT_EQ(lines.FileLineBreakStyle(), content.style);
 
+    // Each line keeps its own break, the last one none when it had none.
     lines.SaveToFile(dir / "out.txt");
-    EXPECT_EQ(ReadBytes(dir / "out.txt"), JoinWith(content.lines, "\n"));
+    EXPECT_EQ(ReadBytes(dir / "out.txt"), content.bytes);
 
     TSynEditStringList reloaded;
     TSynEditLines again(reloaded);
     again.SetBlockSize(blockSize);
-    again.LoadFromFile(dir / "out.txt");
+    again.LoadFromFile(dir / "out.txt", {}, "UTF-8");
     EXPECT_EQ(AllLines(reloaded), content.lines);
-    EXPECT_EQ(again.FileLineBreakStyle(), content.lines.empty() ? Style::lbsDefault : Style::lbsLf);
+    EXPECT_EQ(again.FileLineBreakStyle(), content.style);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, LoadSaveLoad,
@@ -343,7 +353,7 @@ TEST(FileWriter, EveryLineFollowedByTheBreakOfTheWriteStyle) {
     }
 }
 
-TEST(FileWriter, AsLoadedStyleWritesTheRecordedBreak) {
+TEST(FileWriter, LinesKeepTheirBreaksUnlessAStyleIsSet) {
     TempDir dir;
     WriteBytes(dir / "in.txt", "a\r\nb\r\n");
     TSynEditStringList store;
@@ -351,8 +361,11 @@ TEST(FileWriter, AsLoadedStyleWritesTheRecordedBreak) {
     lines.LoadFromFile(dir / "in.txt");
     EXPECT_EQ(lines.FileLineBreakStyle(), Style::lbsCrLf);
 
-    lines.SaveToFile(dir / "default.txt"); // the write style nothing changes: LF
-    EXPECT_EQ(ReadBytes(dir / "default.txt"), "a\nb\n");
+    lines.SaveToFile(dir / "default.txt"); // each line keeps its break
+    EXPECT_EQ(ReadBytes(dir / "default.txt"), "a\r\nb\r\n");
+    lines.SetFileWriteLineBreakStyle(Style::lbsLf);
+    lines.SaveToFile(dir / "lf.txt");
+    EXPECT_EQ(ReadBytes(dir / "lf.txt"), "a\nb\n");
     lines.SetFileWriteLineBreakStyle(Style::lbsAsLoaded);
     lines.SaveToFile(dir / "asloaded.txt");
     EXPECT_EQ(ReadBytes(dir / "asloaded.txt"), "a\r\nb\r\n");
