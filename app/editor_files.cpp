@@ -23,13 +23,6 @@
 
 namespace quillet {
 
-namespace {
-
-constexpr const char* kOpenQuestion =
-    "Are you sure you want to load another file?  You will lose any unsaved work.";
-
-} // namespace
-
 void TQuillet::BuildFileFormat() {
     TFileFormatStatus::TCommands commands;
     commands.reopenAs = [this](const std::string& encoding) { ReopenAs(encoding); };
@@ -84,7 +77,7 @@ void TQuillet::ReopenAs(const std::string& encoding) {
         dialogs_->ShowError("There is no file to read again: save the text first.");
         return;
     }
-    if (!MayDiscard(kOpenQuestion)) return;
+    if (!MayDiscard("reading the file again")) return;
     try {
         synEdit_->Lines().LoadFromFile(currentFileName_, {}, encoding);
     } catch (const ESynError& e) {
@@ -121,7 +114,7 @@ void TQuillet::ConvertLineEndings(TSynLineEnding ending) {
 
 void TQuillet::OpenFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) return;
-    if (MayDiscard(kOpenQuestion) && LoadFile(paths.front())) synEdit_->SetModified(false);
+    if (MayDiscard("opening another file") && LoadFile(paths.front())) synEdit_->SetModified(false);
     for (std::size_t i = 1; i < paths.size(); ++i)
         OpenInNewWindow(paths[i]);
     FocusEditor();

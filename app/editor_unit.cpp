@@ -180,9 +180,9 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);
     setTabOrder(editPath, Editor);
-    BuildFileFormat();
-
     BuildWindowAids();
+    // The file's encoding and line-ending fields come last, at the status bar's right end.
+    BuildFileFormat();
     PlaceOnScreen();
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.

@@ -121,6 +121,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 const std::string kExitQuestion = TQuillet::SaveChangesQuestion("", "exiting");
 const std::string kCloseQuestion = TQuillet::SaveChangesQuestion("", "closing");
+const std::string kOpenQuestion = TQuillet::SaveChangesQuestion("", "opening another file");
 
 class FileCommands : public ::testing::Test {
 protected:
@@ -173,7 +174,7 @@ TEST_F(FileCommands, ANameThatDoesNotExistYetOpensEmptyAndTheFirstSaveCreatesIt)
     Window w({QString::fromStdString(Path("new.py"))});
     EXPECT_TRUE(w.dialogs->errors.empty());
     EXPECT_EQ(w.window->CurrentFileName(), Path("new.py"));
-    EXPECT_EQ(w.Edit().Highlighter(), static_cast<TSynCustomHighlighter*>(w.window->SynPythonSyn1.get()));
+    EXPECT_EQ(w.Edit().Highlighter(), w.window->LanguageHighlighter("python"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("new.py")))); // nothing written yet
     w.Type("x = 1");
     w.window->btnSaveClick();

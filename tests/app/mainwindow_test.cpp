@@ -160,12 +160,12 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
          {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
          {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)},
-         {"MenuLineEndingsLine", "-", {}},
-         {"MenuLineEndings", "Line Endings", {}},
          // The editor's block indentation.
          {"MenuBlockLine", "-", {}},
          {"MenuIndentBlock", "Indent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
-         {"MenuUnindentBlock", "Unindent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)}},
+         {"MenuUnindentBlock", "Unindent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+         {"MenuLineEndingsLine", "-", {}},
+         {"MenuLineEndings", "Line Endings", {}}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},
