@@ -424,7 +424,27 @@ def targets(record):
             r is not None and r <= 3)
     else:
         add("case-insensitive / case-sensitive search", None, "", "at most 3 x", False)
+    unmatched = gbench_counters(record, "bench_xml_closing_bench", "ratio_to_matched")
+    what = ("100,000 nested `<a>` lines, then 100,000 closing tags that match nothing, "
+            "/ the same bytes with matching closing tags")
+    if unmatched:
+        worst = max(unmatched, key=lambda kv: kv[1])
+        add(what, ratio(worst[1]), f" (worst: `{worst[0]}`)", "at most 3 x", worst[1] <= 3)
+    else:
+        add(what, None, "", "at most 3 x", False)
     return rows
+
+
+def gbench_counters(record, program, counter):
+    """(case, value) of one counter over the cases of one benchmark program that ran."""
+    out = []
+    for step in record["gbench"]:
+        if Path(step["command"][0]).name != program or step.get("exit") != 0 or not step.get("json"):
+            continue
+        for b in step["json"].get("benchmarks", []):
+            if not b.get("error_occurred") and counter in b:
+                out.append((b["name"], b[counter]))
+    return out
 
 
 def size_rows(record):
