@@ -143,6 +143,14 @@ public:
     virtual void ChangeUpdateState(bool updating, void* sender) = 0;
     // Fills one width per byte of `text` (the line at `index`, or -1 for text not stored).
     virtual void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const = 0;
+    // The same for a stretch of line `index` that starts at a character boundary `cellsBefore`
+    // cells into the line: each byte gets the width it has in the whole line, so a long line
+    // can be measured a stretch at a time.
+    virtual void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
+                                        TPhysicalCharWidth* widths) const {
+        (void)cellsBefore;
+        ComputeCharWidths(text, index, widths);
+    }
 
     virtual void RemoveLines(int index, int count) = 0;
     virtual void AddBlankLines(int index, int count) = 0;
@@ -248,6 +256,10 @@ public:
     void ChangeUpdateState(bool updating, void* sender) override { next_->ChangeUpdateState(updating, sender); }
     void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const override {
         next_->ComputeCharWidths(text, index, widths);
+    }
+    void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
+                                TPhysicalCharWidth* widths) const override {
+        next_->ComputeCharWidthsAfter(text, index, cellsBefore, widths);
     }
     void RemoveLines(int index, int count) override { next_->RemoveLines(index, count); }
     void AddBlankLines(int index, int count) override { next_->AddBlankLines(index, count); }
