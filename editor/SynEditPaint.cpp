@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quillet {
 
@@ -32,11 +33,22 @@ TSynTextAreaPainter::TSynTextAreaPainter(TCustomSynEdit& edit) : edit_(edit) {
     workColors_.SetMergeFinalStyle(true);
 }
 
-int TSynTextAreaPainter::ColumnOneX() const {
-    return edit_.TextAreaLeft(true) - (edit_.ViewLeftColumn() - 1) * edit_.CharWidth();
+namespace {
+
+// Far into a long line the x of column one lies beyond what an int holds: positions are taken
+// relative to the first visible column and kept within the int range.
+int ClampedX(std::int64_t x) {
+    return int(std::clamp<std::int64_t>(x, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
-int TSynTextAreaPainter::ColumnToX(int cellX) const { return (cellX - 1) * edit_.CharWidth() + ColumnOneX(); }
+} // namespace
+
+int TSynTextAreaPainter::ColumnOneX() const { return ColumnToX(1); }
+
+int TSynTextAreaPainter::ColumnToX(int cellX) const {
+    return ClampedX(edit_.TextAreaLeft(true) +
+                    (std::int64_t(cellX) - edit_.ViewLeftColumn()) * edit_.CharWidth());
+}
 
 void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
     if (edit_.PaintLockCount() > 0) {
@@ -107,7 +119,7 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
         marginX_ = clip.right;
         marginDrawn_ = false;
     } else {
-        marginX_ = edit_.RightEdge() * charWidth_ + ColumnOneX();
+        marginX_ = ColumnToX(edit_.RightEdge() + 1);
         marginDrawn_ = clip.left <= marginX_ && marginX_ <= clip.right;
         marginX_ = std::min(marginX_, clip.right);
     }
