@@ -5,10 +5,12 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 #include "text/SynEditLineStretch.h"
+#include "text/SynEditLogicalPhysical.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -142,6 +144,79 @@ TEST(PaintLongLine, StretchWidthsEqualTheWholeLine) {
         EXPECT_GT(before + whole[byte], cell);
         EXPECT_LE(before, cell);
     }
+}
+
+// Random seeks by byte and by cell across a line of several checkpoints, against prefix sums of
+// the whole line's widths.
+TEST(PaintLongLine, StretchSeeksAnywhereAgreeWithTheWholeLine) {
+    TFakeHost host;
+    TSynEdit edit{host};
+    edit.SetTabWidth(kTabWidth);
+    const std::string line = Repeated(Piece() + "\t漢é", 3 * (1 << 20) / 20);
+    edit.SetText(line);
+    const TSynEditStrings& view = edit.TextView();
+    std::vector<TPhysicalCharWidth> whole(line.size());
+    view.ComputeCharWidths(line, 0, whole.data());
+    std::vector<std::int64_t> before(line.size() + 1, 0);
+    for (std::size_t i = 0; i < line.size(); ++i) before[i + 1] = before[i] + whole[i];
+    TSynLineStretchWidths stretch;
+    stretch.Reset(&view, 0, view.LineBytes(0));
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t byte = random() % line.size();
+        ASSERT_EQ(stretch.CellsBefore(byte), before[byte]) << byte;
+        ASSERT_EQ(stretch.WidthAt(byte), whole[byte]) << byte;
+        const std::int64_t cell = std::int64_t(random() % std::uint64_t(before.back()));
+        std::int64_t cellsBefore = -1;
+        const std::size_t covering = stretch.FirstEndingAfter(cell, cellsBefore);
+        ASSERT_LT(covering, line.size());
+        EXPECT_EQ(cellsBefore, before[covering]);
+        EXPECT_TRUE(whole[covering] > 0 && before[covering] <= cell && cell < before[covering] + whole[covering]);
+        const std::size_t starting = stretch.FirstStartingAt(cell, cellsBefore);
+        ASSERT_LE(starting, line.size());
+        EXPECT_EQ(cellsBefore, before[starting]);
+        EXPECT_GE(before[starting], cell);
+        // The covering character when it starts on the cell, else the one after it.
+        std::size_t next = covering;
+        if (before[covering] < cell) {
+            next = covering + 1;
+            while (next < line.size() && whole[next] == 0) ++next;
+        }
+        EXPECT_EQ(starting, next) << cell;
+    }
+    EXPECT_EQ(stretch.CellsBefore(line.size()), before.back());
+}
+
+// The caret's conversions on a line too long to cache whole agree with the whole line's widths.
+TEST(PaintLongLine, ConversionsOfALongLineAgreeWithTheWholeLine) {
+    TFakeHost host;
+    TSynEdit edit{host};
+    edit.SetTabWidth(kTabWidth);
+    const std::string line = Repeated(Piece() + "\t漢é", 2 * TSynLogicalPhysicalConvertor::kWholeLineBytes / 20);
+    ASSERT_GT(line.size(), TSynLogicalPhysicalConvertor::kWholeLineBytes);
+    edit.SetText(line);
+    const TSynEditStrings& view = edit.TextView();
+    std::vector<TPhysicalCharWidth> whole(line.size());
+    view.ComputeCharWidths(line, 0, whole.data());
+    const TSynLogicalPhysicalConvertor& convertor = view.LogicalPhysicalConvertor();
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        const int byteX = 1 + int(random() % (line.size() + 10));
+        int offset = int(random() % 3), expectedOffset = offset;
+        EXPECT_EQ(convertor.ByteToCell(0, byteX, offset),
+                  TSynLogicalPhysicalConvertor::ByteToCellIn(whole.data(), int(whole.size()), byteX, expectedOffset));
+        EXPECT_EQ(offset, expectedOffset);
+        const int cellX = 1 + int(random() % (line.size() + 10));
+        expectedOffset = 0;
+        EXPECT_EQ(convertor.CellToByte(0, cellX, offset),
+                  TSynLogicalPhysicalConvertor::CellToByteIn(whole.data(), int(whole.size()), cellX, expectedOffset));
+        EXPECT_EQ(offset, expectedOffset);
+        int start = byteX;
+        while (start > 1 && start <= int(whole.size()) && whole[std::size_t(start - 1)] == 0) --start;
+        EXPECT_EQ(convertor.CharStartByte(0, byteX), start);
+        EXPECT_EQ(convertor.CharCellsAt(0, byteX), byteX <= int(whole.size()) ? whole[std::size_t(byteX - 1)] : 0);
+    }
+    EXPECT_EQ(convertor.CacheCapacity(), 0u); // no width per byte was kept
 }
 
 std::int64_t VirtualMemoryBytes() {
