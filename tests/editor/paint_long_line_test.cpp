@@ -248,6 +248,9 @@ std::int64_t VirtualMemoryBytes() {
 
 // A screen of a 200 MB line paints without a copy of the line or a width per byte of it.
 TEST(PaintLongLineDeathTest, PaintingNeedsNoMemoryInProportionToTheLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit an address-space limit";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string piece = Piece();
     TPaintedLine painted(Repeated(piece, 200'000'000 / piece.size()), false);
