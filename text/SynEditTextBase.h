@@ -7,6 +7,7 @@
 #include "text/SynEditUndo.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -294,15 +295,30 @@ private:
 };
 
 // Holds an update bracket open for its lifetime.
+// What the listeners do when the update ends may fail (a lack of memory in a highlighter's
+// scan): that error leaves the guard like any other, unless the guard is already left by an
+// error, which then goes on alone. The update is ended either way.
 class TSynUpdateGuard {
 public:
-    explicit TSynUpdateGuard(TSynEditStrings& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~TSynUpdateGuard() { lines_.EndUpdate(); }
+    explicit TSynUpdateGuard(TSynEditStrings& lines) : lines_(lines), errors_(std::uncaught_exceptions()) {
+        lines_.BeginUpdate();
+    }
+    ~TSynUpdateGuard() noexcept(false) {
+        if (std::uncaught_exceptions() == errors_) {
+            lines_.EndUpdate();
+            return;
+        }
+        try {
+            lines_.EndUpdate();
+        } catch (...) {
+        }
+    }
     TSynUpdateGuard(const TSynUpdateGuard&) = delete;
     TSynUpdateGuard& operator=(const TSynUpdateGuard&) = delete;
 
 private:
     TSynEditStrings& lines_;
+    int errors_;
 };
 
 // Holds an edit action open for its lifetime.
