@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -433,14 +434,28 @@ bool TQuillet::LoadFile(const std::string& path) {
         TSynLoadProgress report;
         if (progress) report = [&progress](std::int64_t done, std::int64_t total) { return progress->Update(done, total); };
         synEdit_->Lines().LoadFromFile(path, report);
+        SetHighlightLang(ExtractFileExt(path));
     } catch (const ESynFileLoadCancelled&) {
         return false;
     } catch (const ESynError& e) {
         dialogs_->ShowError(e.Message());
         return false;
+    } catch (const std::bad_alloc&) {
+        // The read itself fails without touching the text; this is what came after it (the
+        // views, the highlighter), which the text of the file no longer fits beside. A text
+        // half set up is not left behind: the window goes back to an empty one. At start-up
+        // this runs outside the event loop, where nothing else would catch it.
+        try {
+            synEdit_->SetHighlighter(nullptr);
+            synEdit_->Lines().Clear();
+        } catch (const std::bad_alloc&) {
+        }
+        synEdit_->SetModified(false);
+        currentFileName_.clear();
+        dialogs_->ShowError("Not enough memory to open \"" + path + "\"");
+        return false;
     }
     TextIsFile(path);
-    SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
     TextMatchesFile();
     newFileName_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace quillet {
 
@@ -550,17 +551,24 @@ void TCustomSynEdit::DecPaintLock() {
     caret_->Unlock();
     blockSelection_->Unlock();
     trimmer_->UnlockTrim();
+    // A failure of the collected work (a lack of memory in the scan) still releases the lock,
+    // so the control paints again; the error is raised once it is released.
+    std::exception_ptr failure;
     if (paintLock_ == 1 && !inUnlock_) {
         inUnlock_ = true;
         ScopeExit reset{[this] { inUnlock_ = false; }};
-        if (host_.HandleAllocated()) {
-            RescanAfterChange(lines_->TextStamp() != lockTextStamp_);
-            if (invalidFirstLine_ >= 0) {
-                const int first = invalidFirstLine_, last = invalidLastLine_;
-                invalidFirstLine_ = -1;
-                invalidLastLine_ = 0;
-                InvalidateLinesNow(first, last < 0 ? LineCount() + VisibleRows() : last);
+        try {
+            if (host_.HandleAllocated()) {
+                RescanAfterChange(lines_->TextStamp() != lockTextStamp_);
+                if (invalidFirstLine_ >= 0) {
+                    const int first = invalidFirstLine_, last = invalidLastLine_;
+                    invalidFirstLine_ = -1;
+                    invalidLastLine_ = 0;
+                    InvalidateLinesNow(first, last < 0 ? LineCount() + VisibleRows() : last);
+                }
             }
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
     if (--paintLock_ > 0) return;
@@ -575,6 +583,7 @@ void TCustomSynEdit::DecPaintLock() {
     NotifyStatusChange();
     screenCaret_->Unlock();
     if (OnChangeUpdating) OnChangeUpdating(*this, false);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TCustomSynEdit::RaiseStatusChange(TSynStatusChanges changes) {

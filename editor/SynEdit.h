@@ -30,6 +30,7 @@
 #include "text/SynEditTextTrimmer.h"
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -579,16 +580,31 @@ public:
     using TCustomSynEdit::TCustomSynEdit;
 };
 
-// Holds the control's paint lock for its lifetime.
+// Holds the control's paint lock for its lifetime. Releasing it runs the work collected under
+// it (the highlighter's scan among it), which may fail, for one with a lack of memory: that
+// error leaves the guard like any other, unless the guard is already left by an error, which
+// then goes on alone. The lock itself is released either way.
 class TSynPaintLockGuard {
 public:
-    explicit TSynPaintLockGuard(TCustomSynEdit& edit) : edit_(edit) { edit_.BeginUpdate(); }
-    ~TSynPaintLockGuard() { edit_.EndUpdate(); }
+    explicit TSynPaintLockGuard(TCustomSynEdit& edit) : edit_(edit), errors_(std::uncaught_exceptions()) {
+        edit_.BeginUpdate();
+    }
+    ~TSynPaintLockGuard() noexcept(false) {
+        if (std::uncaught_exceptions() == errors_) {
+            edit_.EndUpdate();
+            return;
+        }
+        try {
+            edit_.EndUpdate();
+        } catch (...) {
+        }
+    }
     TSynPaintLockGuard(const TSynPaintLockGuard&) = delete;
     TSynPaintLockGuard& operator=(const TSynPaintLockGuard&) = delete;
 
 private:
     TCustomSynEdit& edit_;
+    int errors_;
 };
 
 } // namespace quillet

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quillet {
 
@@ -32,11 +33,22 @@ TSynTextAreaPainter::TSynTextAreaPainter(TCustomSynEdit& edit) : edit_(edit) {
     workColors_.SetMergeFinalStyle(true);
 }
 
-int TSynTextAreaPainter::ColumnOneX() const {
-    return edit_.TextAreaLeft(true) - (edit_.ViewLeftColumn() - 1) * edit_.CharWidth();
+namespace {
+
+// Far into a long line the x of column one lies beyond what an int holds: positions are taken
+// relative to the first visible column and kept within the int range.
+int ClampedX(std::int64_t x) {
+    return int(std::clamp<std::int64_t>(x, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
-int TSynTextAreaPainter::ColumnToX(int cellX) const { return (cellX - 1) * edit_.CharWidth() + ColumnOneX(); }
+} // namespace
+
+int TSynTextAreaPainter::ColumnOneX() const { return ColumnToX(1); }
+
+int TSynTextAreaPainter::ColumnToX(int cellX) const {
+    return ClampedX(edit_.TextAreaLeft(true) +
+                    (std::int64_t(cellX) - edit_.ViewLeftColumn()) * edit_.CharWidth());
+}
 
 void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
     if (edit_.PaintLockCount() > 0) {
@@ -107,7 +119,7 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
         marginX_ = clip.right;
         marginDrawn_ = false;
     } else {
-        marginX_ = edit_.RightEdge() * charWidth_ + ColumnOneX();
+        marginX_ = ColumnToX(edit_.RightEdge() + 1);
         marginDrawn_ = clip.left <= marginX_ && marginX_ <= clip.right;
         marginX_ = std::min(marginX_, clip.right);
     }
@@ -150,9 +162,11 @@ void TSynTextAreaPainter::PaintRow(int row) {
     // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
     const TSynEditFoldLineCapabilities foldCaps = edit_.FoldedView().RowCapabilities(row);
     lineNo_ = lineIndex + 1;
-    lineText_ = view.Get(lineIndex);
-    lineCells_.resize(lineText_.size());
-    if (!lineText_.empty()) view.ComputeCharWidths(lineText_, lineIndex, lineCells_.data());
+    lineBytes_ = lineIndex >= 0 && lineIndex < view.Count() ? view.LineBytes(lineIndex) : std::string_view();
+    lineWidths_ = &LineWidthsFor(lineIndex, lineBytes_);
+    std::int64_t cellsBefore = 0;
+    firstVisibleByte_ = lineWidths_->FirstEndingAfter(std::int64_t(firstCellX_) - 1, cellsBefore);
+    pastVisibleByte_ = lineWidths_->FirstStartingAt(std::max<std::int64_t>(lastCellX_, firstCellX_ - 1), cellsBefore);
     markups.PrepareMarkupForRow(lineNo_);
 
     rowRect_ = {textLeft_, nextRowTop_, clip_.right, nextRowTop_ + lineHeight_};
@@ -176,15 +190,19 @@ void TSynTextAreaPainter::PaintRow(int row) {
             tokenRect_.bottom -= 1;
         }
         highlighter_->StartAtLine(lineIndex);
-        while (!highlighter_->AtLineEnd()) {
+        // Tokens past the last visible character would only be measured; they are not scanned.
+        while (!highlighter_->AtLineEnd() && currentByte_ < pastVisibleByte_) {
             const std::string_view token = highlighter_->TokenSpan();
-            if (currentByte_ + int(token.size()) > int(lineText_.size())) break; // the line changed under us
+            if (currentByte_ + token.size() > lineBytes_.size()) break; // the line changed under us
             SplitTokenAtMarkup(highlighter_->TokenAttribute(), token, currentByte_);
             highlighter_->NextToken();
         }
-    } else if (!lineText_.empty()) {
-        SplitTokenAtMarkup(nullptr, lineText_, 0);
+    } else if (!lineBytes_.empty()) {
+        SplitTokenAtMarkup(nullptr, lineBytes_, 0);
     }
+    // The first column after the text (or after its last visible character, when it goes on
+    // past the last column): where the fold marker goes.
+    currentCellX_ = 1 + lineWidths_->CellsBefore(std::min(currentByte_, pastVisibleByte_));
     FlushRun(true);
     if (foldCaps.Contains(cfCollapsedFold) || foldCaps.Contains(cfCollapsedHide)) DrawFoldMarker();
     markups.FinishMarkupForRow(lineNo_);
@@ -196,7 +214,8 @@ void TSynTextAreaPainter::DrawFoldMarker() {
     static constexpr std::string_view kFoldMarkerText = "...";
     static constexpr std::uint8_t kMarkerCells[] = {1, 1, 1};
     TheTextDrawer& drawer = edit_.TextDrawer();
-    const int firstCellX = currentCellX_ + 3;
+    if (currentCellX_ + 3 > lastCellX_) return; // the marker lies right of what is painted
+    const int firstCellX = int(currentCellX_) + 3;
     TColor foreground = fontColor_, background = editorBackground_, frameColor = fontColor_;
     TSynLineStyle frameStyle = TSynLineStyle::slsSolid;
     TFontStyles style = 0;
@@ -230,10 +249,24 @@ void TSynTextAreaPainter::DrawFoldMarker() {
     drawer.DrawCells(ColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
 }
 
-int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, int tokenByte) {
+TSynLineStretchWidths& TSynTextAreaPainter::LineWidthsFor(int lineIndex, std::string_view bytes) {
+    const TSynEditStrings& view = edit_.TextView();
+    if (bytes.size() <= TSynLineStretchWidths::kCheckpointBytes) {
+        rowWidths_.Reset(&view, lineIndex, bytes);
+        return rowWidths_;
+    }
+    if (!longLineWidths_.IsOn(&view, lineIndex, bytes) || longLineTextStamp_ != view.TextStamp() ||
+        longLineViewStamp_ != view.ViewStamp()) {
+        longLineWidths_.Reset(&view, lineIndex, bytes);
+        longLineTextStamp_ = view.TextStamp();
+        longLineViewStamp_ = view.ViewStamp();
+    }
+    return longLineWidths_;
+}
+
+int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, const std::int16_t* widths) {
     expanded_.clear();
     expandedCells_.clear();
-    const std::int16_t* widths = lineCells_.data() + tokenByte;
     const std::size_t n = token.size();
     int width = 0;
     std::size_t i = 0;
@@ -303,15 +336,20 @@ void TSynTextAreaPainter::SeparateEqualColors(TColor& foreground, TColor backgro
 }
 
 void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token,
-                                             int tokenByte) {
-    const int startCellX = currentCellX_;
-    if (startCellX > lastCellX_) {
-        currentByte_ += int(token.size());
-        return;
-    }
-    const int width = ExpandTokenCells(token, tokenByte);
-    currentByte_ += int(token.size());
-    currentCellX_ += width;
+                                             std::size_t tokenByte) {
+    // Only the token's characters whose cells can show are measured and expanded.
+    const std::size_t tokenEnd = tokenByte + token.size();
+    currentByte_ = tokenEnd;
+    const std::size_t from = std::max(tokenByte, firstVisibleByte_);
+    const std::size_t to = std::min(tokenEnd, pastVisibleByte_);
+    if (from >= to) return;
+    const std::int64_t startCell = 1 + lineWidths_->CellsBefore(from);
+    if (startCell > lastCellX_) return;
+    const int startCellX = int(startCell);
+    tokenCells_.resize(to - from);
+    for (std::size_t i = from; i < to; ++i) tokenCells_[i - from] = lineWidths_->WidthAt(i);
+    token = token.substr(from - tokenByte, to - from);
+    const int width = ExpandTokenCells(token, tokenCells_.data());
     if (startCellX + width <= firstCellX_ || width <= 0) return;
 
     // Keep the code points whose cells are visible; one cut in half at the left edge becomes blanks.

@@ -4,6 +4,7 @@
 #include "editor/SynEditMarkup.h"
 #include "platform/canvas.h"
 #include "platform/types.h"
+#include "text/SynEditLineStretch.h"
 
 #include <array>
 #include <cstdint>
@@ -52,9 +53,14 @@ private:
     };
 
     void PaintRow(int row);
-    void SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token, int tokenByte);
-    // Expands the token into expanded_/expandedCells_; returns its width in cells.
-    int ExpandTokenCells(std::string_view token, int tokenByte);
+    void SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token,
+                            std::size_t tokenByte);
+    // Expands the text (with one width per byte) into expanded_/expandedCells_; returns its
+    // width in cells.
+    int ExpandTokenCells(std::string_view token, const std::int16_t* widths);
+    // The widths of the row's line, kept across paints for a long line so that a paint scrolled
+    // far into it seeks from a checkpoint.
+    TSynLineStretchWidths& LineWidthsFor(int lineIndex, std::string_view bytes);
     void AppendRun(std::string_view text, std::span<const std::uint8_t> cells, const TSynSelectedColor& colors,
                    int firstCellX, int lastCellX);
     void FlushRun(bool atLineEnd);
@@ -90,10 +96,15 @@ private:
 
     // Per row.
     int lineNo_ = 0;
-    std::string lineText_;
-    std::vector<std::int16_t> lineCells_;
-    int currentCellX_ = 1;
-    int currentByte_ = 0;
+    // Only the stretch of the line whose cells can show is measured per byte and copied: a line
+    // of any length costs what a screenful of it does.
+    std::string_view lineBytes_;
+    TSynLineStretchWidths* lineWidths_ = nullptr;
+    std::size_t firstVisibleByte_ = 0; // the first character that reaches past firstCellX_ - 1
+    std::size_t pastVisibleByte_ = 0;  // the first character starting right of lastCellX_
+    std::vector<std::int16_t> tokenCells_;
+    std::int64_t currentCellX_ = 1;
+    std::size_t currentByte_ = 0;
     bool rowHasWide_ = false;
     TRect rowRect_;
     TRect tokenRect_;
@@ -103,6 +114,10 @@ private:
     std::vector<std::uint8_t> expandedCells_;
     std::string visible_;
     std::vector<std::uint8_t> visibleCells_;
+    TSynLineStretchWidths rowWidths_;
+    TSynLineStretchWidths longLineWidths_;
+    std::int64_t longLineTextStamp_ = -1;
+    std::int64_t longLineViewStamp_ = -1;
     TSynSelectedColor baseColors_;
     TSynSelectedColor workColors_;
 };

@@ -168,8 +168,15 @@ void TSynEditCaret::InternalSetCell(int lineNo, int cellX, bool forceAdjust, boo
     const int count = LineCount();
     if (count >= 1) {
         lineNo = std::clamp(lineNo, 1, count);
-        const int endCellX = lines_->LogicalPhysicalConvertor().ByteToCell(lineNo - 1, LineLength(lineNo) + 1);
-        maxCellX = PastEndAllowed() ? std::max(maxCellX, endCellX) : endCellX;
+        // A line of n bytes holds at least n / 4 characters of a cell or more: a caret no
+        // farther in than that needs no measuring of the line (which may be gigabytes long).
+        const int lineLength = LineLength(lineNo);
+        if (cellX > lineLength / 4 + 1) {
+            const int endCellX = lines_->LogicalPhysicalConvertor().ByteToCell(lineNo - 1, lineLength + 1);
+            maxCellX = PastEndAllowed() ? std::max(maxCellX, endCellX) : endCellX;
+        } else {
+            maxCellX = INT_MAX; // the line's end lies at or beyond cellX
+        }
     } else {
         lineNo = 1;
         if (!PastEndAllowed()) maxCellX = 1;
@@ -178,21 +185,16 @@ void TSynEditCaret::InternalSetCell(int lineNo, int cellX, bool forceAdjust, boo
 
     if (count >= 1) {
         // A caret never splits a character, except that it may stand inside a tab's cells.
+        // Measured through the conversions, which hold no width per byte of a long line.
         const std::string_view bytes = lines_->LineBytes(lineNo - 1);
-        int byteCount = 0;
-        const std::int16_t* widths = lines_->LogicalPhysicalConvertor().LineWidths(lineNo - 1, byteCount);
-        int startCellX = 1;
-        for (int i = 0; i < byteCount; ++i) {
-            const int width = widths[i];
-            if (width == 0) continue;
-            if (cellX < startCellX + width) {
-                if (cellX > startCellX) {
-                    const bool tab = std::size_t(i) < bytes.size() && bytes[std::size_t(i)] == '\t';
-                    if (!tab || skipTabCells_) cellX = moveToCharEnd_ > 0 ? startCellX + width : startCellX;
-                }
-                break;
-            }
-            startCellX += width;
+        const TSynLogicalPhysicalConvertor& convertor = lines_->LogicalPhysicalConvertor();
+        int colOffset = 0;
+        const int byteX = convertor.CellToByte(lineNo - 1, cellX, colOffset);
+        if (colOffset > 0 && byteX >= 1 && std::size_t(byteX) <= bytes.size()) {
+            const int startCellX = cellX - colOffset;
+            const int width = convertor.CharCellsAt(lineNo - 1, byteX);
+            const bool tab = bytes[std::size_t(byteX - 1)] == '\t';
+            if (!tab || skipTabCells_) cellX = moveToCharEnd_ > 0 ? startCellX + width : startCellX;
         }
     }
     StoreCell(lineNo, cellX);
@@ -369,10 +371,7 @@ namespace {
 // Moves a byte column inside a character back to the character's first byte (smNormal).
 TPoint ToCharStart(const TSynEditStrings* lines, TPoint p) {
     if (!lines || p.y < 1 || p.y > lines->Count()) return p;
-    int byteCount = 0;
-    const std::int16_t* widths = lines->LogicalPhysicalConvertor().LineWidths(p.y - 1, byteCount);
-    int byteX = p.x;
-    while (byteX > 1 && byteX <= byteCount && widths[byteX - 1] == 0) --byteX;
+    const int byteX = lines->LogicalPhysicalConvertor().CharStartByte(p.y - 1, p.x);
     if (byteX != p.x) {
         DebugLog("Selection needed byte adjustment  Line=" + std::to_string(p.y) +
                  " BytePos=" + std::to_string(p.x) + " Result=" + std::to_string(byteX));

@@ -186,9 +186,12 @@ void TSynEditScroll::RefreshScrollBarsOnce() {
     const bool autoVertical = style == ssAutoVertical || style == ssAutoBoth;
 
     // Each description is made after the bars before it changed the client area.
-    int maximum = owner_.TextView().LongestLineLength() + 1;
-    if (owner_.Options().Contains(eoScrollPastEol)) maximum = std::max(maximum, owner_.MaxLeftChar() + 1);
-    maximum += CaretCoversCell();
+    // A line of gigabytes reaches the int range: the range stops short of overflowing.
+    constexpr int kLargestMaximum = std::numeric_limits<int>::max() - 2;
+    int maximum = std::min(owner_.TextView().LongestLineLength(), kLargestMaximum - 1) + 1;
+    if (owner_.Options().Contains(eoScrollPastEol))
+        maximum = std::max(maximum, std::min(owner_.MaxLeftChar(), kLargestMaximum - 1) + 1);
+    maximum = std::min(maximum, kLargestMaximum - CaretCoversCell()) + CaretCoversCell();
     bool shown = style == ssHorizontal || style == ssBoth || (autoHorizontal && visibleColumns_ < maximum - 1);
     if (ToggleBar(sbHorizontal, shown)) refreshAgain_ = true;
     host.SetScrollInfo(sbHorizontal, {1, maximum, visibleColumns_, leftCellX_});
@@ -345,7 +348,10 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
         if (columnSelecting)
             caret.SetLine(lineNo);
         else
-            caret.SetBytePoint({int(owner_.TextView().Get(lineNo - 1).size()) + 1, lineNo});
+            caret.SetBytePoint({lineNo >= 1 && lineNo <= owner_.TextView().Count()
+                                    ? int(owner_.TextView().LineBytes(lineNo - 1).size()) + 1
+                                    : 1,
+                                lineNo});
         return true;
     }
     case ecScrollUp:

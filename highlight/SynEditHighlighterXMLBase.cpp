@@ -21,11 +21,83 @@ std::map<std::type_index, std::weak_ptr<TSynXmlNameTree>>& NameTrees() {
 
 } // namespace
 
+TSynXmlNameNode::TSynXmlNameNode(TSynXmlNameTree* tree, std::string name,
+                                 const TSynXmlNameNode* parent)
+    : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0),
+      priority_(std::hash<std::string_view>{}(name_)), tree_(tree) {}
+
 const TSynXmlNameNode* TSynXmlNameNode::Child(const std::string& name) const {
     auto it = children_.find(name);
-    if (it != children_.end()) return it->second.get();
-    auto node = std::make_unique<TSynXmlNameNode>(name, this);
-    return children_.emplace(name, std::move(node)).first->second.get();
+    if (it != children_.end()) return it->second;
+    const TSynXmlNameNode* node = tree_->NewChild(this, name);
+    children_.emplace(name, node);
+    return node;
+}
+
+const TSynXmlNameNode* TSynXmlNameNode::Nearest(std::string_view name) const {
+    for (const TSynXmlNameIndex* at = index_; at;) {
+        const int c = name.compare(at->node->Name());
+        if (c == 0) return at->node;
+        at = c < 0 ? at->left : at->right;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The heap order of the index: higher priority nearer the root, ties broken by the name so that
+// the order is total and a set of names has one shape whatever the order of insertion.
+bool HigherPriority(const TSynXmlNameNode* a, const TSynXmlNameNode* b) {
+    if (a->Priority() != b->Priority()) return a->Priority() > b->Priority();
+    return a->Name() > b->Name();
+}
+
+} // namespace
+
+TSynXmlNameTree::TSynXmlNameTree(std::type_index highlighterClass)
+    : highlighterClass_(highlighterClass) {
+    nodes_.emplace_back(this, std::string(), nullptr);
+}
+
+const TSynXmlNameNode* TSynXmlNameTree::NewChild(const TSynXmlNameNode* parent,
+                                                 const std::string& name) {
+    TSynXmlNameNode& node = nodes_.emplace_back(this, name, parent);
+    node.index_ = Insert(parent->index_, &node);
+    return &node;
+}
+
+const TSynXmlNameIndex* TSynXmlNameTree::NewEntry(const TSynXmlNameNode* node,
+                                                  const TSynXmlNameIndex* left,
+                                                  const TSynXmlNameIndex* right) {
+    return &entries_.emplace_back(TSynXmlNameIndex{node, left, right});
+}
+
+// The index `at` with `node` as the entry of its name (replacing an outer element of the same
+// name); `at` itself is left as it is, being the index of the parent paths.
+const TSynXmlNameIndex* TSynXmlNameTree::Insert(const TSynXmlNameIndex* at,
+                                                const TSynXmlNameNode* node) {
+    if (!at || HigherPriority(node, at->node)) {
+        auto [left, right] = Split(at, node->Name());
+        return NewEntry(node, left, right);
+    }
+    const int c = node->Name().compare(at->node->Name());
+    if (c == 0) return NewEntry(node, at->left, at->right);
+    if (c < 0) return NewEntry(at->node, Insert(at->left, node), at->right);
+    return NewEntry(at->node, at->left, Insert(at->right, node));
+}
+
+// The entries of `at` ordered before and after `name` (one of that name is dropped).
+std::pair<const TSynXmlNameIndex*, const TSynXmlNameIndex*>
+TSynXmlNameTree::Split(const TSynXmlNameIndex* at, std::string_view name) {
+    if (!at) return {nullptr, nullptr};
+    const int c = name.compare(at->node->Name());
+    if (c == 0) return {at->left, at->right};
+    if (c > 0) {
+        auto [left, right] = Split(at->right, name);
+        return {NewEntry(at->node, at->left, left), right};
+    }
+    auto [left, right] = Split(at->left, name);
+    return {left, NewEntry(at->node, right, at->right)};
 }
 
 std::shared_ptr<TSynXmlNameTree> TSynXmlNameTree::ForClass(std::type_index highlighterClass) {
@@ -112,11 +184,8 @@ void TSynCustomXmlHighlighter::OpenXmlElement(TSynBlockType blockType, std::stri
 int TSynCustomXmlHighlighter::CloseCount(std::string_view name) const {
     const TSynXmlNameNode* open = XmlRange().Names();
     if (name.empty()) return open->Depth() > 0 ? 1 : 0;
-    const std::string wanted = LowerAscii(name);
-    int count = 1;
-    for (const TSynXmlNameNode* node = open; node->Parent(); node = node->Parent(), ++count)
-        if (node->Name() == wanted) return count;
-    return 0;
+    const TSynXmlNameNode* match = open->Nearest(LowerAscii(name));
+    return match ? open->Depth() - match->Depth() + 1 : 0;
 }
 
 void TSynCustomXmlHighlighter::CloseXmlElement(std::string_view name) {

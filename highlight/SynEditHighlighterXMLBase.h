@@ -18,6 +18,8 @@
 #include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,13 +28,25 @@
 
 namespace quillet {
 
+class TSynXmlNameTree;
+class TSynXmlNameNode;
+
+// One entry of a path's index by name: a search tree on the name, a heap on the name's priority.
+struct TSynXmlNameIndex {
+    const TSynXmlNameNode* node = nullptr; // the innermost open element of that name
+    const TSynXmlNameIndex* left = nullptr;
+    const TSynXmlNameIndex* right = nullptr;
+};
+
 // One distinct path of open element names; the root is the empty path. Nodes never move and are
 // never freed while their tree lives.
+//
+// Each node carries an index of its path by name (a persistent search tree sharing all but a
+// few entries with its parent's), so that a closing tag finds its element without walking every
+// open element: unmatched closing tags under deep nesting would otherwise cost the depth each.
 class TSynXmlNameNode {
 public:
-    TSynXmlNameNode() = default;
-    TSynXmlNameNode(std::string name, const TSynXmlNameNode* parent)
-        : name_(std::move(name)), parent_(parent), depth_(parent ? parent->depth_ + 1 : 0) {}
+    TSynXmlNameNode(TSynXmlNameTree* tree, std::string name, const TSynXmlNameNode* parent);
     TSynXmlNameNode(const TSynXmlNameNode&) = delete;
     TSynXmlNameNode& operator=(const TSynXmlNameNode&) = delete;
 
@@ -40,31 +54,49 @@ public:
     [[nodiscard]] const TSynXmlNameNode* Parent() const { return parent_; }
     // Number of open elements on the path.
     [[nodiscard]] int Depth() const { return depth_; }
+    [[nodiscard]] std::size_t Priority() const { return priority_; }
     // The path with `name` added, created on first use.
     const TSynXmlNameNode* Child(const std::string& name) const;
+    // The innermost element of the path (this node or an ancestor, never the root) named exactly
+    // `name`; none when no open element has that name.
+    [[nodiscard]] const TSynXmlNameNode* Nearest(std::string_view name) const;
 
 private:
+    friend class TSynXmlNameTree;
     std::string name_;
     const TSynXmlNameNode* parent_ = nullptr;
     int depth_ = 0;
-    mutable std::map<std::string, std::unique_ptr<TSynXmlNameNode>, std::less<>> children_;
+    std::size_t priority_ = 0; // of the name, for the index's shape
+    TSynXmlNameTree* tree_ = nullptr;
+    const TSynXmlNameIndex* index_ = nullptr;
+    mutable std::map<std::string, const TSynXmlNameNode*, std::less<>> children_;
 };
 
 // The name tree of one highlighter class, shared by its instances like the range pool, so that
-// equal states of two instances are the identical range.
+// equal states of two instances are the identical range. It owns every node and index entry in
+// flat storage, so that a deep tree is freed without recursion.
 class TSynXmlNameTree {
 public:
     [[nodiscard]] static std::shared_ptr<TSynXmlNameTree> ForClass(std::type_index highlighterClass);
-    explicit TSynXmlNameTree(std::type_index highlighterClass) : highlighterClass_(highlighterClass) {}
+    explicit TSynXmlNameTree(std::type_index highlighterClass);
     ~TSynXmlNameTree();
     TSynXmlNameTree(const TSynXmlNameTree&) = delete;
     TSynXmlNameTree& operator=(const TSynXmlNameTree&) = delete;
 
-    [[nodiscard]] const TSynXmlNameNode* Root() const { return &root_; }
+    [[nodiscard]] const TSynXmlNameNode* Root() const { return &nodes_.front(); }
 
 private:
+    friend class TSynXmlNameNode;
+    const TSynXmlNameNode* NewChild(const TSynXmlNameNode* parent, const std::string& name);
+    const TSynXmlNameIndex* NewEntry(const TSynXmlNameNode* node, const TSynXmlNameIndex* left,
+                                     const TSynXmlNameIndex* right);
+    const TSynXmlNameIndex* Insert(const TSynXmlNameIndex* at, const TSynXmlNameNode* node);
+    std::pair<const TSynXmlNameIndex*, const TSynXmlNameIndex*> Split(const TSynXmlNameIndex* at,
+                                                                      std::string_view name);
+
     std::type_index highlighterClass_;
-    TSynXmlNameNode root_;
+    std::deque<TSynXmlNameNode> nodes_;
+    std::deque<TSynXmlNameIndex> entries_;
 };
 
 // The fold range plus the path of open element names.
@@ -114,6 +146,7 @@ protected:
     void CloseXmlElement(std::string_view name);
     // How many open elements a closing tag named `name` closes: 1 for an empty name when one is
     // open; else the depth of the nearest open element of that name; 0 when none is open.
+    // Costs the logarithm of the number of distinct open names, not the nesting depth.
     [[nodiscard]] int CloseCount(std::string_view name) const;
 
 private:

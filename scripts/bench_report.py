@@ -71,6 +71,13 @@ SIZE_STEPS = [
 SIZE_RUNS = 3
 FIRST_PAINT_INPUT = "c-headers-200mb.h"
 FIRST_PAINT_RUNS = 3
+# Files of one line and nothing else (sparse, made with truncate(2) in the inputs folder):
+# (key, file name, bytes).
+HUGE_LINES = [
+    ("huge_500mb", "one-line-500mb.bin", 500 * 1024 * 1024),
+    ("huge_2gb", "one-line-2gb.bin", 2 * 1024 * 1024 * 1024),
+]
+HUGE_SLACK_KB = 64 * 1024  # resident growth allowed beyond 1.6 bytes per byte
 
 
 def quillet_steps(tool, cpp, py, inputs=None):
@@ -199,6 +206,20 @@ def run_all(args, root):
         step["command"] = argv
         step["json"] = first_json(step)
         record["quillet"]["first_paint"] = step
+
+    # One line of every size: the resident size after opening it, and the first paint, in the
+    # headless control and in the real program.
+    for key, name, size in HUGE_LINES:
+        path = inputs / name
+        if not path.is_file() or path.stat().st_size != size:
+            with open(path, "wb") as out:
+                out.truncate(size)
+        for suffix, argv in (("", [tool, "open", rel(path, root), "--lang", "none"]),
+                             ("_paint", ["scripts/first-paint.sh", rel(path, root), "1"])):
+            step = run_step(argv, env, capture=True)
+            step["command"] = argv
+            step["json"] = first_json(step)
+            record["quillet"][key + suffix] = step
 
     record["finished"] = now_utc().replace(microsecond=0).isoformat()
     record["load_end"] = [round(x, 2) for x in os.getloadavg()]
@@ -424,7 +445,46 @@ def targets(record):
             r is not None and r <= 3)
     else:
         add("case-insensitive / case-sensitive search", None, "", "at most 3 x", False)
+    for key, name, size in HUGE_LINES:
+        o, fp = j.get(key), j.get(key + "_paint")
+        what = f"one line of {num(size / 2**20)} MB (`{name}`): resident growth after opening it"
+        if o:
+            grown_kb = o["rss_kb_after"] - o["rss_kb_before"]
+            bound_kb = 1.6 * size / 1024 + HUGE_SLACK_KB
+            add(what, f"{num(grown_kb)} kB", f" ({num(o['rss_bytes_per_byte'])} bytes per byte)",
+                f"at most 1.6 bytes per byte + 64 MB ({num(bound_kb)} kB)", grown_kb <= bound_kb)
+            add(f"the same: first paint after the load, / `load_ms`", ratio(div(o["first_paint_ms"], o["load_ms"])),
+                f" ({num(o['first_paint_ms'])} against {num(o['load_ms'])} ms)", "at most 2 x",
+                (div(o["first_paint_ms"], o["load_ms"]) or 99) <= 2)
+        else:
+            add(what, None, "", "at most 1.6 bytes per byte + 64 MB", False)
+        if fp and o:
+            r = div(fp["first_paint_ms"], o["load_ms"])
+            add(f"the same: `quillet FILE` to its first paint (Xvfb), / `load_ms`", ratio(r),
+                f" ({num(fp['first_paint_ms'])} against {num(o['load_ms'])} ms; "
+                f"{num(fp.get('rss_bytes_per_byte'))} bytes per byte resident)", "at most 2 x",
+                r is not None and r <= 2)
+    unmatched = gbench_counters(record, "bench_xml_closing_bench", "ratio_to_matched")
+    what = ("100,000 nested `<a>` lines, then 100,000 closing tags that match nothing, "
+            "/ the same bytes with matching closing tags")
+    if unmatched:
+        worst = max(unmatched, key=lambda kv: kv[1])
+        add(what, ratio(worst[1]), f" (worst: `{worst[0]}`)", "at most 3 x", worst[1] <= 3)
+    else:
+        add(what, None, "", "at most 3 x", False)
     return rows
+
+
+def gbench_counters(record, program, counter):
+    """(case, value) of one counter over the cases of one benchmark program that ran."""
+    out = []
+    for step in record["gbench"]:
+        if Path(step["command"][0]).name != program or step.get("exit") != 0 or not step.get("json"):
+            continue
+        for b in step["json"].get("benchmarks", []):
+            if not b.get("error_occurred") and counter in b:
+                out.append((b["name"], b[counter]))
+    return out
 
 
 def size_rows(record):

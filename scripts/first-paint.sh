@@ -44,7 +44,8 @@ export QUILLET_FIRST_PAINT=1
 
 now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
 
-# Microseconds from the start of `quillet ARGS...` to the end of its first paint.
+# Microseconds from the start of `quillet ARGS...` to the end of its first paint; the program's
+# resident size (kB) at that moment goes into $work/rss_kb.
 one_start() {
   local log="$work/app.log" start painted=""
   : >"$log"
@@ -54,7 +55,10 @@ one_start() {
   local until=$((SECONDS + deadline_s))
   while [ $SECONDS -lt $until ]; do
     painted=$(sed -n 's/^quillet: first paint \([0-9]*\)$/\1/p' "$log")
-    [ -n "$painted" ] && break
+    if [ -n "$painted" ]; then
+      sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$app_pid/status" >"$work/rss_kb" 2>/dev/null || true
+      break
+    fi
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.005
   done
@@ -78,16 +82,20 @@ done | least)
 one_start >/dev/null # the program's own files into the page cache
 empty=$(for _ in $(seq "$runs"); do one_start; done | least)
 loaded=$(for _ in $(seq "$runs"); do one_start "$file"; done | least)
+rss_kb=$(cat "$work/rss_kb" 2>/dev/null || echo 0)
 bytes=$(stat -c %s "$file")
 
-python3 - "$file" "$bytes" "$runs" "$floor" "$empty" "$loaded" <<'EOF'
+python3 - "$file" "$bytes" "$runs" "$floor" "$empty" "$loaded" "${rss_kb:-0}" <<'EOF'
 import json, sys
-path, size, runs, floor, empty, loaded = sys.argv[1], *map(int, sys.argv[2:])
+path, size, runs, floor, empty, loaded, rss_kb = sys.argv[1], *map(int, sys.argv[2:])
 bound = 3 * floor + empty
 print(json.dumps({
     "mode": "first_paint", "file": path, "bytes": size, "runs": runs,
     "first_paint_ms": loaded / 1000, "empty_start_ms": empty / 1000,
     "read_split_ms": floor / 1000, "bound_ms": bound / 1000,
     "first_paint_vs_bound": round(loaded / bound, 3) if bound else None,
+    # Of the last run with the file: resident size when its first paint ended.
+    "rss_kb_at_first_paint": rss_kb,
+    "rss_bytes_per_byte": round(rss_kb * 1024 / size, 3) if size else None,
 }))
 EOF

@@ -7,6 +7,7 @@
 #include "text/SynEditUndo.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -143,6 +144,14 @@ public:
     virtual void ChangeUpdateState(bool updating, void* sender) = 0;
     // Fills one width per byte of `text` (the line at `index`, or -1 for text not stored).
     virtual void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const = 0;
+    // The same for a stretch of line `index` that starts at a character boundary `cellsBefore`
+    // cells into the line: each byte gets the width it has in the whole line, so a long line
+    // can be measured a stretch at a time.
+    virtual void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
+                                        TPhysicalCharWidth* widths) const {
+        (void)cellsBefore;
+        ComputeCharWidths(text, index, widths);
+    }
 
     virtual void RemoveLines(int index, int count) = 0;
     virtual void AddBlankLines(int index, int count) = 0;
@@ -249,6 +258,10 @@ public:
     void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const override {
         next_->ComputeCharWidths(text, index, widths);
     }
+    void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
+                                TPhysicalCharWidth* widths) const override {
+        next_->ComputeCharWidthsAfter(text, index, cellsBefore, widths);
+    }
     void RemoveLines(int index, int count) override { next_->RemoveLines(index, count); }
     void AddBlankLines(int index, int count) override { next_->AddBlankLines(index, count); }
     void AddLinesAt(int index, std::span<const std::string_view> lines) override { next_->AddLinesAt(index, lines); }
@@ -282,15 +295,30 @@ private:
 };
 
 // Holds an update bracket open for its lifetime.
+// What the listeners do when the update ends may fail (a lack of memory in a highlighter's
+// scan): that error leaves the guard like any other, unless the guard is already left by an
+// error, which then goes on alone. The update is ended either way.
 class TSynUpdateGuard {
 public:
-    explicit TSynUpdateGuard(TSynEditStrings& lines) : lines_(lines) { lines_.BeginUpdate(); }
-    ~TSynUpdateGuard() { lines_.EndUpdate(); }
+    explicit TSynUpdateGuard(TSynEditStrings& lines) : lines_(lines), errors_(std::uncaught_exceptions()) {
+        lines_.BeginUpdate();
+    }
+    ~TSynUpdateGuard() noexcept(false) {
+        if (std::uncaught_exceptions() == errors_) {
+            lines_.EndUpdate();
+            return;
+        }
+        try {
+            lines_.EndUpdate();
+        } catch (...) {
+        }
+    }
     TSynUpdateGuard(const TSynUpdateGuard&) = delete;
     TSynUpdateGuard& operator=(const TSynUpdateGuard&) = delete;
 
 private:
     TSynEditStrings& lines_;
+    int errors_;
 };
 
 // Holds an edit action open for its lifetime.

@@ -44,6 +44,17 @@ bool IsDoubleWidthCodePoint(std::uint32_t codePoint) {
 void SynEditStringDoubleWidthChars::ComputeCharWidths(std::string_view text, int index,
                                                       TPhysicalCharWidth* widths) const {
     NextLines()->ComputeCharWidths(text, index, widths);
+    MarkWide(text, widths);
+}
+
+void SynEditStringDoubleWidthChars::ComputeCharWidthsAfter(std::string_view text, int index,
+                                                           std::int64_t cellsBefore,
+                                                           TPhysicalCharWidth* widths) const {
+    NextLines()->ComputeCharWidthsAfter(text, index, cellsBefore, widths);
+    MarkWide(text, widths);
+}
+
+void SynEditStringDoubleWidthChars::MarkWide(std::string_view text, TPhysicalCharWidth* widths) const {
     if (!Utf8()) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();

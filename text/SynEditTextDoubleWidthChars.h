@@ -16,6 +16,11 @@ public:
 
     void ComputeCharWidths(std::string_view text, int index,
                            TPhysicalCharWidth* widths) const override;
+    void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
+                                TPhysicalCharWidth* widths) const override;
+
+private:
+    void MarkWide(std::string_view text, TPhysicalCharWidth* widths) const;
 };
 
 } // namespace quillet

@@ -187,11 +187,17 @@ void TSynEditStringTabExpander::SetTabWidth(int tabWidth) {
 
 void TSynEditStringTabExpander::ComputeCharWidths(std::string_view text, int index,
                                                   TPhysicalCharWidth* widths) const {
-    NextLines()->ComputeCharWidths(text, index, widths);
-    int cellCount = 0; // cells before the byte under examination
+    ComputeCharWidthsAfter(text, index, 0, widths);
+}
+
+void TSynEditStringTabExpander::ComputeCharWidthsAfter(std::string_view text, int index,
+                                                       std::int64_t cellsBefore,
+                                                       TPhysicalCharWidth* widths) const {
+    NextLines()->ComputeCharWidthsAfter(text, index, cellsBefore, widths);
+    std::int64_t cellCount = cellsBefore; // cells before the byte under examination
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\t' && widths[i] != 0)
-            widths[i] = TPhysicalCharWidth(tabWidth_ - cellCount % tabWidth_);
+            widths[i] = TPhysicalCharWidth(tabWidth_ - int(cellCount % tabWidth_));
         cellCount += widths[i];
     }
 }
@@ -343,7 +349,13 @@ int TSynEditStringTabExpander::LongestLineLength() const {
         if (allKnown && count == data_->Count()) data_->StartCounting();
         return best;
     }
-    int best = lengthOf(longest);
+    // A line too long for the cache is measured again only when it changed: it may be gigabytes.
+    const bool longestChanged = data_->changedFirst_ >= 0 && longest >= data_->changedFirst_ &&
+                                longest <= data_->changedLast_;
+    int best = !longestChanged && data_->Value(longest) == TSynEditStringTabData::kUnknown &&
+                       data_->longestLength_ >= TSynEditStringTabData::kNoTabBase
+                   ? data_->longestLength_
+                   : lengthOf(longest);
     if (best < data_->longestLength_) {
         data_->ForgetLongest(); // the longest line got shorter: another may be longest now
         return LongestLineLength();

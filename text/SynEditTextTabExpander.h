@@ -88,6 +88,8 @@ public:
     }
     void ComputeCharWidths(std::string_view text, int index,
                            TPhysicalCharWidth* widths) const override;
+    void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
+                                TPhysicalCharWidth* widths) const override;
 
     // The cached value of a line (see TSynEditStringTabData); for tests and diagnostics.
     [[nodiscard]] std::uint16_t CachedLength(int index) const { return data_->Value(index); }

@@ -649,5 +649,31 @@ TEST(CommandLine, NamesLikeQtOptionsAreFilesAndHelpIsAsked) {
     }
 }
 
+// Memory running out after the read (here in the highlighter's first scan, which runs outside
+// the event loop for a file named on the command line) is reported as such, and the window is
+// left empty and nameless rather than with a text half set up.
+TEST_F(FileCommands, RunningOutOfMemoryAfterTheReadIsReportedAndLeavesAnEmptyWindow) {
+    WriteFile(Path("big.cpp"), "int main() {}\n");
+    WriteFile(Path("a.txt"), "kept\n");
+    Window w({QString::fromStdString(Path("a.txt"))});
+    w.window->show(); // with a window the new highlighter scans at once
+    int owner = 0;
+    bool fail = true;
+    w.Edit().TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
+                                    TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
+                                        if (fail) throw std::bad_alloc();
+                                    }));
+    w.dialogs->openNames.push_back(Path("big.cpp"));
+    EXPECT_NO_THROW(w.window->btnOpenClick());
+    fail = false;
+    ASSERT_EQ(w.dialogs->errors.size(), 1u);
+    EXPECT_EQ(w.dialogs->errors[0], "Not enough memory to open \"" + Path("big.cpp") + "\"");
+    EXPECT_EQ(w.window->CurrentFileName(), "");
+    EXPECT_EQ(w.Edit().Highlighter(), nullptr);
+    EXPECT_EQ(w.Edit().Text(), "");
+    EXPECT_FALSE(w.Edit().Modified());
+    w.Edit().TextBuffer().Unsubscribe(TSynNotifyKind::HighlightChanged, &owner);
+}
+
 } // namespace
 } // namespace quillet
