@@ -23,6 +23,7 @@
 #include "app/findbar.h"
 #include "app/images.h"
 #include "app/run_command.h"
+#include "app/settings.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterBat.h"
 #include "highlight/SynHighlighterCpp.h"
@@ -154,6 +155,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     setTabOrder(editPath, Editor);
 
     setGeometry(kLeft, kTop, kWidth, kHeight);
+    BuildPreferenceEntries(); // after the stored geometry: the kept one wins
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.
     FocusEditor();
@@ -163,6 +165,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     } catch (const std::exception& error) {
         dialogs_->ShowError(ErrorText(error));
     }
+    if (std::optional<std::string> problem = TSettingsStore::Instance().TakeLoadProblem()) dialogs_->ShowError(*problem);
 }
 
 void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
@@ -362,6 +365,8 @@ void TQuillet::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    RememberCurrentFile();
+    KeepGeometry();
     terminating_ = true;
     // Another top-level window (the About window) may still be visible: end the program here.
     QCoreApplication::quit();
@@ -409,6 +414,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
 }
 
 bool TQuillet::LoadFile(const std::string& path) {
+    RememberCurrentFile();
     try {
         const std::unique_ptr<TLoadProgress> progress = dialogs_->StartLoadProgress(path);
         TSynLoadProgress report;
@@ -422,6 +428,7 @@ bool TQuillet::LoadFile(const std::string& path) {
     }
     SetHighlightLang(ExtractFileExt(path));
     currentFileName_ = path;
+    FileNamed(path, true);
     return true;
 }
 
@@ -437,6 +444,7 @@ bool TQuillet::SaveTo(const std::string& path) {
 
 void TQuillet::CreateNewFile() {
     if (!MayDiscard("Are you sure you want to create a new file?  You will lose any unsaved work.")) return;
+    RememberCurrentFile();
     synEdit_->SetModified(false);
     try {
         synEdit_->ClearText();
@@ -448,6 +456,7 @@ void TQuillet::CreateNewFile() {
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.
     currentFileName_.clear();
+    FileNamed({}, false);
 }
 
 bool TQuillet::file_save() {
@@ -462,6 +471,7 @@ bool TQuillet::file_saveas() {
     if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
+    FileNamed(*path, false);
     return true;
 }
 

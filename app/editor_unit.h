@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/editorconfig.h"
 #include "platform/detached_process.h"
 
 class QAction;
@@ -148,6 +149,20 @@ public:
     std::unique_ptr<TSynHTMLSyn> SynHTMLSyn1;
     std::unique_ptr<TSynAnySyn> SynIxoSyn1;
 
+    // Preferences, zoom, recent files, the kept geometry and .editorconfig (app/editor_prefs.cpp).
+    QMenu* MenuOpenRecent = nullptr;
+    QAction* MenuZoomIn = nullptr;
+    QAction* MenuZoomOut = nullptr;
+    QAction* MenuZoomReset = nullptr;
+    QAction* MenuPreferences = nullptr;
+    class TPreferencesWindow* PreferencesWindow = nullptr; // made when first shown
+    // One zoom step in (+1) or out (-1); 0 goes back to the chosen size.
+    void Zoom(int direction);
+    // What the .editorconfig files say about the open file; empty for an unnamed text.
+    [[nodiscard]] const TEditorConfig& FileEditorConfig() const { return editorConfig_; }
+    // Opens an entry of File > Open Recent; a missing file is taken off the list.
+    void OpenRecentFile(const std::string& path);
+
 public slots:
     void btnNewClick();
     void MenuItem12Click();
@@ -166,6 +181,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Focus given before the window was first shown is not restored when it is activated.
     void showEvent(QShowEvent* event) override;
 
@@ -198,6 +214,17 @@ private:
     // Asks `question` when the text is modified; true when the command may go on.
     bool MayDiscard(const char* question);
 
+    void BuildPreferenceEntries();
+    void ApplyPreferences();
+    void RebuildRecentMenu();
+    // The file now open goes first in the recent list, with the caret's line.
+    void RememberCurrentFile();
+    // After a file was loaded or named: its .editorconfig, its place in the recent list.
+    void FileNamed(const std::string& path, bool loaded);
+    void RestoreKeptGeometry();
+    void KeepGeometry();
+
+    TEditorConfig editorConfig_;
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;

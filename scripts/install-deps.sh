@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpcre2-dev
+  libpcre2-dev libeditorconfig-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick xterm xclip
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
