@@ -49,6 +49,13 @@ TSettingsStore::TSettingsStore(QString fileName) : fileName_(std::move(fileName)
     (void)settings_->allKeys(); // reads the file now, so that its status is known
     if (settings_->status() == QSettings::FormatError) NoteDamage(QStringLiteral("it is not a valid settings file"));
     else if (settings_->status() == QSettings::AccessError && info.exists()) NoteDamage(QStringLiteral("it cannot be read"));
+    // Every value is looked at now: one that is not usable makes the whole file count as damaged,
+    // so the program never runs on half of the user's settings.
+    if (!damaged_) {
+        (void)Preferences();
+        (void)RecentFiles();
+        (void)WindowGeometry();
+    }
 }
 
 TSettingsStore::~TSettingsStore() = default;
@@ -86,26 +93,28 @@ std::optional<std::string> TSettingsStore::TakeLoadProblem() {
     return std::exchange(problem_, std::nullopt);
 }
 
-void TSettingsStore::KeepDamagedCopy() {
-    if (!damaged_ || copyKept_) return;
-    copyKept_ = true;
+bool TSettingsStore::KeepDamagedCopy() {
+    if (copyKept_ || !QFile::exists(fileName_)) return true;
     const QString copy = fileName_ + QStringLiteral(".damaged");
     QFile::remove(copy);
-    QFile::copy(fileName_, copy);
+    copyKept_ = QFile::copy(fileName_, copy);
+    return copyKept_;
 }
 
 QVariant TSettingsStore::Raw(const char* key) const {
-    if (settings_->status() != QSettings::NoError && damaged_) return {};
+    if (damaged_) return {};
     return settings_->value(QLatin1String(key));
 }
 
 void TSettingsStore::WriteRaw(const char* key, const QVariant& value) {
-    KeepDamagedCopy();
-    if (damaged_ && settings_->status() != QSettings::NoError) {
-        // Start over from an empty file: what it held could not be read.
+    if (damaged_) {
+        // Start over from an empty file, the damaged one kept beside it: what it held was not used.
+        // A file that cannot even be copied is left alone; this run's changes are then not kept.
+        if (!KeepDamagedCopy()) return;
         settings_.reset();
         QFile::remove(fileName_);
         settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+        damaged_ = false;
     }
     settings_->setValue(QLatin1String(key), value);
     settings_->sync();
@@ -178,6 +187,7 @@ TPreferences TSettingsStore::Preferences() const {
     p.rightMargin = Get(kRightMargin);
     p.rightMarginColumn = Get(kRightMarginColumn);
     p.lineNumbers = Get(kLineNumbers);
+    if (damaged_) return TPreferences{};
     return p;
 }
 

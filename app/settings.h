@@ -119,7 +119,7 @@ private:
     [[nodiscard]] QVariant Raw(const char* key) const;
     void WriteRaw(const char* key, const QVariant& value);
     void NoteDamage(const QString& what) const;
-    void KeepDamagedCopy();
+    bool KeepDamagedCopy();
 
     QString fileName_;
     std::unique_ptr<QSettings> settings_;
