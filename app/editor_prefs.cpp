@@ -48,9 +48,9 @@ void TQuillet::BuildPreferenceEntries() {
     line->setObjectName(QStringLiteral("MenuZoomSeparator"));
     MenuZoomIn = MenuItem2->addAction(QStringLiteral("Zoom In"));
     MenuZoomIn->setObjectName(QStringLiteral("MenuZoomIn"));
-    MenuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+    // Ctrl++ also matches Shift with the "=" key and the keypad's "+"; a second sequence for the
+    // same chord would make the shortcut ambiguous, and an ambiguous one does nothing.
+    MenuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     MenuZoomOut = MenuItem2->addAction(QStringLiteral("Zoom Out"));
     MenuZoomOut->setObjectName(QStringLiteral("MenuZoomOut"));
     MenuZoomOut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});

@@ -14,8 +14,20 @@ namespace {
 constexpr std::string_view kTabMark = "\xC2\xBB";   // shown in a tab's last cell
 constexpr std::string_view kSpaceMark = "\xC2\xB7"; // shown for a space
 
-bool IsOnlyBlanks(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsOnlyBlanks(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlank); }
+
+// Shown blanks and tabs: a third of the way from the background to the text, so that they are
+// seen without drawing the eye. System colours have no channels to mix; they keep a grey.
+TColor FaintColor(TColor text, TColor background) {
+    if (text < 0 || background < 0 || text > 0xFFFFFF || background > 0xFFFFFF) return clSilver;
+    TColor mixed = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int t = (text >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+        mixed |= TColor((b + (t - b) / 3) & 0xFF) << shift;
+    }
+    return mixed;
 }
 
 // Byte length of the code point starting at index of an already expanded (valid) text.
@@ -98,6 +110,7 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     fontColor_ = edit_.FontColor();
     fontStyle_ = edit_.Font().styles;
     showSpecialChars_ = edit_.Options().Contains(eoShowSpecialChars);
+    specialCharsColor_ = FaintColor(fontColor_, editorBackground_);
     hideMargin_ = edit_.Options().Contains(eoHideRightMargin);
     run_ = {};
     highlighter_ = edit_.Highlighter();
@@ -301,6 +314,18 @@ void TSynTextAreaPainter::SeparateEqualColors(TColor& foreground, TColor backgro
 
 void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token,
                                              int tokenByte) {
+    // Shown blanks are painted apart from the text of their token, in their own faint colour.
+    if (showSpecialChars_ && !IsOnlyBlanks(token) && std::any_of(token.begin(), token.end(), IsBlank)) {
+        std::size_t i = 0;
+        while (i < token.size()) {
+            const bool blank = IsBlank(token[i]);
+            std::size_t j = i;
+            while (j < token.size() && IsBlank(token[j]) == blank) ++j;
+            SplitTokenAtMarkup(attribute, token.substr(i, j - i), tokenByte + int(i));
+            i = j;
+        }
+        return;
+    }
     const int startCellX = currentCellX_;
     if (startCellX > lastCellX_) {
         currentByte_ += int(token.size());
@@ -352,6 +377,7 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     TSynFrameEdges frameEdges;
     TFontStyles style;
     BaseColorsFor(attribute, foreground, background, frameColor, frameStyle, frameEdges, style);
+    if (showSpecialChars_ && IsOnlyBlanks(token)) foreground = specialCharsColor_;
     baseColors_.Clear();
     baseColors_.SetForeground(foreground);
     baseColors_.SetBackground(background);
