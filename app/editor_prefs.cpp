@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStyleOptionMenuItem>
 #include <QWheelEvent>
 
 #include <sys/stat.h>
@@ -25,13 +26,31 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// File > Open Recent: an entry whose file is gone is drawn greyed, yet can still be chosen (which
+// takes it off the list), so it cannot simply be disabled.
+class TRecentFilesMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+    static constexpr const char* kMissing = "quilletMissing";
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (!action || !action->property(kMissing).toBool()) return;
+        const QColor grey = option->palette.color(QPalette::Disabled, QPalette::WindowText);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                option->palette.setColor(group, role, grey);
+    }
+};
+
 } // namespace
 
 void TQuillet::BuildPreferenceEntries() {
     TSettingsStore& store = TSettingsStore::Instance();
 
     // File > Open Recent, under Open.
-    MenuOpenRecent = new QMenu(QStringLiteral("Open Recent"), MenuItem1);
+    MenuOpenRecent = new TRecentFilesMenu(QStringLiteral("Open Recent"), MenuItem1);
     MenuOpenRecent->setObjectName(QStringLiteral("MenuOpenRecent"));
     QAction* recentEntry = MenuOpenRecent->menuAction();
     recentEntry->setObjectName(QStringLiteral("MenuOpenRecentEntry"));
@@ -124,13 +143,7 @@ void TQuillet::RebuildRecentMenu() {
         QAction* action = MenuOpenRecent->addAction(caption);
         action->setData(QByteArray::fromStdString(file.path));
         action->setToolTip(present ? DisplayPath(file.path) : QStringLiteral("The file no longer exists; choosing it takes it off the list."));
-        if (!present) {
-            // Greyed, yet still chosen with a click, which takes it off the list.
-            QFont font = action->font();
-            font.setItalic(true);
-            action->setFont(font);
-            action->setIcon(QIcon());
-        }
+        action->setProperty(TRecentFilesMenu::kMissing, !present);
         const std::string path = file.path;
         connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
     }

@@ -329,7 +329,7 @@ TEST_F(Preferences, RecentFilesKeepTheirLineAndAMissingOneGoesWhenChosen) {
     emit window->MenuOpenRecent->aboutToShow();
     const QList<QAction*> entries = window->MenuOpenRecent->actions();
     ASSERT_EQ(entries.size(), 2);
-    const auto missing = std::find_if(entries.begin(), entries.end(), [](QAction* e) { return e->font().italic(); });
+    const auto missing = std::find_if(entries.begin(), entries.end(), [](QAction* e) { return e->property("quilletMissing").toBool(); });
     ASSERT_NE(missing, entries.end());
     (*missing)->trigger();
     recent = TSettingsStore::Instance().RecentFiles();
