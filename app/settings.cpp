@@ -102,6 +102,7 @@ bool TSettingsStore::KeepDamagedCopy() {
 }
 
 QVariant TSettingsStore::Raw(const char* key) const {
+    if (const auto kept = unsaved_.constFind(QLatin1String(key)); kept != unsaved_.cend()) return *kept;
     if (damaged_) return {};
     return settings_->value(QLatin1String(key));
 }
@@ -109,8 +110,11 @@ QVariant TSettingsStore::Raw(const char* key) const {
 void TSettingsStore::WriteRaw(const char* key, const QVariant& value) {
     if (damaged_) {
         // Start over from an empty file, the damaged one kept beside it: what it held was not used.
-        // A file that cannot even be copied is left alone; this run's changes are then not kept.
-        if (!KeepDamagedCopy()) return;
+        // A file that cannot even be copied is left alone; this run's changes then hold until it ends.
+        if (!KeepDamagedCopy()) {
+            unsaved_.insert(QLatin1String(key), value);
+            return;
+        }
         settings_.reset();
         QFile::remove(fileName_);
         settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
@@ -187,7 +191,6 @@ TPreferences TSettingsStore::Preferences() const {
     p.rightMargin = Get(kRightMargin);
     p.rightMarginColumn = Get(kRightMarginColumn);
     p.lineNumbers = Get(kLineNumbers);
-    if (damaged_) return TPreferences{};
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -124,6 +125,8 @@ private:
 
     QString fileName_;
     std::unique_ptr<QSettings> settings_;
+    // Changes that could not be written, in force until the program ends.
+    QVariantMap unsaved_;
     mutable std::optional<std::string> problem_;
     mutable bool damaged_ = false;
     bool reported_ = false;

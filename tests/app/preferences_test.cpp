@@ -172,7 +172,9 @@ TEST_F(Preferences, AFolderInTheFilesPlaceGivesTheDefaultsAndOneMessageAndStays)
     auto window = Start(&dialogs);
     EXPECT_EQ(dialogs->errors.size(), 1u);
     EXPECT_EQ(window->SynEdit().TabWidth(), 8);
-    window->Zoom(+1); // a change the store cannot keep this time
+    const int size = window->SynEdit().Font().pixelSize;
+    window->Zoom(+1); // in force for this run, though it cannot be written
+    EXPECT_GT(window->SynEdit().Font().pixelSize, size);
     EXPECT_TRUE(QFileInfo(ConfigFile() + QStringLiteral("/inside")).isDir());
 }
 
