@@ -29,6 +29,7 @@
 #include "app/run_command.h"
 #include "app/status_bar.h"
 #include "app/window_title.h"
+#include "app/settings.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterLanguages.h"
 #include "platform/qt/eventguard.h"
@@ -185,6 +186,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     // The file's encoding and line-ending fields come last, at the status bar's right end.
     BuildFileFormat();
     PlaceOnScreen();
+    BuildPreferenceEntries(); // after the opening geometry: the kept one wins
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.
     FocusEditor();
@@ -194,6 +196,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     } catch (const std::exception& error) {
         dialogs_->ShowError(ErrorText(error));
     }
+    if (std::optional<std::string> problem = TSettingsStore::Instance().TakeLoadProblem()) dialogs_->ShowError(*problem);
 }
 
 void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
@@ -394,6 +397,8 @@ void TQuillet::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    RememberCurrentFile();
+    KeepGeometry();
     terminating_ = true;
     // The user saved or gave the changes up: nothing is left to recover.
     if (recovery_) recovery_->Discard();
@@ -427,6 +432,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
 }
 
 bool TQuillet::LoadFile(const std::string& path) {
+    RememberCurrentFile();
     // The old text's journal does not take the load; it goes once the new text is in.
     TRecovery::TPause pause(recovery_.get());
     try {
@@ -460,6 +466,7 @@ bool TQuillet::LoadFile(const std::string& path) {
     TextMatchesFile();
     newFileName_ = false;
     ShowFileFormat();
+    FileNamed(path, true);
     return true;
 }
 
@@ -483,6 +490,7 @@ bool TQuillet::SaveTo(const std::string& path) {
 
 void TQuillet::CreateNewFile() {
     if (!MayDiscard("creating a new file")) return;
+    RememberCurrentFile();
     synEdit_->SetModified(false);
     TRecovery::TPause pause(recovery_.get());
     try {
@@ -502,6 +510,7 @@ void TQuillet::CreateNewFile() {
     // that was open before with unrelated text.
     currentFileName_.clear();
     TextMatchesFile();
+    FileNamed({}, false);
 }
 
 bool TQuillet::file_save() {
@@ -536,6 +545,7 @@ bool TQuillet::file_saveas() {
     currentFileName_ = *path;
     SetHighlightLang(ExtractFileExt(*path));
     UpdateCaption();
+    FileNamed(*path, false);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/dialogs.h"
 #include "app/window_geometry.h"
+#include "app/editorconfig.h"
 #include "platform/detached_process.h"
 
 class QAction;
@@ -174,6 +175,20 @@ public:
         return *component;
     }
 
+    // Preferences, zoom, recent files, the kept geometry and .editorconfig (app/editor_prefs.cpp).
+    QMenu* MenuOpenRecent = nullptr;
+    QAction* MenuZoomIn = nullptr;
+    QAction* MenuZoomOut = nullptr;
+    QAction* MenuZoomReset = nullptr;
+    QAction* MenuPreferences = nullptr;
+    class TPreferencesWindow* PreferencesWindow = nullptr; // made when first shown
+    // One zoom step in (+1) or out (-1); 0 goes back to the chosen size.
+    void Zoom(int direction);
+    // What the .editorconfig files say about the open file; empty for an unnamed text.
+    [[nodiscard]] const TEditorConfig& FileEditorConfig() const { return editorConfig_; }
+    // Opens an entry of File > Open Recent; a missing file is taken off the list.
+    void OpenRecentFile(const std::string& path);
+
 public slots:
     void btnNewClick();
     void MenuItem12Click();
@@ -205,6 +220,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Focus given before the window was first shown is not restored when it is activated.
     void showEvent(QShowEvent* event) override;
     // A window that gets the focus looks whether its file changed meanwhile.
@@ -276,6 +292,18 @@ private:
     // Whether another main window is still open, so that closing this one ends nothing else.
     [[nodiscard]] bool OtherWindowOpen() const;
 
+    void BuildPreferenceEntries();
+    void ApplyPreferences();
+    void RebuildRecentMenu();
+    // The file now open goes first in the recent list, with the caret's line.
+    void RememberCurrentFile();
+    // After a file was loaded or named: its .editorconfig, its place in the recent list.
+    void FileNamed(const std::string& path, bool loaded);
+    void RestoreKeptGeometry();
+    void KeepGeometry();
+
+    TEditorConfig editorConfig_;
+    int wheelZoomPending_ = 0; // a touchpad's small Ctrl+wheel steps, until they make a whole one
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;

@@ -15,8 +15,20 @@ namespace {
 constexpr std::string_view kTabMark = "\xC2\xBB";   // shown in a tab's last cell
 constexpr std::string_view kSpaceMark = "\xC2\xB7"; // shown for a space
 
-bool IsOnlyBlanks(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsOnlyBlanks(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlank); }
+
+// Shown blanks and tabs: a third of the way from the background to the text, so that they are
+// seen without drawing the eye. System colours have no channels to mix; they keep a grey.
+TColor FaintColor(TColor text, TColor background) {
+    if (text < 0 || background < 0 || text > 0xFFFFFF || background > 0xFFFFFF) return clSilver;
+    TColor mixed = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int t = (text >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+        mixed |= TColor((b + (t - b) / 3) & 0xFF) << shift;
+    }
+    return mixed;
 }
 
 // Byte length of the code point starting at index of an already expanded (valid) text.
@@ -110,6 +122,7 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     fontColor_ = edit_.FontColor();
     fontStyle_ = edit_.Font().styles;
     showSpecialChars_ = edit_.Options().Contains(eoShowSpecialChars);
+    specialCharsColor_ = FaintColor(fontColor_, editorBackground_);
     hideMargin_ = edit_.Options().Contains(eoHideRightMargin);
     run_ = {};
     highlighter_ = edit_.Highlighter();
@@ -343,6 +356,22 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     const std::size_t from = std::max(tokenByte, firstVisibleByte_);
     const std::size_t to = std::min(tokenEnd, pastVisibleByte_);
     if (from >= to) return;
+    if (showSpecialChars_) {
+        // Shown blanks are painted apart from the text of their token, in their own faint colour.
+        const std::string_view shown = token.substr(from - tokenByte, to - from);
+        if (!IsOnlyBlanks(shown) && std::any_of(shown.begin(), shown.end(), IsBlank)) {
+            std::size_t i = 0;
+            while (i < shown.size()) {
+                const bool blank = IsBlank(shown[i]);
+                std::size_t j = i;
+                while (j < shown.size() && IsBlank(shown[j]) == blank) ++j;
+                SplitTokenAtMarkup(attribute, shown.substr(i, j - i), from + i);
+                i = j;
+            }
+            currentByte_ = tokenEnd;
+            return;
+        }
+    }
     const std::int64_t startCell = 1 + lineWidths_->CellsBefore(from);
     if (startCell > lastCellX_) return;
     const int startCellX = int(startCell);
@@ -393,6 +422,7 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     TSynFrameEdges frameEdges;
     TFontStyles style;
     BaseColorsFor(attribute, foreground, background, frameColor, frameStyle, frameEdges, style);
+    if (showSpecialChars_ && IsOnlyBlanks(token)) foreground = specialCharsColor_;
     baseColors_.Clear();
     baseColors_.SetForeground(foreground);
     baseColors_.SetBackground(background);

@@ -87,6 +87,7 @@ private:
     bool marginDrawn_ = false;
     bool hideMargin_ = false;
     bool showSpecialChars_ = false;
+    TColor specialCharsColor_ = clSilver; // the shown blanks' and tabs' colour
     TColor editorBackground_ = clWhite;
     TColor fontColor_ = clBlack;
     TFontStyles fontStyle_ = 0;

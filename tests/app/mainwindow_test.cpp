@@ -140,6 +140,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
         {{"MenuItem12", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
          {"MenuItem13", "-", {}},
          {"MenuItem14", "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+         {"MenuOpenRecentEntry", "Open Recent", {}},
          {"MenuItem16", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
          {"MenuItem17", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          {"MenuReopenAs", "Reopen as\u2026", {}},
@@ -165,7 +166,14 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuIndentBlock", "Indent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
          {"MenuUnindentBlock", "Unindent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
          {"MenuLineEndingsLine", "-", {}},
-         {"MenuLineEndings", "Line Endings", {}}},
+         {"MenuLineEndings", "Line Endings", {}},
+         // Zoom and the preferences.
+         {"MenuZoomSeparator", "-", {}},
+         {"MenuZoomIn", "Zoom In", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         {"MenuZoomOut", "Zoom Out", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+         {"MenuZoomReset", "Reset Zoom", QKeySequence(Qt::CTRL | Qt::Key_0)},
+         {"MenuPreferencesSeparator", "-", {}},
+         {"MenuPreferences", "Preferences\u2026", QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},
@@ -186,7 +194,8 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
             }
             EXPECT_EQ(action->text(), QString::fromUtf8(e.caption)) << e.item;
             EXPECT_EQ(action->shortcut(), e.shortcut) << e.item;
-            EXPECT_TRUE(action->isEnabled()) << e.item;
+            // Open Recent is greyed while the list is empty.
+            EXPECT_EQ(action->isEnabled(), std::string_view(e.item) != "MenuOpenRecentEntry") << e.item;
             EXPECT_TRUE(action->isVisible()) << e.item;
         }
     }

@@ -4,6 +4,7 @@
 set -euo pipefail
 
 e2e_tmp=$(mktemp -d)
+export XDG_CONFIG_HOME="$e2e_tmp/config" # never the user's settings; each scenario starts from none
 xvfb_pid=""
 app_pid=""
 e2e_cleanup() {

@@ -155,11 +155,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCellCase{"TabToNextStop", "a\tb", 8, false, "a       b", {}},
         TCellCase{"TabWidthFour", "ab\tc", 4, false, "ab  c", {}},
-        TCellCase{"SpecialChars", "\tx y", 4, true, "   \xC2\xBBx\xC2\xB7y", {}},
         TCellCase{"WideCharacterTakesTwoCells", "a\xE4\xB8\xAD" "b", 8, false, "a\xE4\xB8\xAD" "b", {8, 16, 8}},
         TCellCase{"TabAfterWideCharacter", "\xE4\xB8\xAD\tx", 4, false, "\xE4\xB8\xAD  x", {16, 8, 8, 8}},
         TCellCase{"InvalidByteShowsQuestionMark", "a\xFF" "b", 8, false, "a?b", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Shown blanks and tabs take their cells as before, in a faint colour of their own, with or
+// without a highlighter; the text between them keeps its colour.
+TEST(Paint, ShownBlanksAndTabsAreFaintInTheirCells) {
+    for (const bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted ? "highlighted" : "plain");
+        Painted p("\tx y\n");
+        TSynCppSyn cpp;
+        if (highlighted) p.edit.SetHighlighter(&cpp);
+        p.edit.SetTabWidth(4);
+        TSynEditorOptions options = p.edit.Options();
+        options.Set(eoShowSpecialChars, true);
+        p.edit.SetOptions(options);
+        p.Paint();
+        const auto texts = p.TextsInRow(0);
+        EXPECT_EQ(Placed(texts), (std::vector<std::string>{"   \xC2\xBB@" + std::to_string(CellLeft(1)),
+                                                           "x@" + std::to_string(CellLeft(5)),
+                                                           "\xC2\xB7@" + std::to_string(CellLeft(6)),
+                                                           "y@" + std::to_string(CellLeft(7))}));
+        ASSERT_EQ(texts.size(), 4u);
+        const TColor faint = texts[0].color;
+        EXPECT_EQ(texts[2].color, faint);
+        EXPECT_NE(faint, texts[1].color);
+        EXPECT_NE(faint, p.edit.Color());
+        if (!highlighted) EXPECT_EQ(texts[1].color, p.edit.FontColor());
+        p.edit.SetHighlighter(nullptr);
+    }
+}
 
 TEST(Paint, RightEdgeRunsThroughTextEmptyRowsAndBelowTheText) {
     Painted p("0123456789abcdef\nx\n");

@@ -1,0 +1,188 @@
+// The main window's preferences: Edit > Preferences, zoom, File > Open Recent, the kept geometry
+// and the open file's .editorconfig.
+#include "app/editor_unit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStyleOptionMenuItem>
+#include <QWheelEvent>
+
+#include <sys/stat.h>
+
+#include "app/editor_preferences.h"
+#include "app/preferences_window.h"
+#include "app/settings.h"
+#include "editor/SynEdit.h"
+#include "platform/qt/hostwidget.h"
+
+namespace quillet {
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// File > Open Recent: an entry whose file is gone is drawn greyed, yet can still be chosen (which
+// takes it off the list), so it cannot simply be disabled.
+class TRecentFilesMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+    static constexpr const char* kMissing = "quilletMissing";
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (!action || !action->property(kMissing).toBool()) return;
+        const QColor grey = option->palette.color(QPalette::Disabled, QPalette::WindowText);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                option->palette.setColor(group, role, grey);
+    }
+};
+
+} // namespace
+
+void TQuillet::BuildPreferenceEntries() {
+    TSettingsStore& store = TSettingsStore::Instance();
+
+    // File > Open Recent, under Open.
+    MenuOpenRecent = new TRecentFilesMenu(QStringLiteral("Open Recent"), MenuItem1);
+    MenuOpenRecent->setObjectName(QStringLiteral("MenuOpenRecent"));
+    QAction* recentEntry = MenuOpenRecent->menuAction();
+    recentEntry->setObjectName(QStringLiteral("MenuOpenRecentEntry"));
+    const QList<QAction*> fileEntries = MenuItem1->actions();
+    const qsizetype openAt = fileEntries.indexOf(MenuItem14);
+    MenuItem1->insertAction(openAt + 1 < fileEntries.size() ? fileEntries[openAt + 1] : nullptr, recentEntry);
+    // Whether a file still exists is looked at each time the list opens.
+    connect(MenuOpenRecent, &QMenu::aboutToShow, this, &TQuillet::RebuildRecentMenu);
+    RebuildRecentMenu();
+
+    // Edit > zoom entries and Preferences, at the end. The control binds none of these chords;
+    // Ctrl+0 is also its "go to bookmark 0", which the window's zoom reset takes over here.
+    QAction* line = MenuItem2->addSeparator();
+    line->setObjectName(QStringLiteral("MenuZoomSeparator"));
+    MenuZoomIn = MenuItem2->addAction(QStringLiteral("Zoom In"));
+    MenuZoomIn->setObjectName(QStringLiteral("MenuZoomIn"));
+    // Ctrl++ also matches Shift with the "=" key and the keypad's "+"; a second sequence for the
+    // same chord would make the shortcut ambiguous, and an ambiguous one does nothing.
+    MenuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    MenuZoomOut = MenuItem2->addAction(QStringLiteral("Zoom Out"));
+    MenuZoomOut->setObjectName(QStringLiteral("MenuZoomOut"));
+    MenuZoomOut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    MenuZoomReset = MenuItem2->addAction(QStringLiteral("Reset Zoom"));
+    MenuZoomReset->setObjectName(QStringLiteral("MenuZoomReset"));
+    MenuZoomReset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(MenuZoomIn, &QAction::triggered, this, [this] { Zoom(+1); });
+    connect(MenuZoomOut, &QAction::triggered, this, [this] { Zoom(-1); });
+    connect(MenuZoomReset, &QAction::triggered, this, [this] { Zoom(0); });
+    line = MenuItem2->addSeparator();
+    line->setObjectName(QStringLiteral("MenuPreferencesSeparator"));
+    MenuPreferences = MenuItem2->addAction(QStringLiteral("Preferences\u2026"));
+    MenuPreferences->setObjectName(QStringLiteral("MenuPreferences"));
+    MenuPreferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(MenuPreferences, &QAction::triggered, this, [this] {
+        if (!PreferencesWindow) PreferencesWindow = new TPreferencesWindow(TSettingsStore::Instance(), this);
+        PreferencesWindow->ShowInFront();
+    });
+
+    // Ctrl+wheel zooms; the scroll area hands wheel events of its viewport to itself.
+    Editor->viewport()->installEventFilter(this);
+
+    connect(&store, &TSettingsStore::PreferencesChanged, this, &TQuillet::ApplyPreferences);
+    connect(&store, &TSettingsStore::RecentFilesChanged, this, &TQuillet::RebuildRecentMenu);
+    ApplyPreferences();
+    RestoreKeptGeometry();
+}
+
+void TQuillet::ApplyPreferences() {
+    ApplyEditorPreferences(*synEdit_, TSettingsStore::Instance().Preferences(),
+                           editorConfig_.Empty() ? nullptr : &editorConfig_);
+}
+
+void TQuillet::Zoom(int direction) {
+    TSettingsStore& store = TSettingsStore::Instance();
+    TPreferences p = store.Preferences();
+    p.zoom = direction == 0 ? 0 : SteppedZoom(p, direction);
+    store.SetPreferences(p);
+}
+
+bool TQuillet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && Editor && watched == Editor->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            wheelZoomPending_ += wheel->angleDelta().y();
+            for (; wheelZoomPending_ >= 120; wheelZoomPending_ -= 120) Zoom(+1);
+            for (; wheelZoomPending_ <= -120; wheelZoomPending_ += 120) Zoom(-1);
+            wheel->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TQuillet::RebuildRecentMenu() {
+    if (!MenuOpenRecent) return;
+    MenuOpenRecent->clear();
+    const std::vector<TRecentFile> files = TSettingsStore::Instance().RecentFiles();
+    for (const TRecentFile& file : files) {
+        const bool present = FileExists(file.path);
+        QString caption = DisplayPath(file.path) + QStringLiteral("  (line %1)").arg(file.line);
+        if (!present) caption += QStringLiteral(" \u2014 missing");
+        QAction* action = MenuOpenRecent->addAction(caption);
+        action->setData(QByteArray::fromStdString(file.path));
+        action->setToolTip(present ? DisplayPath(file.path) : QStringLiteral("The file no longer exists; choosing it takes it off the list."));
+        action->setProperty(TRecentFilesMenu::kMissing, !present);
+        const std::string path = file.path;
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+    }
+    MenuOpenRecent->setEnabled(!files.empty());
+    MenuOpenRecent->menuAction()->setEnabled(!files.empty());
+}
+
+void TQuillet::OpenRecentFile(const std::string& path) {
+    TSettingsStore& store = TSettingsStore::Instance();
+    if (!FileExists(path)) {
+        store.RemoveRecentFile(path);
+        return;
+    }
+    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work.")) return;
+    int line = 1;
+    for (const TRecentFile& file : store.RecentFiles())
+        if (file.path == path) line = file.line;
+    if (!LoadFile(path)) return;
+    synEdit_->SetModified(false);
+    synEdit_->SetCaretXY({1, std::clamp(line, 1, std::max(synEdit_->LineCount(), 1))});
+    synEdit_->ScrollCaretIntoView();
+    FocusEditor();
+}
+
+void TQuillet::RememberCurrentFile() {
+    if (currentFileName_.empty() || !FileExists(currentFileName_)) return;
+    TSettingsStore::Instance().AddRecentFile({currentFileName_, std::max(synEdit_->CaretY(), 1)});
+}
+
+void TQuillet::FileNamed(const std::string& path, bool loaded) {
+    // End of line, charset, trimming and the final newline are the file's own business once the
+    // text knows them; until then indent and tab width are what the configuration sets here.
+    editorConfig_ = path.empty() ? TEditorConfig{} : ReadEditorConfig(path);
+    ApplyPreferences();
+    if (!path.empty() && loaded) {
+        int line = 1;
+        for (const TRecentFile& file : TSettingsStore::Instance().RecentFiles())
+            if (file.path == path) line = file.line;
+        TSettingsStore::Instance().AddRecentFile({path, line});
+    }
+}
+
+void TQuillet::RestoreKeptGeometry() {
+    const QByteArray geometry = TSettingsStore::Instance().WindowGeometry();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+}
+
+void TQuillet::KeepGeometry() { TSettingsStore::Instance().SetWindowGeometry(saveGeometry()); }
+
+} // namespace quillet

@@ -1,0 +1,379 @@
+// Preferences kept between starts, damaged settings files, zoom, Tab on a selection, .editorconfig.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <fstream>
+
+#include <unistd.h>
+
+#include "app/editor_preferences.h"
+#include "app/editor_settings.h"
+#include "app/editor_unit.h"
+#include "app/editorconfig.h"
+#include "app/preferences_window.h"
+#include "app/settings.h"
+#include "editor/SynEdit.h"
+#include "editor/SynEditKeyCmds.h"
+#include "platform/qt/hostwidget.h"
+#include "tests/support/qt_test_app.h"
+
+namespace quillet {
+namespace {
+
+struct TCountingDialogs final : TQuilletDialogs {
+    std::vector<std::string> errors;
+    bool Confirm(const std::string&) override { return true; }
+    std::optional<std::string> OpenFileName() override { return std::nullopt; }
+    std::optional<std::string> SaveFileName() override { return std::nullopt; }
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+};
+
+// Each test starts the program afresh over its own empty configuration folder.
+class Preferences : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        saved_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        TSettingsStore::Reopen();
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", saved_);
+        TSettingsStore::Reopen();
+    }
+    // A new start of the program: the settings file is read again and a main window made.
+    std::unique_ptr<TQuillet> Start(TCountingDialogs** dialogs = nullptr, std::vector<std::string> args = {}) {
+        TSettingsStore::Reopen();
+        auto d = std::make_unique<TCountingDialogs>();
+        if (dialogs) *dialogs = d.get();
+        return std::make_unique<TQuillet>(std::move(args), nullptr, std::move(d));
+    }
+    QString ConfigFile() const { return config_.path() + QStringLiteral("/quillet/quillet.conf"); }
+    void WriteConfig(const QByteArray& bytes) {
+        QDir().mkpath(config_.path() + QStringLiteral("/quillet"));
+        QFile file(ConfigFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir config_;
+    QByteArray saved_;
+};
+
+TEST_F(Preferences, NothingChangedGivesTodaysEditorAndWritesNothing) {
+    auto window = Start();
+    const TSynEdit& edit = window->SynEdit();
+    EXPECT_EQ(edit.Font(), editor_form::kFont);
+    EXPECT_EQ(edit.TabWidth(), 8);
+    EXPECT_EQ(edit.RightEdge(), 80);
+    // Tab on a multi-line selection indents it: the one option that differs from the control's own.
+    EXPECT_EQ(edit.Options(), kDefaultEditorOptions + TSynEditorOptions{eoTabIndent});
+    EXPECT_EQ(window->SynEdit().LineHighlightColor().Background(), clNone);
+    EXPECT_TRUE(window->SynEdit().Gutter().PartOf<TSynGutterLineNumber>()->Visible());
+    window.reset();
+    EXPECT_FALSE(QFile::exists(ConfigFile())) << "only a change is written";
+}
+
+TEST_F(Preferences, ASetPreferenceIsThereAtTheNextStart) {
+    auto first = Start();
+    TPreferences p = TSettingsStore::Instance().Preferences();
+    p.tabWidth = 4;
+    p.fontSize = 17;
+    p.insertSpaces = false;
+    p.smartHome = true;
+    p.showWhitespace = true;
+    p.highlightCurrentLine = true;
+    p.rightMargin = false;
+    p.lineNumbers = false;
+    TSettingsStore::Instance().SetPreferences(p);
+    // Applied at once to the open window.
+    EXPECT_EQ(first->SynEdit().TabWidth(), 4);
+    EXPECT_EQ(first->SynEdit().Font().pixelSize, 17);
+    first.reset();
+    ASSERT_TRUE(QFile::exists(ConfigFile()));
+
+    auto second = Start();
+    TSynEdit& edit = second->SynEdit();
+    EXPECT_EQ(TSettingsStore::Instance().Preferences(), p);
+    EXPECT_EQ(edit.TabWidth(), 4);
+    EXPECT_EQ(edit.Font().pixelSize, 17);
+    EXPECT_FALSE(edit.Options().Contains(eoTabsToSpaces));
+    EXPECT_TRUE(edit.Options().Contains(eoEnhanceHomeKey));
+    EXPECT_TRUE(edit.Options().Contains(eoShowSpecialChars));
+    EXPECT_TRUE(edit.Options().Contains(eoHideRightMargin));
+    EXPECT_NE(edit.LineHighlightColor().Background(), clNone);
+    EXPECT_FALSE(edit.Gutter().PartOf<TSynGutterLineNumber>()->Visible());
+}
+
+TEST_F(Preferences, TheWindowStoresAndAppliesEachChangeAtOnce) {
+    auto window = Start();
+    window->MenuPreferences->trigger();
+    TPreferencesWindow* prefs = window->PreferencesWindow;
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isVisible());
+    EXPECT_NE(prefs->ColourSchemeRow(), nullptr);
+    prefs->TabWidth->setValue(3);
+    EXPECT_EQ(window->SynEdit().TabWidth(), 3);
+    prefs->TabIndent->setChecked(false);
+    EXPECT_FALSE(window->SynEdit().Options().Contains(eoTabIndent));
+    prefs->RightMarginColumn->setValue(100);
+    EXPECT_EQ(window->SynEdit().RightEdge(), 100);
+    window.reset();
+    auto again = Start();
+    EXPECT_EQ(again->SynEdit().TabWidth(), 3);
+    EXPECT_FALSE(again->SynEdit().Options().Contains(eoTabIndent));
+    EXPECT_EQ(again->SynEdit().RightEdge(), 100);
+}
+
+TEST_F(Preferences, ADamagedFileGivesTheDefaultsAndOneMessage) {
+    const QByteArray damaged[] = {
+        QByteArray("[editor]\ntabWidth=abc\nfontSize=13\n"),
+        QByteArray("[editor]\ntabWidth=4000\n"),
+        QByteArray("[editor]\nshowWhitespace=perhaps\ntabWidth=4\n"),
+        QByteArray("\x00\xff\xfe[[[=\n\"\n", 10),
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        WriteConfig(bytes);
+        TCountingDialogs* dialogs = nullptr;
+        auto window = Start(&dialogs);
+        EXPECT_EQ(dialogs->errors.size(), 1u);
+        EXPECT_EQ(window->SynEdit().TabWidth(), 8);
+        EXPECT_FALSE(window->SynEdit().Options().Contains(eoShowSpecialChars));
+        // A second window of the same run does not repeat the message.
+        auto d2 = std::make_unique<TCountingDialogs>();
+        TCountingDialogs* second = d2.get();
+        TQuillet other(std::vector<std::string>{}, nullptr, std::move(d2));
+        EXPECT_TRUE(second->errors.empty());
+        // What the user had is kept aside before a change is written over it.
+        TSettingsStore::Instance().Set(settings_keys::kTabWidth, 5);
+        QFile copy(ConfigFile() + QStringLiteral(".damaged"));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes);
+        copy.close();
+        QFile::remove(copy.fileName());
+        EXPECT_EQ(TSettingsStore::Instance().Get(settings_keys::kTabWidth), 5);
+    }
+}
+
+// A folder where the file belongs cannot be read as one, and is never removed to make room.
+TEST_F(Preferences, AFolderInTheFilesPlaceGivesTheDefaultsAndOneMessageAndStays) {
+    QDir().mkpath(ConfigFile() + QStringLiteral("/inside"));
+    TCountingDialogs* dialogs = nullptr;
+    auto window = Start(&dialogs);
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(window->SynEdit().TabWidth(), 8);
+    const int size = window->SynEdit().Font().pixelSize;
+    window->Zoom(+1); // in force for this run, though it cannot be written
+    EXPECT_GT(window->SynEdit().Font().pixelSize, size);
+    EXPECT_TRUE(QFileInfo(ConfigFile() + QStringLiteral("/inside")).isDir());
+}
+
+TEST_F(Preferences, AnUnreadableFileGivesTheDefaultsAndOneMessage) {
+    if (::geteuid() == 0) GTEST_SKIP() << "every file is readable for root";
+    WriteConfig("[editor]\ntabWidth=4\n");
+    QFile::setPermissions(ConfigFile(), QFileDevice::WriteOwner);
+    TCountingDialogs* dialogs = nullptr;
+    auto window = Start(&dialogs);
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(window->SynEdit().TabWidth(), 8);
+}
+
+// Shown and active, so that the window's shortcuts reach their entries.
+void ShowActive(TQuillet& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Editor->setFocus();
+}
+
+TEST_F(Preferences, ZoomStepsAndResetsFromTheKeyboardAndNeverTypes) {
+    auto window = Start();
+    ShowActive(*window);
+    TSynEdit& edit = window->SynEdit();
+    edit.SetText("one\ntwo\n");
+    edit.SetModified(false);
+    const int height = edit.LineHeight(), width = edit.CharWidth(), gutter = edit.Gutter().Width();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window->Editor, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_GT(edit.LineHeight(), height);
+    EXPECT_GT(edit.CharWidth(), width);
+    EXPECT_GT(edit.Gutter().Width(), gutter) << "the gutter follows the font";
+    EXPECT_EQ(TSettingsStore::Instance().Preferences().zoom, 3);
+    QTest::keyClick(window->Editor, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(TSettingsStore::Instance().Preferences().zoom, 2);
+    QTest::keyClick(window->Editor, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(edit.LineHeight(), height);
+    EXPECT_EQ(edit.CharWidth(), width);
+    EXPECT_EQ(edit.Font(), editor_form::kFont);
+    EXPECT_EQ(edit.Text(), "one\ntwo\n");
+    EXPECT_FALSE(edit.Modified());
+}
+
+TEST_F(Preferences, CtrlWheelZoomsAndTheZoomIsKept) {
+    auto window = Start();
+    ShowActive(*window);
+    TSynEdit& edit = window->SynEdit();
+    const int height = edit.LineHeight();
+    const int top = edit.ViewTopLine();
+    QWidget* viewport = window->Editor->viewport();
+    QWheelEvent up(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &up);
+    EXPECT_GT(edit.LineHeight(), height);
+    EXPECT_EQ(edit.ViewTopLine(), top) << "a zoom is no scroll";
+    window.reset();
+    auto again = Start();
+    EXPECT_GT(again->SynEdit().LineHeight(), height);
+}
+
+TEST_F(Preferences, ZoomKeepsTheCaretsLineInPlace) {
+    auto window = Start();
+    window->resize(700, 500);
+    ShowActive(*window);
+    TSynEdit& edit = window->SynEdit();
+    std::string text;
+    for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\n";
+    edit.SetText(text);
+    edit.SetViewTopLine(100);
+    edit.SetCaretXY({1, 105});
+    const int rowsAbove = edit.CaretY() - edit.ViewTopLine();
+    window->Zoom(+1);
+    window->Zoom(+1);
+    EXPECT_EQ(edit.CaretY() - edit.ViewTopLine(), rowsAbove);
+    window->Zoom(0);
+    EXPECT_EQ(edit.CaretY() - edit.ViewTopLine(), rowsAbove);
+}
+
+TEST_F(Preferences, TabIndentsAThreeLineSelectionAndShiftTabRemovesItOneUndoEach) {
+    auto window = Start();
+    TSynEdit& edit = window->SynEdit();
+    const std::string original = "alpha\nbeta\ngamma\nrest\n";
+    edit.SetText(original);
+    edit.SetBlockBegin({1, 1});
+    edit.SetBlockEnd({6, 3});
+    const std::string unit(std::size_t(edit.BlockIndent()), ' ');
+    const std::string indented = unit + "alpha\n" + unit + "beta\n" + unit + "gamma\nrest\n";
+    edit.ExecuteCommand(ecTab);
+    EXPECT_EQ(edit.Text(), indented);
+    edit.ExecuteCommand(ecShiftTab);
+    EXPECT_EQ(edit.Text(), original);
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), indented) << "Shift+Tab is one undo step";
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), original) << "Tab is one undo step";
+}
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+TEST_F(Preferences, EditorConfigAppliesBelowItsFolderOnly) {
+    QTemporaryDir project, outside;
+    ASSERT_TRUE(project.isValid() && outside.isValid());
+    WriteFile(project.filePath(QStringLiteral(".editorconfig")), "root = true\n[*]\nindent_style = tab\ntab_width = 4\n");
+    QDir(project.path()).mkpath(QStringLiteral("src"));
+    const QString inside = project.filePath(QStringLiteral("src/main.c"));
+    const QString other = outside.filePath(QStringLiteral("main.c"));
+    WriteFile(inside, "int x;\n");
+    WriteFile(other, "int y;\n");
+
+    const TEditorConfig config = ReadEditorConfig(inside.toStdString());
+    EXPECT_EQ(config.indentWithTabs, true);
+    EXPECT_EQ(config.tabWidth, 4);
+    EXPECT_TRUE(ReadEditorConfig(other.toStdString()).Empty());
+
+    auto window = Start(nullptr, {inside.toStdString()});
+    EXPECT_EQ(window->SynEdit().TabWidth(), 4);
+    EXPECT_FALSE(window->SynEdit().Options().Contains(eoTabsToSpaces));
+    EXPECT_EQ(window->FileEditorConfig().tabWidth, 4);
+    // The next file, outside the project, has the preferences again.
+    auto second = Start(nullptr, {other.toStdString()});
+    EXPECT_EQ(second->SynEdit().TabWidth(), 8);
+    EXPECT_TRUE(second->SynEdit().Options().Contains(eoTabsToSpaces));
+    // A preference change keeps the file's own settings over it.
+    TPreferences p = TSettingsStore::Instance().Preferences();
+    p.tabWidth = 2;
+    TSettingsStore::Instance().SetPreferences(p);
+    EXPECT_EQ(window->SynEdit().TabWidth(), 4);
+    EXPECT_EQ(second->SynEdit().TabWidth(), 2);
+}
+
+TEST_F(Preferences, ABrokenEditorConfigIsReportedAndIgnored) {
+    QTemporaryDir project;
+    WriteFile(project.filePath(QStringLiteral(".editorconfig")), "root = true\n[*\nindent_style = tab\n");
+    const QString file = project.filePath(QStringLiteral("a.txt"));
+    WriteFile(file, "x\n");
+    const TEditorConfig config = ReadEditorConfig(file.toStdString());
+    EXPECT_TRUE(config.Empty());
+    EXPECT_FALSE(config.error.empty());
+}
+
+TEST_F(Preferences, RecentFilesKeepTheirLineAndAMissingOneGoesWhenChosen) {
+    QTemporaryDir files;
+    const QString a = files.filePath(QStringLiteral("a.txt")), b = files.filePath(QStringLiteral("b.txt"));
+    std::string many;
+    for (int i = 1; i <= 50; ++i) many += "row\n";
+    WriteFile(a, many);
+    WriteFile(b, "b\n");
+    {
+        auto window = Start(nullptr, {a.toStdString()});
+        window->SynEdit().SetCaretXY({1, 30});
+        window->close();
+    }
+    std::vector<TRecentFile> recent = TSettingsStore::Instance().RecentFiles();
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0], (TRecentFile{a.toStdString(), 30}));
+
+    auto window = Start(nullptr, {b.toStdString()});
+    ASSERT_EQ(TSettingsStore::Instance().RecentFiles().size(), 2u);
+    EXPECT_EQ(TSettingsStore::Instance().RecentFiles()[0].path, b.toStdString());
+    window->OpenRecentFile(a.toStdString());
+    EXPECT_EQ(window->CurrentFileName(), a.toStdString());
+    EXPECT_EQ(window->SynEdit().CaretY(), 30);
+
+    QFile::remove(b);
+    emit window->MenuOpenRecent->aboutToShow();
+    const QList<QAction*> entries = window->MenuOpenRecent->actions();
+    ASSERT_EQ(entries.size(), 2);
+    const auto missing = std::find_if(entries.begin(), entries.end(), [](QAction* e) { return e->property("quilletMissing").toBool(); });
+    ASSERT_NE(missing, entries.end());
+    (*missing)->trigger();
+    recent = TSettingsStore::Instance().RecentFiles();
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0].path, a.toStdString());
+    EXPECT_EQ(window->CurrentFileName(), a.toStdString()) << "choosing a missing file opens nothing";
+}
+
+TEST_F(Preferences, TheRecentListHoldsTenFiles) {
+    TSettingsStore& store = TSettingsStore::Instance();
+    for (int i = 0; i < 15; ++i) store.AddRecentFile({"/tmp/file" + std::to_string(i), i + 1});
+    store.AddRecentFile({"/tmp/file12", 7});
+    TSettingsStore::Reopen();
+    const std::vector<TRecentFile> recent = TSettingsStore::Instance().RecentFiles();
+    ASSERT_EQ(recent.size(), 10u);
+    EXPECT_EQ(recent[0], (TRecentFile{"/tmp/file12", 7}));
+    EXPECT_EQ(recent[1].path, "/tmp/file14");
+}
+
+TEST_F(Preferences, TheLastClosedWindowsGeometryIsKept) {
+    {
+        auto window = Start();
+        window->setGeometry(100, 120, 640, 400);
+        window->show();
+        window->close();
+    }
+    auto window = Start();
+    EXPECT_EQ(window->size(), QSize(640, 400));
+}
+
+} // namespace
+} // namespace quillet
