@@ -17,6 +17,7 @@
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
+#include "highlight/SynHighlighterJScript.h"
 
 namespace quillet {
 namespace {
@@ -29,6 +30,10 @@ std::unique_ptr<TSynCustomHighlighter> MakeIxo() {
     auto any = std::make_unique<TSynAnySyn>();
     ApplyIxoConfiguration(*any);
     return any;
+}
+
+std::unique_ptr<TSynCustomHighlighter> MakeTypeScript() {
+    return std::make_unique<TSynJScriptSyn>(true);
 }
 
 // Append new rows at the end: fuzz corpora pick languages by index.
@@ -49,6 +54,8 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"xml", &Make<TSynXMLSyn>},
     {"html", &Make<TSynHTMLSyn>},
     {"ixo", &MakeIxo},
+    {"js", &Make<TSynJScriptSyn>},
+    {"ts", &MakeTypeScript},
 };
 
 } // namespace
