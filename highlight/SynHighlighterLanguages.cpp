@@ -18,6 +18,7 @@
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
 #include "highlight/SynHighlighterJScript.h"
+#include "highlight/SynHighlighterJSON.h"
 
 namespace quillet {
 namespace {
@@ -56,6 +57,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"ixo", &MakeIxo},
     {"js", &Make<TSynJScriptSyn>},
     {"ts", &MakeTypeScript},
+    {"json", &Make<TSynJSONSyn>},
 };
 
 } // namespace
