@@ -19,6 +19,7 @@
 #include "highlight/SynHighlighterAny.h"
 #include "highlight/SynHighlighterJScript.h"
 #include "highlight/SynHighlighterJSON.h"
+#include "highlight/SynHighlighterMarkdown.h"
 
 namespace quillet {
 namespace {
@@ -58,6 +59,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"js", &Make<TSynJScriptSyn>},
     {"ts", &MakeTypeScript},
     {"json", &Make<TSynJSONSyn>},
+    {"md", &Make<TSynMarkdownSyn>},
 };
 
 } // namespace
