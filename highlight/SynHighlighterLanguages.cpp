@@ -20,6 +20,7 @@
 #include "highlight/SynHighlighterJScript.h"
 #include "highlight/SynHighlighterJSON.h"
 #include "highlight/SynHighlighterMarkdown.h"
+#include "highlight/SynHighlighterYAML.h"
 
 namespace quillet {
 namespace {
@@ -60,6 +61,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"ts", &MakeTypeScript},
     {"json", &Make<TSynJSONSyn>},
     {"md", &Make<TSynMarkdownSyn>},
+    {"yaml", &Make<TSynYAMLSyn>},
 };
 
 } // namespace
