@@ -21,6 +21,7 @@
 #include "highlight/SynHighlighterJSON.h"
 #include "highlight/SynHighlighterMarkdown.h"
 #include "highlight/SynHighlighterYAML.h"
+#include "highlight/SynHighlighterTOML.h"
 
 namespace quillet {
 namespace {
@@ -62,6 +63,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"json", &Make<TSynJSONSyn>},
     {"md", &Make<TSynMarkdownSyn>},
     {"yaml", &Make<TSynYAMLSyn>},
+    {"toml", &Make<TSynTOMLSyn>},
 };
 
 } // namespace
