@@ -27,6 +27,10 @@ constexpr bool IsText(unsigned char c) { return !IsSpecial(c); }
 
 constexpr std::uint32_t kFenceLengthMask = 0xFFu << TSynMarkdownSyn::kFenceLengthShift;
 
+// How far an inline span's closer is looked for: spans are short, and a bound keeps a long line
+// of unmatched openers from costing the square of its length.
+constexpr int kInlineReach = 1024;
+
 } // namespace
 
 TSynMarkdownSyn::TSynMarkdownSyn()
@@ -305,7 +309,8 @@ bool TSynMarkdownSyn::TryReferenceDefinition() {
 
 int TSynMarkdownSyn::MatchBracket(int open, char opener, char closer) const {
     int depth = 0;
-    for (int i = open; !AtStop(i); ++i) {
+    const int limit = open + kInlineReach;
+    for (int i = open; !AtStop(i) && i < limit; ++i) {
         const char ch = line_[i];
         if (ch == '\\') {
             ++i;
@@ -354,7 +359,8 @@ bool TSynMarkdownSyn::TryCodeSpan() {
     while (i < lineLength_ && line_[i] == '`')
         ++i;
     const int length = i - run_;
-    while (!AtStop(i)) {
+    const int limit = i + kInlineReach;
+    while (!AtStop(i) && i < limit) {
         if (line_[i] != '`') {
             ++i;
             continue;
@@ -382,7 +388,8 @@ bool TSynMarkdownSyn::TryEmphasis() {
     if (c == '_' && run_ > 0 && IsAlnum(At(run_ - 1))) return false;
     for (int k = std::min(runLength, 2); k >= 1; --k) {
         int p = run_ + k;
-        while (!AtStop(p)) {
+        const int limit = p + kInlineReach;
+        while (!AtStop(p) && p < limit) {
             if (line_[p] != c) {
                 ++p;
                 continue;

@@ -209,8 +209,10 @@ int TSynTOMLSyn::QuotedEnd(int index) const {
 
 int TSynTOMLSyn::KeyEnd(int index) const {
     int i = index;
+    // Keys are short; the bound keeps a long line of dotted words from costing the square of it.
+    const int limit = index + 1024;
     for (;;) {
-        if (AtStop(i)) return -1;
+        if (AtStop(i) || i > limit) return -1;
         if (At(i) == '"' || At(i) == '\'') {
             i = QuotedEnd(i);
             if (i < 0) return -1;

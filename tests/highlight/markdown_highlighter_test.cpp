@@ -135,6 +135,22 @@ TEST(MarkdownHighlighter, InlineRules) {
     });
 }
 
+// A closer is looked for within a bounded reach, so a long line of openers stays linear.
+TEST(MarkdownHighlighter, SpansCloseWithinReach) {
+    const std::string near = "*" + std::string(1000, 'a') + "*";
+    const std::string far = "*" + std::string(3000, 'a') + "*";
+    CheckSnippets({
+        {"a near closer", {near}, {{Md::tkEmphasis, near}}},
+        {"a closer out of reach", {far},
+         {{Md::tkText, "*"}, {Md::tkText, std::string(3000, 'a')}, {Md::tkText, "*"}}},
+    });
+    Md hl;
+    std::string openers;
+    for (int i = 0; i < 20000; ++i)
+        openers += "[a `b *c ";
+    EXPECT_FALSE(testing::ClearedLineTokens(hl, openers).empty());
+}
+
 std::string LevelsOf(const std::string& text) {
     TSynEditStringList lines;
     lines.SetText(text);

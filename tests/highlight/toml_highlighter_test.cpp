@@ -97,6 +97,22 @@ TEST(TomlHighlighter, LinesAndStates) {
     testing::CheckLineCases(hl, cases);
 }
 
+// Keys are looked for within a bounded reach, so a long line of dotted words stays linear.
+TEST(TomlHighlighter, KeysWithinReach) {
+    Toml hl;
+    std::string dotted;
+    for (int i = 0; i < 100; ++i)
+        dotted += "a . ";
+    dotted += "b = 1";
+    EXPECT_EQ(testing::ClearedLineTokens(hl, dotted).front(),
+              (TToken{Toml::tkKey, dotted.substr(0, dotted.size() - 4)}));
+    std::string tooLong;
+    for (int i = 0; i < 1000; ++i)
+        tooLong += "a . ";
+    tooLong += "b = 1";
+    EXPECT_EQ(testing::ClearedLineTokens(hl, tooLong).front(), (TToken{Toml::tkIdentifier, "a"}));
+}
+
 TEST(TomlHighlighter, NumbersAndDates) {
     for (const char* n : {"0", "+99", "-17", "1_000", "0xDEAD_beef", "0o755", "0b1101", "3.14",
                           "-0.01", "5e+22", "1E6", "6.626e-34", "inf", "-inf", "+nan"})
