@@ -18,6 +18,11 @@
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
+#include "highlight/SynHighlighterJScript.h"
+#include "highlight/SynHighlighterJSON.h"
+#include "highlight/SynHighlighterMarkdown.h"
+#include "highlight/SynHighlighterYAML.h"
+#include "highlight/SynHighlighterTOML.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +39,14 @@ std::unique_ptr<TSynCustomHighlighter> MakeIxo() {
     ApplyIxoConfiguration(*any);
     return any;
 }
+
+std::unique_ptr<TSynCustomHighlighter> MakeTypeScript() {
+    return std::make_unique<TSynJScriptSyn>(true);
+}
+
+// Languages the window's stored form does not list: their components only start disabled, as
+// every component does.
+void StoredDisabled(TSynCustomHighlighter& highlighter) { highlighter.SetEnabled(false); }
 
 // The row's highlighter type is checked: a row whose settings do not fit its factory throws at
 // start-up instead of writing into the wrong object.
@@ -175,6 +188,12 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"xml", &Make<TSynXMLSyn>, "XML", 5, {".xml"}, ".xml", &Stored<TSynXMLSyn, &StoreXml>},
     {"html", &Make<TSynHTMLSyn>, "HTML", 4, {".html"}, ".html", &Stored<TSynHTMLSyn, &StoreHtml>},
     {"ixo", &MakeIxo, "Ixo", 16, {".ixo"}, ".ixo", &Stored<TSynAnySyn, &StoreIxo>},
+    {"js", &Make<TSynJScriptSyn>, "JavaScript", 17, {".js", ".mjs", ".cjs", ".jsx"}, ".js", &StoredDisabled},
+    {"ts", &MakeTypeScript, "TypeScript", 18, {".ts", ".tsx", ".mts", ".cts"}, ".ts", &StoredDisabled},
+    {"json", &Make<TSynJSONSyn>, "JSON", 19, {".json", ".jsonc", ".geojson", ".webmanifest"}, ".json", &StoredDisabled},
+    {"md", &Make<TSynMarkdownSyn>, "Markdown", 20, {".md", ".markdown", ".mdown", ".mkd", ".mkdn"}, ".md", &StoredDisabled},
+    {"yaml", &Make<TSynYAMLSyn>, "YAML", 21, {".yaml", ".yml"}, ".yaml", &StoredDisabled},
+    {"toml", &Make<TSynTOMLSyn>, "TOML", 22, {".toml"}, ".toml", &StoredDisabled},
 };
 
 } // namespace
