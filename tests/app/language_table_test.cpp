@@ -21,7 +21,8 @@
 namespace quillet {
 namespace {
 
-// The window's extension table, top to bottom: the first row holding an extension wins.
+// The window's extension table, top to bottom: the first row holding an extension wins. The first
+// sixteen rows are the table the window always had, unchanged; the languages added since follow.
 struct TTableRow {
     std::vector<std::string> extensions;
     const char* language;
@@ -43,6 +44,12 @@ const std::vector<TTableRow> kExtensionTable = {
     {{".tex"}, "tex"},
     {{".sh"}, "sh"},
     {{".ixo"}, "ixo"},
+    {{".js", ".mjs", ".cjs", ".jsx"}, "js"},
+    {{".ts", ".tsx", ".mts", ".cts"}, "ts"},
+    {{".json", ".jsonc", ".geojson", ".webmanifest"}, "json"},
+    {{".md", ".markdown", ".mdown", ".mkd", ".mkdn"}, "md"},
+    {{".yaml", ".yml"}, "yaml"},
+    {{".toml"}, "toml"},
 };
 
 // The language menu as the user sees it: the title, a tab, the extension choosing it writes.
@@ -52,7 +59,9 @@ const std::vector<QString> kLanguageMenu = {
     QStringLiteral("SQL\t.sql"),     QStringLiteral("Batch file\t.bat"), QStringLiteral("Pascal\t.pas"),
     QStringLiteral("INI file\t.ini"), QStringLiteral("Java\t.java"),    QStringLiteral("Perl\t.pl"),
     QStringLiteral("PHP\t.php"),     QStringLiteral("TeX\t.tex"),       QStringLiteral("Shell script\t.sh"),
-    QStringLiteral("Ixo\t.ixo"),
+    QStringLiteral("Ixo\t.ixo"),    QStringLiteral("JavaScript\t.js"), QStringLiteral("TypeScript\t.ts"),
+    QStringLiteral("JSON\t.json"),  QStringLiteral("Markdown\t.md"),   QStringLiteral("YAML\t.yaml"),
+    QStringLiteral("TOML\t.toml"),
 };
 
 // Attaches a component other than `other`'s, so that selecting `other` is seen to change something.

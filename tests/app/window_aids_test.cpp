@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "app/editor_unit.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "app/shortcuts_window.h"
 #include "app/status_bar.h"
 #include "app/window_geometry.h"
@@ -233,7 +234,7 @@ TEST_F(WindowAids, StatusBarFollowsCaretSelectionModeAndLanguage) {
     for (QAction* a : s.LanguageMenu->actions())
         if (a->text().startsWith(QStringLiteral("Python\t"))) python = a;
     ASSERT_NE(python, nullptr);
-    EXPECT_EQ(s.LanguageMenu->actions().size(), 16);
+    EXPECT_EQ(std::size_t(s.LanguageMenu->actions().size()), AllLanguages().size());
     python->trigger();
     EXPECT_EQ(w.window->editExt->text(), QStringLiteral(".py"));
     EXPECT_EQ(w.Edit().Highlighter(), w.window->LanguageHighlighter("python"));
