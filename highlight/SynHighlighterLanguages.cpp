@@ -17,6 +17,7 @@
 #include "highlight/SynHighlighterXML.h"
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
+#include "highlight/SynHighlighterRust.h"
 
 namespace quillet {
 namespace {
@@ -49,6 +50,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"xml", &Make<TSynXMLSyn>},
     {"html", &Make<TSynHTMLSyn>},
     {"ixo", &MakeIxo},
+    {"rs", &Make<TSynRustSyn>},
 };
 
 } // namespace
