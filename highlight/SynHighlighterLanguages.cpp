@@ -18,6 +18,7 @@
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterAny.h"
 #include "highlight/SynHighlighterRust.h"
+#include "highlight/SynHighlighterGo.h"
 
 namespace quillet {
 namespace {
@@ -51,6 +52,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"html", &Make<TSynHTMLSyn>},
     {"ixo", &MakeIxo},
     {"rs", &Make<TSynRustSyn>},
+    {"go", &Make<TSynGoSyn>},
 };
 
 } // namespace
