@@ -19,6 +19,7 @@
 #include "highlight/SynHighlighterAny.h"
 #include "highlight/SynHighlighterRust.h"
 #include "highlight/SynHighlighterGo.h"
+#include "highlight/SynHighlighterDiff.h"
 
 namespace quillet {
 namespace {
@@ -53,6 +54,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"ixo", &MakeIxo},
     {"rs", &Make<TSynRustSyn>},
     {"go", &Make<TSynGoSyn>},
+    {"diff", &Make<TSynDiffSyn>},
 };
 
 } // namespace
