@@ -20,6 +20,7 @@
 #include "highlight/SynHighlighterRust.h"
 #include "highlight/SynHighlighterGo.h"
 #include "highlight/SynHighlighterDiff.h"
+#include "highlight/SynHighlighterMake.h"
 
 namespace quillet {
 namespace {
@@ -55,6 +56,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"rs", &Make<TSynRustSyn>},
     {"go", &Make<TSynGoSyn>},
     {"diff", &Make<TSynDiffSyn>},
+    {"mk", &Make<TSynMakeSyn>},
 };
 
 } // namespace
