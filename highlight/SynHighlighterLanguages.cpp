@@ -21,6 +21,7 @@
 #include "highlight/SynHighlighterGo.h"
 #include "highlight/SynHighlighterDiff.h"
 #include "highlight/SynHighlighterMake.h"
+#include "highlight/SynHighlighterCMake.h"
 
 namespace quillet {
 namespace {
@@ -57,6 +58,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"go", &Make<TSynGoSyn>},
     {"diff", &Make<TSynDiffSyn>},
     {"mk", &Make<TSynMakeSyn>},
+    {"cmake", &Make<TSynCMakeSyn>},
 };
 
 } // namespace
