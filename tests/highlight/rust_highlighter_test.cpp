@@ -3,6 +3,7 @@
 #include "highlight/SynHighlighterRust.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,25 @@ TEST(RustHighlighter, BracesFoldAndAStrayCloserDoesNotUnderflow) {
     hl.SkipToLineEnd();
     EXPECT_EQ(hl.WorkingRange().StackDepth(), 0);
     EXPECT_EQ(hl.WorkingRange().LowestDepth(), 0);
+}
+
+// What the gutter and the folded view read: a block per brace pair, ending on its closing line;
+// braces in comments and strings do not count.
+TEST(RustHighlighter, FoldReadersSeeBracePairs) {
+    TSynEditStringList lines;
+    lines.SetText("fn a() {\n    if x { y } else {\n        /* } */ \"}\"\n    }\n}\n");
+    Rust hl;
+    hl.AttachLines(lines);
+    hl.ScanPendingLines(lines);
+    hl.SetActiveLines(&lines);
+    std::string counts;
+    for (int i = 0; i < lines.Count(); ++i)
+        counts += (i ? " " : "") + std::to_string(hl.OpenedBlockCount(i, 0)) + "/" +
+                  std::to_string(hl.ClosedBlockCount(i, 0));
+    EXPECT_EQ(counts, "1/0 1/0 0/0 0/1 0/1");
+    EXPECT_EQ(hl.FoldLastLine(0, 0), 4);
+    EXPECT_EQ(hl.FoldLastLine(1, 0), 3);
+    hl.DetachLines(lines);
 }
 
 TEST(RustHighlighter, AttributesAndFilter) {
