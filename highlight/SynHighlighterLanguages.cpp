@@ -23,6 +23,11 @@
 #include "highlight/SynHighlighterMarkdown.h"
 #include "highlight/SynHighlighterYAML.h"
 #include "highlight/SynHighlighterTOML.h"
+#include "highlight/SynHighlighterRust.h"
+#include "highlight/SynHighlighterGo.h"
+#include "highlight/SynHighlighterDiff.h"
+#include "highlight/SynHighlighterMake.h"
+#include "highlight/SynHighlighterCMake.h"
 
 #include <algorithm>
 #include <utility>
@@ -194,6 +199,11 @@ constexpr TSynLanguageEntry kLanguages[] = {
     {"md", &Make<TSynMarkdownSyn>, "Markdown", 20, {".md", ".markdown", ".mdown", ".mkd", ".mkdn"}, ".md", &StoredDisabled},
     {"yaml", &Make<TSynYAMLSyn>, "YAML", 21, {".yaml", ".yml"}, ".yaml", &StoredDisabled},
     {"toml", &Make<TSynTOMLSyn>, "TOML", 22, {".toml"}, ".toml", &StoredDisabled},
+    {"rs", &Make<TSynRustSyn>, "Rust", 23, {".rs"}, ".rs", &StoredDisabled},
+    {"go", &Make<TSynGoSyn>, "Go", 24, {".go"}, ".go", &StoredDisabled},
+    {"diff", &Make<TSynDiffSyn>, "Diff", 25, {".diff", ".patch"}, ".diff", &StoredDisabled},
+    {"mk", &Make<TSynMakeSyn>, "Makefile", 26, {".mk", ".mak"}, ".mk", &StoredDisabled},
+    {"cmake", &Make<TSynCMakeSyn>, "CMake", 27, {".cmake"}, ".cmake", &StoredDisabled},
 };
 
 } // namespace

@@ -50,6 +50,11 @@ const std::vector<TTableRow> kExtensionTable = {
     {{".md", ".markdown", ".mdown", ".mkd", ".mkdn"}, "md"},
     {{".yaml", ".yml"}, "yaml"},
     {{".toml"}, "toml"},
+    {{".rs"}, "rs"},
+    {{".go"}, "go"},
+    {{".diff", ".patch"}, "diff"},
+    {{".mk", ".mak"}, "mk"},
+    {{".cmake"}, "cmake"},
 };
 
 // The language menu as the user sees it: the title, a tab, the extension choosing it writes.
@@ -61,7 +66,8 @@ const std::vector<QString> kLanguageMenu = {
     QStringLiteral("PHP\t.php"),     QStringLiteral("TeX\t.tex"),       QStringLiteral("Shell script\t.sh"),
     QStringLiteral("Ixo\t.ixo"),    QStringLiteral("JavaScript\t.js"), QStringLiteral("TypeScript\t.ts"),
     QStringLiteral("JSON\t.json"),  QStringLiteral("Markdown\t.md"),   QStringLiteral("YAML\t.yaml"),
-    QStringLiteral("TOML\t.toml"),
+    QStringLiteral("TOML\t.toml"),  QStringLiteral("Rust\t.rs"),       QStringLiteral("Go\t.go"),
+    QStringLiteral("Diff\t.diff"),  QStringLiteral("Makefile\t.mk"),   QStringLiteral("CMake\t.cmake"),
 };
 
 // Attaches a component other than `other`'s, so that selecting `other` is seen to change something.
