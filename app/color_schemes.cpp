@@ -94,11 +94,11 @@ const std::array<TColorScheme, 2> kTables = {{
         .id = TColorSchemeId::Dark,
         .background = Rgb(0x1E1F22),
         .foreground = Rgb(0xD4D7DC),
-        .roles = Roles(/*plain*/ Rgb(0xD4D7DC), /*comment*/ Rgb(0x8C96A3), /*string*/ Rgb(0x98C379),
+        .roles = Roles(/*plain*/ Rgb(0xD4D7DC), /*comment*/ Rgb(0x9AA3AF), /*string*/ Rgb(0x98C379),
                        /*number*/ Rgb(0xE5A36B), /*keyword*/ Rgb(0x6CB6FF), /*preprocessor*/ Rgb(0xD28DF0),
                        /*type*/ Rgb(0x4EC9B0), /*function*/ Rgb(0xE8D98A), /*variable*/ Rgb(0xF0A6CA),
                        /*symbol*/ Rgb(0xB8C0CC), /*tag*/ Rgb(0x7FD3E8), /*attribute name*/ Rgb(0xE5C07B),
-                       /*escape*/ Rgb(0xF78C6C), /*assembler*/ Rgb(0xC5CC7A), /*error*/ Rgb(0xFF6B6B)),
+                       /*escape*/ Rgb(0xF78C6C), /*assembler*/ Rgb(0xC5CC7A), /*error*/ Rgb(0xFF7A7A)),
         .selectionBackground = Rgb(0x264F78),
         .selectionForeground = Rgb(0xF3F5F7),
         .currentLine = Rgb(0x2A2C31),
@@ -109,7 +109,7 @@ const std::array<TColorScheme, 2> kTables = {{
         .changesSaved = Rgb(0x3FB950),
         .foldColumn = Rgb(0x6E7681),
         .rightMargin = Rgb(0x33363B),
-        .bracketBackground = Rgb(0x2F3D52),
+        .bracketBackground = Rgb(0x263244),
         .bracketFrame = Rgb(0x6C8FBF),
         .wordGroupFrame = Rgb(0xD29922),
         .highlightAllBackground = Rgb(0x5C4A12),
@@ -343,6 +343,8 @@ TWindowSchemeHolder* HolderOf(const TQuillet& window) {
                                                   Qt::FindDirectChildrenOnly);
 }
 
+} // namespace
+
 std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& w) {
     std::vector<TSynCustomHighlighter*> all = {
         w.SynCppSyn1.get(),  w.SynCssSyn1.get(),    w.SynSQLSyn1.get(),  w.SynFreePascalSyn1.get(),
@@ -353,8 +355,6 @@ std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& w) {
     std::erase(all, nullptr);
     return all;
 }
-
-} // namespace
 
 void ApplyWindowColorScheme(TQuillet& window) {
     TWindowSchemeHolder* holder = HolderOf(window);

@@ -114,6 +114,8 @@ private:
     TColorSchemeId current_ = TColorSchemeId::Classic;
 };
 
+// The sixteen highlighter components of the window.
+[[nodiscard]] std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& window);
 // The main window's scheme from the settings, applied after its other preferences.
 void ApplyWindowColorScheme(TQuillet& window);
 // The scheme in force on the window (Classic before the first apply).
