@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QPalette>
 
 #include <cmath>
@@ -333,9 +334,18 @@ public:
     TWindowSchemeHolder(TQuillet& window, std::vector<TSynCustomHighlighter*> highlighters)
         : QObject(&window), keeper(window.SynEdit(), std::move(highlighters)) {
         setObjectName(QString::fromLatin1(kName));
+        window.installEventFilter(this);
     }
     static constexpr const char* kName = "QuilletColorScheme";
     TColorSchemeKeeper keeper;
+
+protected:
+    // A desktop turning dark or light while the program runs: "Automatic" follows it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == parent())
+            ApplyWindowColorScheme(*static_cast<TQuillet*>(parent()));
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 TWindowSchemeHolder* HolderOf(const TQuillet& window) {

@@ -241,6 +241,19 @@ TEST_F(WindowSchemes, ADarkDesktopGivesDarkUnlessTheUserChose) {
     }
 }
 
+TEST_F(WindowSchemes, AutomaticFollowsTheDesktopWhileTheProgramRuns) {
+    auto window = Start();
+    ASSERT_EQ(WindowColorScheme(*window), TColorSchemeId::Classic);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(WindowColorScheme(*window), TColorSchemeId::Dark);
+    QApplication::setPalette(QPalette());
+    QApplication::processEvents();
+    EXPECT_EQ(WindowColorScheme(*window), TColorSchemeId::Classic);
+}
+
 TEST_F(WindowSchemes, AnUnknownStoredSchemeFollowsTheDesktop) {
     TSettingsStore::Instance().Set(settings_keys::kColorScheme, QStringLiteral("purple"));
     auto window = Start();
