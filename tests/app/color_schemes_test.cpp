@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/color_schemes.h"
 #include "app/editor_unit.h"
@@ -135,6 +136,13 @@ protected:
     QByteArray saved_;
 };
 
+template <typename T>
+T& Component(TQuillet& window) {
+    for (TSynCustomHighlighter* highlighter : WindowHighlighters(window))
+        if (auto* component = dynamic_cast<T*>(highlighter)) return *component;
+    throw std::logic_error("no such highlighter component");
+}
+
 // Everything a scheme may touch, as text, so that two windows compare in one assertion.
 std::string Colours(TQuillet& w) {
     std::ostringstream out;
@@ -187,10 +195,10 @@ TEST_F(WindowSchemes, TheSchemeColoursTheWindowsHighlightersAndFollowsTheCurrent
     auto window = Start();
     StoreColorScheme(TSettingsStore::Instance(), TColorSchemeId::Dark);
     const TColorScheme& dark = *ColorSchemeTable(TColorSchemeId::Dark);
-    TSynCppSyn& cpp = *window->SynCppSyn1;
+    TSynCppSyn& cpp = Component<TSynCppSyn>(*window);
     EXPECT_EQ(cpp.CommentAttri()->Foreground(), dark.Role(TSynAttributeRole::Comment).foreground);
     EXPECT_EQ(cpp.DirecAttri()->Foreground(), dark.Role(TSynAttributeRole::Preprocessor).foreground);
-    EXPECT_EQ(window->SynPythonSyn1->StringAttri()->Foreground(), dark.Role(TSynAttributeRole::String).foreground);
+    EXPECT_EQ(Component<TSynPythonSyn>(*window).StringAttri()->Foreground(), dark.Role(TSynAttributeRole::String).foreground);
     EXPECT_EQ(window->SynEdit().LineHighlightColor().Background(), clNone) << "the current line is off by default";
 
     TPreferences p = TSettingsStore::Instance().Preferences();
