@@ -117,17 +117,9 @@ bool TQuillet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && Editor && watched == Editor->viewport()) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
-            // A touchpad sends many small steps: they add up to whole ones.
-            static int pending = 0;
-            pending += wheel->angleDelta().y();
-            while (pending >= 120) {
-                Zoom(+1);
-                pending -= 120;
-            }
-            while (pending <= -120) {
-                Zoom(-1);
-                pending += 120;
-            }
+            wheelZoomPending_ += wheel->angleDelta().y();
+            for (; wheelZoomPending_ >= 120; wheelZoomPending_ -= 120) Zoom(+1);
+            for (; wheelZoomPending_ <= -120; wheelZoomPending_ += 120) Zoom(-1);
             wheel->accept();
             return true;
         }

@@ -225,6 +225,7 @@ private:
     void KeepGeometry();
 
     TEditorConfig editorConfig_;
+    int wheelZoomPending_ = 0; // a touchpad's small Ctrl+wheel steps, until they make a whole one
     std::unique_ptr<TQuilletDialogs> dialogs_;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;

@@ -233,11 +233,7 @@ std::vector<TRecentFile> TSettingsStore::RecentFiles() const {
     return files;
 }
 
-void TSettingsStore::AddRecentFile(const TRecentFile& file) {
-    std::vector<TRecentFile> files = RecentFiles();
-    std::erase_if(files, [&](const TRecentFile& f) { return f.path == file.path; });
-    files.insert(files.begin(), file);
-    if (int(files.size()) > kRecentLimit) files.resize(kRecentLimit);
+void TSettingsStore::WriteRecentFiles(const std::vector<TRecentFile>& files) {
     QStringList entries;
     for (const TRecentFile& f : files)
         entries << QString::number(f.line) + QLatin1Char(':') +
@@ -246,17 +242,20 @@ void TSettingsStore::AddRecentFile(const TRecentFile& file) {
     emit RecentFilesChanged();
 }
 
+void TSettingsStore::AddRecentFile(const TRecentFile& file) {
+    std::vector<TRecentFile> files = RecentFiles();
+    std::erase_if(files, [&](const TRecentFile& f) { return f.path == file.path; });
+    files.insert(files.begin(), file);
+    if (int(files.size()) > kRecentLimit) files.resize(kRecentLimit);
+    WriteRecentFiles(files);
+}
+
 void TSettingsStore::RemoveRecentFile(const std::string& path) {
     std::vector<TRecentFile> files = RecentFiles();
     const std::size_t before = files.size();
     std::erase_if(files, [&](const TRecentFile& f) { return f.path == path; });
     if (files.size() == before) return;
-    QStringList entries;
-    for (const TRecentFile& f : files)
-        entries << QString::number(f.line) + QLatin1Char(':') +
-                       QString::fromLatin1(QByteArray::fromStdString(f.path).toPercentEncoding("/"));
-    WriteRaw(kRecentKey, entries);
-    emit RecentFilesChanged();
+    WriteRecentFiles(files);
 }
 
 QByteArray TSettingsStore::WindowGeometry() const {

@@ -120,6 +120,7 @@ private:
     void WriteRaw(const char* key, const QVariant& value);
     void NoteDamage(const QString& what) const;
     bool KeepDamagedCopy();
+    void WriteRecentFiles(const std::vector<TRecentFile>& files);
 
     QString fileName_;
     std::unique_ptr<QSettings> settings_;

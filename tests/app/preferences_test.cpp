@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +163,17 @@ TEST_F(Preferences, ADamagedFileGivesTheDefaultsAndOneMessage) {
         QFile::remove(copy.fileName());
         EXPECT_EQ(TSettingsStore::Instance().Get(settings_keys::kTabWidth), 5);
     }
+}
+
+// A folder where the file belongs cannot be read as one, and is never removed to make room.
+TEST_F(Preferences, AFolderInTheFilesPlaceGivesTheDefaultsAndOneMessageAndStays) {
+    QDir().mkpath(ConfigFile() + QStringLiteral("/inside"));
+    TCountingDialogs* dialogs = nullptr;
+    auto window = Start(&dialogs);
+    EXPECT_EQ(dialogs->errors.size(), 1u);
+    EXPECT_EQ(window->SynEdit().TabWidth(), 8);
+    window->Zoom(+1); // a change the store cannot keep this time
+    EXPECT_TRUE(QFileInfo(ConfigFile() + QStringLiteral("/inside")).isDir());
 }
 
 TEST_F(Preferences, AnUnreadableFileGivesTheDefaultsAndOneMessage) {
