@@ -39,6 +39,13 @@ constexpr std::pair<std::string_view, R> kExactNames[] = {
     {"system functions and variables", R::Function},
     {"documentation", R::Comment},
     {"assembler", R::Assembler},
+    // Documents and patches: their parts read best in the nearest code colours.
+    {"code", R::String},
+    {"file", R::Tag},
+    {"list", R::Symbol},
+    {"date", R::Number},
+    {"emphasis", R::Plain},
+    {"recipe", R::Plain},
 };
 
 // Telling words, the first found wins: "Illegal char" is an error before it is a character,
@@ -82,6 +89,29 @@ constexpr std::pair<std::string_view, R> kWords[] = {
     {"operator", R::Symbol},
     {"bracket", R::Symbol},
     {"dot", R::Symbol},
+    {"macro", R::Preprocessor},
+    {"generator", R::Preprocessor},
+    {"regular", R::String},
+    {"lifetime", R::Type},
+    {"target", R::Function},
+    {"anchor", R::Variable},
+    {"alias", R::Variable},
+    {"heading", R::Keyword},
+    {"header", R::Keyword},
+    {"strong", R::Keyword},
+    {"hunk", R::Preprocessor},
+    {"document", R::Preprocessor},
+    {"quote", R::Comment},
+    {"link", R::Function},
+    {"url", R::Function},
+    {"rule", R::Symbol},
+    // Patches: added lines in the string colour, removed ones in the reddish variable colour
+    // (the error colour would underline whole lines), changed ones in the number colour.
+    {"added", R::String},
+    {"inserted", R::String},
+    {"removed", R::Variable},
+    {"deleted", R::Variable},
+    {"changed", R::Number},
 };
 
 std::string Lower(std::string_view text) {

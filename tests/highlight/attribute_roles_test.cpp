@@ -48,8 +48,12 @@ TEST(AttributeRoles, NamesNoTableKnowsGoByTheirWordsElsePlain) {
     const std::pair<const char*, R> cases[] = {
         {"Block comment", R::Comment},   {"Raw string", R::String},  {"Integer", R::Number},
         {"Builtin type", R::Type},       {"Method name", R::Function}, {"Parse error", R::Error},
-        {"Label", R::Function},          {"vek_constant", R::Number}, {"Heading", R::Plain},
-        {"", R::Plain},                  {"COMMENT", R::Comment},
+        {"Label", R::Function},          {"vek_constant", R::Number},
+        {"", R::Plain},                  {"COMMENT", R::Comment},   {"Heading", R::Keyword},
+        {"Added", R::String},            {"Removed", R::Variable},  {"Hunk", R::Preprocessor},
+        {"Code", R::String},             {"Quote", R::Comment},     {"Regular expression", R::String},
+        {"Generator expression", R::Preprocessor}, {"Lifetime", R::Type}, {"Anchor", R::Variable},
+        {"Emphasis", R::Plain},          {"Opaque blob", R::Plain},
     };
     for (const auto& [name, role] : cases)
         EXPECT_STREQ(RoleName(RoleOfAttribute(name)), RoleName(role)) << name;
