@@ -200,6 +200,12 @@ TEST_F(WindowSchemes, TheSchemeColoursTheWindowsHighlightersAndFollowsTheCurrent
     EXPECT_EQ(cpp.DirecAttri()->Foreground(), dark.Role(TSynAttributeRole::Preprocessor).foreground);
     EXPECT_EQ(Component<TSynPythonSyn>(*window).StringAttri()->Foreground(), dark.Role(TSynAttributeRole::String).foreground);
     EXPECT_EQ(window->SynEdit().LineHighlightColor().Background(), clNone) << "the current line is off by default";
+    // The window's own components, with the colours of its stored form under the scheme's.
+    const std::vector<TSynCustomHighlighter*> components = WindowHighlighters(*window);
+    EXPECT_GE(components.size(), 16u);
+    for (TSynCustomHighlighter* component : components)
+        for (int i = 0; i < component->AttributeCount(); ++i)
+            ExpectReadable(dark, *component->AttributeAt(i), "window component");
 
     TPreferences p = TSettingsStore::Instance().Preferences();
     p.highlightCurrentLine = true;
