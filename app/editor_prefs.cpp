@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "app/color_schemes.h"
 #include "app/editor_preferences.h"
 #include "app/preferences_window.h"
 #include "app/settings.h"
@@ -101,6 +102,8 @@ void TQuillet::BuildPreferenceEntries() {
 void TQuillet::ApplyPreferences() {
     ApplyEditorPreferences(*synEdit_, TSettingsStore::Instance().Preferences(),
                            editorConfig_.Empty() ? nullptr : &editorConfig_);
+    // After the others: a scheme tints the current line the preferences switch on.
+    ApplyWindowColorScheme(*this);
 }
 
 void TQuillet::Zoom(int direction) {

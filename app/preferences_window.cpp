@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/color_schemes.h"
 #include "app/settings.h"
 
 namespace quillet {
@@ -92,9 +93,8 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) :
     colourSchemeRow_->setObjectName(QStringLiteral("ColourSchemeRow"));
     auto* schemeLayout = new QHBoxLayout(colourSchemeRow_);
     schemeLayout->setContentsMargins(0, 0, 0, 0);
-    auto* schemeNote = new QLabel(QStringLiteral("Classic"), colourSchemeRow_);
-    schemeNote->setObjectName(QStringLiteral("ColourSchemeName"));
-    schemeLayout->addWidget(schemeNote);
+    ColourScheme = MakeColorSchemeChooser(store_, colourSchemeRow_);
+    schemeLayout->addWidget(ColourScheme);
     schemeLayout->addStretch(1);
     form_->addRow(QStringLiteral("Colour scheme:"), colourSchemeRow_);
 

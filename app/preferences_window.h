@@ -38,6 +38,7 @@ public:
     QCheckBox* RightMargin = nullptr;
     QSpinBox* RightMarginColumn = nullptr;
     QCheckBox* LineNumbers = nullptr;
+    QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
 
 private:
     void Load();
