@@ -355,30 +355,11 @@ TWindowSchemeHolder* HolderOf(const TQuillet& window) {
 
 } // namespace
 
-namespace {
-
-// The window's highlighter components, however it holds them: as the language table's list when
-// it has one (every language, those added later too), else as its named members.
-template <typename Window>
-std::vector<TSynCustomHighlighter*> ComponentsOf(Window& w) {
+std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& window) {
     std::vector<TSynCustomHighlighter*> all;
-    if constexpr (requires { w.LanguageHighlighters(); }) {
-        for (const auto& highlighter : w.LanguageHighlighters()) all.push_back(highlighter.get());
-    } else {
-        all = {
-            w.SynCppSyn1.get(),  w.SynCssSyn1.get(),    w.SynSQLSyn1.get(),  w.SynFreePascalSyn1.get(),
-            w.SynJavaSyn1.get(), w.SynPerlSyn1.get(),   w.SynPHPSyn1.get(),  w.SynUNIXShellScriptSyn1.get(),
-            w.SynTeXSyn1.get(),  w.SynBatSyn1.get(),    w.SynPythonSyn1.get(), w.SynVBSyn1.get(),
-            w.SynIniSyn1.get(),  w.SynXMLSyn1.get(),    w.SynHTMLSyn1.get(), w.SynIxoSyn1.get(),
-        };
-    }
-    std::erase(all, nullptr);
+    for (const auto& highlighter : window.LanguageHighlighters()) all.push_back(highlighter.get());
     return all;
 }
-
-} // namespace
-
-std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& window) { return ComponentsOf(window); }
 
 void ApplyWindowColorScheme(TQuillet& window) {
     TWindowSchemeHolder* holder = HolderOf(window);
