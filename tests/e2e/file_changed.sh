@@ -20,14 +20,16 @@ journal_holds() {
 question_window() {
   xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | grep -vx "$window" | head -1
 }
+question_open() { [ -n "$(question_window)" ]; }
+question_closed() { [ -z "$(question_window)" ]; }
 answer_question() {
   local box
-  wait_for test -n "$(question_window)" || fail "no question before the save"
+  wait_for question_open || fail "no question before the save"
   box=$(question_window)
   [ -n "${E2E_SHOTS:-}" ] && shot "$E2E_SHOTS/file-changed-question.png"
   xdotool windowfocus --sync "$box"
   keys "$1"
-  wait_for test -z "$(question_window)" || fail "the question stayed open"
+  wait_for question_closed || fail "the question stayed open"
 }
 
 file="$e2e_tmp/watched.txt"
@@ -47,7 +49,9 @@ wait_for journal_holds $'oZne\nx\n' || fail "Reload did not show the new text: $
 
 # Unsaved edits and another change: Ctrl+S asks, Escape writes nothing.
 echo y >>"$file"
-wait_for test "$(grep -c 'file changed on disk: watched.txt' "$QUILLET_DEBUG_LOG")" -ge 2 || fail "no bar for the second change"
+# A function, so that each try counts again.
+bars_shown() { [ "$(grep -c 'file changed on disk: watched.txt' "$QUILLET_DEBUG_LOG")" -ge "$1" ]; }
+wait_for bars_shown 2 || fail "no bar for the second change"
 keys ctrl+s
 answer_question Escape
 [ "$(cat "$file")" = $'one\nx\ny' ] || fail "the save wrote over the changed file unasked: $(cat "$file")"

@@ -13,18 +13,21 @@ windows_named() {
   local title=$1; shift
   xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vxF -e 0 "${@/#/-e}" || true
 }
+# Each try of a wait asks again.
+some_window_named() { [ -n "$(windows_named "$@")" ]; }
+no_window_named() { [ -z "$(windows_named "$@")" ]; }
 keys ctrl+shift+s
-wait_for test -n "$(windows_named 'Save As')" || fail "Ctrl+Shift+S opened no dialog"
+wait_for some_window_named 'Save As' || fail "Ctrl+Shift+S opened no dialog"
 dialog=$(windows_named 'Save As' | head -1)
 [ -n "${E2E_SHOTS:-}" ] && { mkdir -p "$E2E_SHOTS"; shot "$E2E_SHOTS/save-as.png"; }
 xdotool windowfocus --sync "$dialog"
 keys Return # the filled-in name: the file that exists
-wait_for test -n "$(windows_named 'Save As' "$dialog")" || fail "no question before replacing the file"
+wait_for some_window_named 'Save As' "$dialog" || fail "no question before replacing the file"
 question=$(windows_named 'Save As' "$dialog" | head -1)
 [ -n "${E2E_SHOTS:-}" ] && shot "$E2E_SHOTS/save-as-replace.png"
 xdotool windowfocus --sync "$question"
 keys Escape
-wait_for test -z "$(windows_named 'Save As' "$dialog")" || fail "the question stayed open"
+wait_for no_window_named 'Save As' "$dialog" || fail "the question stayed open"
 [ "$(cat "$file")" = abc ] || fail "the file was replaced although the answer was No"
 
 xdotool windowfocus --sync "$dialog"
