@@ -169,16 +169,43 @@ void TQuillet::RememberCurrentFile() {
 }
 
 void TQuillet::FileNamed(const std::string& path, bool loaded) {
-    // End of line, charset, trimming and the final newline are the file's own business once the
-    // text knows them; until then indent and tab width are what the configuration sets here.
+    // Indent and tab width apply to every file; line ends, charset and the final newline as
+    // ApplyEditorConfigToText says.
     editorConfig_ = path.empty() ? TEditorConfig{} : ReadEditorConfig(path);
     ApplyPreferences();
+    ApplyEditorConfigToText();
     if (!path.empty() && loaded) {
         int line = 1;
         for (const TRecentFile& file : TSettingsStore::Instance().RecentFiles())
             if (file.path == path) line = file.line;
         TSettingsStore::Instance().AddRecentFile({path, line});
     }
+}
+
+void TQuillet::ApplyEditorConfigToText() {
+    TSynEditStringList& store = synEdit_->TextBuffer();
+    const TEditorConfig& config = editorConfig_;
+    if (!textFromFile_) {
+        TSynLineEnding ending = store.DefaultLineEnding();
+        if (config.endOfLine)
+            ending = *config.endOfLine == "crlf" ? TSynLineEnding::CrLf
+                     : *config.endOfLine == "cr" ? TSynLineEnding::Cr
+                                                 : TSynLineEnding::Lf;
+        store.SetLineEndingState(ending, config.insertFinalNewline.value_or(store.FinalLineBreak()));
+        if (config.charset) {
+            // The names libeditorconfig's users write, as the encodings this editor saves in.
+            static const std::pair<const char*, std::pair<const char*, bool>> kCharsets[] = {
+                {"utf-8", {"UTF-8", false}},         {"utf-8-bom", {"UTF-8", true}},
+                {"latin1", {"ISO-8859-1", false}},   {"utf-16le", {"UTF-16LE", true}},
+                {"utf-16be", {"UTF-16BE", true}},
+            };
+            for (const auto& [name, encoding] : kCharsets)
+                if (*config.charset == name) synEdit_->Lines().SetFileEncoding(encoding.first, encoding.second);
+        }
+    } else if (config.insertFinalNewline.value_or(false) && !store.FinalLineBreak()) {
+        store.SetLineEndingState(store.DefaultLineEnding(), true);
+    }
+    ShowFileFormat();
 }
 
 void TQuillet::RestoreKeptGeometry() {

@@ -364,7 +364,7 @@ void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
         currentFileName_ = path;
         newFileName_ = true;
         SetHighlightLang(ExtractFileExt(path));
-        ShowFileFormat();
+        FileNamed(path, false);
         return;
     }
     LoadFile(path);
@@ -465,6 +465,7 @@ bool TQuillet::LoadFile(const std::string& path) {
     currentFileName_ = path;
     TextMatchesFile();
     newFileName_ = false;
+    textFromFile_ = true;
     ShowFileFormat();
     FileNamed(path, true);
     return true;
@@ -505,6 +506,7 @@ void TQuillet::CreateNewFile() {
     TextIsFile({});
     synEdit_->Lines().SetFileEncoding("UTF-8", false);
     newFileName_ = false;
+    textFromFile_ = false;
     ShowFileFormat();
     // Forget the old name, so that the next Save asks for one rather than overwriting the file
     // that was open before with unrelated text.

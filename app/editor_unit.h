@@ -299,6 +299,12 @@ private:
     void RememberCurrentFile();
     // After a file was loaded or named: its .editorconfig, its place in the recent list.
     void FileNamed(const std::string& path, bool loaded);
+    // What the .editorconfig files say of line ends, charset and the final newline, applied to
+    // the text: in full to a text with no file bytes of its own yet, and to a file read from disk
+    // only as far as insert_final_newline = true (its own line ends and encoding stay).
+    void ApplyEditorConfigToText();
+    // The text came from a file on disk (a load), not from New or a name that did not exist yet.
+    bool textFromFile_ = false;
     void RestoreKeptGeometry();
     void KeepGeometry();
 

@@ -307,6 +307,34 @@ TEST_F(Preferences, EditorConfigAppliesBelowItsFolderOnly) {
     EXPECT_EQ(second->SynEdit().TabWidth(), 2);
 }
 
+// Line ends, charset and the final newline shape a text that has no bytes of its own yet; a file
+// read from disk keeps its own, and only gains the final newline it is asked for.
+TEST_F(Preferences, EditorConfigShapesNewTextsAndGivesFilesTheirFinalNewline) {
+    QTemporaryDir project;
+    ASSERT_TRUE(project.isValid());
+    WriteFile(project.filePath(QStringLiteral(".editorconfig")),
+              "root = true\n[*.txt]\nend_of_line = crlf\ncharset = latin1\ninsert_final_newline = false\n"
+              "[*.c]\nend_of_line = crlf\ninsert_final_newline = true\n");
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+
+    const QString fresh = project.filePath(QStringLiteral("new.txt"));
+    auto window = Start(nullptr, {fresh.toStdString()});
+    window->SynEdit().SetSelText("caf\xc3\xa9\nna\xc3\xafve"); // typed, as a user would
+    window->btnSaveClick();
+    EXPECT_EQ(bytesOf(fresh), "caf\xe9\r\nna\xefve");
+
+    // A file with LF lines and no final newline: its LF lines stay, the newline is added.
+    const QString existing = project.filePath(QStringLiteral("old.c"));
+    WriteFile(existing, "int x;\nint y;");
+    auto second = Start(nullptr, {existing.toStdString()});
+    second->btnSaveClick();
+    EXPECT_EQ(bytesOf(existing), "int x;\nint y;\n");
+}
+
 TEST_F(Preferences, ABrokenEditorConfigIsReportedAndIgnored) {
     QTemporaryDir project;
     WriteFile(project.filePath(QStringLiteral(".editorconfig")), "root = true\n[*\nindent_style = tab\n");
