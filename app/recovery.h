@@ -53,9 +53,9 @@ public:
     TRecovery(TSynEditStringList& store, TMessageBar& bar, std::string folder);
     ~TRecovery() override; // keeps the journal of a text with unsaved changes
 
-    // The text now equals `fileName` as read or saved (absolute; empty: a new text): the old
-    // journal goes, a new one starts with the next edit.
-    void Restart(const std::string& fileName);
+    // The text now equals `fileName` as read or saved in `encoding` (absolute; empty: a new
+    // text): the old journal goes, a new one starts with the next edit.
+    void Restart(const std::string& fileName, const std::string& encoding = {});
     // The user gave the unsaved changes up (or there are none): the journal goes for good.
     void Discard();
     // While it lives, the store's changes are not journalled (a load, or a text given up).
