@@ -101,6 +101,7 @@ void TQuillet::FileChangedOnDisk() {
                         {QStringLiteral("&Keep mine"), [this] {
                              // The user keeps the text; the file as it is now is the one known.
                              fileWatch_->Acknowledge();
+                             if (recovery_) recovery_->KeepText();
                              return true;
                          }}});
 }

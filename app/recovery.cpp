@@ -153,15 +153,37 @@ void TRecovery::Restart(const std::string& fileName, const std::string& encoding
     StartJournal(std::move(header));
 }
 
-void TRecovery::StartJournal(TSynJournalHeader header) {
-    Discard();
+std::unique_ptr<TSynEditJournal> TRecovery::NewJournal(TSynJournalHeader& header) {
     header.pid = ::getpid();
     header.startedAt = QDateTime::currentSecsSinceEpoch();
-    header_ = header;
     const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + "-" +
                              std::to_string(header.startedAt) + ".journal";
-    journal_ = std::make_unique<TSynEditJournal>(store_, path, std::move(header));
+    auto journal = std::make_unique<TSynEditJournal>(store_, path, header);
+    journal->SetSnapshotLimit(snapshotLimit_);
+    return journal;
+}
+
+void TRecovery::StartJournal(TSynJournalHeader header) {
+    Discard();
+    journal_ = NewJournal(header);
+    header_ = header;
     store_.SetRowRecorder(journal_.get());
+}
+
+void TRecovery::KeepText() {
+    if (!journal_ || !store_.Modified()) return;
+    TSynJournalHeader header = header_;
+    header.baseIsFile = false;
+    std::unique_ptr<TSynEditJournal> fresh = NewJournal(header);
+    // Taken on the click, not on a keystroke; written and synced before the old journal goes,
+    // so there is no moment without one.
+    fresh->BeforeChange();
+    fresh->Flush();
+    const bool attached = store_.RowRecorder() == journal_.get();
+    Discard();
+    journal_ = std::move(fresh);
+    header_ = header;
+    if (attached) store_.SetRowRecorder(journal_.get());
 }
 
 TRecovery::TPause::TPause(TRecovery* recovery) : recovery_(recovery) {

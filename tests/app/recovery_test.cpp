@@ -202,6 +202,35 @@ TEST_F(Recovery, EditsOnAnUncopiedFileNeedTheFileAsItWas) {
     EXPECT_FALSE(Exists(journals[0]));
 }
 
+// Keep mine after the file changed: the edits no longer apply to the file, so the journal starts
+// again with a copy of the text, even one that would not be copied otherwise.
+TEST_F(Recovery, KeepMineCopiesTheTextSoAChangedFileLosesNothing) {
+    const std::string file = Path("kept.txt");
+    std::ofstream(file) << "ours\n";
+    TSynEditStringList store;
+    TSynEditLines loader(store);
+    loader.LoadFromFile(file);
+    TMessageBar bar(nullptr);
+    TRecovery recovery(store, bar, Folder());
+    recovery.SetSnapshotLimit(0); // as for a large text
+    recovery.Restart(file, loader.FileEncoding());
+    store.InsertText(1, 1, "mine ");
+    store.SetModified(true);
+    recovery.Flush();
+    std::ofstream(file) << "theirs, longer\n";
+    EXPECT_TRUE(ReadJournalFile(recovery.JournalPath()).baseChanged);
+    const std::string old = recovery.JournalPath();
+    recovery.KeepText();
+    EXPECT_FALSE(Exists(old));
+    store.InsertText(1, 1, "and ");
+    recovery.Flush();
+    const TSynJournalContents back = ReadJournalFile(recovery.JournalPath());
+    EXPECT_FALSE(back.baseChanged) << back.problem;
+    EXPECT_TRUE(back.complete) << back.problem;
+    EXPECT_EQ(back.lines, std::vector<std::string>{"and mine ours"});
+    EXPECT_EQ(back.header.fileName, file);
+}
+
 // A journal cut short recovers what is whole and says so; Show opens the text and keeps the offer.
 TEST_F(Recovery, ACutJournalRecoversWhatIsWholeAndShowKeepsTheOffer) {
     CrashedRun({}, "abcdef");
