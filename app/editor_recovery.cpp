@@ -48,6 +48,7 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
     if (contents.baseChanged) {
         // Edits without a copy of the text they were made on: nothing is rebuilt and nothing is
         // overwritten; the journal stays until the user discards it.
+        DebugLog("not recovered: " + contents.problem);
         MessageBar->AddRow(QStringLiteral("RecoveredBeside"), QString::fromStdString(contents.problem) + QLatin1Char('.'),
                            {{QStringLiteral("Close"), [] { return true; }}});
         return false;
