@@ -116,7 +116,9 @@ void BM_FirstKeystroke(benchmark::State& state) {
     std::uint64_t onFileRecord = 0, copiedRecord = 0;
     for (auto _ : state) {
         for (int round = 0; round < 5; ++round) {
-            for (const int kind : {0, 1, 2}) {
+            // The order turns each round, so no kind always follows the 60 MB copy.
+            for (int step = 0; step < 3; ++step) {
+                const int kind = (round + step) % 3;
                 TSynJournalHeader header;
                 if (kind == 0) {
                     header.fileName = folder + "/as-read.cpp";
