@@ -19,7 +19,7 @@ namespace quillet {
 
 void TQuillet::TextIsFile(const std::string& path) {
     const std::string absolute = path.empty() ? std::string() : AbsoluteFileName(path, startDirectory_);
-    if (recovery_) recovery_->Restart(absolute);
+    if (recovery_) recovery_->Restart(absolute, synEdit_->Lines().FileEncoding());
     fileWatch_->Watch(absolute);
     MessageBar->RemoveRow(QStringLiteral("FileChanged"));
 }
@@ -27,7 +27,7 @@ void TQuillet::TextIsFile(const std::string& path) {
 void TQuillet::EnableRecovery(const std::string& folder, bool offerOrphans) {
     recoveryFolder_ = folder;
     recovery_ = std::make_unique<TRecovery>(synEdit_->TextBuffer(), *MessageBar, folder);
-    if (!currentFileName_.empty()) recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_));
+    if (!currentFileName_.empty()) recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_), synEdit_->Lines().FileEncoding());
     if (!offerOrphans) return;
     recovery_->OfferOrphans([this](const std::string& journal, const TSynJournalContents& contents) {
         bool done = false;
@@ -43,8 +43,17 @@ void TQuillet::EnableRecovery(const std::string& folder, bool offerOrphans) {
 
 bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalContents& contents) {
     (void)journal;
-    if (!contents.valid || !MayDiscard("recovering other changes")) return false;
+    if (!contents.valid) return false;
     const TSynJournalHeader& header = contents.header;
+    if (contents.baseChanged) {
+        // Edits without a copy of the text they were made on: nothing is rebuilt and nothing is
+        // overwritten; the journal stays until the user discards it.
+        DebugLog("not recovered: " + contents.problem);
+        MessageBar->AddRow(QStringLiteral("RecoveredBeside"), QString::fromStdString(contents.problem) + QLatin1Char('.'),
+                           {{QStringLiteral("Close"), [] { return true; }}});
+        return false;
+    }
+    if (!MayDiscard("recovering other changes")) return false;
     // The changes belong to the file only while it is, byte for byte, the one they were made on.
     bool onFile = false;
     if (!header.fileName.empty() && header.base.exists && header.base.hashKnown) {
@@ -93,6 +102,7 @@ void TQuillet::FileChangedOnDisk() {
                         {QStringLiteral("&Keep mine"), [this] {
                              // The user keeps the text; the file as it is now is the one known.
                              fileWatch_->Acknowledge();
+                             if (recovery_) recovery_->KeepText();
                              return true;
                          }}});
 }

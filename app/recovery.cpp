@@ -144,22 +144,46 @@ TRecovery::~TRecovery() {
     if (journal_ && !store_.Modified()) journal_->Discard();
 }
 
-void TRecovery::Restart(const std::string& fileName) {
+void TRecovery::Restart(const std::string& fileName, const std::string& encoding) {
     TSynJournalHeader header;
     header.fileName = fileName;
     header.base = ReadFileIdentity(fileName, false);
+    header.baseIsFile = !fileName.empty() && header.base.exists;
+    header.encoding = encoding;
     StartJournal(std::move(header));
+}
+
+std::unique_ptr<TSynEditJournal> TRecovery::NewJournal(TSynJournalHeader& header) {
+    header.pid = ::getpid();
+    header.startedAt = QDateTime::currentSecsSinceEpoch();
+    const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + "-" +
+                             std::to_string(header.startedAt) + ".journal";
+    auto journal = std::make_unique<TSynEditJournal>(store_, path, header);
+    journal->SetSnapshotLimit(snapshotLimit_);
+    return journal;
 }
 
 void TRecovery::StartJournal(TSynJournalHeader header) {
     Discard();
-    header.pid = ::getpid();
-    header.startedAt = QDateTime::currentSecsSinceEpoch();
+    journal_ = NewJournal(header);
     header_ = header;
-    const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + "-" +
-                             std::to_string(header.startedAt) + ".journal";
-    journal_ = std::make_unique<TSynEditJournal>(store_, path, std::move(header));
     store_.SetRowRecorder(journal_.get());
+}
+
+void TRecovery::KeepText() {
+    if (!journal_ || !store_.Modified()) return;
+    TSynJournalHeader header = header_;
+    header.baseIsFile = false;
+    std::unique_ptr<TSynEditJournal> fresh = NewJournal(header);
+    // Taken on the click, not on a keystroke; written and synced before the old journal goes,
+    // so there is no moment without one.
+    fresh->BeforeChange();
+    fresh->Flush();
+    const bool attached = store_.RowRecorder() == journal_.get();
+    Discard();
+    journal_ = std::move(fresh);
+    header_ = header;
+    if (attached) store_.SetRowRecorder(journal_.get());
 }
 
 TRecovery::TPause::TPause(TRecovery* recovery) : recovery_(recovery) {
@@ -210,19 +234,29 @@ QString TRecovery::OfferText(const TSynJournalContents& contents) {
                        .arg(BaseName(h.fileName), when)
                        .arg(contents.edits)
                        .arg(contents.edits == 1 ? QStringLiteral("edit") : QStringLiteral("edits"));
-    if (!contents.complete) text += QStringLiteral(" \u2014 only part could be read: ") + QString::fromStdString(contents.problem);
+    if (contents.baseChanged && !contents.problem.empty()) text += QStringLiteral(" \u2014 ") + QString::fromStdString(contents.problem);
+    else if (!contents.complete && !contents.baseChanged) text += QStringLiteral(" \u2014 only part could be read: ") + QString::fromStdString(contents.problem);
     return text;
 }
 
 void TRecovery::OfferOrphans(std::function<bool(const std::string&, const TSynJournalContents&)> recover) {
     int n = 0;
     for (const std::string& path : OrphanedJournals(folder_)) {
-        const TSynJournalContents contents = ReadJournalFile(path);
+        // The offer does not read a base file (it may be gigabytes): its stat tells whether it
+        // still can be; Recover and Show read it and check its hash.
+        const TSynJournalContents contents =
+            ReadJournalFile(path, [](const TSynJournalHeader& header, std::string& problem) -> std::optional<std::vector<std::string>> {
+                const TSynFileIdentity now = ReadFileIdentity(header.fileName, false);
+                if (!header.base.hashKnown || now.size != header.base.size || now.mtimeNs != header.base.mtimeNs) {
+                    problem = BaseName(header.fileName).toStdString() + " changed on disk since; its unsaved changes cannot be rebuilt";
+                }
+                return std::nullopt;
+            });
         if (!contents.valid) continue;
         const QString key = QStringLiteral("Recovery%1").arg(++n);
         auto show = [path, name = BaseName(contents.header.fileName), this] {
             const TSynJournalContents again = ReadJournalFile(path);
-            QString text;
+            QString text = again.baseChanged ? QString::fromStdString(again.problem) : QString();
             for (std::size_t i = 0; i < again.lines.size(); ++i) {
                 if (i) text += QLatin1Char('\n');
                 text += QString::fromUtf8(again.lines[i].data(), qsizetype(again.lines[i].size()));

@@ -53,9 +53,14 @@ public:
     TRecovery(TSynEditStringList& store, TMessageBar& bar, std::string folder);
     ~TRecovery() override; // keeps the journal of a text with unsaved changes
 
-    // The text now equals `fileName` as read or saved (absolute; empty: a new text): the old
-    // journal goes, a new one starts with the next edit.
-    void Restart(const std::string& fileName);
+    // The text now equals `fileName` as read or saved in `encoding` (absolute; empty: a new
+    // text): the old journal goes, a new one starts with the next edit.
+    void Restart(const std::string& fileName, const std::string& encoding = {});
+    // The user keeps the text though its file changed: the edits no longer apply to the file,
+    // so a new journal starts at once with a copy of the text, and the old one goes after it.
+    void KeepText();
+    // For the journals started from now on; tests lower it to stand for a large text.
+    void SetSnapshotLimit(std::uint64_t bytes) { snapshotLimit_ = bytes; }
     // The user gave the unsaved changes up (or there are none): the journal goes for good.
     void Discard();
     // While it lives, the store's changes are not journalled (a load, or a text given up).
@@ -85,6 +90,7 @@ private:
     void CheckFailure();
     // A new journal on the same base file as `header` (the old one goes).
     void StartJournal(TSynJournalHeader header);
+    [[nodiscard]] std::unique_ptr<TSynEditJournal> NewJournal(TSynJournalHeader& header);
 
     TSynEditStringList& store_;
     TMessageBar& bar_;
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<TSynEditJournal> journal_;
     TSynJournalHeader header_; // of the journal, as given when it started
     int serial_ = 0;
+    std::uint64_t snapshotLimit_ = TSynEditJournal::kSnapshotLimit;
     bool warned_ = false;
     QTimer* failureTimer_;
 };

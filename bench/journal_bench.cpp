@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,58 @@ void BM_KeystrokeWithJournal(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeystrokeWithJournal)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first keystroke after a journal starts, on the 1.2-million-line text: with a text that is
+// its file as read (the edits replay onto the file), with a text that has no file (copied into
+// the journal), and with no journal, each a few times in the same run.
+void BM_FirstKeystroke(benchmark::State& state) {
+    TSynEditStringList lines;
+    lines.SetText(bench::CppLikeLines(kLines, 24, 40, 11));
+    std::uint64_t textBytes = 0;
+    for (int i = 0; i < lines.Count(); ++i) textBytes += lines.LineBytes(i).size() + 1;
+    const std::string folder = TempFolder();
+    const int lineNo = kLines / 2;
+    std::vector<double> onFile, copied, plain;
+    std::uint64_t onFileRecord = 0, copiedRecord = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            // The order turns each round, so no kind always follows the 60 MB copy.
+            for (int step = 0; step < 3; ++step) {
+                const int kind = (round + step) % 3;
+                TSynJournalHeader header;
+                if (kind == 0) {
+                    header.fileName = folder + "/as-read.cpp";
+                    header.base.exists = true;
+                    header.base.size = textBytes;
+                    header.baseIsFile = true;
+                }
+                std::optional<TSynEditJournal> journal;
+                if (kind < 2) journal.emplace(lines, folder + "/first.journal", header);
+                lines.SetRowRecorder(journal ? &*journal : nullptr);
+                const double start = Now();
+                lines.InsertText(1, lineNo, "s");
+                const double took = Now() - start;
+                lines.SetRowRecorder(nullptr);
+                lines.DeleteText(1, lineNo, 1);
+                (kind == 0 ? onFile : kind == 1 ? copied : plain).push_back(took);
+                if (journal) {
+                    (kind == 0 ? onFileRecord : copiedRecord) = journal->FirstRecordBytes();
+                    journal->Discard();
+                }
+            }
+        }
+    }
+    ::rmdir(folder.c_str());
+    state.counters["on_file_us"] = Median(onFile);
+    state.counters["copied_us"] = Median(copied);
+    state.counters["no_journal_us"] = Median(plain);
+    state.counters["ratio_on_file_to_no_journal"] = Median(onFile) / std::max(Median(plain), 1e-3);
+    state.counters["ratio_copied_to_no_journal"] = Median(copied) / std::max(Median(plain), 1e-3);
+    state.counters["on_file_record_bytes"] = double(onFileRecord);
+    state.counters["copied_record_mb"] = double(copiedRecord) / 1e6;
+}
+
+BENCHMARK(BM_FirstKeystroke)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A journal of 100,000 edits (typing, line breaks, deletions at a hundred places) on a 50 MB
 // text, replayed; the baseline splits the same 50 MB into lines.

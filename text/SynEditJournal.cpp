@@ -1,6 +1,7 @@
 // The recovery journal's writer thread, its record format and its replay.
 #include "text/SynEditJournal.h"
 
+#include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>
@@ -21,23 +22,46 @@ namespace quillet {
 
 // ---- hashes
 
-std::uint64_t HashBytes(std::string_view bytes) {
-    // Eight bytes a step, each folded in by a multiply and a shift; the tail byte by byte.
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = 0x243F6A8885A308D3ull ^ (bytes.size() * kMul);
+namespace {
+constexpr std::uint64_t kHashMul = 0x9E3779B97F4A7C15ull;
+inline std::uint64_t HashStep(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * kHashMul;
+    return h ^ (h >> 29);
+}
+} // namespace
+
+void TSynByteHasher::Add(std::string_view bytes) {
+    // Eight bytes a step, each folded in by a multiply and a shift; a block's tail waits for the
+    // next block, so the result does not depend on where the blocks end.
+    size_ += bytes.size();
     std::size_t i = 0;
+    if (carried_ > 0) {
+        while (carried_ < 8 && i < bytes.size()) carry_[carried_++] = bytes[i++];
+        if (carried_ < 8) return;
+        std::uint64_t w;
+        std::memcpy(&w, carry_, 8);
+        h_ = HashStep(h_, w);
+        carried_ = 0;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, bytes.data() + i, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
+        h_ = HashStep(h_, w);
     }
-    for (; i < bytes.size(); ++i) {
-        h = (h ^ std::uint8_t(bytes[i])) * kMul;
-        h ^= h >> 29;
-    }
-    h ^= h >> 32;
-    return h;
+    for (; i < bytes.size(); ++i) carry_[carried_++] = bytes[i];
+}
+
+std::uint64_t TSynByteHasher::Result() const {
+    std::uint64_t h = h_;
+    for (std::size_t i = 0; i < carried_; ++i) h = HashStep(h, std::uint8_t(carry_[i]));
+    h = HashStep(h, size_ * kHashMul);
+    return h ^ (h >> 32);
+}
+
+std::uint64_t HashBytes(std::string_view bytes) {
+    TSynByteHasher hasher;
+    hasher.Add(bytes);
+    return hasher.Result();
 }
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -72,7 +96,8 @@ TSynFileIdentity ReadFileIdentity(const std::string& path, bool hash) {
     id.size = std::uint64_t(st.st_size);
     id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (hash && fd >= 0 && S_ISREG(st.st_mode)) {
-        std::string bytes;
+        // A block at a time: a file of gigabytes is not held a second time to be hashed.
+        TSynByteHasher hasher;
         std::array<char, 1 << 16> block;
         bool ok = true;
         for (;;) {
@@ -83,10 +108,10 @@ TSynFileIdentity ReadFileIdentity(const std::string& path, bool hash) {
                 break;
             }
             if (got == 0) break;
-            bytes.append(block.data(), std::size_t(got));
+            hasher.Add(std::string_view(block.data(), std::size_t(got)));
         }
         if (ok) {
-            id.hash = HashBytes(bytes);
+            id.hash = hasher.Result();
             id.hashKnown = true;
         }
     }
@@ -113,7 +138,7 @@ namespace {
 constexpr std::string_view kMagic = "QLJOURN1";
 constexpr std::size_t kFrameHead = 8; // u32 length, u32 checksum
 // No record is larger; a length above it is damage, not a record to wait for.
-constexpr std::uint32_t kMaxRecord = 0x7FFFFFFFu;
+constexpr std::uint64_t kMaxRecord = TSynEditJournal::kMaxRecord;
 
 void PutU32(std::string& out, std::uint32_t v) {
     char b[4];
@@ -167,9 +192,9 @@ private:
 
 std::string EncodeHeader(const TSynJournalHeader& h) {
     std::string out;
-    PutU32(out, 1); // version
+    PutU32(out, 2); // version
     PutBytes(out, h.fileName);
-    PutU32(out, (h.base.exists ? 1u : 0u) | (h.base.hashKnown ? 2u : 0u));
+    PutU32(out, (h.base.exists ? 1u : 0u) | (h.base.hashKnown ? 2u : 0u) | (h.baseIsFile ? 4u : 0u));
     PutU64(out, h.base.device);
     PutU64(out, h.base.inode);
     PutU64(out, h.base.size);
@@ -177,12 +202,14 @@ std::string EncodeHeader(const TSynJournalHeader& h) {
     PutU64(out, h.base.hash);
     PutU64(out, std::uint64_t(h.pid));
     PutU64(out, std::uint64_t(h.startedAt));
+    PutBytes(out, h.encoding);
     return out;
 }
 
 std::optional<TSynJournalHeader> DecodeHeader(std::string_view payload) {
     TFieldReader r(payload);
-    if (r.U32() != 1) return std::nullopt;
+    const std::uint32_t version = r.U32();
+    if (version != 1 && version != 2) return std::nullopt;
     TSynJournalHeader h;
     h.fileName = std::string(r.Bytes());
     const std::uint32_t flags = r.U32();
@@ -195,6 +222,10 @@ std::optional<TSynJournalHeader> DecodeHeader(std::string_view payload) {
     h.base.hash = r.U64();
     h.pid = std::int64_t(r.U64());
     h.startedAt = std::int64_t(r.U64());
+    if (version >= 2) {
+        h.baseIsFile = flags & 4u;
+        h.encoding = std::string(r.Bytes());
+    }
     if (!r.Ok() || !r.AtEnd()) return std::nullopt;
     return h;
 }
@@ -274,16 +305,31 @@ TSynEditJournal::~TSynEditJournal() {
 void TSynEditJournal::BeforeChange() {
     if (snapshotTaken_) return;
     snapshotTaken_ = true;
-    // The text as it was before the first edit: the journal needs nothing else to rebuild it.
-    // Built as one record in place, in runs of lines, and handed over without another copy.
+    // A large text on its file is not copied on the keystroke path: its edits replay onto the
+    // file, which recovery checks is still the one that was read.
+    auto onFile = [this] {
+        firstRecordBytes_ = kFrameHead + 1;
+        std::lock_guard lock(mutex_);
+        if (failed_ || discarded_) return;
+        FrameUnsealed(pending_, TSynJournalOp::FileBase, {});
+        ++appended_;
+        wake_.notify_one();
+    };
+    if (header_.baseIsFile && header_.base.size > snapshotLimit_) return onFile();
+    // Otherwise the text as it was before the first edit, so that nothing else is needed to
+    // rebuild it. Built as one record in place, in runs of lines, and handed over without
+    // another copy.
     const int count = lines_.Count();
     std::array<std::string_view, 256> run;
-    std::size_t bytes = kFrameHead + 1 + 4;
+    std::uint64_t bytes = kFrameHead + 1 + 4;
     for (int i = 0; i < count;) {
         const int got = lines_.LineBytesRun(i, run);
         for (int k = 0; k < got; ++k) bytes += 4 + run[std::size_t(k)].size();
         i += std::max(got, 1);
     }
+    if (header_.baseIsFile && bytes > snapshotLimit_) return onFile();
+    if (bytes - kFrameHead > kMaxRecord) return Refuse("the text is too large to keep for recovery");
+    firstRecordBytes_ = bytes;
     std::string record;
     record.resize(bytes);
     char* out = record.data();
@@ -315,6 +361,8 @@ void TSynEditJournal::BeforeChange() {
 }
 
 void TSynEditJournal::LinePut(int index, std::string_view before, std::string_view after) {
+    // Offsets and lengths are 32 bits: a longer line is refused before any byte of it is read.
+    if (before.size() > kMaxRecord || after.size() > kMaxRecord) return Refuse("a line is too long to keep for recovery");
     // Only the part that differs: the bytes both share at the start and at the end are kept.
     std::size_t prefix = 0;
     const std::size_t shorter = std::min(before.size(), after.size());
@@ -331,6 +379,9 @@ void TSynEditJournal::LinePut(int index, std::string_view before, std::string_vi
 }
 
 void TSynEditJournal::LinesInserted(int index, std::span<const std::string_view> lines) {
+    std::uint64_t bytes = 8;
+    for (const std::string_view line : lines) bytes += 4 + line.size();
+    if (bytes > kMaxRecord) return Refuse("an insertion is too large to keep for recovery");
     scratch_.clear();
     PutU32(scratch_, std::uint32_t(index));
     PutU32(scratch_, std::uint32_t(lines.size()));
@@ -355,6 +406,7 @@ void TSynEditJournal::LinesRemoved(int index, int count) {
 void TSynEditJournal::Cleared() { Append(TSynJournalOp::Clear, {}); }
 
 void TSynEditJournal::Append(TSynJournalOp op, std::string_view payload) {
+    if (payload.size() + 1 > kMaxRecord) return Refuse("an edit is too large to keep for recovery");
     if (op != TSynJournalOp::Snapshot) ++edits_;
     bool wasIdle;
     {
@@ -384,6 +436,15 @@ void TSynEditJournal::Discard() {
     // The writer may be in the middle of a write; once it has let go of the file, it goes.
     flushed_.wait(lock, [&] { return closed_; });
     ::unlink(path_.c_str());
+}
+
+void TSynEditJournal::Refuse(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (failed_ || discarded_) return;
+    failed_ = true;
+    failure_ = why;
+    pending_.clear();
+    flushed_.notify_all();
 }
 
 std::string TSynEditJournal::TakeFailure() {
@@ -584,7 +645,7 @@ std::optional<TSynJournalHeader> ReadJournalHeader(std::string_view bytes) {
     return DecodeHeader(payload);
 }
 
-TSynJournalContents ReadJournal(std::string_view bytes) {
+TSynJournalContents ReadJournal(std::string_view bytes, const TSynJournalBaseReader& base) {
     TSynJournalContents out;
     const std::optional<TSynJournalHeader> header = ReadJournalHeader(bytes);
     if (!header) {
@@ -620,7 +681,29 @@ TSynJournalContents ReadJournal(std::string_view bytes) {
             stop("is damaged");
             break;
         }
-        if (op == TSynJournalOp::Snapshot) {
+        if (op == TSynJournalOp::FileBase) {
+            std::string problem;
+            std::optional<std::vector<std::string>> lines0;
+            if (!snapshot && payload.empty()) {
+                if (base) lines0 = base(out.header, problem);
+                else problem = "the file its edits were made on was not read";
+            } else {
+                stop("has a damaged text");
+                break;
+            }
+            if (!lines0) {
+                // Nothing can be rebuilt; the edits are only counted, for the offer.
+                out.baseChanged = true;
+                out.problem = problem;
+                TFrameResult rest;
+                for (at = next; (rest = NextFrame(bytes, at, op, payload, next)) == TFrameResult::Ok; at = next) ++out.edits;
+                out.goodBytes = at;
+                out.complete = rest == TFrameResult::End;
+                break;
+            }
+            lines = TGapLines(std::move(*lines0));
+            snapshot = true;
+        } else if (op == TSynJournalOp::Snapshot) {
             std::optional<std::vector<std::string>> base = snapshot ? std::nullopt : DecodeSnapshot(payload);
             if (!base) {
                 stop("has a damaged text");
@@ -641,7 +724,45 @@ TSynJournalContents ReadJournal(std::string_view bytes) {
     return out;
 }
 
-TSynJournalContents ReadJournalFile(const std::string& path) {
+std::optional<std::vector<std::string>> ReadJournalBaseFile(const TSynJournalHeader& header, std::string& problem) {
+    const std::size_t slash = header.fileName.find_last_of('/');
+    const std::string name = slash == std::string::npos ? header.fileName : header.fileName.substr(slash + 1);
+    // The bytes decide: the same size, time and hash as when the edits began (a copy put back
+    // in place of the file, with another inode, still is the same text).
+    const TSynFileIdentity now = ReadFileIdentity(header.fileName, true);
+    if (!header.base.hashKnown || !now.hashKnown || now.size != header.base.size || now.mtimeNs != header.base.mtimeNs ||
+        now.hash != header.base.hash) {
+        problem = name + " changed on disk since; its unsaved changes cannot be rebuilt";
+        return std::nullopt;
+    }
+    // Split by the loader itself, in the encoding the text was read in, so line breaks and
+    // decoded bytes are those the edits were made on.
+    TSynEditStringList store;
+    TSynEditLines lines(store);
+    try {
+        lines.LoadFromFile(header.fileName);
+        if (!header.encoding.empty() && lines.FileEncoding() != header.encoding)
+            lines.LoadFromFile(header.fileName, {}, header.encoding);
+    } catch (const ESynError& error) {
+        problem = name + " cannot be read: " + error.what();
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        problem = "not enough memory to read " + name;
+        return std::nullopt;
+    }
+    // Read after the load too: a change in between would make the replay wrong without a word.
+    const TSynFileIdentity after = ReadFileIdentity(header.fileName, false);
+    if (after.size != now.size || after.mtimeNs != now.mtimeNs) {
+        problem = name + " changed on disk since; its unsaved changes cannot be rebuilt";
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    out.reserve(std::size_t(store.Count()));
+    for (int i = 0; i < store.Count(); ++i) out.emplace_back(store.LineBytes(i));
+    return out;
+}
+
+TSynJournalContents ReadJournalFile(const std::string& path, const TSynJournalBaseReader& base) {
     std::string bytes;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) {
@@ -654,7 +775,7 @@ TSynJournalContents ReadJournalFile(const std::string& path) {
         }
         ::close(fd);
     }
-    return ReadJournal(bytes);
+    return ReadJournal(bytes, base);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "editor/SynEdit.h"
 #include "tests/support/qt_test_app.h"
 #include "text/SynEditJournal.h"
+#include "text/SynEditLines.h"
 
 namespace quillet {
 namespace {
@@ -65,17 +66,23 @@ protected:
 
     // A run that edits `file` (none: a new text) and dies without a word: a child process
     // journals the edits and ends without cleaning up.
-    void CrashedRun(const std::string& file, const std::string& typed) {
+    // `onFile`: the text was read from the file and is not copied, as a large one is not.
+    void CrashedRun(const std::string& file, const std::string& typed, bool onFile = false) {
         const pid_t child = ::fork();
         if (child == 0) {
             TSynEditStringList lines;
-            if (!file.empty()) lines.SetText(ReadFile(file));
+            TSynEditLines loader(lines);
+            if (onFile) loader.LoadFromFile(file);
+            else if (!file.empty()) lines.SetText(ReadFile(file));
             TSynJournalHeader header;
             header.fileName = file;
             header.base = ReadFileIdentity(file, false);
+            header.baseIsFile = onFile;
+            header.encoding = loader.FileEncoding();
             header.pid = ::getpid();
             header.startedAt = 1;
             auto* journal = new TSynEditJournal(lines, Folder() + "/" + std::to_string(::getpid()) + ".journal", header);
+            if (onFile) journal->SetSnapshotLimit(0);
             lines.SetRowRecorder(journal);
             if (lines.Count() == 0) lines.Add({});
             for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -158,6 +165,70 @@ TEST_F(Recovery, AFileChangedSinceOpensTheTextBesideItAndDiscardRemoves) {
     ASSERT_TRUE(second.window->MessageBar->Press("Recovery1", "&Discard"));
     EXPECT_TRUE(OrphanedJournals(Folder()).empty());
     EXPECT_EQ(second.Edit().Text(), "\n");
+}
+
+// Edits journalled without a copy of the text replay onto the file while it is unchanged; once
+// it changed, the bar says the changes cannot be rebuilt, and Recover changes nothing anywhere.
+TEST_F(Recovery, EditsOnAnUncopiedFileNeedTheFileAsItWas) {
+    const std::string file = Path("big.txt");
+    std::ofstream(file, std::ios::binary) << "one\r\ntwo\r\n";
+    CrashedRun(file, "Hi", true);
+    {
+        TWindow w({}, Folder());
+        ASSERT_TRUE(w.window->MessageBar->Press("Recovery1", "&Recover"));
+        EXPECT_EQ(w.Edit().Lines().Count(), 2);
+        EXPECT_EQ(w.Edit().Lines().LineBytes(0), "Hione");
+        EXPECT_EQ(w.window->CurrentFileName(), file);
+        EXPECT_EQ(ReadFile(file), "one\r\ntwo\r\n");
+        w.Edit().SetModified(false);
+    }
+    CrashedRun(file, "Lost", true);
+    std::ofstream(file, std::ios::app) << "changed by someone\n";
+    const std::vector<std::string> journals = OrphanedJournals(Folder());
+    ASSERT_EQ(journals.size(), 1u);
+    const std::string journalBytes = ReadFile(journals[0]);
+    TWindow w({}, Folder());
+    TMessageBar& bar = *w.window->MessageBar;
+    EXPECT_TRUE(bar.RowText("Recovery1").endsWith("big.txt changed on disk since; its unsaved changes cannot be rebuilt"))
+        << bar.RowText("Recovery1").toStdString();
+    ASSERT_TRUE(bar.Press("Recovery1", "&Recover"));
+    EXPECT_TRUE(bar.HasRow("Recovery1")); // kept until the user discards it
+    EXPECT_EQ(bar.RowText("RecoveredBeside"), "big.txt changed on disk since; its unsaved changes cannot be rebuilt.");
+    EXPECT_EQ(w.Edit().Text(), "\n");
+    EXPECT_FALSE(w.Edit().Modified());
+    EXPECT_EQ(ReadFile(file), "one\r\ntwo\r\nchanged by someone\n");
+    EXPECT_EQ(ReadFile(journals[0]), journalBytes);
+    ASSERT_TRUE(bar.Press("Recovery1", "&Discard"));
+    EXPECT_FALSE(Exists(journals[0]));
+}
+
+// Keep mine after the file changed: the edits no longer apply to the file, so the journal starts
+// again with a copy of the text, even one that would not be copied otherwise.
+TEST_F(Recovery, KeepMineCopiesTheTextSoAChangedFileLosesNothing) {
+    const std::string file = Path("kept.txt");
+    std::ofstream(file) << "ours\n";
+    TSynEditStringList store;
+    TSynEditLines loader(store);
+    loader.LoadFromFile(file);
+    TMessageBar bar(nullptr);
+    TRecovery recovery(store, bar, Folder());
+    recovery.SetSnapshotLimit(0); // as for a large text
+    recovery.Restart(file, loader.FileEncoding());
+    store.InsertText(1, 1, "mine ");
+    store.SetModified(true);
+    recovery.Flush();
+    std::ofstream(file) << "theirs, longer\n";
+    EXPECT_TRUE(ReadJournalFile(recovery.JournalPath()).baseChanged);
+    const std::string old = recovery.JournalPath();
+    recovery.KeepText();
+    EXPECT_FALSE(Exists(old));
+    store.InsertText(1, 1, "and ");
+    recovery.Flush();
+    const TSynJournalContents back = ReadJournalFile(recovery.JournalPath());
+    EXPECT_FALSE(back.baseChanged) << back.problem;
+    EXPECT_TRUE(back.complete) << back.problem;
+    EXPECT_EQ(back.lines, std::vector<std::string>{"and mine ours"});
+    EXPECT_EQ(back.header.fileName, file);
 }
 
 // A journal cut short recovers what is whole and says so; Show opens the text and keeps the offer.

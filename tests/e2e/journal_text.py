@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Prints the text a recovery journal replays to (every line followed by LF), or nothing."""
+import re
 import struct
 import sys
 import zlib
@@ -8,7 +9,7 @@ import zlib
 def replay(data):
     if not data.startswith(b"QLJOURN1"):
         return None
-    at, lines, seen_header = 8, [], False
+    at, lines, seen_header, file_name = 8, [], False, b""
     while at + 8 <= len(data):
         length, crc = struct.unpack_from("<II", data, at)
         body = data[at + 8:at + 8 + length]
@@ -18,6 +19,8 @@ def replay(data):
         at += 8 + length
         if op == 0:
             seen_header = True
+            n, = struct.unpack_from("<I", p, 4)
+            file_name = p[8:8 + n]
         elif op == 1:
             count, = struct.unpack_from("<I", p, 0)
             q, lines = 4, []
@@ -44,6 +47,13 @@ def replay(data):
             del lines[index:index + count]
         elif op == 6:
             lines = []
+        elif op == 7:
+            # The edits apply to the file itself (a UTF-8 one in these scenarios).
+            with open(file_name, "rb") as f:
+                base = f.read()
+            lines = re.split(rb"\r\n|\n|\r", base)
+            if lines and base.endswith((b"\n", b"\r")):
+                lines.pop()
     return b"".join(line + b"\n" for line in lines) if seen_header else None
 
 
