@@ -101,9 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSynEditLines adapter(store);
     adapter.SetBlockSize(blockSize);
     adapter.LoadFromFile(path, {}, "UTF-8");
-    Check(store.Count() == int(expected.lines.size()), "store line count differs");
+    // A UTF-8 byte order mark is the file's mark, not text of its first line.
+    const bool mark = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    const Split stored = mark ? ReferenceSplit(bytes.substr(3)) : expected;
+    Check(store.Count() == int(stored.lines.size()), "store line count differs");
     std::string joined;
-    for (const auto& line : expected.lines)
+    for (const auto& line : stored.lines)
         joined += line + "\n";
     Check(store.Text() == joined, "store text differs");
     ::close(fd);
@@ -118,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.WriteLine(store.LineBytes(i));
         writer.Close();
         std::string expectedBytes;
-        for (const auto& line : expected.lines)
+        for (const auto& line : stored.lines)
             expectedBytes.append(line).append(writer.LineBreak());
         std::string written(expectedBytes.size() + 1, '\0');
         Check(::pread(outFd, written.data(), written.size(), 0) == ssize_t(expectedBytes.size()),
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> reread;
     while (!again.Eof())
         reread.push_back(again.ReadLine());
-    Check(reread == expected.lines, "lines written and read back differ");
+    Check(reread == stored.lines, "lines written and read back differ");
     Check(reread.empty() || again.LineBreakStyle() == writeStyle, "written style not read back");
     ::close(outFd);
     return 0;
