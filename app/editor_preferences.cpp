@@ -56,6 +56,7 @@ void ApplyEditorPreferences(TSynEdit& editor, const TPreferences& p, const TEdit
     options.Set(eoTabsToSpaces, insertSpaces);
     options.Set(eoTabIndent, p.tabIndent);
     options.Set(eoEnhanceHomeKey, p.smartHome);
+    options.Set(eoSmartTabs, p.smartTabs);
     options.Set(eoAutoIndent, p.autoIndent);
     options.Set(eoShowSpecialChars, p.showWhitespace);
     options.Set(eoHideRightMargin, !p.rightMargin);

@@ -67,10 +67,12 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) :
     form_->addRow(QStringLiteral("Tab width:"), TabWidth);
     InsertSpaces = CheckBox(this, "InsertSpaces", QStringLiteral("Insert spaces for Tab"));
     TabIndent = CheckBox(this, "TabIndent", QStringLiteral("Tab and Shift+Tab indent a multi-line selection"));
+    SmartTabs = CheckBox(this, "SmartTabs", QStringLiteral("Tab aligns to the words of the line above"));
     SmartHome = CheckBox(this, "SmartHome", QStringLiteral("Smart Home: first to the line's text, then to its start"));
     AutoIndent = CheckBox(this, "AutoIndent", QStringLiteral("Auto-indent new lines"));
     form_->addRow(QString(), InsertSpaces);
     form_->addRow(QString(), TabIndent);
+    form_->addRow(QString(), SmartTabs);
     form_->addRow(QString(), SmartHome);
     form_->addRow(QString(), AutoIndent);
 
@@ -106,7 +108,7 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) :
     connect(FontFamily, &QComboBox::currentTextChanged, this, &TPreferencesWindow::Store);
     for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn})
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
-    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartHome, AutoIndent, ShowWhitespace, HighlightCurrentLine,
+    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, ShowWhitespace, HighlightCurrentLine,
                            RightMargin, LineNumbers})
         connect(box, &QCheckBox::toggled, this, &TPreferencesWindow::Store);
     connect(&store_, &TSettingsStore::PreferencesChanged, this, &TPreferencesWindow::Load);
@@ -134,6 +136,7 @@ void TPreferencesWindow::Load() {
     TabWidth->setValue(p.tabWidth);
     InsertSpaces->setChecked(p.insertSpaces);
     TabIndent->setChecked(p.tabIndent);
+    SmartTabs->setChecked(p.smartTabs);
     SmartHome->setChecked(p.smartHome);
     AutoIndent->setChecked(p.autoIndent);
     ShowWhitespace->setChecked(p.showWhitespace);
@@ -153,6 +156,7 @@ void TPreferencesWindow::Store() {
     p.tabWidth = TabWidth->value();
     p.insertSpaces = InsertSpaces->isChecked();
     p.tabIndent = TabIndent->isChecked();
+    p.smartTabs = SmartTabs->isChecked();
     p.smartHome = SmartHome->isChecked();
     p.autoIndent = AutoIndent->isChecked();
     p.showWhitespace = ShowWhitespace->isChecked();

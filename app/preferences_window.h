@@ -32,6 +32,7 @@ public:
     QCheckBox* InsertSpaces = nullptr;
     QCheckBox* TabIndent = nullptr;
     QCheckBox* SmartHome = nullptr;
+    QCheckBox* SmartTabs = nullptr;
     QCheckBox* AutoIndent = nullptr;
     QCheckBox* ShowWhitespace = nullptr;
     QCheckBox* HighlightCurrentLine = nullptr;

@@ -185,6 +185,7 @@ TPreferences TSettingsStore::Preferences() const {
     p.insertSpaces = Get(kInsertSpaces);
     p.tabIndent = Get(kTabIndent);
     p.smartHome = Get(kSmartHome);
+    p.smartTabs = Get(kSmartTabs);
     p.autoIndent = Get(kAutoIndent);
     p.showWhitespace = Get(kShowWhitespace);
     p.highlightCurrentLine = Get(kHighlightCurrentLine);
@@ -209,6 +210,7 @@ void TSettingsStore::SetPreferences(const TPreferences& p) {
     put(kInsertSpaces, old.insertSpaces, p.insertSpaces);
     put(kTabIndent, old.tabIndent, p.tabIndent);
     put(kSmartHome, old.smartHome, p.smartHome);
+    put(kSmartTabs, old.smartTabs, p.smartTabs);
     put(kAutoIndent, old.autoIndent, p.autoIndent);
     put(kShowWhitespace, old.showWhitespace, p.showWhitespace);
     put(kHighlightCurrentLine, old.highlightCurrentLine, p.highlightCurrentLine);

@@ -37,6 +37,9 @@ inline const TSettingKey<int> kTabWidth{"editor/tabWidth", 8, 1, 32};
 inline const TSettingKey<bool> kInsertSpaces{"editor/insertSpaces", true};
 inline const TSettingKey<bool> kTabIndent{"editor/tabIndentsSelection", true};
 inline const TSettingKey<bool> kSmartHome{"editor/smartHome", false};
+// Tab aligns to the words of the line above (the editor's own behaviour); off, it goes to the
+// next tab stop, as one indent unit in most editors.
+inline const TSettingKey<bool> kSmartTabs{"editor/smartTabs", true};
 inline const TSettingKey<bool> kAutoIndent{"editor/autoIndent", true};
 inline const TSettingKey<bool> kShowWhitespace{"editor/showWhitespace", false};
 inline const TSettingKey<bool> kHighlightCurrentLine{"editor/highlightCurrentLine", false};
@@ -54,6 +57,7 @@ struct TPreferences {
     bool insertSpaces = settings_keys::kInsertSpaces.fallback;
     bool tabIndent = settings_keys::kTabIndent.fallback;
     bool smartHome = settings_keys::kSmartHome.fallback;
+    bool smartTabs = settings_keys::kSmartTabs.fallback;
     bool autoIndent = settings_keys::kAutoIndent.fallback;
     bool showWhitespace = settings_keys::kShowWhitespace.fallback;
     bool highlightCurrentLine = settings_keys::kHighlightCurrentLine.fallback;

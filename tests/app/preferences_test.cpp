@@ -90,6 +90,7 @@ TEST_F(Preferences, ASetPreferenceIsThereAtTheNextStart) {
     p.fontSize = 17;
     p.insertSpaces = false;
     p.smartHome = true;
+    p.smartTabs = false;
     p.showWhitespace = true;
     p.highlightCurrentLine = true;
     p.rightMargin = false;
@@ -108,6 +109,7 @@ TEST_F(Preferences, ASetPreferenceIsThereAtTheNextStart) {
     EXPECT_EQ(edit.Font().pixelSize, 17);
     EXPECT_FALSE(edit.Options().Contains(eoTabsToSpaces));
     EXPECT_TRUE(edit.Options().Contains(eoEnhanceHomeKey));
+    EXPECT_FALSE(edit.Options().Contains(eoSmartTabs));
     EXPECT_TRUE(edit.Options().Contains(eoShowSpecialChars));
     EXPECT_TRUE(edit.Options().Contains(eoHideRightMargin));
     EXPECT_NE(edit.LineHighlightColor().Background(), clNone);
@@ -274,6 +276,29 @@ TEST_F(Preferences, TabIndentsAThreeLineSelectionAndShiftTabRemovesItOneUndoEach
 
 void WriteFile(const QString& path, const std::string& bytes) {
     std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// With smart tabs (the editor's own way) Tab aligns to the next word of the line above; without,
+// it goes to the next tab stop, one indent unit.
+TEST_F(Preferences, TabAlignsToTheLineAboveOnlyWithSmartTabs) {
+    auto window = Start();
+    TPreferences p = TSettingsStore::Instance().Preferences();
+    p.tabWidth = 4;
+    TSettingsStore::Instance().SetPreferences(p);
+    TSynEdit& edit = window->SynEdit();
+    for (const bool smart : {true, false}) {
+        SCOPED_TRACE(smart);
+        p.smartTabs = smart;
+        TSettingsStore::Instance().SetPreferences(p);
+        edit.SetText("def f(self, x):\n\n");
+        edit.SetCaretXY({1, 2});
+        edit.ExecuteCommand(ecTab);
+        EXPECT_EQ(edit.CaretX(), 5); // "f" and the first tab stop alike
+        edit.ExecuteCommand(ecTab);
+        // The next blank-separated word of the line above, "x):", starts in column 13; the next
+        // tab stop is 9.
+        EXPECT_EQ(edit.CaretX(), smart ? 13 : 9);
+    }
 }
 
 TEST_F(Preferences, EditorConfigAppliesBelowItsFolderOnly) {
