@@ -22,7 +22,7 @@ testing::TLanguageCase PythonCase() {
             [] { return std::make_unique<Py>(); },
             kKindNames,
             {"'''", "\"\"\"", "'", "\"", "\\", "\\\\", "#", "x", " ", "r'", "u\"", "\\'", "\\\"",
-             "'a\\", "\"b\\", "def", "0x1F", "1.5e"},
+             "'a\\", "\"b\\", "def", "0x1F", "1.5e", ":", "(", ")", "    ", "\t", "if a:"},
             {},
             false};
 }
