@@ -90,4 +90,43 @@ TEST(PythonFolding, EditsThatChangeTheIndentationMoveTheBlockEnds) {
     EXPECT_EQ(FoldEnds<TSynPythonSyn>("def f():\n    '''a\nb\n"), (std::map<int, int>{{0, 2}}));
 }
 
+TEST(YamlFolding, BlocksOfASampleEndWhereTheirIndentedLinesEnd) {
+    const std::string text = "# settings\n"                 // 0
+                             "server:\n"                    // 1
+                             "  host: example\n"            // 2
+                             "  ports:\n"                   // 3
+                             "    - 80\n"                   // 4
+                             "    - 443\n"                  // 5
+                             "\n"                           // 6
+                             "  # no deeper than ports\n"   // 7
+                             "  script: |\n"                // 8 a block scalar
+                             "    echo a\n"                 // 9
+                             "\n"                           // 10 blank inside the scalar
+                             "    # text, not a comment\n"  // 11
+                             "  list:\n"                    // 12
+                             "  - a\n"                      // 13 same column: not inside
+                             "users:\n"                     // 14
+                             "  - name: x\n"                // 15 an item holding a key
+                             "    role: y\n"                // 16
+                             "  - name: z\n"                // 17
+                             "  - plain\n"                  // 18 no header
+                             "  -\n"                        // 19 a dash alone
+                             "    deep: 1\n"                // 20
+                             "flow: [a,\n"                  // 21
+                             "b]\n"                         // 22 inside the flow
+                             "quoted: \"a\n"               // 23
+                             "b\"\n"                       // 24 inside the string
+                             "anchored: &x\n"               // 25 an anchor after the colon
+                             "  k: v\n"                     // 26
+                             "---\n"                        // 27
+                             "last:\n"                      // 28
+                             "  k: v\n"                     // 29
+                             "\n";                          // 30
+    const std::map<int, int> expected = {
+        {1, 13}, {3, 5}, {8, 11}, {12, 12}, {14, 20}, {15, 16},
+        {17, 17}, {19, 20}, {25, 26}, {28, 29},
+    };
+    EXPECT_EQ(FoldEnds<TSynYAMLSyn>(text), expected);
+}
+
 } // namespace
