@@ -21,7 +21,7 @@ testing::TLanguageCase YamlCase() {
     return {"sample.yaml",
             [] { return std::make_unique<Yaml>(); },
             kKindNames,
-            {"key: |", "- >", "  ", "    ", "\"", "'", "[", "]", "{", "}", "---", "...", "#",
+            {"key: |", "- >", "  ", "    ", "k:", "- k: v", "\"", "'", "[", "]", "{", "}", "---", "...", "#",
              "a: ", ": ", "- ", "&a", "*a", "!!str", "x", "\\"},
             {},
             false};
