@@ -268,8 +268,8 @@ int TSynPythonSyn::CodeIndent(std::string_view line) {
 
 void TSynPythonSyn::BeginLine(std::string_view text, int index) {
     TSynCustomFoldHighlighter::BeginLine(text, index);
-    colonLast_ = false;
-    backslashLast_ = false;
+    colonEnd_ = -1;
+    commentStart_ = -1;
     lineFinished_ = false;
     const bool goesOn = range_ != rsUnKnown || brackets_ > 0 || continued_;
     continued_ = false;
@@ -290,10 +290,22 @@ void TSynPythonSyn::BeginLine(std::string_view text, int index) {
 void TSynPythonSyn::FinishLine() {
     if (lineFinished_) return;
     lineFinished_ = true;
-    if (range_ == rsUnKnown && backslashLast_) continued_ = true;
+    // A backslash outside strings and comments as the last byte carries the logical line on.
+    int end = lineLength_;
+    while (end > 0 && (line_[end - 1] == '\n' || line_[end - 1] == '\r'))
+        --end;
+    if (range_ == rsUnKnown && commentStart_ < 0 && end > 0 && line_[end - 1] == '\\')
+        continued_ = true;
     const bool goesOn = range_ != rsUnKnown || brackets_ > 0 || continued_;
     if (!goesOn) {
-        if (colonLast_) PushFoldBlock(TSynBlockType(logicalIndent_) + 1, CountsAsLevel());
+        // A header: only blanks and a comment follow its last colon outside brackets.
+        bool header = colonEnd_ >= 0;
+        for (int i = colonEnd_; header && i < lineLength_; ++i) {
+            const char c = line_[i];
+            if (c == '#') break;
+            header = IsBlank(static_cast<unsigned char>(c)) || IsLineBreak(static_cast<unsigned char>(c));
+        }
+        if (header) PushFoldBlock(TSynBlockType(logicalIndent_) + 1, CountsAsLevel());
         logicalIndent_ = 0;
     }
     StoreState();
@@ -380,38 +392,6 @@ void TSynPythonSyn::NextToken() {
         (this->*procTable_[static_cast<unsigned char>(At(run_))])();
         break;
     }
-    switch (tokenId_) {
-    case tkSpace:
-    case tkComment:
-        break;
-    case tkNull:
-        FinishLine();
-        break;
-    case tkSymbol:
-        if (run_ - tokenPos_ == 1) {
-            switch (line_[tokenPos_]) {
-            case '(': case '[': case '{':
-                if (brackets_ < int(kMaxBrackets)) ++brackets_;
-                break;
-            case ')': case ']': case '}':
-                if (brackets_ > 0) --brackets_;
-                break;
-            default:
-                break;
-            }
-        }
-        colonLast_ = brackets_ == 0 && run_ - tokenPos_ == 1 && line_[tokenPos_] == ':';
-        backslashLast_ = line_[run_ - 1] == '\\';
-        break;
-    case tkUnknown:
-        colonLast_ = false;
-        backslashLast_ = run_ > tokenPos_ && line_[run_ - 1] == '\\';
-        break;
-    default:
-        colonLast_ = false;
-        backslashLast_ = false;
-        break;
-    }
 }
 
 bool TSynPythonSyn::OddBackslashes(int index) const {
@@ -425,7 +405,10 @@ bool TSynPythonSyn::OddBackslashes(int index) const {
 
 // ---- routines of the table
 
-void TSynPythonSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynPythonSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+    if (tokenId_ == tkNull) FinishLine();
+}
 
 void TSynPythonSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -438,6 +421,7 @@ void TSynPythonSyn::LineBreakProc() {
 }
 
 void TSynPythonSyn::CommentProc() {
+    commentStart_ = run_;
     tokenId_ = tkComment;
     ++run_;
     SkipToLineBreak();
@@ -488,6 +472,19 @@ void TSynPythonSyn::GreaterProc() {
 
 void TSynPythonSyn::SymbolProc() {
     tokenId_ = tkSymbol;
+    switch (line_[run_]) {
+    case '(': case '[': case '{':
+        if (brackets_ < int(kMaxBrackets)) ++brackets_;
+        break;
+    case ')': case ']': case '}':
+        if (brackets_ > 0) --brackets_;
+        break;
+    case ':':
+        if (brackets_ == 0) colonEnd_ = run_ + 1;
+        break;
+    default:
+        break;
+    }
     ++run_;
 }
 
@@ -540,6 +537,7 @@ void TSynPythonSyn::StringProc(char quote) {
 void TSynPythonSyn::ContinueString(char quote) {
     if (AtEnd(run_)) {
         tokenId_ = tkNull; // the range stays: the string goes on over empty lines
+        FinishLine();
         return;
     }
     if (line_[run_] == '\n' || line_[run_] == '\r') {

@@ -162,9 +162,9 @@ private:
     int brackets_ = 0;
     bool continued_ = false;
     int logicalIndent_ = 0;
-    // The last token of the line that is neither blank nor comment: a ":" outside brackets, a "\".
-    bool colonLast_ = false;
-    bool backslashLast_ = false;
+    // Where the line's last ":" outside brackets ends, and where its comment starts; -1 for none.
+    int colonEnd_ = -1;
+    int commentStart_ = -1;
     bool lineFinished_ = false;
 
     TSynHighlighterAttributes* commentAttri_;
