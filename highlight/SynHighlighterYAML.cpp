@@ -199,8 +199,23 @@ void TSynYAMLSyn::FinishLine() {
     if (lineFinished_) return;
     lineFinished_ = true;
     const bool scalarHeader = range_ == rsBlockScalar && !blockLine_;
-    const bool header = scalarHeader || (range_ == rsPlain && flowDepth_ == 0 && !blockLine_ &&
-                                         (colonLast_ || dashLast_ || itemKey_));
+    bool header = scalarHeader;
+    if (!header && range_ == rsPlain && flowDepth_ == 0 && !blockLine_) {
+        header = itemKey_;
+        // Nothing but blanks, anchors, tags and a comment after the line's last key colon or dash.
+        for (int i = markEnd_; !header && i >= 0;) {
+            while (i < lineLength_ && IsBlank(static_cast<unsigned char>(line_[i])))
+                ++i;
+            if (i >= lineLength_ || line_[i] == '#' || IsLineBreak(static_cast<unsigned char>(line_[i]))) {
+                header = true;
+            } else if (line_[i] == '&' || line_[i] == '!') {
+                while (i < lineLength_ && !IsBlank(static_cast<unsigned char>(line_[i])))
+                    ++i;
+            } else {
+                break;
+            }
+        }
+    }
     if (header) PushFoldBlock(TSynBlockType(lineIndent_) + 1, CountsAsLevel());
     StoreState();
 }
@@ -272,8 +287,7 @@ void TSynYAMLSyn::BeginLine(std::string_view text, int index) {
         }
     }
     TSynCustomFoldHighlighter::BeginLine(text, index);
-    colonLast_ = false;
-    dashLast_ = false;
+    markEnd_ = -1;
     dashSeen_ = false;
     itemKey_ = false;
     lineFinished_ = false;
@@ -334,33 +348,7 @@ void TSynYAMLSyn::NextToken() {
         tokenId_ = tkString;
         SingleQuotedBody();
     } else {
-        const int flowBefore = flowDepth_;
         (this->*procTable_[c])();
-        switch (tokenId_) {
-        case tkSpace:
-        case tkComment:
-        case tkAnchor:
-        case tkTag:
-            break;
-        case tkSymbol: {
-            const char symbol = line_[tokenPos_];
-            const bool single = run_ - tokenPos_ == 1;
-            colonLast_ = single && symbol == ':' && flowBefore == 0;
-            dashLast_ = single && symbol == '-' && flowBefore == 0;
-            if (dashLast_) dashSeen_ = true;
-            if (colonLast_ && dashSeen_) itemKey_ = true;
-            break;
-        }
-        default:
-            colonLast_ = false;
-            dashLast_ = false;
-            break;
-        }
-        return;
-    }
-    if (tokenId_ != tkSpace) {
-        colonLast_ = false;
-        dashLast_ = false;
     }
 }
 
@@ -432,6 +420,10 @@ void TSynYAMLSyn::DashProc() {
         lastOwner_ = run_ + 1;
         ++run_;
         valuePosition_ = true;
+        if (flowDepth_ == 0) {
+            markEnd_ = run_;
+            dashSeen_ = true;
+        }
         return;
     }
     PlainProc();
@@ -461,6 +453,10 @@ void TSynYAMLSyn::QuestionProc() {
 void TSynYAMLSyn::ColonProc() {
     if (AtStop(run_ + 1) || IsBlank(At(run_ + 1)) || flowDepth_ > 0) {
         tokenId_ = tkSymbol;
+        if (flowDepth_ == 0) {
+            markEnd_ = run_ + 1;
+            if (dashSeen_) itemKey_ = true;
+        }
         ++run_;
         valuePosition_ = true;
         return;

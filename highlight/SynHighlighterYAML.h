@@ -143,11 +143,10 @@ private:
     bool valuePosition_ = true;
     // The column of the key or dash last seen on the line, plus one.
     int lastOwner_ = 0;
-    // What the line shows of a header: its indentation, whether its last token that is no blank,
-    // comment, anchor or tag is a key's colon or a dash, and whether a dash item holds a key.
+    // What the line shows of a header: its indentation, where its last key colon or dash outside
+    // flow collections ends (-1 for none), and whether a dash item holds a key.
     int lineIndent_ = 0;
-    bool colonLast_ = false;
-    bool dashLast_ = false;
+    int markEnd_ = -1;
     bool dashSeen_ = false;
     bool itemKey_ = false;
     bool lineFinished_ = false;
