@@ -1,6 +1,10 @@
 // The Python scanner: a 256-entry table of token routines, the continuation of strings that run on
-// from the previous line, and the number classifier.
+// from the previous line, the number classifier, and the indentation blocks: a logical line
+// ending with ":" opens a block at its first line's indentation, and the next line of code
+// indented no deeper closes it as the line begins.
 #include "highlight/SynHighlighterPython.h"
+
+#include "text/SynEditTextBase.h"
 
 #include <algorithm>
 
@@ -59,7 +63,9 @@ bool IsSystemName(std::string_view word) {
 
 } // namespace
 
-TSynPythonSyn::TSynPythonSyn() {
+TSynPythonSyn::TSynPythonSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynPythonSyn)) {
     commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetForeground(clGray);
     commentAttri_->SetStyle(fsItalic);
@@ -104,7 +110,15 @@ TSynPythonSyn::TSynPythonSyn() {
         run.second = std::uint16_t(i + 1);
     }
     InitProcTable();
+    CreateBlockConfigs();
     SetBuiltInFilter(std::string(BuiltInFilter()));
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynPythonSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 std::string_view TSynPythonSyn::BuiltInFilter() {
@@ -186,21 +200,145 @@ void TSynPythonSyn::InitProcTable() {
 
 // ---- token protocol
 
-TSynRangeValue TSynPythonSyn::CurrentRange() const {
+TSynRangeValue TSynPythonSyn::StringState() const {
     TSynRangeValue value = TSynRangeValue(range_);
     if (range_ == rsMultilineString3 && openQuote_ == '"') value += kDoubleQuoted;
     return value;
 }
 
-void TSynPythonSyn::RestoreRange(TSynRangeValue value) {
+void TSynPythonSyn::SetStringState(TSynRangeValue value) {
+    ClearRange();
     const TSynRangeValue state = value & ~kDoubleQuoted;
     range_ = state <= TSynRangeValue(rsMultilineString3) ? TRangeState(state) : rsUnKnown;
     openQuote_ = (value & kDoubleQuoted) != 0 ? '"' : '\'';
+    StoreState();
+}
+
+void TSynPythonSyn::StoreState() {
+    std::uint32_t state = std::uint32_t(range_);
+    if (openQuote_ == '"') state |= kStateDoubleQuoted;
+    if (continued_) state |= kStateBackslash;
+    state |= std::uint32_t(brackets_) << kBracketShift;
+    state |= std::uint32_t(logicalIndent_) << kIndentShift;
+    MutableRange().SetRangeState(state);
+}
+
+void TSynPythonSyn::RestoreRange(TSynRangeValue value) {
+    TSynScannerOf<TSynCustomFoldHighlighter>::RestoreRange(value);
+    const std::uint32_t state = WorkingRange().RangeState();
+    const std::uint32_t strings = state & 7;
+    range_ = strings <= std::uint32_t(rsMultilineString3) ? TRangeState(strings) : rsUnKnown;
+    openQuote_ = (state & kStateDoubleQuoted) != 0 ? '"' : '\'';
+    continued_ = (state & kStateBackslash) != 0;
+    brackets_ = int((state >> kBracketShift) & kMaxBrackets);
+    logicalIndent_ = int(state >> kIndentShift);
 }
 
 void TSynPythonSyn::ClearRange() {
+    TSynScannerOf<TSynCustomFoldHighlighter>::ClearRange();
     range_ = rsUnKnown;
     openQuote_ = '\'';
+    brackets_ = 0;
+    continued_ = false;
+    logicalIndent_ = 0;
+    StoreState();
+}
+
+// ---- indentation blocks
+
+bool TSynPythonSyn::CountsAsLevel() const {
+    const TSynCustomFoldConfig* config = BlockConfig(0);
+    return config && config->Enabled();
+}
+
+int TSynPythonSyn::CodeIndent(std::string_view line) {
+    int width = 0;
+    for (char c : line) {
+        if (c == ' ')
+            ++width;
+        else if (c == '\t')
+            width = (width / 8 + 1) * 8;
+        else if (c == '\f')
+            width = 0;
+        else
+            return c == '#' || c == '\n' || c == '\r' ? -1 : std::min(width, kMaxIndent);
+    }
+    return -1;
+}
+
+void TSynPythonSyn::BeginLine(std::string_view text, int index) {
+    TSynCustomFoldHighlighter::BeginLine(text, index);
+    colonEnd_ = -1;
+    commentStart_ = -1;
+    lineFinished_ = false;
+    const bool goesOn = range_ != rsUnKnown || brackets_ > 0 || continued_;
+    continued_ = false;
+    if (!goesOn) {
+        // Blank and comment lines neither open nor close a block.
+        const int indent = CodeIndent(text);
+        if (indent >= 0) {
+            const bool counts = CountsAsLevel();
+            while (TopBlockType() != 0 && int(TopBlockType()) - 1 >= indent)
+                PopFoldBlock(counts);
+            logicalIndent_ = indent;
+        }
+    }
+    PointAtLine();
+    NextToken();
+}
+
+void TSynPythonSyn::FinishLine() {
+    if (lineFinished_) return;
+    lineFinished_ = true;
+    // A backslash outside strings and comments as the last byte carries the logical line on.
+    int end = lineLength_;
+    while (end > 0 && (line_[end - 1] == '\n' || line_[end - 1] == '\r'))
+        --end;
+    if (range_ == rsUnKnown && commentStart_ < 0 && end > 0 && line_[end - 1] == '\\')
+        continued_ = true;
+    const bool goesOn = range_ != rsUnKnown || brackets_ > 0 || continued_;
+    if (!goesOn) {
+        // A header: only blanks and a comment follow its last colon outside brackets.
+        bool header = colonEnd_ >= 0;
+        for (int i = colonEnd_; header && i < lineLength_; ++i) {
+            const char c = line_[i];
+            if (c == '#') break;
+            header = IsBlank(static_cast<unsigned char>(c)) || IsLineBreak(static_cast<unsigned char>(c));
+        }
+        if (header) PushFoldBlock(TSynBlockType(logicalIndent_) + 1, CountsAsLevel());
+        logicalIndent_ = 0;
+    }
+    StoreState();
+}
+
+int TSynPythonSyn::FoldSpanLines(int line, int foldIndex) {
+    const TSynEditStrings* lines = ActiveLines();
+    if (!lines || line < 0 || line >= lines->Count()) return -1;
+    const TSynCustomHighlighterRange* range = StoredRange(line);
+    if (!range || foldIndex < 0 || foldIndex >= OpenedBlockCount(line, 0)) return -1;
+    // A line opens one block at most: the innermost open at its end.
+    const int headerIndent = range->TopBlock() ? int(range->TopBlock()->BlockType()) - 1 : 0;
+    const int count = lines->Count();
+    const int target = std::min(LineMinimumLevel(line) + foldIndex + 1, LineEndLevel(line));
+    int last = line + 1;
+    while (last < count && LineMinimumLevel(last) >= target)
+        ++last;
+    --last;
+    while (last > line) {
+        const std::string text = lines->Get(last);
+        if (CodeIndent(text) >= 0) break;
+        // A comment line inside a string or brackets is part of the code before it.
+        const TSynCustomHighlighterRange* before = StoredRange(last - 1);
+        const std::uint32_t state = before ? before->RangeState() : 0;
+        const bool goesOn = (state & 7) != std::uint32_t(rsUnKnown) ||
+                            (state & (kStateBackslash | (kMaxBrackets << kBracketShift))) != 0;
+        if (goesOn) break;
+        const std::size_t hash = text.find('#');
+        if (hash != std::string::npos && CodeIndent(text.substr(0, hash) + "x") > headerIndent)
+            break;
+        --last;
+    }
+    return last - line;
 }
 
 TSynHighlighterAttributes* TSynPythonSyn::TokenAttribute() const {
@@ -267,7 +405,10 @@ bool TSynPythonSyn::OddBackslashes(int index) const {
 
 // ---- routines of the table
 
-void TSynPythonSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynPythonSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+    if (tokenId_ == tkNull) FinishLine();
+}
 
 void TSynPythonSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -280,6 +421,7 @@ void TSynPythonSyn::LineBreakProc() {
 }
 
 void TSynPythonSyn::CommentProc() {
+    commentStart_ = run_;
     tokenId_ = tkComment;
     ++run_;
     SkipToLineBreak();
@@ -330,6 +472,19 @@ void TSynPythonSyn::GreaterProc() {
 
 void TSynPythonSyn::SymbolProc() {
     tokenId_ = tkSymbol;
+    switch (line_[run_]) {
+    case '(': case '[': case '{':
+        if (brackets_ < int(kMaxBrackets)) ++brackets_;
+        break;
+    case ')': case ']': case '}':
+        if (brackets_ > 0) --brackets_;
+        break;
+    case ':':
+        if (brackets_ == 0) colonEnd_ = run_ + 1;
+        break;
+    default:
+        break;
+    }
     ++run_;
 }
 
@@ -382,6 +537,7 @@ void TSynPythonSyn::StringProc(char quote) {
 void TSynPythonSyn::ContinueString(char quote) {
     if (AtEnd(run_)) {
         tokenId_ = tkNull; // the range stays: the string goes on over empty lines
+        FinishLine();
         return;
     }
     if (line_[run_] == '\n' || line_[run_] == '\r') {

@@ -1,7 +1,9 @@
 // The Python highlighter: reserved words, predefined names, system names, comments, strings of
-// every quoting (triple-quoted and backslash-continued ones run over lines) and classified numbers.
+// every quoting (triple-quoted and backslash-continued ones run over lines) and classified numbers;
+// blocks fold by indentation.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -13,7 +15,7 @@
 
 namespace quillet {
 
-class TSynPythonSyn : public TSynScannerBase {
+class TSynPythonSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -43,9 +45,20 @@ public:
         rsMultilineString3, // inside a one-line string continued by a backslash at the line end
     };
 
-    // Added to the stored range of a continued one-line string opened with a double quote: the
-    // stored value alone tells which quote closes it, whatever line was scanned last.
+    // Added to the string state of a continued one-line string opened with a double quote: the
+    // state alone tells which quote closes it, whatever line was scanned last.
     static constexpr TSynRangeValue kDoubleQuoted = 0x100;
+
+    // Bits of the range state besides the string state (its low three bits), kept while a
+    // logical line runs over several lines: the double quote of a continued string, a backslash
+    // at the end of the line, the open bracket count and the indentation of the logical line's
+    // first line, which a header ending the logical line gives its block.
+    static constexpr std::uint32_t kStateDoubleQuoted = 8;
+    static constexpr std::uint32_t kStateBackslash = 16;
+    static constexpr int kBracketShift = 5;
+    static constexpr std::uint32_t kMaxBrackets = 127;
+    static constexpr int kIndentShift = 12;
+    static constexpr int kMaxIndent = 0xFFFFF;
 
     using TKeywordList = std::vector<std::pair<std::string, TtkTokenKind>>;
 
@@ -57,14 +70,26 @@ public:
     [[nodiscard]] static std::string_view BuiltInFilter();
 
     void NextToken() override;
+    void BeginLine(std::string_view text, int index) override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override;
     void RestoreRange(TSynRangeValue value) override;
     void ClearRange() override;
 
     [[nodiscard]] TRangeState Range() const { return range_; }
+    // The string state alone: the TRangeState, plus kDoubleQuoted for a continued one-line
+    // string opened with a double quote. SetStringState starts a line in such a state with no
+    // block open.
+    [[nodiscard]] TSynRangeValue StringState() const;
+    void SetStringState(TSynRangeValue value);
+
+    // A block ends before the line that closes it and before the blank lines, and the comment
+    // lines indented no deeper than its header, that come before that line.
+    [[nodiscard]] int FoldSpanLines(int line, int foldIndex) override;
+    // Indentation width of a line's leading blanks (a tab runs to the next multiple of eight);
+    // -1 for a line of blanks or a comment line.
+    [[nodiscard]] static int CodeIndent(std::string_view line);
 
     // The kind of a word: an entry of this instance's keyword list (byte for byte), a system
     // name, or an identifier.
@@ -87,8 +112,19 @@ public:
     TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
     TSynHighlighterAttributes* ErrorAttri() const { return errorAttri_; }
 
+protected:
+    // One block type: the indented block.
+    [[nodiscard]] int BlockConfigCreateCount() const override { return 1; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
+
 private:
     using TProc = void (TSynPythonSyn::*)();
+
+    // Writes the members into the working range's state; the line end stores them.
+    void StoreState();
+    // At the line end: opens the block of a header, and ends the logical line unless it goes on.
+    void FinishLine();
+    [[nodiscard]] bool CountsAsLevel() const;
 
     // Whether the backslash at `index` ends an odd run of backslashes, so it escapes what follows.
     [[nodiscard]] bool OddBackslashes(int index) const;
@@ -121,6 +157,15 @@ private:
     TRangeState range_ = rsUnKnown;
     // The quote that closes a string continued in rsMultilineString3.
     char openQuote_ = '\'';
+    // The logical line: open brackets, a backslash continuation into the next line, and the
+    // indentation of its first line.
+    int brackets_ = 0;
+    bool continued_ = false;
+    int logicalIndent_ = 0;
+    // Where the line's last ":" outside brackets ends, and where its comment starts; -1 for none.
+    int colonEnd_ = -1;
+    int commentStart_ = -1;
+    bool lineFinished_ = false;
 
     TSynHighlighterAttributes* commentAttri_;
     TSynHighlighterAttributes* identifierAttri_;

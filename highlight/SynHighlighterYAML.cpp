@@ -1,6 +1,12 @@
 // The YAML scanner: a 256-entry table of token routines; a scalar is a key when ": " follows it
 // on its line; a block scalar's owner column and the open flow collections are kept in the range.
+// Blocks by indentation: a header line opens a block at its indentation, and the next line of
+// plain content indented no deeper closes it as the line begins. A scanner sees no line ahead, so
+// a header is what the line itself shows: a key with nothing after its colon, a dash alone, a
+// block scalar's header, or a dash item holding a key (its mapping may go on below).
 #include "highlight/SynHighlighterYAML.h"
+
+#include "text/SynEditTextBase.h"
 
 #include <algorithm>
 
@@ -24,7 +30,9 @@ bool AllOf(std::string_view s, bool (*pred)(unsigned char)) {
 
 } // namespace
 
-TSynYAMLSyn::TSynYAMLSyn() {
+TSynYAMLSyn::TSynYAMLSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynYAMLSyn)) {
     aliasAttri_ = MakeAttribute("Alias", clPurple);
     anchorAttri_ = MakeAttribute("Anchor", clPurple, fsBold);
     commentAttri_ = MakeAttribute("Comment", clGray, fsItalic);
@@ -42,7 +50,15 @@ TSynYAMLSyn::TSynYAMLSyn() {
     SetStdAttributes({commentAttri_, nullptr, reservedAttri_, stringAttri_, spaceAttri_,
                       symbolAttri_});
     InitProcTable();
+    CreateBlockConfigs();
     SetBuiltInFilter("YAML Files (*.yaml,*.yml)|*.yaml;*.yml");
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynYAMLSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 bool TSynYAMLSyn::IsReservedWord(std::string_view word) const {
@@ -141,21 +157,109 @@ void TSynYAMLSyn::InitProcTable() {
 
 // ---- state
 
-TSynRangeValue TSynYAMLSyn::CurrentRange() const {
+TSynRangeValue TSynYAMLSyn::ScanState() const {
     return TSynRangeValue(range_) | (TSynRangeValue(flowDepth_) << 2) |
            (TSynRangeValue(ownerColumn_) << 6);
 }
 
-void TSynYAMLSyn::RestoreRange(TSynRangeValue value) {
+void TSynYAMLSyn::SetScanState(TSynRangeValue value) {
+    ClearRange();
     range_ = TRangeState(value & 3u);
     flowDepth_ = int((value >> 2) & 15u);
     ownerColumn_ = int((value >> 6) & 4095u);
+    StoreState();
+}
+
+void TSynYAMLSyn::StoreState() {
+    MutableRange().SetRangeState(std::uint32_t(ScanState()));
+}
+
+void TSynYAMLSyn::RestoreRange(TSynRangeValue value) {
+    TSynScannerOf<TSynCustomFoldHighlighter>::RestoreRange(value);
+    const std::uint32_t state = WorkingRange().RangeState();
+    range_ = TRangeState(state & 3u);
+    flowDepth_ = int((state >> 2) & 15u);
+    ownerColumn_ = int((state >> 6) & 4095u);
 }
 
 void TSynYAMLSyn::ClearRange() {
+    TSynScannerOf<TSynCustomFoldHighlighter>::ClearRange();
     range_ = rsPlain;
     flowDepth_ = 0;
     ownerColumn_ = 0;
+    StoreState();
+}
+
+bool TSynYAMLSyn::CountsAsLevel() const {
+    const TSynCustomFoldConfig* config = BlockConfig(0);
+    return config && config->Enabled();
+}
+
+void TSynYAMLSyn::FinishLine() {
+    if (lineFinished_) return;
+    lineFinished_ = true;
+    const bool scalarHeader = range_ == rsBlockScalar && !blockLine_;
+    bool header = scalarHeader;
+    if (!header && range_ == rsPlain && flowDepth_ == 0 && !blockLine_) {
+        header = itemKey_;
+        // Nothing but blanks, anchors, tags and a comment after the line's last key colon or dash.
+        for (int i = markEnd_; !header && i >= 0;) {
+            while (i < lineLength_ && IsBlank(static_cast<unsigned char>(line_[i])))
+                ++i;
+            if (i >= lineLength_ || line_[i] == '#' || IsLineBreak(static_cast<unsigned char>(line_[i]))) {
+                header = true;
+            } else if (line_[i] == '&' || line_[i] == '!') {
+                while (i < lineLength_ && !IsBlank(static_cast<unsigned char>(line_[i])))
+                    ++i;
+            } else {
+                break;
+            }
+        }
+    }
+    if (header) PushFoldBlock(TSynBlockType(lineIndent_) + 1, CountsAsLevel());
+    StoreState();
+}
+
+namespace {
+
+// Leading blanks of a line; -1 for a line of blanks or a comment line.
+int YamlIndent(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i == line.size() || line[i] == '#' || line[i] == '\n' || line[i] == '\r') return -1;
+    return int(std::min<std::size_t>(i, 0xFFFFF));
+}
+
+} // namespace
+
+int TSynYAMLSyn::FoldSpanLines(int line, int foldIndex) {
+    const TSynEditStrings* lines = ActiveLines();
+    if (!lines || line < 0 || line >= lines->Count()) return -1;
+    const TSynCustomHighlighterRange* range = StoredRange(line);
+    if (!range || foldIndex < 0 || foldIndex >= OpenedBlockCount(line, 0)) return -1;
+    // A line opens one block at most: the innermost open at its end.
+    const int headerIndent = range->TopBlock() ? int(range->TopBlock()->BlockType()) - 1 : 0;
+    const int count = lines->Count();
+    const int target = std::min(LineMinimumLevel(line) + foldIndex + 1, LineEndLevel(line));
+    int last = line + 1;
+    while (last < count && LineMinimumLevel(last) >= target)
+        ++last;
+    --last;
+    while (last > line) {
+        const std::string text = lines->Get(last);
+        if (YamlIndent(text) >= 0) break;
+        const TSynCustomHighlighterRange* before = StoredRange(last - 1);
+        const std::uint32_t state = before ? before->RangeState() : 0;
+        // Inside a quoted string or a flow collection the line is part of what runs on.
+        const TRangeState strings = TRangeState(state & 3u);
+        if (strings == rsDoubleQuote || strings == rsSingleQuote || ((state >> 2) & 15u) != 0)
+            break;
+        const std::size_t hash = text.find('#');
+        if (hash != std::string::npos && int(hash) > headerIndent) break;
+        --last;
+    }
+    return last - line;
 }
 
 TSynRangeValue TSynYAMLSyn::BlockScalarRange(int column) {
@@ -182,7 +286,21 @@ void TSynYAMLSyn::BeginLine(std::string_view text, int index) {
             ownerColumn_ = 0;
         }
     }
-    TSynScannerBase::BeginLine(text, index);
+    TSynCustomFoldHighlighter::BeginLine(text, index);
+    markEnd_ = -1;
+    dashSeen_ = false;
+    itemKey_ = false;
+    lineFinished_ = false;
+    lineIndent_ = YamlIndent(text);
+    // Blank and comment lines, block scalar text, quoted strings and flow collections that run
+    // on close no block.
+    if (lineIndent_ >= 0 && !blockLine_ && range_ == rsPlain && flowDepth_ == 0) {
+        const bool counts = CountsAsLevel();
+        while (TopBlockType() != 0 && int(TopBlockType()) - 1 >= lineIndent_)
+            PopFoldBlock(counts);
+    }
+    PointAtLine();
+    NextToken();
 }
 
 // ---- token protocol
@@ -210,6 +328,7 @@ void TSynYAMLSyn::NextToken() {
     tokenPos_ = run_;
     if (AtEnd()) {
         tokenId_ = tkNull;
+        FinishLine();
         return;
     }
     const unsigned char c = At(run_);
@@ -265,6 +384,7 @@ void TSynYAMLSyn::NullProc() {
         valuePosition_ = false;
     } else {
         tokenId_ = tkNull;
+        FinishLine();
     }
 }
 
@@ -300,6 +420,10 @@ void TSynYAMLSyn::DashProc() {
         lastOwner_ = run_ + 1;
         ++run_;
         valuePosition_ = true;
+        if (flowDepth_ == 0) {
+            markEnd_ = run_;
+            dashSeen_ = true;
+        }
         return;
     }
     PlainProc();
@@ -329,6 +453,10 @@ void TSynYAMLSyn::QuestionProc() {
 void TSynYAMLSyn::ColonProc() {
     if (AtStop(run_ + 1) || IsBlank(At(run_ + 1)) || flowDepth_ > 0) {
         tokenId_ = tkSymbol;
+        if (flowDepth_ == 0) {
+            markEnd_ = run_ + 1;
+            if (dashSeen_) itemKey_ = true;
+        }
         ++run_;
         valuePosition_ = true;
         return;

@@ -1,8 +1,9 @@
 // The YAML highlighter: keys, plain and quoted scalars (quoted ones across lines), block scalars
 // whose more-indented lines are text, anchors, aliases, tags, comments, document markers,
-// directives and flow collections.
+// directives and flow collections; blocks fold by indentation.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -12,7 +13,7 @@
 
 namespace quillet {
 
-class TSynYAMLSyn : public TSynScannerBase {
+class TSynYAMLSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkAlias,
@@ -54,9 +55,16 @@ public:
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override;
     void RestoreRange(TSynRangeValue value) override;
     void ClearRange() override;
+    // The scanning state alone, packed as the range state (string, flow collections, block
+    // scalar owner); SetScanState starts a line in such a state with no block open.
+    [[nodiscard]] TSynRangeValue ScanState() const;
+    void SetScanState(TSynRangeValue value);
+
+    // A block ends before the line that closes it and before the blank lines, and the comment
+    // lines indented no deeper than its header, that come before that line.
+    [[nodiscard]] int FoldSpanLines(int line, int foldIndex) override;
 
     [[nodiscard]] TRangeState Range() const { return range_; }
     [[nodiscard]] int FlowDepth() const { return flowDepth_; }
@@ -79,8 +87,19 @@ public:
     TSynHighlighterAttributes* TagAttri() const { return tagAttri_; }
     TSynHighlighterAttributes* ValueAttri() const { return valueAttri_; }
 
+protected:
+    // One block type: the indented block.
+    [[nodiscard]] int BlockConfigCreateCount() const override { return 1; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
+
 private:
     using TProc = void (TSynYAMLSyn::*)();
+
+    // Writes the members into the working range's state.
+    void StoreState();
+    // At the line end: opens the block of a header line.
+    void FinishLine();
+    [[nodiscard]] bool CountsAsLevel() const;
 
     void InitProcTable();
     void NullProc();
@@ -124,6 +143,13 @@ private:
     bool valuePosition_ = true;
     // The column of the key or dash last seen on the line, plus one.
     int lastOwner_ = 0;
+    // What the line shows of a header: its indentation, where its last key colon or dash outside
+    // flow collections ends (-1 for none), and whether a dash item holds a key.
+    int lineIndent_ = 0;
+    int markEnd_ = -1;
+    bool dashSeen_ = false;
+    bool itemKey_ = false;
+    bool lineFinished_ = false;
 
     TSynHighlighterAttributes* aliasAttri_;
     TSynHighlighterAttributes* anchorAttri_;

@@ -22,7 +22,7 @@ testing::TLanguageCase PythonCase() {
             [] { return std::make_unique<Py>(); },
             kKindNames,
             {"'''", "\"\"\"", "'", "\"", "\\", "\\\\", "#", "x", " ", "r'", "u\"", "\\'", "\\\"",
-             "'a\\", "\"b\\", "def", "0x1F", "1.5e"},
+             "'a\\", "\"b\\", "def", "0x1F", "1.5e", ":", "(", ")", "    ", "\t", "if a:"},
             {},
             false};
 }
@@ -221,9 +221,10 @@ TEST(PythonHighlighter, LinesAndStates) {
     };
     Py hl;
     for (const auto& c : cases) {
-        TSynRangeValue endRange = 0;
-        EXPECT_EQ(testing::LineTokens(hl, c.line, c.startRange, &endRange), c.tokens) << c.line;
-        EXPECT_EQ(endRange, c.endRange) << c.line;
+        hl.SetStringState(c.startRange);
+        hl.BeginLine(c.line, 0);
+        EXPECT_EQ(testing::RestOfLineTokens(hl), c.tokens) << c.line;
+        EXPECT_EQ(hl.StringState(), c.endRange) << c.line;
     }
 }
 
@@ -288,7 +289,7 @@ TEST(PythonHighlighter, KeywordTableAndSettings) {
 
     // A fresh scan starts in normal code; the tokens of the last kind map to the error colour.
     hl.ClearRange();
-    EXPECT_EQ(hl.CurrentRange(), kCode);
+    EXPECT_EQ(hl.StringState(), kCode);
     hl.BeginLine("1L", 0);
     EXPECT_EQ(hl.TokenAttribute(), hl.ErrorAttri());
 }

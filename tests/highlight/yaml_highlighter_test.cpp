@@ -21,7 +21,7 @@ testing::TLanguageCase YamlCase() {
     return {"sample.yaml",
             [] { return std::make_unique<Yaml>(); },
             kKindNames,
-            {"key: |", "- >", "  ", "    ", "\"", "'", "[", "]", "{", "}", "---", "...", "#",
+            {"key: |", "- >", "  ", "    ", "k:", "- k: v", "\"", "'", "[", "]", "{", "}", "---", "...", "#",
              "a: ", ": ", "- ", "&a", "*a", "!!str", "x", "\\"},
             {},
             false};
@@ -121,7 +121,13 @@ TEST(YamlHighlighter, LinesAndStates) {
          {{Yaml::tkValue, std::string("a\0b", 3)}}, kPlain},
     };
     Yaml hl;
-    testing::CheckLineCases(hl, cases);
+    // The scanning state alone: the range also holds the open indentation blocks.
+    for (const testing::TLineCase& c : cases) {
+        hl.SetScanState(c.startRange);
+        hl.BeginLine(c.line, 0);
+        EXPECT_EQ(testing::RestOfLineTokens(hl), c.tokens) << c.name;
+        EXPECT_EQ(hl.ScanState(), c.endRange) << c.name;
+    }
 }
 
 TEST(YamlHighlighter, Numbers) {
