@@ -2,6 +2,7 @@
 // directives and strings that run on from the previous line.
 #include "highlight/SynHighlighterCpp.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quillet {
@@ -59,6 +60,18 @@ constexpr std::string_view kKeywords[] = {
     "const_cast", "static_cast",
     "__property", "reinterpret_cast",
 };
+
+// Keywords of the later standards, sorted; looked up only when the table above does not hold the
+// word. "override" and "final" are keywords only where they follow a declarator (VirtSpecifierAt).
+constexpr std::string_view kAddedKeywords[] = {
+    "alignas",  "alignof",  "char16_t", "char32_t",  "char8_t",   "co_await",      "co_return",
+    "co_yield", "concept",  "consteval", "constexpr", "constinit", "decltype",     "export",
+    "noexcept", "nullptr",  "requires", "static_assert", "thread_local",
+};
+
+bool IsAddedKeyword(std::string_view word) {
+    return std::binary_search(std::begin(kAddedKeywords), std::end(kAddedKeywords), word);
+}
 
 constexpr int CharHash(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 64;
@@ -284,7 +297,9 @@ void TSynCppSyn::IdentProc() {
     }
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     if (!IsKeyword(word, hash)) {
-        tokenId_ = tkIdentifier;
+        const bool added = IsAddedKeyword(word) ||
+                           ((word == "override" || word == "final") && VirtSpecifierAt(start, run_));
+        tokenId_ = added ? tkKey : tkIdentifier;
         return;
     }
     tokenId_ = tkKey;
@@ -292,6 +307,65 @@ void TSynCppSyn::IdentProc() {
         range_ = rsAsm;
         asmStart_ = true;
     }
+}
+
+bool TSynCppSyn::VirtSpecifierAt(int start, int end) const {
+    // Both words are ordinary names elsewhere, so they count only between a member function's
+    // ")" (and its cv and noexcept words) or, for "final", a class head's name, and what may end
+    // such a declaration: ";", "{", "= 0", "= default", "= delete", the other word, the line end,
+    // or, after a class head, the ":" of its base list.
+    auto blank = [this](int i) { return line_[i] == ' ' || line_[i] == '\t'; };
+    auto ident = [this](int i) { return IsIdentChar(static_cast<unsigned char>(line_[i])); };
+    auto wordBefore = [&](int& i) {
+        while (i > 0 && blank(i - 1))
+            --i;
+        const int wordEnd = i;
+        while (i > 0 && ident(i - 1))
+            --i;
+        return std::string_view(line_ + i, std::size_t(wordEnd - i));
+    };
+    int i = start;
+    for (;;) {
+        int j = i;
+        const std::string_view w = wordBefore(j);
+        if (w != "const" && w != "volatile" && w != "noexcept" && w != "override" && w != "final")
+            break;
+        i = j;
+    }
+    const bool afterSpecifiers = i != start;
+    while (i > 0 && blank(i - 1))
+        --i;
+    bool classHead = false;
+    if (i == 0 || line_[i - 1] != ')') {
+        if (std::string_view(line_ + start, std::size_t(end - start)) != "final" || afterSpecifiers)
+            return false;
+        int j = i;
+        const std::string_view name = wordBefore(j);
+        if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+        const std::string_view key = wordBefore(j);
+        if (key != "class" && key != "struct" && key != "union") return false;
+        if (j > 0 && !blank(j - 1) && line_[j - 1] != '>' && line_[j - 1] != ';' &&
+            line_[j - 1] != '{' && line_[j - 1] != '}')
+            return false;
+        classHead = true;
+    }
+    int k = end;
+    while (k < lineLength_ && blank(k))
+        ++k;
+    if (k >= lineLength_) return true;
+    const std::string_view rest(line_ + k, std::size_t(lineLength_ - k));
+    if (classHead) return rest[0] == '{' || (rest[0] == ':' && !rest.starts_with("::"));
+    if (rest[0] == ';' || rest[0] == '{') return true;
+    auto wordAt = [&](std::string_view text, std::string_view w) {
+        return text.starts_with(w) &&
+               (text.size() == w.size() || !IsIdentChar(static_cast<unsigned char>(text[w.size()])));
+    };
+    if (wordAt(rest, "override") || wordAt(rest, "final")) return true;
+    if (rest[0] != '=' || rest.starts_with("==")) return false;
+    std::string_view value = rest.substr(1);
+    while (!value.empty() && (value[0] == ' ' || value[0] == '\t'))
+        value.remove_prefix(1);
+    return wordAt(value, "0") || wordAt(value, "default") || wordAt(value, "delete");
 }
 
 void TSynCppSyn::NumberProc() {

@@ -17,6 +17,19 @@ constexpr std::string_view kKeywords =
     "list new object old_function or print real require return show_source static string switch "
     "true unset var while xor";
 
+// Keywords, type names and magic constants of the later versions that the list above lacks, in
+// lower case. They stay names after "->", "?->" and "::", where any word may name a member;
+// "enum" counts only where a name follows it.
+constexpr std::string_view kAddedKeywords[] = {
+    "__class__",  "__dir__",      "__function__", "__method__", "__namespace__", "__trait__",
+    "abstract",   "as",           "bool",         "callable",   "catch",         "clone",
+    "declare",    "enddeclare",   "endforeach",   "enum",       "final",         "finally",
+    "fn",         "foreach",      "goto",         "implements", "include_once",  "instanceof",
+    "insteadof",  "interface",    "iterable",     "match",      "mixed",         "namespace",
+    "null",       "private",      "protected",    "public",     "readonly",      "require_once",
+    "throw",      "trait",        "try",          "use",        "void",          "yield",
+};
+
 // Sums of letter values above this are never keywords.
 constexpr int kKeywordKeyLimit = 206;
 
@@ -53,6 +66,13 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
                return LowerCase(static_cast<unsigned char>(x)) ==
                       LowerCase(static_cast<unsigned char>(y));
            });
+}
+
+bool IsAddedKeyword(std::string_view word) {
+    if (word.size() < 2 || word.size() > 13) return false;
+    for (std::string_view keyword : kAddedKeywords)
+        if (SameIgnoringCase(keyword, word)) return true;
+    return false;
 }
 
 bool IsKeyword(std::string_view word) {
@@ -344,8 +364,26 @@ void TSynPHPSyn::VariableProc() {
 void TSynPHPSyn::IdentProc() {
     const int start = run_;
     SkipRun(IsIdentChar);
-    tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
-                                                                                     : tkIdentifier;
+    const std::string_view word(line_ + start, std::size_t(run_ - start));
+    tokenId_ = IsKeyword(word) ? tkKey : tkIdentifier;
+    if (tokenId_ == tkIdentifier && IsAddedKeyword(word) && AddedKeywordAt(word, start))
+        tokenId_ = tkKey;
+}
+
+bool TSynPHPSyn::AddedKeywordAt(std::string_view word, int start) const {
+    int i = start;
+    while (i > 0 && (line_[i - 1] == ' ' || line_[i - 1] == '\t'))
+        --i;
+    if (i >= 2 && ((line_[i - 2] == '-' && line_[i - 1] == '>') ||
+                   (line_[i - 2] == ':' && line_[i - 1] == ':')))
+        return false;
+    if (!SameIgnoringCase(word, "enum")) return true;
+    int j = run_;
+    if (j >= lineLength_ || (line_[j] != ' ' && line_[j] != '\t')) return false;
+    while (j < lineLength_ && (line_[j] == ' ' || line_[j] == '\t'))
+        ++j;
+    const auto c = At(j);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 void TSynPHPSyn::NumberProc() {
