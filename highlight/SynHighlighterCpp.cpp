@@ -2,7 +2,6 @@
 // directives and strings that run on from the previous line.
 #include "highlight/SynHighlighterCpp.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace quillet {
@@ -61,17 +60,12 @@ constexpr std::string_view kKeywords[] = {
     "__property", "reinterpret_cast",
 };
 
-// Keywords of the later standards, sorted; looked up only when the table above does not hold the
-// word. "override" and "final" are keywords only where they follow a declarator (VirtSpecifierAt).
+// Keywords of the later standards, looked up only when the table above does not hold the word. "override" and "final" are keywords only where they follow a declarator (VirtSpecifierAt).
 constexpr std::string_view kAddedKeywords[] = {
     "alignas",  "alignof",  "char16_t", "char32_t",  "char8_t",   "co_await",      "co_return",
     "co_yield", "concept",  "consteval", "constexpr", "constinit", "decltype",     "export",
     "noexcept", "nullptr",  "requires", "static_assert", "thread_local",
 };
-
-bool IsAddedKeyword(std::string_view word) {
-    return std::binary_search(std::begin(kAddedKeywords), std::end(kAddedKeywords), word);
-}
 
 constexpr int CharHash(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 64;
@@ -108,6 +102,30 @@ bool IsKeyword(std::string_view word, int hash) {
     for (std::string_view keyword : KeywordBucket(hash))
         if (keyword == word) return true;
     return false;
+}
+
+enum class TAdded { None, Keyword, VirtSpecifier };
+
+// The later words by the same hash (they all fall inside the table), so that a name costs one
+// look at a mostly empty bucket.
+TAdded AddedKeyword(std::string_view word, int hash) {
+    struct TEntry {
+        std::string_view word;
+        TAdded kind;
+    };
+    static const auto table = [] {
+        std::vector<std::vector<TEntry>> buckets(kKeywordHashLimit + 1);
+        for (std::string_view added : kAddedKeywords)
+            buckets[std::size_t(TSynCppSyn::KeywordHash(added))].push_back({added, TAdded::Keyword});
+        for (std::string_view contextual : {std::string_view("override"), std::string_view("final")})
+            buckets[std::size_t(TSynCppSyn::KeywordHash(contextual))].push_back(
+                {contextual, TAdded::VirtSpecifier});
+        return buckets;
+    }();
+    if (hash > kKeywordHashLimit) return TAdded::None;
+    for (const TEntry& entry : table[std::size_t(hash)])
+        if (entry.word == word) return entry.kind;
+    return TAdded::None;
 }
 
 } // namespace
@@ -297,9 +315,11 @@ void TSynCppSyn::IdentProc() {
     }
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     if (!IsKeyword(word, hash)) {
-        const bool added = IsAddedKeyword(word) ||
-                           ((word == "override" || word == "final") && VirtSpecifierAt(start, run_));
-        tokenId_ = added ? tkKey : tkIdentifier;
+        const TAdded added = AddedKeyword(word, hash);
+        tokenId_ = added == TAdded::Keyword ||
+                           (added == TAdded::VirtSpecifier && VirtSpecifierAt(start, run_))
+                       ? tkKey
+                       : tkIdentifier;
         return;
     }
     tokenId_ = tkKey;

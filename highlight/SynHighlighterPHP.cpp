@@ -51,12 +51,12 @@ constexpr unsigned char LowerCase(unsigned char c) {
 }
 
 // Letters count 1 to 26 whatever their case, '_' 31, digits 0.
-int KeywordKey(std::string_view word) {
+int KeywordKey(std::string_view word, int limit = kKeywordKeyLimit) {
     int key = 0;
     for (unsigned char c : word) {
         const unsigned char lower = LowerCase(c);
         key += lower >= 'a' && lower <= 'z' ? lower - 'a' + 1 : c == '_' ? 31 : 0;
-        if (key > kKeywordKeyLimit) return kKeywordKeyLimit + 1;
+        if (key > limit) return limit + 1;
     }
     return key;
 }
@@ -68,13 +68,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-bool IsAddedKeyword(std::string_view word) {
-    if (word.size() < 2 || word.size() > 13) return false;
-    for (std::string_view keyword : kAddedKeywords)
-        if (SameIgnoringCase(keyword, word)) return true;
-    return false;
-}
-
 bool IsKeyword(std::string_view word) {
     static const auto buckets = [] {
         std::vector<std::vector<std::string_view>> table(kKeywordKeyLimit + 1);
@@ -84,6 +77,23 @@ bool IsKeyword(std::string_view word) {
     }();
     const int key = KeywordKey(word);
     if (key > kKeywordKeyLimit) return false;
+    for (std::string_view keyword : buckets[std::size_t(key)])
+        if (SameIgnoringCase(keyword, word)) return true;
+    return false;
+}
+
+// The later words by the same kind of key (with room for __FUNCTION__), after the list above.
+constexpr int kAddedKeyLimit = 255;
+
+bool IsAddedKeyword(std::string_view word) {
+    static const auto buckets = [] {
+        std::vector<std::vector<std::string_view>> table(kAddedKeyLimit + 1);
+        for (std::string_view keyword : kAddedKeywords)
+            table[std::size_t(KeywordKey(keyword, kAddedKeyLimit))].push_back(keyword);
+        return table;
+    }();
+    const int key = KeywordKey(word, kAddedKeyLimit);
+    if (key > kAddedKeyLimit) return false;
     for (std::string_view keyword : buckets[std::size_t(key)])
         if (SameIgnoringCase(keyword, word)) return true;
     return false;

@@ -33,6 +33,8 @@ constexpr std::string_view kPredefinedNames[] = {
 constexpr std::string_view kAddedReservedWords[] = {"async", "await", "nonlocal", "with"};
 
 bool IsAddedReservedWord(std::string_view word) {
+    if (word.size() < 4 || word.size() > 8 || (word[0] != 'a' && word[0] != 'n' && word[0] != 'w'))
+        return false;
     for (std::string_view added : kAddedReservedWords)
         if (added == word) return true;
     return false;
@@ -306,7 +308,8 @@ void TSynPythonSyn::IdentProc() {
         ++run_;
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     tokenId_ = ClassifyWord(word);
-    if (tokenId_ == tkIdentifier && (word == "match" || word == "case") &&
+    if (tokenId_ == tkIdentifier && (word.size() == 5 || word.size() == 4) &&
+        (word == "match" || word == "case") &&
         StartsSoftKeywordStatement(start, run_))
         tokenId_ = tkKey;
 }

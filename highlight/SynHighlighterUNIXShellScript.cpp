@@ -45,12 +45,6 @@ constexpr std::string_view kAddedKeyWords[] = {
     "typeset", "unalias",
 };
 
-bool IsAddedKeyWord(std::string_view word) {
-    for (std::string_view added : kAddedKeyWords)
-        if (added == word) return true;
-    return false;
-}
-
 constexpr bool JoinsAWord(unsigned char c) {
     return c == '/' || c == '.' || c == '-' || c == '=';
 }
@@ -109,6 +103,16 @@ char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
 }
 
+std::vector<std::string> UpperCased(std::vector<std::string> words) {
+    for (std::string& word : words)
+        std::transform(word.begin(), word.end(), word.begin(), UpperAscii);
+    return words;
+}
+
+bool IsLowerCase(std::string_view word) {
+    return std::none_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 std::vector<std::string> SortedUnique(std::vector<std::string> words) {
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
@@ -157,7 +161,7 @@ bool TSynUNIXShellScriptSyn::TWordIndex::Contains(std::string_view word) const {
 TSynUNIXShellScriptSyn::TSynUNIXShellScriptSyn()
     : keyWords_(SortedUnique(kKeyWords)), secondKeyWords_(SortedUnique(kSecondKeyWords)),
       addedKeyWords_(SortedUnique(kAddedKeyWords)), keyIndex_(keyWords_),
-      secondKeyIndex_(secondKeyWords_) {
+      secondKeyIndex_(secondKeyWords_), addedKeyIndex_(UpperCased(addedKeyWords_)) {
     commentAttri_ = MakeAttribute("Comment", clGreen);
     identifierAttri_ = MakeAttribute("Identifier");
     keyAttri_ = MakeAttribute("Reserved word", clNavy, fsBold);
@@ -303,8 +307,8 @@ void TSynUNIXShellScriptSyn::IdentProc() {
     SkipRun(IsWordByte);
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     if (keyIndex_.Contains(word) ||
-        (IsAddedKeyWord(word) && !(start > 0 && JoinsAWord(At(start - 1))) &&
-         !JoinsAWord(At(run_))))
+        (addedKeyIndex_.Contains(word) && IsLowerCase(word) &&
+         !(start > 0 && JoinsAWord(At(start - 1))) && !JoinsAWord(At(run_))))
         tokenId_ = tkKey;
     else if (secondKeyIndex_.Contains(word))
         tokenId_ = tkSecondKey;

@@ -116,6 +116,7 @@ private:
     std::vector<std::string> addedKeyWords_;
     TWordIndex keyIndex_;
     TWordIndex secondKeyIndex_;
+    TWordIndex addedKeyIndex_; // upper case, like the others; a match must be in lower case
 
     TSynHighlighterAttributes* commentAttri_;
     TSynHighlighterAttributes* identifierAttri_;
