@@ -60,6 +60,13 @@ constexpr std::string_view kKeywords[] = {
     "__property", "reinterpret_cast",
 };
 
+// Keywords of the later standards, looked up only when the table above does not hold the word. "override" and "final" are keywords only where they follow a declarator (VirtSpecifierAt).
+constexpr std::string_view kAddedKeywords[] = {
+    "alignas",  "alignof",  "char16_t", "char32_t",  "char8_t",   "co_await",      "co_return",
+    "co_yield", "concept",  "consteval", "constexpr", "constinit", "decltype",     "export",
+    "noexcept", "nullptr",  "requires", "static_assert", "thread_local",
+};
+
 constexpr int CharHash(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 64;
     if (c >= 'a' && c <= 'z') return c - 95;
@@ -95,6 +102,30 @@ bool IsKeyword(std::string_view word, int hash) {
     for (std::string_view keyword : KeywordBucket(hash))
         if (keyword == word) return true;
     return false;
+}
+
+enum class TAdded { None, Keyword, VirtSpecifier };
+
+// The later words by the same hash (they all fall inside the table), so that a name costs one
+// look at a mostly empty bucket.
+TAdded AddedKeyword(std::string_view word, int hash) {
+    struct TEntry {
+        std::string_view word;
+        TAdded kind;
+    };
+    static const auto table = [] {
+        std::vector<std::vector<TEntry>> buckets(kKeywordHashLimit + 1);
+        for (std::string_view added : kAddedKeywords)
+            buckets[std::size_t(TSynCppSyn::KeywordHash(added))].push_back({added, TAdded::Keyword});
+        for (std::string_view contextual : {std::string_view("override"), std::string_view("final")})
+            buckets[std::size_t(TSynCppSyn::KeywordHash(contextual))].push_back(
+                {contextual, TAdded::VirtSpecifier});
+        return buckets;
+    }();
+    if (hash > kKeywordHashLimit) return TAdded::None;
+    for (const TEntry& entry : table[std::size_t(hash)])
+        if (entry.word == word) return entry.kind;
+    return TAdded::None;
 }
 
 } // namespace
@@ -284,7 +315,11 @@ void TSynCppSyn::IdentProc() {
     }
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     if (!IsKeyword(word, hash)) {
-        tokenId_ = tkIdentifier;
+        const TAdded added = AddedKeyword(word, hash);
+        tokenId_ = added == TAdded::Keyword ||
+                           (added == TAdded::VirtSpecifier && VirtSpecifierAt(start, run_))
+                       ? tkKey
+                       : tkIdentifier;
         return;
     }
     tokenId_ = tkKey;
@@ -292,6 +327,65 @@ void TSynCppSyn::IdentProc() {
         range_ = rsAsm;
         asmStart_ = true;
     }
+}
+
+bool TSynCppSyn::VirtSpecifierAt(int start, int end) const {
+    // Both words are ordinary names elsewhere, so they count only between a member function's
+    // ")" (and its cv and noexcept words) or, for "final", a class head's name, and what may end
+    // such a declaration: ";", "{", "= 0", "= default", "= delete", the other word, the line end,
+    // or, after a class head, the ":" of its base list.
+    auto blank = [this](int i) { return line_[i] == ' ' || line_[i] == '\t'; };
+    auto ident = [this](int i) { return IsIdentChar(static_cast<unsigned char>(line_[i])); };
+    auto wordBefore = [&](int& i) {
+        while (i > 0 && blank(i - 1))
+            --i;
+        const int wordEnd = i;
+        while (i > 0 && ident(i - 1))
+            --i;
+        return std::string_view(line_ + i, std::size_t(wordEnd - i));
+    };
+    int i = start;
+    for (;;) {
+        int j = i;
+        const std::string_view w = wordBefore(j);
+        if (w != "const" && w != "volatile" && w != "noexcept" && w != "override" && w != "final")
+            break;
+        i = j;
+    }
+    const bool afterSpecifiers = i != start;
+    while (i > 0 && blank(i - 1))
+        --i;
+    bool classHead = false;
+    if (i == 0 || line_[i - 1] != ')') {
+        if (std::string_view(line_ + start, std::size_t(end - start)) != "final" || afterSpecifiers)
+            return false;
+        int j = i;
+        const std::string_view name = wordBefore(j);
+        if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+        const std::string_view key = wordBefore(j);
+        if (key != "class" && key != "struct" && key != "union") return false;
+        if (j > 0 && !blank(j - 1) && line_[j - 1] != '>' && line_[j - 1] != ';' &&
+            line_[j - 1] != '{' && line_[j - 1] != '}')
+            return false;
+        classHead = true;
+    }
+    int k = end;
+    while (k < lineLength_ && blank(k))
+        ++k;
+    if (k >= lineLength_) return true;
+    const std::string_view rest(line_ + k, std::size_t(lineLength_ - k));
+    if (classHead) return rest[0] == '{' || (rest[0] == ':' && !rest.starts_with("::"));
+    if (rest[0] == ';' || rest[0] == '{') return true;
+    auto wordAt = [&](std::string_view text, std::string_view w) {
+        return text.starts_with(w) &&
+               (text.size() == w.size() || !IsIdentChar(static_cast<unsigned char>(text[w.size()])));
+    };
+    if (wordAt(rest, "override") || wordAt(rest, "final")) return true;
+    if (rest[0] != '=' || rest.starts_with("==")) return false;
+    std::string_view value = rest.substr(1);
+    while (!value.empty() && (value[0] == ' ' || value[0] == '\t'))
+        value.remove_prefix(1);
+    return wordAt(value, "0") || wordAt(value, "default") || wordAt(value, "delete");
 }
 
 void TSynCppSyn::NumberProc() {

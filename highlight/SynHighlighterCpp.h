@@ -138,6 +138,8 @@ private:
     void SpaceProc();
     void LineBreakCharProc();
     void IdentProc();
+    // True when "override" or "final" from `start` to `end` is a virt-specifier, not a name.
+    [[nodiscard]] bool VirtSpecifierAt(int start, int end) const;
     void NumberProc();
     void StringOpenProc();
     void CharLiteralProc();

@@ -2,6 +2,7 @@
 // documentation comments that run on from the previous line.
 #include "highlight/SynHighlighterJava.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,11 @@ constexpr std::string_view kKeywords =
     "float this goto while null double try true public boolean default const native static "
     "super short finally switch assert throw interface abstract import extends private return "
     "volatile continue throws protected instanceof strictfp transient implements synchronized";
+
+// Words that became reserved later: "enum" always; the others only where a name follows them
+// (ContextualKeywordAt), since they remain legal names of variables and methods.
+constexpr std::string_view kAddedKeyword = "enum";
+constexpr std::string_view kContextualKeywords[] = {"permits", "record", "sealed", "var", "yield"};
 
 constexpr int CharHash(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 64;
@@ -311,6 +317,28 @@ void TSynJavaSyn::IdentProc() {
     }
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     tokenId_ = IsKeyword(word, hash) ? tkKey : tkIdentifier;
+    if (tokenId_ == tkIdentifier && (word == kAddedKeyword || ContextualKeywordAt(word)))
+        tokenId_ = tkKey;
+}
+
+bool TSynJavaSyn::ContextualKeywordAt(std::string_view word) const {
+    if (std::find(std::begin(kContextualKeywords), std::end(kContextualKeywords), word) ==
+        std::end(kContextualKeywords))
+        return false;
+    // A name after the word makes it the declaration's keyword ("var x", "record P(",
+    // "sealed class", "permits A", "yield v"); as a name it can be followed by no other name
+    // than the instanceof operator.
+    int i = run_;
+    if (i >= lineLength_ || (line_[i] != ' ' && line_[i] != '\t')) return false;
+    while (i < lineLength_ && (line_[i] == ' ' || line_[i] == '\t'))
+        ++i;
+    const auto c = At(i);
+    if (word == "yield" && ((c >= '0' && c <= '9') || c == '"' || c == '\'')) return true;
+    if (c == '\\' || c == '`' || !IsIdentStart(c)) return false;
+    int wordEnd = i;
+    while (wordEnd < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[wordEnd])))
+        ++wordEnd;
+    return std::string_view(line_ + i, std::size_t(wordEnd - i)) != "instanceof";
 }
 
 void TSynJavaSyn::NumberBody() {

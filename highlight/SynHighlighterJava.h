@@ -117,6 +117,8 @@ private:
     void SpaceProc();
     void LineBreakCharProc();
     void IdentProc();
+    // True when `word`, just scanned, is one of the later contextual keywords in keyword position.
+    [[nodiscard]] bool ContextualKeywordAt(std::string_view word) const;
     void NumberProc();
     void PointProc();
     void StringProc();

@@ -17,6 +17,19 @@ constexpr std::string_view kKeywords =
     "list new object old_function or print real require return show_source static string switch "
     "true unset var while xor";
 
+// Keywords, type names and magic constants of the later versions that the list above lacks, in
+// lower case. They stay names after "->", "?->" and "::", where any word may name a member;
+// "enum" counts only where a name follows it.
+constexpr std::string_view kAddedKeywords[] = {
+    "__class__",  "__dir__",      "__function__", "__method__", "__namespace__", "__trait__",
+    "abstract",   "as",           "bool",         "callable",   "catch",         "clone",
+    "declare",    "enddeclare",   "endforeach",   "enum",       "final",         "finally",
+    "fn",         "foreach",      "goto",         "implements", "include_once",  "instanceof",
+    "insteadof",  "interface",    "iterable",     "match",      "mixed",         "namespace",
+    "null",       "private",      "protected",    "public",     "readonly",      "require_once",
+    "throw",      "trait",        "try",          "use",        "void",          "yield",
+};
+
 // Sums of letter values above this are never keywords.
 constexpr int kKeywordKeyLimit = 206;
 
@@ -38,12 +51,12 @@ constexpr unsigned char LowerCase(unsigned char c) {
 }
 
 // Letters count 1 to 26 whatever their case, '_' 31, digits 0.
-int KeywordKey(std::string_view word) {
+int KeywordKey(std::string_view word, int limit = kKeywordKeyLimit) {
     int key = 0;
     for (unsigned char c : word) {
         const unsigned char lower = LowerCase(c);
         key += lower >= 'a' && lower <= 'z' ? lower - 'a' + 1 : c == '_' ? 31 : 0;
-        if (key > kKeywordKeyLimit) return kKeywordKeyLimit + 1;
+        if (key > limit) return limit + 1;
     }
     return key;
 }
@@ -64,6 +77,23 @@ bool IsKeyword(std::string_view word) {
     }();
     const int key = KeywordKey(word);
     if (key > kKeywordKeyLimit) return false;
+    for (std::string_view keyword : buckets[std::size_t(key)])
+        if (SameIgnoringCase(keyword, word)) return true;
+    return false;
+}
+
+// The later words by the same kind of key (with room for __FUNCTION__), after the list above.
+constexpr int kAddedKeyLimit = 255;
+
+bool IsAddedKeyword(std::string_view word) {
+    static const auto buckets = [] {
+        std::vector<std::vector<std::string_view>> table(kAddedKeyLimit + 1);
+        for (std::string_view keyword : kAddedKeywords)
+            table[std::size_t(KeywordKey(keyword, kAddedKeyLimit))].push_back(keyword);
+        return table;
+    }();
+    const int key = KeywordKey(word, kAddedKeyLimit);
+    if (key > kAddedKeyLimit) return false;
     for (std::string_view keyword : buckets[std::size_t(key)])
         if (SameIgnoringCase(keyword, word)) return true;
     return false;
@@ -344,8 +374,26 @@ void TSynPHPSyn::VariableProc() {
 void TSynPHPSyn::IdentProc() {
     const int start = run_;
     SkipRun(IsIdentChar);
-    tokenId_ = IsKeyword(std::string_view(line_ + start, std::size_t(run_ - start))) ? tkKey
-                                                                                     : tkIdentifier;
+    const std::string_view word(line_ + start, std::size_t(run_ - start));
+    tokenId_ = IsKeyword(word) ? tkKey : tkIdentifier;
+    if (tokenId_ == tkIdentifier && IsAddedKeyword(word) && AddedKeywordAt(word, start))
+        tokenId_ = tkKey;
+}
+
+bool TSynPHPSyn::AddedKeywordAt(std::string_view word, int start) const {
+    int i = start;
+    while (i > 0 && (line_[i - 1] == ' ' || line_[i - 1] == '\t'))
+        --i;
+    if (i >= 2 && ((line_[i - 2] == '-' && line_[i - 1] == '>') ||
+                   (line_[i - 2] == ':' && line_[i - 1] == ':')))
+        return false;
+    if (!SameIgnoringCase(word, "enum")) return true;
+    int j = run_;
+    if (j >= lineLength_ || (line_[j] != ' ' && line_[j] != '\t')) return false;
+    while (j < lineLength_ && (line_[j] == ' ' || line_[j] == '\t'))
+        ++j;
+    const auto c = At(j);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 void TSynPHPSyn::NumberProc() {

@@ -80,6 +80,8 @@ private:
     void DoubleQuoteProc();
     void VariableProc();
     void IdentProc();
+    // True when `word`, a later keyword just scanned from `start`, is one here (not a member name).
+    [[nodiscard]] bool AddedKeywordAt(std::string_view word, int start) const;
     void NumberProc();
     void InvalidSymbolProc();
     void SymbolProc();

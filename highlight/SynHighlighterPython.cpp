@@ -33,6 +33,20 @@ constexpr std::string_view kPredefinedNames[] = {
     "type",       "unichr",     "unicode",    "vars",    "xrange",     "zip",
 };
 
+// Reserved words of the third version of the language that the list above lacks.
+constexpr std::string_view kAddedReservedWords[] = {"async", "await", "nonlocal", "with"};
+
+bool IsAddedReservedWord(std::string_view word) {
+    if (word.size() < 4 || word.size() > 8 || (word[0] != 'a' && word[0] != 'n' && word[0] != 'w'))
+        return false;
+    for (std::string_view added : kAddedReservedWords)
+        if (added == word) return true;
+    return false;
+}
+
+// Words that, after "match" or "case", show it to be a name in an expression.
+constexpr std::string_view kOperatorWords[] = {"and", "else", "for", "if", "in", "is", "not", "or"};
+
 constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -161,6 +175,7 @@ TSynPythonSyn::TtkTokenKind TSynPythonSyn::ClassifyWord(std::string_view word) c
         for (std::size_t i = first; i < last; ++i)
             if (keywords_[i].first == word) return keywords_[i].second;
     }
+    if (IsAddedReservedWord(word)) return tkKey;
     return IsSystemName(word) ? tkSystemDefined : tkIdentifier;
 }
 
@@ -182,6 +197,8 @@ void TSynPythonSyn::InitProcTable() {
             proc = &TSynPythonSyn::IdentProc;
         else if (IsDigit(char(ch)) || ch == '.')
             proc = &TSynPythonSyn::NumberProc;
+        else if (ch == '@')
+            proc = &TSynPythonSyn::SymbolProc; // decorators and matrix products
         else if (IsUnknownRunChar(ch))
             proc = &TSynPythonSyn::UnknownProc;
         else if (ch == '#')
@@ -431,7 +448,48 @@ void TSynPythonSyn::IdentProc() {
     const int start = run_;
     while (run_ < lineLength_ && IsWordChar(line_[run_]))
         ++run_;
-    tokenId_ = ClassifyWord(std::string_view(line_ + start, std::size_t(run_ - start)));
+    const std::string_view word(line_ + start, std::size_t(run_ - start));
+    tokenId_ = ClassifyWord(word);
+    if (tokenId_ == tkIdentifier && (word.size() == 5 || word.size() == 4) &&
+        (word == "match" || word == "case") &&
+        StartsSoftKeywordStatement(start, run_))
+        tokenId_ = tkKey;
+}
+
+bool TSynPythonSyn::StartsSoftKeywordStatement(int start, int end) const {
+    // The word opens the line, a subject or pattern follows after a blank, and the line (before
+    // any comment) ends with the colon of a compound statement. Anything else is a plain name.
+    for (int i = 0; i < start; ++i)
+        if (!IsBlank(static_cast<unsigned char>(line_[i]))) return false;
+    if (!IsBlank(At(end))) return false;
+    int i = end;
+    while (IsBlank(At(i)))
+        ++i;
+    const char c = char(At(i));
+    if (IsLetter(c) || c == '_') {
+        int wordEnd = i;
+        while (IsWordChar(char(At(wordEnd))))
+            ++wordEnd;
+        const std::string_view next(line_ + i, std::size_t(wordEnd - i));
+        for (std::string_view op : kOperatorWords)
+            if (next == op) return false;
+    } else if (!IsDigit(c) && std::string_view("'\"([{-*~").find(c) == std::string_view::npos) {
+        return false;
+    }
+    char last = 0;
+    while (!AtStop(i)) {
+        const char ch = line_[i];
+        if (ch == '#') break;
+        if (ch == '\'' || ch == '"') {
+            ++i;
+            while (!AtStop(i) && line_[i] != ch)
+                i += line_[i] == '\\' && !AtStop(i + 1) ? 2 : 1;
+            if (AtStop(i)) return false;
+        }
+        if (!IsBlank(static_cast<unsigned char>(ch))) last = ch;
+        ++i;
+    }
+    return last == ':';
 }
 
 void TSynPythonSyn::RawStringProc() {
@@ -603,6 +661,20 @@ void TSynPythonSyn::NumberProc() {
             ++run_;
             tokenId_ = tkFloat;
             state = nsAfterDot;
+        } else if ((next == 'O' || next == 'o' || next == 'B' || next == 'b') &&
+                   At(run_ + 1) >= '0' && At(run_ + 1) <= (next == 'O' || next == 'o' ? '7' : '1')) {
+            // 0o17 and 0b101; anything that runs on after the digits makes it invalid, as before.
+            const char highest = next == 'O' || next == 'o' ? '7' : '1';
+            run_ += 2;
+            while (At(run_) >= '0' && At(run_) <= highest)
+                ++run_;
+            tokenId_ = highest == '7' ? tkOct : tkNumber;
+            if (IsWordChar(char(At(run_))) || At(run_) == '.') {
+                tokenId_ = tkUnknown;
+                while (run_ < lineLength_ && (IsWordChar(line_[run_]) || line_[run_] == '.'))
+                    ++run_;
+            }
+            return;
         } else if (IsDigit(next)) {
             ++run_;
             const bool octal = next <= '7';

@@ -136,6 +136,8 @@ private:
     void LineBreakProc();
     void CommentProc();
     void IdentProc();
+    // True when the word from `start` to `end` begins a match or case statement.
+    [[nodiscard]] bool StartsSoftKeywordStatement(int start, int end) const;
     void RawStringProc();
     void UnicodeStringProc();
     void SingleQuoteProc();

@@ -3,6 +3,8 @@
 #include "highlight/SynHighlighterUNIXShellScript.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace quillet {
 
@@ -33,6 +35,52 @@ constexpr std::string_view kSecondKeyWords[] = {
     "TERM",    "TERMCAP", "TZ",
 };
 
+// Builtins and reserved words of the newer shells that the list above lacks. Unlike the list
+// above they match in lower case only, as the shell spells them, and not as a piece of a path,
+// a file name or an assignment, so SOURCE=x and /usr/local stay as they were.
+constexpr std::string_view kAddedKeyWords[] = {
+    "alias",   "builtin",   "command",  "coproc", "declare", "disown",  "exec",
+    "false",   "function",  "let",      "local",  "mapfile", "popd",    "printf",
+    "pushd",   "readarray", "readonly", "select", "shopt",   "source",  "time",
+    "typeset", "unalias",
+};
+
+constexpr bool JoinsAWord(unsigned char c) {
+    return c == '/' || c == '.' || c == '-' || c == '=';
+}
+
+// A here-document range: the low two bits say here-document (1) or here-document with leading
+// tabs stripped (2); bits 2 to 4 hold the length of a terminator packed into the bytes above
+// them, or 0 when the bytes above are an index into the shared table of long terminators.
+constexpr TSynRangeValue kHereDoc = 1;
+constexpr TSynRangeValue kHereDocStripTabs = 2;
+constexpr std::size_t kPackedTerminator = sizeof(TSynRangeValue) - 1;
+
+struct TLongTerminators {
+    std::mutex lock;
+    std::vector<std::string> byIndex;
+    std::unordered_map<std::string, TSynRangeValue> indexOf;
+};
+
+TLongTerminators& LongTerminators() {
+    static TLongTerminators table;
+    return table;
+}
+
+std::string TerminatorOf(TSynRangeValue range) {
+    const std::size_t length = (range >> 2) & 7u;
+    if (length != 0) {
+        std::string out(length, '\0');
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = char((range >> (8 * (i + 1))) & 0xFFu);
+        return out;
+    }
+    TLongTerminators& table = LongTerminators();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    const std::size_t index = std::size_t(range >> 8);
+    return index < table.byIndex.size() ? table.byIndex[index] : std::string();
+}
+
 constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -53,6 +101,16 @@ constexpr bool IsUnknownRunByte(unsigned char c) {
 
 char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+
+std::vector<std::string> UpperCased(std::vector<std::string> words) {
+    for (std::string& word : words)
+        std::transform(word.begin(), word.end(), word.begin(), UpperAscii);
+    return words;
+}
+
+bool IsLowerCase(std::string_view word) {
+    return std::none_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 std::vector<std::string> SortedUnique(std::vector<std::string> words) {
@@ -102,7 +160,8 @@ bool TSynUNIXShellScriptSyn::TWordIndex::Contains(std::string_view word) const {
 
 TSynUNIXShellScriptSyn::TSynUNIXShellScriptSyn()
     : keyWords_(SortedUnique(kKeyWords)), secondKeyWords_(SortedUnique(kSecondKeyWords)),
-      keyIndex_(keyWords_), secondKeyIndex_(secondKeyWords_) {
+      addedKeyWords_(SortedUnique(kAddedKeyWords)), keyIndex_(keyWords_),
+      secondKeyIndex_(secondKeyWords_), addedKeyIndex_(UpperCased(addedKeyWords_)) {
     commentAttri_ = MakeAttribute("Comment", clGreen);
     identifierAttri_ = MakeAttribute("Identifier");
     keyAttri_ = MakeAttribute("Reserved word", clNavy, fsBold);
@@ -168,8 +227,26 @@ void TSynUNIXShellScriptSyn::InitProcTable() {
 
 // ---- token protocol
 
-void TSynUNIXShellScriptSyn::RestoreRange(TSynRangeValue /*value*/) {
-    range_ = rsUnknown;
+void TSynUNIXShellScriptSyn::RestoreRange(TSynRangeValue value) {
+    // Anything but a here-document range is normal code.
+    const TSynRangeValue kind = value & 3u;
+    range_ = kind == kHereDoc || kind == kHereDocStripTabs ? value : TSynRangeValue(rsUnknown);
+}
+
+TSynRangeValue TSynUNIXShellScriptSyn::HereDocRange(std::string_view terminator, bool stripTabs) {
+    const TSynRangeValue kind = stripTabs ? kHereDocStripTabs : kHereDoc;
+    if (!terminator.empty() && terminator.size() <= kPackedTerminator) {
+        TSynRangeValue value = kind | TSynRangeValue(terminator.size()) << 2;
+        for (std::size_t i = 0; i < terminator.size(); ++i)
+            value |= TSynRangeValue(static_cast<unsigned char>(terminator[i])) << (8 * (i + 1));
+        return value;
+    }
+    TLongTerminators& table = LongTerminators();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    const auto [it, added] =
+        table.indexOf.try_emplace(std::string(terminator), TSynRangeValue(table.byIndex.size()));
+    if (added) table.byIndex.emplace_back(terminator);
+    return kind | it->second << 8;
 }
 
 TSynHighlighterAttributes* TSynUNIXShellScriptSyn::TokenAttribute() const {
@@ -200,6 +277,13 @@ TSynHighlighterAttributes* TSynUNIXShellScriptSyn::TokenAttribute() const {
 
 void TSynUNIXShellScriptSyn::NextToken() {
     tokenPos_ = run_;
+    if (run_ == 0) {
+        pendingRange_ = rsUnknown;
+        if (range_ != rsUnknown && !AtEnd()) {
+            HereDocLineProc();
+            return;
+        }
+    }
     (this->*procTable_[At(run_)])();
 }
 
@@ -207,6 +291,10 @@ void TSynUNIXShellScriptSyn::NextToken() {
 
 void TSynUNIXShellScriptSyn::NullProc() {
     tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+    if (tokenId_ == tkNull && pendingRange_ != rsUnknown) {
+        range_ = pendingRange_;
+        pendingRange_ = rsUnknown;
+    }
 }
 
 void TSynUNIXShellScriptSyn::SpaceProc() {
@@ -218,7 +306,9 @@ void TSynUNIXShellScriptSyn::IdentProc() {
     const int start = run_;
     SkipRun(IsWordByte);
     const std::string_view word(line_ + start, std::size_t(run_ - start));
-    if (keyIndex_.Contains(word))
+    if (keyIndex_.Contains(word) ||
+        (addedKeyIndex_.Contains(word) && IsLowerCase(word) &&
+         !(start > 0 && JoinsAWord(At(start - 1))) && !JoinsAWord(At(run_))))
         tokenId_ = tkKey;
     else if (secondKeyIndex_.Contains(word))
         tokenId_ = tkSecondKey;
@@ -280,7 +370,62 @@ void TSynUNIXShellScriptSyn::SymbolProc() {
 
 void TSynUNIXShellScriptSyn::UnknownProc() {
     tokenId_ = tkUnknown;
+    const int start = run_;
     SkipRun(IsUnknownRunByte);
+    // Only the first here-document of a line is followed; the operator's tokens stay as they are.
+    if (pendingRange_ == rsUnknown && At(start) == '<' && At(start + 1) == '<' &&
+        At(start + 2) != '<')
+        pendingRange_ = HereDocAt(start);
+}
+
+TSynRangeValue TSynUNIXShellScriptSyn::HereDocAt(int at) const {
+    // "<<" inside arithmetic is a shift, not a here-document.
+    const std::string_view before(line_, std::size_t(at));
+    if (before.find("((") != std::string_view::npos || before.find("$[") != std::string_view::npos)
+        return rsUnknown;
+    int i = at + 2;
+    const bool stripTabs = At(i) == '-';
+    if (stripTabs) ++i;
+    while (IsBlank(At(i)))
+        ++i;
+    // The terminator is one shell word with its quoting removed.
+    std::string terminator;
+    while (!AtEnd(i)) {
+        const char c = line_[i];
+        if (IsBlank(static_cast<unsigned char>(c)) || IsLineBreak(static_cast<unsigned char>(c)) ||
+            std::string_view(";&|<>()").find(c) != std::string_view::npos)
+            break;
+        if (c == '\'' || c == '"') {
+            const std::size_t close = std::string_view(line_, std::size_t(lineLength_))
+                                          .find(c, std::size_t(i + 1));
+            if (close == std::string_view::npos) return rsUnknown;
+            terminator.append(line_ + i + 1, close - std::size_t(i + 1));
+            i = int(close) + 1;
+        } else if (c == '\\') {
+            if (AtEnd(i + 1)) return rsUnknown;
+            terminator += line_[i + 1];
+            i += 2;
+        } else {
+            terminator += c;
+            ++i;
+        }
+    }
+    return terminator.empty() ? TSynRangeValue(rsUnknown) : HereDocRange(terminator, stripTabs);
+}
+
+void TSynUNIXShellScriptSyn::HereDocLineProc() {
+    // Every line of the document is text; the line that is the terminator alone ends it.
+    tokenId_ = tkString;
+    run_ = lineLength_;
+    if (decodedRange_ != range_) {
+        decodedTerminator_ = TerminatorOf(range_);
+        decodedRange_ = range_;
+    }
+    std::string_view line(line_, std::size_t(lineLength_));
+    if ((range_ & 3u) == kHereDocStripTabs)
+        while (!line.empty() && line.front() == '\t')
+            line.remove_prefix(1);
+    if (line == decodedTerminator_) range_ = rsUnknown;
 }
 
 } // namespace quillet

@@ -27,7 +27,8 @@ public:
         tkUnknown,
     };
 
-    // No rule carries anything to the next line: every line starts and ends in rsUnknown.
+    // Normal code is rsUnknown; the lines of a here-document carry a range that holds its
+    // terminator (see HereDocRange), so no other value of this enumeration is ever stored.
     enum TRangeState : int { rsUnknown };
 
     TSynUNIXShellScriptSyn();
@@ -44,6 +45,13 @@ public:
     [[nodiscard]] const std::vector<std::string>& SecondKeyWords() const { return secondKeyWords_; }
     // Takes the words in upper case and reports a highlighting change.
     void SetSecondKeyWords(std::vector<std::string> words);
+    // Keywords of newer shells, looked up after KeyWords: sorted, lower case, matched exactly.
+    [[nodiscard]] const std::vector<std::string>& AddedKeyWords() const { return addedKeyWords_; }
+
+    // The range of the lines after a here-document operator: its terminator, and whether leading
+    // tabs are stripped before the comparison (<<-). Terminators of up to seven bytes live in the
+    // value itself; longer ones are kept once in a table shared by all instances.
+    [[nodiscard]] static TSynRangeValue HereDocRange(std::string_view terminator, bool stripTabs);
 
     void NextToken() override;
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
@@ -78,10 +86,18 @@ private:
     void DotProc();
     void SymbolProc();
     void UnknownProc();
+    void HereDocLineProc();
+    // The here-document a "<<" at `at` opens, or 0 when it opens none.
+    [[nodiscard]] TSynRangeValue HereDocAt(int at) const;
 
     std::array<TProc, 256> procTable_{};
     TtkTokenKind tokenId_ = tkNull;
-    TRangeState range_ = rsUnknown;
+    TSynRangeValue range_ = rsUnknown;
+    // The here-document opened on this line; it becomes the range when the line ends.
+    TSynRangeValue pendingRange_ = rsUnknown;
+    // The terminator of the last here-document range looked at, so body lines decode it once.
+    mutable TSynRangeValue decodedRange_ = rsUnknown;
+    mutable std::string decodedTerminator_;
     // An upper-case word list grouped by length and first letter, so that a lookup that ignores
     // case compares only the few words that could match.
     class TWordIndex {
@@ -97,8 +113,10 @@ private:
 
     std::vector<std::string> keyWords_;
     std::vector<std::string> secondKeyWords_;
+    std::vector<std::string> addedKeyWords_;
     TWordIndex keyIndex_;
     TWordIndex secondKeyIndex_;
+    TWordIndex addedKeyIndex_; // upper case, like the others; a match must be in lower case
 
     TSynHighlighterAttributes* commentAttri_;
     TSynHighlighterAttributes* identifierAttri_;

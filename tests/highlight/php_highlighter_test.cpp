@@ -31,14 +31,14 @@ TEST(PhpHighlighter, LinesAndStates) {
     const TSynRangeValue U = Php::rsUnKnown, S34 = Php::rsString34, S39 = Php::rsString39;
     const std::string nul(1, '\0');
     const std::vector<testing::TLineCase> cases = {
-        {"keywords ignore case; foreach and array_push are not keywords",
+        {"keywords ignore case; array_push is not a keyword, foreach a later one",
          "ECHO Echo foreach array_push",
          U,
          {{Php::tkKey, "ECHO"},
           {Php::tkSpace, " "},
           {Php::tkKey, "Echo"},
           {Php::tkSpace, " "},
-          {Php::tkIdentifier, "foreach"},
+          {Php::tkKey, "foreach"},
           {Php::tkSpace, " "},
           {Php::tkIdentifier, "array_push"}},
          U},

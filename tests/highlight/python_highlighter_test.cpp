@@ -215,7 +215,7 @@ TEST(PythonHighlighter, LinesAndStates) {
          kCode},
         {"# note 'x' \"\"\"", kCode, {{Py::tkComment, "# note 'x' \"\"\""}}, kCode},
         {"@dec $ ?", kCode,
-         {{Py::tkUnknown, "@"}, {Py::tkIdentifier, "dec"}, {Py::tkSpace, " "},
+         {{Py::tkSymbol, "@"}, {Py::tkIdentifier, "dec"}, {Py::tkSpace, " "},
           {Py::tkUnknown, "$"}, {Py::tkSpace, " "}, {Py::tkUnknown, "?"}},
          kCode},
     };
@@ -239,11 +239,11 @@ TEST(PythonHighlighter, KeywordTableAndSettings) {
     }
     EXPECT_EQ(keys, 29);
     EXPECT_EQ(names, 66);
-    for (const char* word : {"yield", "exec", "lambda"})
+    for (const char* word : {"yield", "exec", "lambda", "with", "nonlocal"})
         EXPECT_EQ(hl.ClassifyWord(word), Py::tkKey) << word;
     for (const char* word : {"True", "self", "as", "NotImplemented", "__import__", "zip"})
         EXPECT_EQ(hl.ClassifyWord(word), Py::tkNonKeyword) << word;
-    for (const char* word : {"true", "Self", "with", "nonlocal", "zipper"})
+    for (const char* word : {"true", "Self", "With", "zipper"})
         EXPECT_EQ(hl.ClassifyWord(word), Py::tkIdentifier) << word;
 
     const std::vector<std::pair<std::string, TSynHighlighterAttributes*>> attributes = {

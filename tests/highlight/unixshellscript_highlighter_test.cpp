@@ -22,7 +22,8 @@ testing::TLanguageCase ShellCase() {
             [] { return std::make_unique<Sh>(); },
             kKindNames,
             {"\"", "'", "\"\"\"", "#", "$", "${", "}", ".", "..", "2>&1", "if", "PATH", " ", "\\",
-             "\r"},
+             "\r", "<<EOF", "EOF", "<<-'END'", "\tEND", "<<\"A_LONG_TERMINATOR\"",
+             "A_LONG_TERMINATOR"},
             {},
             false};
 }
