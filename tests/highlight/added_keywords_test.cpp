@@ -8,6 +8,7 @@
 #include "tests/highlight/line_tokens.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillet {
@@ -22,13 +23,16 @@ struct TRow {
     std::vector<TToken> tokens;
 };
 
-// Each row scanned from the cleared range gives its tokens and ends in that range again.
-void CheckRows(TSynCustomHighlighter& hl, const std::vector<TRow>& rows) {
+// Each row scanned from the cleared range gives its tokens and ends in that range again (in the
+// part of it `state` reads: a folding language's range also holds the blocks a line opens).
+void CheckRows(TSynCustomHighlighter& hl, const std::vector<TRow>& rows,
+               const std::function<TSynRangeValue()>& state = {}) {
+    const auto now = [&] { return state ? state() : hl.CurrentRange(); };
     hl.ClearRange();
-    const TSynRangeValue cleared = hl.CurrentRange();
+    const TSynRangeValue cleared = now();
     for (const TRow& row : rows) {
         EXPECT_EQ(ClearedLineTokens(hl, row.line), row.tokens) << row.line;
-        EXPECT_EQ(hl.CurrentRange(), cleared) << row.line;
+        EXPECT_EQ(now(), cleared) << row.line;
     }
 }
 
@@ -168,7 +172,7 @@ TEST(AddedKeywords, Python) {
                     {P::tkIdentifier, "b"}}},
         {"@$", {{P::tkSymbol, "@"}, {P::tkUnknown, "$"}}},
         {"$@", {{P::tkUnknown, "$@"}}},
-    });
+    }, [&hl] { return hl.StringState(); });
     // The list of the Part's words is unchanged; the later ones are looked up beside it.
     EXPECT_EQ(hl.ClassifyWord("nonlocal"), P::tkKey);
     EXPECT_EQ(hl.ClassifyWord("match"), P::tkIdentifier);
