@@ -8,6 +8,8 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "highlight/SynHighlighterPas.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
@@ -127,6 +129,18 @@ std::string CssSample(int rules, std::mt19937& rng) {
         if (media) text += "@media print {\n";
         text += "p.c" + std::to_string(r) + " {\n  color: red;\n  margin: 0;\n}\n";
         if (media) text += "}\n";
+    }
+    return text;
+}
+
+// PHP functions or Perl subs with nested blocks; PHP's with comments of several lines.
+std::string ScriptSample(bool php, int functions, std::mt19937& rng) {
+    std::string text = php ? "<?php\n" : "use strict;\n";
+    for (int f = 0; f < functions; ++f) {
+        if (php && rng() % 3 == 0) text += "/* about\n   f" + std::to_string(f) + " */\n";
+        text += (php ? "function f" : "sub f") + std::to_string(f) + (php ? "($a) {\n" : " {\n");
+        for (int b = int(rng() % 3); b > 0; --b) text += "  if ($a) {\n    $a = \"}\";\n  }\n";
+        text += "  return $a;\n}\n";
     }
     return text;
 }
@@ -510,6 +524,10 @@ TEST(FoldedView, RandomFoldsAndEditsOnBraceLanguagesKeepRowsExact) {
          {"{ ", "} ", "x", "/* ", "*/ ", "\"{", "// {"}},
         {"CSS", [] { return std::make_unique<TSynCssSyn>(); }, [](std::mt19937& rng) { return CssSample(12, rng); },
          {"{ ", "} ", "x", "/* ", "*/ ", "'{"}},
+        {"PHP", [] { return std::make_unique<TSynPHPSyn>(); },
+         [](std::mt19937& rng) { return ScriptSample(true, 12, rng); }, {"{ ", "} ", "x", "/* ", "*/ ", "\"{$a} "}},
+        {"Perl", [] { return std::make_unique<TSynPerlSyn>(); },
+         [](std::mt19937& rng) { return ScriptSample(false, 12, rng); }, {"{ ", "} ", "x", "# {", "\"}"}},
     };
     for (const Language& language : languages)
         for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -517,6 +535,9 @@ TEST(FoldedView, RandomFoldsAndEditsOnBraceLanguagesKeepRowsExact) {
             std::mt19937 rng(seed);
             auto highlighter = language.make();
             Editor e(language.sample(rng), highlighter.get());
+            e.View().FoldAll(0, false);
+            ASSERT_FALSE(e.View().Tree().IsEmpty()) << "the sample folds";
+            e.View().UnfoldAll();
             RandomFoldsAndEdits(e, rng, seed, language.pieces);
             e.edit.SetHighlighter(nullptr);
             if (HasFatalFailure()) return;

@@ -3,6 +3,8 @@
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <functional>
@@ -114,6 +116,27 @@ const std::vector<TFoldCase>& Cases() {
          "}\n"                         // 11
          "}\n",                        // 12 a stray closer
          {"1-2", "3-5", "6-11", "8-10"}},
+        {"PHP: braces and comments, not the braces of strings", Make<TSynPHPSyn>(),
+         "<?php\n"                               // 1
+         "/* Helpers\n"                          // 2 2-3
+         " */\n"                                 // 3
+         "function f($a) {\n"                    // 4 4-9
+         "    $s = \"{$a['k']} {\";\n"         // 5
+         "    if ($a) {\n"                       // 6 6-8
+         "        echo '}'; # }\n"               // 7
+         "    }\n"                               // 8
+         "}\n"                                   // 9
+         "}\n",                                  // 10 a stray closer
+         {"2-3", "4-9", "6-8"}},
+        {"Perl: braces, not those of strings and comments", Make<TSynPerlSyn>(),
+         "sub f {\n"                  // 1 1-6
+         "    my %h = (a => 1);\n"    // 2
+         "    if ($x) {\n"            // 3 3-5
+         "        print \"}\"; # }\n" // 4
+         "    }\n"                    // 5
+         "}\n"                        // 6
+         "} }\n",                     // 7 stray closers
+         {"1-6", "3-5"}},
     };
     return cases;
 }
