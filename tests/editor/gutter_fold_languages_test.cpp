@@ -1,14 +1,19 @@
 // The fold column on a C file: boxes on the lines that open braces, conditional sections and
-// comments of several lines, a click collapsing one, and fold all by level.
+// comments of several lines, a click collapsing one, and fold all by level there and in other
+// languages of one fold group.
 #include "editor/SynEdit.h"
 #include "editor/SynGutterCodeFolding.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterJScript.h"
+#include "highlight/SynHighlighterXML.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace quillet;
@@ -91,6 +96,39 @@ TEST(GutterFoldLanguages, FoldAllByLevelFoldsTheOutermostCBlocks) {
     for (const TSynFoldRecord& r : f.edit.FoldedView().Tree().FoldsWithKeywordIn(1, f.edit.LineCount()))
         collapsed.insert(r.KeywordLine());
     EXPECT_EQ(collapsed, (std::set<int>{7}));
+}
+
+// Languages with one fold group count every block as a level (Pascal counts its code group).
+TEST(GutterFoldLanguages, FoldAllByLevelWorksInOneGroupLanguages) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<TSynCustomHighlighter> highlighter;
+        const char* text;
+        std::set<int> level0, level1;
+    };
+    Case cases[] = {
+        {"JavaScript", std::make_unique<TSynJScriptSyn>(),
+         "function a() {\n  if (x) {\n    y();\n  }\n}\nfunction b() {\n  z();\n}\n", {1, 6}, {2}},
+        {"XML", std::make_unique<TSynXMLSyn>(), "<a>\n  <b>\n    <c/>\n  </b>\n</a>\n", {1}, {2}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeHost host;
+        TSynEdit edit{host};
+        host.SetClientSize(640, 20 * kRow);
+        edit.Resize();
+        edit.SetText(c.text);
+        edit.SetHighlighter(c.highlighter.get());
+        for (const auto& [level, expected] : {std::pair{0, c.level0}, std::pair{1, c.level1}}) {
+            edit.FoldedView().UnfoldAll();
+            edit.FoldedView().FoldAll(level, level == 0);
+            std::set<int> collapsed;
+            for (const TSynFoldRecord& r : edit.FoldedView().Tree().FoldsWithKeywordIn(1, edit.LineCount()))
+                collapsed.insert(r.KeywordLine());
+            EXPECT_EQ(collapsed, expected) << "level " << level;
+        }
+        edit.SetHighlighter(nullptr);
+    }
 }
 
 } // namespace
