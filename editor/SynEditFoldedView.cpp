@@ -606,8 +606,11 @@ void TSynEditFoldedView::FoldAll(int level, bool ignoreNested) {
     if (hl) {
         hl->ScanPendingLines(lines_);
         const int count = lines_.Count();
+        // Levels count the code blocks: group 1 where a language has several groups (regions and
+        // conditional sections apart), every block where it has one.
+        const int group = hl->FoldGroupCount() > 1 ? 1 : 0;
         for (int i = 0; i < count; ++i) {
-            if (hl->OpenedBlockCount(i, 1) <= 0 || hl->NestedBlockCount(i, 1) <= level) continue;
+            if (hl->OpenedBlockCount(i, group) <= 0 || hl->NestedBlockCount(i, group) <= level) continue;
             const int opened = hl->OpenedBlockCount(i, 0);
             const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(i, opened - 1);
             if (desc.lineCount < 1 || !desc.canFold) continue;

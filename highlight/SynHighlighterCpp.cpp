@@ -1,5 +1,5 @@
 // The C and C++ scanner: a 256-entry table of token routines plus the continuation of comments,
-// directives and strings that run on from the previous line.
+// directives and strings that run on from the previous line, and the fold blocks they open.
 #include "highlight/SynHighlighterCpp.h"
 
 #include <vector>
@@ -9,6 +9,10 @@ namespace quillet {
 namespace {
 
 constexpr int kKeywordHashLimit = 206;
+
+// How far below the innermost block a closer looks for its opener. Unbalanced code (braces
+// opened in one branch of a conditional section) stays cheap to fold, whatever the nesting.
+constexpr int kCloserSearchDepth = 16;
 
 constexpr std::string_view kKeywords[] = {
     "if",         "do",
@@ -130,7 +134,9 @@ TAdded AddedKeyword(std::string_view word, int hash) {
 
 } // namespace
 
-TSynCppSyn::TSynCppSyn() {
+TSynCppSyn::TSynCppSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynCppSyn)) {
     asmAttri_ = AddAttribute("Assembler");
     commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetStyle(fsItalic);
@@ -147,8 +153,16 @@ TSynCppSyn::TSynCppSyn() {
     ConnectAttributes();
     SetStdAttributes(
         {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, nullptr});
+    CreateBlockConfigs();
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynCppSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 std::string_view TSynCppSyn::BuiltInFilter() {
@@ -219,17 +233,130 @@ void TSynCppSyn::InitProcTable() {
 
 void TSynCppSyn::BeginLine(std::string_view text, int index) {
     commentOpenerNext_ = false;
-    TSynScannerBase::BeginLine(text, index);
+    TSynScannerOf<TSynCustomFoldHighlighter>::BeginLine(text, index);
 }
 
 void TSynCppSyn::RestoreRange(TSynRangeValue value) {
-    range_ = value <= TSynRangeValue(rsString) ? TRangeState(value) : rsUnknown;
+    TSynScannerOf<TSynCustomFoldHighlighter>::RestoreRange(value);
+    const std::uint32_t state = WorkingRange().RangeState();
+    range_ = state <= std::uint32_t(rsString) ? TRangeState(state) : rsUnknown;
     commentOpenerNext_ = false;
 }
 
 void TSynCppSyn::ClearRange() {
+    TSynScannerOf<TSynCustomFoldHighlighter>::ClearRange();
     range_ = rsUnknown;
     commentOpenerNext_ = false;
+}
+
+TSynRangeValue TSynCppSyn::RangeValueOf(TRangeState state) {
+    ClearRange();
+    range_ = state;
+    EndLine();
+    MutableRange().SetLowestDepth(WorkingRange().StackDepth());
+    return CurrentRange();
+}
+
+TSynCppSyn::TRangeState TSynCppSyn::StateOf(TSynRangeValue stored) {
+    const auto* range = reinterpret_cast<const TSynCustomHighlighterRange*>(stored);
+    const std::uint32_t state = range ? range->RangeState() : 0;
+    return state <= std::uint32_t(rsString) ? TRangeState(state) : rsUnknown;
+}
+
+// ---- folds
+
+void TSynCppSyn::EndLine() {
+    MutableRange().SetRangeState(std::uint32_t(range_));
+    // Only a comment still open at the line end spans lines; it is the innermost block, as
+    // nothing opens inside a comment.
+    if (IsCommentState(range_) && TopBlockType() != cbComment) OpenBlock(cbComment);
+}
+
+bool TSynCppSyn::Folds(TSynBlockType type) const {
+    const TSynCustomFoldConfig* config = BlockConfig(int(type) - 1);
+    return config && config->Enabled();
+}
+
+void TSynCppSyn::OpenBlock(TSynBlockType type) {
+    if (Folds(type)) PushFoldBlock(type, true);
+}
+
+int TSynCppSyn::DepthOfBlock(TSynBlockType type) const {
+    const TSynCustomCodeFoldBlock* node = WorkingRange().TopBlock();
+    for (int depth = 0; depth < kCloserSearchDepth && node && node->Parent();
+         ++depth, node = node->Parent())
+        if (node->BlockType() == type) return depth;
+    return -1;
+}
+
+void TSynCppSyn::CloseBlock(TSynBlockType type) {
+    if (TopBlockType() == type) {
+        PopFoldBlock(true);
+        return;
+    }
+    const int depth = DepthOfBlock(type);
+    if (depth < 0) return;
+    std::array<TSynBlockType, kCloserSearchDepth> above{};
+    for (int i = 0; i < depth; ++i) {
+        above[std::size_t(i)] = TopBlockType();
+        PopFoldBlock(true);
+    }
+    PopFoldBlock(true);
+    for (int i = depth; i-- > 0;)
+        PushFoldBlock(above[std::size_t(i)], true);
+}
+
+void TSynCppSyn::CloseBlocksInside(TSynBlockType type) {
+    const int depth = DepthOfBlock(type);
+    for (int i = 0; i < depth; ++i)
+        PopFoldBlock(true);
+}
+
+// A directive first on its line: "#if", "#ifdef", "#ifndef" open a conditional section that
+// "#endif" closes; "#else" and "#elif..." stay inside it but end what its previous branch
+// opened, so both branches of `#if A / f() { / #else / f(int) { / #endif` open one brace.
+void TSynCppSyn::DirectiveFolds() {
+    for (int i = 0; i < tokenPos_; ++i)
+        if (!IsBlank(static_cast<unsigned char>(line_[i]))) return;
+    int p = tokenPos_ + 1;
+    auto word = [&] {
+        while (p < lineLength_ && IsBlank(static_cast<unsigned char>(line_[p])))
+            ++p;
+        const int start = p;
+        while (p < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[p])))
+            ++p;
+        return std::string_view(line_ + start, std::size_t(p - start));
+    };
+    const std::string_view name = word();
+    if (name == "if" || name == "ifdef" || name == "ifndef")
+        OpenBlock(cbConditional);
+    else if (name == "endif")
+        CloseBlock(cbConditional);
+    else if (name == "else" || name.starts_with("elif"))
+        CloseBlocksInside(cbConditional);
+    else if (name == "pragma") {
+        const std::string_view what = word();
+        if (what == "region")
+            OpenBlock(cbRegion);
+        else if (what == "endregion")
+            CloseBlock(cbRegion);
+    }
+}
+
+// "// region" and "// endregion" (any blanks, any text after the word) mark a region too.
+void TSynCppSyn::LineCommentFolds() {
+    int p = run_ + 2;
+    while (p < lineLength_ && IsBlank(static_cast<unsigned char>(line_[p])))
+        ++p;
+    if (p >= lineLength_ || (line_[p] != 'r' && line_[p] != 'e')) return;
+    const int start = p;
+    while (p < lineLength_ && IsIdentChar(static_cast<unsigned char>(line_[p])))
+        ++p;
+    const std::string_view name(line_ + start, std::size_t(p - start));
+    if (name == "region")
+        OpenBlock(cbRegion);
+    else if (name == "endregion")
+        CloseBlock(cbRegion);
 }
 
 int TSynCppSyn::TokenKind() const {
@@ -290,6 +417,7 @@ void TSynCppSyn::NextToken() {
         (this->*procTable_[static_cast<unsigned char>(At(run_))])();
         break;
     }
+    if (tokenId_ == tkNull) EndLine();
 }
 
 // ---- routines of the table
@@ -421,6 +549,7 @@ void TSynCppSyn::CharLiteralProc() {
 void TSynCppSyn::DirectiveOpenProc() {
     tokenId_ = tkDirective;
     ++run_;
+    DirectiveFolds();
     DirectiveBody();
 }
 
@@ -434,6 +563,7 @@ void TSynCppSyn::SlashProc() {
         break;
     case '/':
         tokenId_ = tkComment;
+        LineCommentFolds();
         run_ += 2;
         SkipToLineBreak();
         break;
@@ -555,9 +685,11 @@ void TSynCppSyn::SymbolProc() {
         break;
     case '{':
         pick(xtkBraceOpen, 1);
+        OpenBlock(cbBrace);
         break;
     case '}':
         pick(xtkBraceClose, 1);
+        CloseBlock(cbBrace);
         break;
     case '|':
         if (c1 == '=')
@@ -584,6 +716,7 @@ void TSynCppSyn::CommentBody() {
         const char c = line_[run_];
         if (c == '*' && At(run_ + 1) == '/') {
             run_ += 2;
+            if (TopBlockType() == cbComment) PopFoldBlock(true);
             switch (range_) {
             case rsDirectiveComment:
                 range_ = rsDirective;

@@ -1,6 +1,8 @@
-// The C and C++ highlighter: keywords, preprocessor lines, comments, literals and operators.
+// The C and C++ highlighter: keywords, preprocessor lines, comments, literals and operators;
+// braces, conditional sections, regions and comments of several lines fold.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -10,7 +12,7 @@
 
 namespace quillet {
 
-class TSynCppSyn : public TSynScannerBase {
+class TSynCppSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkAsm,
@@ -26,7 +28,7 @@ public:
         tkUnknown,
     };
 
-    // The end-of-line state; the numbers are what the range store keeps.
+    // The end-of-line state, kept as the fold range's RangeState.
     enum TRangeState : int {
         rsUnknown,
         rsAnsiC,
@@ -41,6 +43,15 @@ public:
         rsDirectiveString,
         rsString,
     };
+
+    // What folds; the block type minus one is the index of its fold configuration.
+    enum TCppBlockType : TSynBlockType {
+        cbBrace = 1,       // { ... }
+        cbConditional = 2, // #if, #ifdef, #ifndef ... #endif
+        cbRegion = 3,      // #pragma region ... #pragma endregion, // region ... // endregion
+        cbComment = 4,     // a /* */ comment over two lines or more
+    };
+    static constexpr int kBlockTypeCount = 4;
 
     enum TxtkTokenKind : int {
         xtkAdd,
@@ -107,13 +118,17 @@ public:
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
     [[nodiscard]] int TokenKind() const override;
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
     void RestoreRange(TSynRangeValue value) override;
     void ClearRange() override;
 
     // Meaningful only while the current token is tkSymbol.
     [[nodiscard]] TxtkTokenKind ExtendedTokenKind() const { return extTokenId_; }
     [[nodiscard]] TRangeState Range() const { return range_; }
+    // The stored value a line ending in `state` outside every block but the comment that state
+    // may be inside of has; for tests. Leaves the highlighter in that state.
+    [[nodiscard]] TSynRangeValue RangeValueOf(TRangeState state);
+    // The state a stored range value holds.
+    [[nodiscard]] static TRangeState StateOf(TSynRangeValue stored);
 
     // Hash of an identifier as the keyword table uses it.
     [[nodiscard]] static int KeywordHash(std::string_view word);
@@ -129,10 +144,30 @@ public:
     TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
     TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
+protected:
+    [[nodiscard]] int BlockConfigCreateCount() const override { return kBlockTypeCount; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
+
 private:
     using TProc = void (TSynCppSyn::*)();
 
     void InitProcTable();
+    // The line has ended: the fold range takes the state, and a comment running on opens a block.
+    void EndLine();
+    static bool IsCommentState(TRangeState state) {
+        return state == rsAnsiC || state == rsAnsiCAsm || state == rsAnsiCAsmBlock ||
+               state == rsDirectiveComment;
+    }
+    bool Folds(TSynBlockType type) const;
+    void OpenBlock(TSynBlockType type);
+    // How many blocks lie above the innermost one of `type`; -1 when none is open near the top.
+    int DepthOfBlock(TSynBlockType type) const;
+    // Ends the innermost block of `type`; blocks opened inside it and still open stay open.
+    void CloseBlock(TSynBlockType type);
+    // Ends the blocks opened inside the innermost block of `type`, which stays open.
+    void CloseBlocksInside(TSynBlockType type);
+    void DirectiveFolds();
+    void LineCommentFolds();
 
     void NullProc();
     void SpaceProc();

@@ -119,7 +119,9 @@ bool SameValues(std::string_view a, std::string_view b) {
 
 } // namespace
 
-TSynCssSyn::TSynCssSyn() {
+TSynCssSyn::TSynCssSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynCssSyn)) {
     commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetStyle(fsItalic);
     identifierAttri_ = AddAttribute("Identifier");
@@ -132,8 +134,16 @@ TSynCssSyn::TSynCssSyn() {
     ConnectAttributes();
     SetStdAttributes(
         {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
+    CreateBlockConfigs();
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynCssSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 std::string_view TSynCssSyn::BuiltInFilter() { return "Cascading Stylesheets (*.css)|*.css"; }
@@ -221,7 +231,35 @@ void TSynCssSyn::InitProcTable() {
 // ---- token protocol
 
 void TSynCssSyn::RestoreRange(TSynRangeValue value) {
-    range_ = value == TSynRangeValue(rsCStyle) ? rsCStyle : rsUnknown;
+    TSynScannerOf<TSynCustomFoldHighlighter>::RestoreRange(value);
+    range_ = WorkingRange().RangeState() == std::uint32_t(rsCStyle) ? rsCStyle : rsUnknown;
+}
+
+void TSynCssSyn::ClearRange() {
+    TSynScannerOf<TSynCustomFoldHighlighter>::ClearRange();
+    range_ = rsUnknown;
+}
+
+TSynRangeValue TSynCssSyn::RangeValueOf(TRangeState state) {
+    ClearRange();
+    range_ = state;
+    EndLine();
+    MutableRange().SetLowestDepth(WorkingRange().StackDepth());
+    return CurrentRange();
+}
+
+// ---- folds
+
+void TSynCssSyn::EndLine() {
+    MutableRange().SetRangeState(std::uint32_t(range_));
+    // Only a comment still open at the line end spans lines; it is the innermost block, as
+    // nothing opens inside a comment.
+    if (range_ == rsCStyle && TopBlockType() != sbComment) OpenBlock(sbComment);
+}
+
+void TSynCssSyn::OpenBlock(TSynBlockType type) {
+    const TSynCustomFoldConfig* config = BlockConfig(int(type) - 1);
+    if (config && config->Enabled()) PushFoldBlock(type, true);
 }
 
 TSynHighlighterAttributes* TSynCssSyn::TokenAttribute() const {
@@ -248,16 +286,15 @@ TSynHighlighterAttributes* TSynCssSyn::TokenAttribute() const {
 
 void TSynCssSyn::NextToken() {
     tokenPos_ = run_;
-    if (range_ == rsCStyle) {
-        if (AtEnd()) {
-            tokenId_ = tkNull;
-            return;
-        }
+    if (range_ != rsCStyle)
+        (this->*procTable_[At(run_)])();
+    else if (AtEnd())
+        tokenId_ = tkNull;
+    else {
         tokenId_ = tkComment;
         CommentProc();
-        return;
     }
-    (this->*procTable_[At(run_)])();
+    if (tokenId_ == tkNull) EndLine();
 }
 
 // ---- routines of the table
@@ -353,6 +390,10 @@ void TSynCssSyn::StringProc() {
 }
 
 void TSynCssSyn::BraceProc() {
+    if (At(run_) == '{')
+        OpenBlock(sbBrace);
+    else if (TopBlockType() == sbBrace)
+        PopFoldBlock(true);
     tokenId_ = tkString;
     SkipRun(IsDigit);
 }
@@ -376,6 +417,7 @@ void TSynCssSyn::CommentProc() {
         if (At(run_) == '*' && At(run_ + 1) == '/') {
             range_ = rsUnknown;
             run_ += 2;
+            if (TopBlockType() == sbComment) PopFoldBlock(true);
             return;
         }
         ++run_;

@@ -1,6 +1,8 @@
-// The style-sheet highlighter: property names and units, comments, strings, numbers and colours.
+// The style-sheet highlighter: property names and units, comments, strings, numbers and colours;
+// braces and comments of several lines fold.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -9,7 +11,7 @@
 
 namespace quillet {
 
-class TSynCssSyn : public TSynScannerBase {
+class TSynCssSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -23,10 +25,16 @@ public:
         tkUnknown,
     };
 
-    // The end-of-line state; the numbers are what the range store keeps.
+    // The end-of-line state, kept as the fold range's RangeState.
     enum TRangeState : int {
         rsUnknown,
         rsCStyle, // inside a /* */ comment
+    };
+
+    // What folds; the block type minus one is the index of its fold configuration.
+    enum TCssBlockType : TSynBlockType {
+        sbBrace = 1,   // { ... }
+        sbComment = 2, // a /* */ comment over two lines or more
     };
 
     TSynCssSyn();
@@ -40,9 +48,12 @@ public:
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
     void RestoreRange(TSynRangeValue value) override;
-    void ClearRange() override { range_ = rsUnknown; }
+    void ClearRange() override;
+    [[nodiscard]] TRangeState Range() const { return range_; }
+    // The stored value a line ending in `state` outside every block but the comment that state
+    // may be inside of has; for tests. Leaves the highlighter in that state.
+    [[nodiscard]] TSynRangeValue RangeValueOf(TRangeState state);
 
     // The keyword lookup key of a word: letters 1 to 26 ignoring case, '_' 31, '-' -19, digits 0.
     [[nodiscard]] static int KeywordKey(std::string_view word);
@@ -57,9 +68,16 @@ public:
     TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
     TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
+protected:
+    [[nodiscard]] int BlockConfigCreateCount() const override { return 2; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
+
 private:
     using TProc = void (TSynCssSyn::*)();
 
+    // The line has ended: the fold range takes the state, and a comment running on opens a block.
+    void EndLine();
+    void OpenBlock(TSynBlockType type);
     // Whether `word`, whose key is `key` (within the keyword keys), is a keyword.
     [[nodiscard]] static bool IsKeywordOfKey(std::string_view word, int key);
     void InitProcTable();

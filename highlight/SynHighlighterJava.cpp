@@ -154,7 +154,9 @@ std::span<const TSynOperator> OperatorsFor(char first) {
 
 } // namespace
 
-TSynJavaSyn::TSynJavaSyn() {
+TSynJavaSyn::TSynJavaSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynJavaSyn)) {
     commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetStyle(fsItalic);
     documentAttri_ = AddAttribute("Documentation");
@@ -171,8 +173,16 @@ TSynJavaSyn::TSynJavaSyn() {
     ConnectAttributes();
     SetStdAttributes(
         {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
+    CreateBlockConfigs();
     InitProcTable();
     SetBuiltInFilter("Java Files (*.java)|*.java");
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynJavaSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 std::string TSynJavaSyn::ExampleText() const {
@@ -253,7 +263,37 @@ void TSynJavaSyn::InitProcTable() {
 // ---- token protocol
 
 void TSynJavaSyn::RestoreRange(TSynRangeValue value) {
-    range_ = value <= TSynRangeValue(rsUnknown) ? TRangeState(value) : rsUnknown;
+    TSynScannerOf<TSynCustomFoldHighlighter>::RestoreRange(value);
+    const std::uint32_t state = WorkingRange().RangeState();
+    range_ = state <= std::uint32_t(rsUnknown) ? TRangeState(state) : rsUnknown;
+}
+
+void TSynJavaSyn::ClearRange() {
+    TSynScannerOf<TSynCustomFoldHighlighter>::ClearRange();
+    range_ = rsUnknown;
+}
+
+TSynRangeValue TSynJavaSyn::RangeValueOf(TRangeState state) {
+    ClearRange();
+    range_ = state;
+    EndLine();
+    MutableRange().SetLowestDepth(WorkingRange().StackDepth());
+    return CurrentRange();
+}
+
+// ---- folds
+
+void TSynJavaSyn::EndLine() {
+    MutableRange().SetRangeState(std::uint32_t(range_));
+    // Only a comment still open at the line end spans lines; it is the innermost block, as
+    // nothing opens inside a comment.
+    if ((range_ == rsComment || range_ == rsDocument) && TopBlockType() != jbComment)
+        OpenBlock(jbComment);
+}
+
+void TSynJavaSyn::OpenBlock(TSynBlockType type) {
+    const TSynCustomFoldConfig* config = BlockConfig(int(type) - 1);
+    if (config && config->Enabled()) PushFoldBlock(type, true);
 }
 
 TSynHighlighterAttributes* TSynJavaSyn::TokenAttribute() const {
@@ -286,10 +326,11 @@ void TSynJavaSyn::NextToken() {
     tokenPos_ = run_;
     if (range_ == rsComment || range_ == rsDocument) {
         ContinueComment();
-        return;
+    } else {
+        range_ = rsUnknown;
+        (this->*procTable_[static_cast<unsigned char>(At(run_))])();
     }
-    range_ = rsUnknown;
-    (this->*procTable_[static_cast<unsigned char>(At(run_))])();
+    if (tokenId_ == tkNull) EndLine();
 }
 
 // ---- routines of the table
@@ -444,6 +485,10 @@ void TSynJavaSyn::SymbolProc() {
     tokenId_ = tkSymbol;
     if (const TSynOperator* op = SkipOperator(OperatorsFor(line_[run_]))) {
         extTokenId_ = TxtkTokenKind(op->kind);
+        if (extTokenId_ == xtkBraceOpen)
+            OpenBlock(jbBrace);
+        else if (extTokenId_ == xtkBraceClose && TopBlockType() == jbBrace)
+            PopFoldBlock(true);
         return;
     }
     tokenId_ = tkUnknown;
@@ -458,6 +503,7 @@ void TSynJavaSyn::CommentBody() {
         if (c == '*' && At(run_ + 1) == '/') {
             run_ += 2;
             range_ = rsUnknown;
+            if (TopBlockType() == jbComment) PopFoldBlock(true);
             return;
         }
         if (IsLineBreak(c)) return;

@@ -1,6 +1,8 @@
-// The Java highlighter: keywords, block, documentation and line comments, literals and operators.
+// The Java highlighter: keywords, block, documentation and line comments, literals and operators;
+// braces and comments of several lines fold.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -9,7 +11,7 @@
 
 namespace quillet {
 
-class TSynJavaSyn : public TSynScannerBase {
+class TSynJavaSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -25,8 +27,14 @@ public:
         tkUnknown,
     };
 
-    // The end-of-line state; the numbers are what the range store keeps.
+    // The end-of-line state, kept as the fold range's RangeState.
     enum TRangeState : int { rsANil, rsComment, rsDocument, rsUnknown };
+
+    // What folds; the block type minus one is the index of its fold configuration.
+    enum TJavaBlockType : TSynBlockType {
+        jbBrace = 1,   // { ... }
+        jbComment = 2, // a /* */ or /** */ comment over two lines or more
+    };
 
     enum TxtkTokenKind : int {
         xtkAdd,
@@ -88,9 +96,12 @@ public:
     [[nodiscard]] bool AtLineEnd() const override { return tokenId_ == tkNull; }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
     void RestoreRange(TSynRangeValue value) override;
-    void ClearRange() override { range_ = rsUnknown; }
+    void ClearRange() override;
+    [[nodiscard]] TRangeState Range() const { return range_; }
+    // The stored value a line ending in `state` outside every block but the comment that state
+    // may be inside of has; for tests. Leaves the highlighter in that state.
+    [[nodiscard]] TSynRangeValue RangeValueOf(TRangeState state);
 
     // Meaningful only while the current token is tkSymbol.
     [[nodiscard]] TxtkTokenKind ExtendedTokenKind() const { return extTokenId_; }
@@ -108,10 +119,17 @@ public:
     TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
     TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
+protected:
+    [[nodiscard]] int BlockConfigCreateCount() const override { return 2; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
+
 private:
     using TProc = void (TSynJavaSyn::*)();
 
     void InitProcTable();
+    // The line has ended: the fold range takes the state, and a comment running on opens a block.
+    void EndLine();
+    void OpenBlock(TSynBlockType type);
 
     void NullProc();
     void SpaceProc();

@@ -142,7 +142,9 @@ std::span<const TSynOperator> SymbolForms(char first) {
 
 } // namespace
 
-TSynPHPSyn::TSynPHPSyn() {
+TSynPHPSyn::TSynPHPSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynPHPSyn)) {
     commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetStyle(fsItalic);
     identifierAttri_ = AddAttribute("Identifier");
@@ -157,8 +159,16 @@ TSynPHPSyn::TSynPHPSyn() {
     ConnectAttributes();
     SetStdAttributes(
         {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
+    CreateBlockConfigs();
     InitProcTable();
     SetBuiltInFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynPHPSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 std::string TSynPHPSyn::ExampleText() const {
@@ -245,7 +255,36 @@ bool TSynPHPSyn::AtStopOrNul() const {
 // ---- token protocol
 
 void TSynPHPSyn::RestoreRange(TSynRangeValue value) {
-    range_ = value <= TSynRangeValue(rsVarExpansion) ? TRangeState(value) : rsUnKnown;
+    TSynScannerOf<TSynCustomFoldHighlighter>::RestoreRange(value);
+    const std::uint32_t state = WorkingRange().RangeState();
+    range_ = state <= std::uint32_t(rsVarExpansion) ? TRangeState(state) : rsUnKnown;
+}
+
+void TSynPHPSyn::ClearRange() {
+    TSynScannerOf<TSynCustomFoldHighlighter>::ClearRange();
+    range_ = rsUnKnown;
+}
+
+TSynRangeValue TSynPHPSyn::RangeValueOf(TRangeState state) {
+    ClearRange();
+    range_ = state;
+    EndLine();
+    MutableRange().SetLowestDepth(WorkingRange().StackDepth());
+    return CurrentRange();
+}
+
+// ---- folds
+
+void TSynPHPSyn::EndLine() {
+    MutableRange().SetRangeState(std::uint32_t(range_));
+    // Only a comment still open at the line end spans lines; it is the innermost block, as
+    // nothing opens inside a comment.
+    if (range_ == rsComment && TopBlockType() != pbComment) OpenBlock(pbComment);
+}
+
+void TSynPHPSyn::OpenBlock(TSynBlockType type) {
+    const TSynCustomFoldConfig* config = BlockConfig(int(type) - 1);
+    if (config && config->Enabled()) PushFoldBlock(type, true);
 }
 
 TSynHighlighterAttributes* TSynPHPSyn::TokenAttribute() const {
@@ -291,6 +330,7 @@ void TSynPHPSyn::NextToken() {
         (this->*procTable_[static_cast<unsigned char>(At(run_))])();
         break;
     }
+    if (AtLineEnd()) EndLine();
 }
 
 // ---- routines of the table
@@ -412,6 +452,10 @@ void TSynPHPSyn::InvalidSymbolProc() {
 
 void TSynPHPSyn::SymbolProc() {
     tokenId_ = tkSymbol;
+    if (line_[run_] == '{')
+        OpenBlock(pbBrace);
+    else if (line_[run_] == '}' && TopBlockType() == pbBrace)
+        PopFoldBlock(true);
     if (!SkipOperator(SymbolForms(line_[run_]))) ++run_;
 }
 
@@ -427,6 +471,7 @@ void TSynPHPSyn::BlockCommentBody() {
         if (line_[run_] == '*' && At(run_ + 1) == '/') {
             run_ += 2;
             range_ = rsUnKnown;
+            if (TopBlockType() == pbComment) PopFoldBlock(true);
             return;
         }
         ++run_;

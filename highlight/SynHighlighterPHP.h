@@ -2,6 +2,7 @@
 // with variable expansions inside double-quoted ones, numbers and operators.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 
 namespace quillet {
 
-class TSynPHPSyn : public TSynScannerBase {
+class TSynPHPSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -32,6 +33,12 @@ public:
     // ever holds between a string part and the expansion that follows it on the same line.
     enum TRangeState : int { rsUnKnown, rsString39, rsString34, rsComment, rsVarExpansion };
 
+    // What folds; the block type minus one is the index of its fold configuration.
+    enum TPhpBlockType : TSynBlockType {
+        pbBrace = 1,   // { ... } in code
+        pbComment = 2, // a /* */ comment over two lines or more
+    };
+
     TSynPHPSyn();
 
     [[nodiscard]] TSynCharSet IdentifierCharSet() const override;
@@ -47,9 +54,12 @@ public:
     }
     [[nodiscard]] int TokenKind() const override { return tokenId_; }
     [[nodiscard]] TSynHighlighterAttributes* TokenAttribute() const override;
-    [[nodiscard]] TSynRangeValue CurrentRange() const override { return TSynRangeValue(range_); }
     void RestoreRange(TSynRangeValue value) override;
-    void ClearRange() override { range_ = rsUnKnown; }
+    void ClearRange() override;
+    [[nodiscard]] TRangeState Range() const { return range_; }
+    // The stored value a line ending in `state` outside every block but the comment that state
+    // may be inside of has; for tests. Leaves the highlighter in that state.
+    [[nodiscard]] TSynRangeValue RangeValueOf(TRangeState state);
 
     TSynHighlighterAttributes* CommentAttri() const { return commentAttri_; }
     TSynHighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
@@ -60,6 +70,10 @@ public:
     TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
     TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
     TSynHighlighterAttributes* VariableAttri() const { return variableAttri_; }
+
+protected:
+    [[nodiscard]] int BlockConfigCreateCount() const override { return 2; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
 
 private:
     using TProc = void (TSynPHPSyn::*)();
@@ -87,6 +101,9 @@ private:
     void SymbolProc();
     void UnknownProc();
 
+    // The line has ended: the fold range takes the state, and a comment running on opens a block.
+    void EndLine();
+    void OpenBlock(TSynBlockType type);
     // The null or line-break token for the stop byte at the scan position.
     void StopTokenProc();
     void LineCommentBody();

@@ -145,7 +145,9 @@ std::span<const TSynOperator> SymbolForms(char first) {
 
 } // namespace
 
-TSynPerlSyn::TSynPerlSyn() {
+TSynPerlSyn::TSynPerlSyn()
+    : TSynScannerOf<TSynCustomFoldHighlighter>(std::make_unique<TSynCustomHighlighterRange>(),
+                                               typeid(TSynPerlSyn)) {
     commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetStyle(fsItalic);
     identifierAttri_ = AddAttribute("Identifier");
@@ -165,8 +167,16 @@ TSynPerlSyn::TSynPerlSyn() {
     ConnectAttributes();
     SetStdAttributes(
         {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
+    CreateBlockConfigs();
     InitProcTable();
     SetBuiltInFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+    ClearRange();
+}
+
+std::unique_ptr<TSynCustomFoldConfig> TSynPerlSyn::NewBlockConfig(int index) {
+    auto config = TSynScannerOf<TSynCustomFoldHighlighter>::NewBlockConfig(index);
+    config->SetEnabled(true);
+    return config;
 }
 
 TSynCharSet TSynPerlSyn::IdentifierCharSet() const {
@@ -366,6 +376,11 @@ void TSynPerlSyn::NumberOrDotProc() {
 
 void TSynPerlSyn::SymbolProc() {
     tokenId_ = tkSymbol;
+    if (line_[run_] == '{') {
+        if (BlockConfig(int(plBrace) - 1)->Enabled()) PushFoldBlock(plBrace, true);
+    } else if (line_[run_] == '}' && TopBlockType() == plBrace) {
+        PopFoldBlock(true);
+    }
     if (!SkipOperator(SymbolForms(line_[run_]))) ++run_; // ( ) , ; ? [ \ ] { } ~
 }
 

@@ -1,6 +1,8 @@
-// The Perl highlighter: line by line, with no state carried from one line to the next.
+// The Perl highlighter: line by line, with no token state carried from one line to the next;
+// braces fold.
 #pragma once
 
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterScanner.h"
 
 #include <array>
@@ -9,7 +11,7 @@
 
 namespace quillet {
 
-class TSynPerlSyn : public TSynScannerBase {
+class TSynPerlSyn : public TSynScannerOf<TSynCustomFoldHighlighter> {
 public:
     enum TtkTokenKind : int {
         tkComment,
@@ -24,6 +26,11 @@ public:
         tkSymbol,
         tkUnknown,
         tkVariable,
+    };
+
+    // What folds; the block type minus one is the index of its fold configuration.
+    enum TPerlBlockType : TSynBlockType {
+        plBrace = 1, // { ... }
     };
 
     TSynPerlSyn();
@@ -50,6 +57,10 @@ public:
     TSynHighlighterAttributes* StringAttri() const { return stringAttri_; }
     TSynHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
     TSynHighlighterAttributes* VariableAttri() const { return variableAttri_; }
+
+protected:
+    [[nodiscard]] int BlockConfigCreateCount() const override { return 1; }
+    [[nodiscard]] std::unique_ptr<TSynCustomFoldConfig> NewBlockConfig(int index) override;
 
 private:
     using TProc = void (TSynPerlSyn::*)();

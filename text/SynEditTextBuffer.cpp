@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 
@@ -560,6 +561,26 @@ void CallNewestFirst(List& list, Args&&... args) {
     }
 }
 
+// Newest first, every handler even when one fails: the first failure is raised after the last
+// handler ran, so a lock taken by every listener is released by every listener.
+template <typename List, typename... Args>
+void CallEveryNewestFirst(List& list, Args&&... args) {
+    std::exception_ptr failure;
+    int i = int(list.entries.size());
+    while (true) {
+        --i;
+        i = std::min(i, int(list.entries.size()) - 1);
+        if (i < 0) break;
+        auto fn = list.entries[std::size_t(i)].fn;
+        try {
+            (*fn)(args...);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 } // namespace
 
 void TSynEditStringList::Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) {
@@ -613,7 +634,7 @@ void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
     if (k < 4 || k >= kNotifyKindCount) throw ESynError("Invalid");
     FlushPendingNotify();
     if (mute_[std::size_t(k)] > 0) return;
-    CallNewestFirst(simpleHandlers_[std::size_t(k)], sender);
+    CallEveryNewestFirst(simpleHandlers_[std::size_t(k)], sender);
 }
 
 void TSynEditStringList::FlushPendingNotify() {

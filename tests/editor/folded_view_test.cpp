@@ -1,10 +1,15 @@
 // Code folding: the fold tree against a brute-force list of hidden lines, the folded view on
-// Pascal text (nesting, edits, caret, fold all), the collapsed-fold marker, fold descriptions.
+// Pascal text (nesting, edits, caret, fold all) and on the brace languages (random folds and
+// edits), the collapsed-fold marker, fold descriptions.
 #include "editor/SynEdit.h"
 #include "editor/SynEditFoldTree.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditFindSession.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterCss.h"
+#include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "highlight/SynHighlighterPas.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
@@ -85,16 +90,72 @@ std::string PascalSample(int procedures, std::mt19937& rng) {
     return text;
 }
 
+// Nested C functions with if blocks, conditional sections and comments of several lines.
+std::string CSample(int functions, std::mt19937& rng) {
+    std::string text = "#include <stdio.h>\n";
+    for (int f = 0; f < functions; ++f) {
+        if (rng() % 3 == 0) text += "/* about\n   f" + std::to_string(f) + " */\n";
+        if (rng() % 3 == 0) text += "#ifdef DEBUG\nint trace = 1;\n#endif\n";
+        text += "int f" + std::to_string(f) + "(int a) {\n";
+        for (int b = int(rng() % 3); b > 0; --b) {
+            text += "  if (a) {\n";
+            for (int i = int(rng() % 3); i >= 0; --i) text += "    a += " + std::to_string(i) + ";\n";
+            if (rng() % 2) text += "    while (a) {\n      a--;\n    }\n";
+            text += "  }\n";
+        }
+        text += "  return a;\n}\n";
+    }
+    return text;
+}
+
+// A Java class of methods with nested blocks and comments.
+std::string JavaSample(int methods, std::mt19937& rng) {
+    std::string text = "public class A {\n";
+    for (int m = 0; m < methods; ++m) {
+        if (rng() % 2) text += "  /**\n   * m" + std::to_string(m) + "\n   */\n";
+        text += "  void m" + std::to_string(m) + "() {\n";
+        for (int b = int(rng() % 3); b > 0; --b) text += "    if (a) {\n      a = \"}\";\n    }\n";
+        text += "  }\n";
+    }
+    return text + "}\n";
+}
+
+// Style rules, some inside media blocks, with comments.
+std::string CssSample(int rules, std::mt19937& rng) {
+    std::string text;
+    for (int r = 0; r < rules; ++r) {
+        if (rng() % 3 == 0) text += "/* rule\n   " + std::to_string(r) + " */\n";
+        const bool media = rng() % 3 == 0;
+        if (media) text += "@media print {\n";
+        text += "p.c" + std::to_string(r) + " {\n  color: red;\n  margin: 0;\n}\n";
+        if (media) text += "}\n";
+    }
+    return text;
+}
+
+// PHP functions or Perl subs with nested blocks; PHP's with comments of several lines.
+std::string ScriptSample(bool php, int functions, std::mt19937& rng) {
+    std::string text = php ? "<?php\n" : "use strict;\n";
+    for (int f = 0; f < functions; ++f) {
+        if (php && rng() % 3 == 0) text += "/* about\n   f" + std::to_string(f) + " */\n";
+        text += (php ? "function f" : "sub f") + std::to_string(f) + (php ? "($a) {\n" : " {\n");
+        for (int b = int(rng() % 3); b > 0; --b) text += "  if ($a) {\n    $a = \"}\";\n  }\n";
+        text += "  return $a;\n}\n";
+    }
+    return text;
+}
+
 struct Editor {
     TFakeHost host;
     TSynEdit edit{host};
     TSynFreePascalSyn pas;
 
-    explicit Editor(std::string_view text) {
+    // Highlighted by `highlighter`, by the Pascal one without.
+    explicit Editor(std::string_view text, TSynCustomHighlighter* highlighter = nullptr) {
         host.SetClientSize(640, 480);
         edit.Resize();
         edit.SetText(text);
-        edit.SetHighlighter(&pas);
+        edit.SetHighlighter(highlighter ? highlighter : &pas);
     }
     ~Editor() { edit.SetHighlighter(nullptr); }
     TSynEditFoldedView& View() { return edit.FoldedView(); }
@@ -366,81 +427,121 @@ TEST(FoldedView, FoldAllByLevel) {
         }
 }
 
+// Random folds, unfolds and edits (typed ones, and unseen ones made of `pieces` anywhere, hidden
+// lines too): the rows stay exact and every fold stays on a block of its size.
+void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed, const std::vector<const char*>& pieces) {
+    e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
+    TSynEditFoldedView& view = e.View();
+    std::mt19937 unseen(seed + 100);
+    for (int step = 0; step < 120; ++step) {
+        if (unseen() % 4 == 0) {
+            const int lineNo = 1 + int(unseen() % unsigned(e.edit.LineCount()));
+            const int length = int(e.edit.TextView().Get(lineNo - 1).size());
+            const int byteX = 1 + int(unseen() % unsigned(length + 1));
+            if (unseen() % 2 || byteX > length)
+                e.edit.TextView().InsertText(byteX, lineNo, pieces[unseen() % pieces.size()]);
+            else
+                e.edit.TextView().DeleteText(byteX, lineNo, std::min(length - byteX + 1, 1 + int(unseen() % 4)));
+            SCOPED_TRACE("unseen edit at line " + std::to_string(lineNo));
+            ExpectMappingExact(view.Tree(), e.edit.LineCount());
+            if (::testing::Test::HasFatalFailure()) return;
+            ExpectFoldsMatchText(e);
+            ASSERT_EQ(view.CheckRowCache(), "");
+        }
+        const int lines = e.edit.LineCount();
+        const int index = int(rng() % unsigned(lines));
+        const unsigned op = rng() % 8;
+        SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " index " + std::to_string(index));
+        bool caretMoved = false;
+        switch (op) {
+        case 0:
+        case 1: view.FoldAtTextIndex(index, -1, 1, false, 1); break;
+        case 2: view.FoldAtTextIndex(index, 0, 0, true, rng() % 2 ? 1 : 0); break;
+        case 3: view.UnFoldAtTextIndex(index); break;
+        case 4:
+            if (!view.IsFoldedAtTextIndex(index)) {
+                e.edit.SetLogicalCaretXY({1 + int(rng() % 6), index + 1});
+                e.edit.RunCommand(ecLineBreak);
+                caretMoved = true;
+            }
+            break;
+        case 5:
+            if (!view.IsFoldedAtTextIndex(index)) {
+                e.edit.SetLogicalCaretXY({1 + int(rng() % 6), index + 1});
+                e.edit.RunCommand(ecChar, "q");
+                caretMoved = true;
+            }
+            break;
+        case 6:
+            if (!view.IsFoldedAtTextIndex(index) && index > 0) {
+                e.edit.SetLogicalCaretXY({1, index + 1});
+                e.edit.RunCommand(ecDeleteLastChar); // joins with the line above
+                caretMoved = true;
+            }
+            break;
+        default:
+            e.edit.SetLogicalCaretXY({1, index + 1});
+            caretMoved = true;
+            break;
+        }
+        ExpectMappingExact(view.Tree(), e.edit.LineCount());
+        if (::testing::Test::HasFatalFailure()) return;
+        ExpectFoldsMatchText(e);
+        EXPECT_EQ(view.Count(), e.edit.RowMap().Count());
+        // The rows kept from rebuild to rebuild equal a fresh computation.
+        ASSERT_EQ(view.CheckRowCache(), "");
+        if (caretMoved) {
+            EXPECT_FALSE(view.IsFoldedAtTextIndex(e.edit.CaretY() - 1)) << "a moved caret shows its line";
+        }
+    }
+    view.UnfoldAll();
+    EXPECT_EQ(view.Count(), e.edit.LineCount());
+    for (int row = 0; row < e.edit.LineCount(); ++row) EXPECT_EQ(e.edit.RowMap().LineOfViewPos(row + 1), row + 1);
+}
+
 TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         Editor e(PascalSample(12, rng));
-        e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
-        TSynEditFoldedView& view = e.View();
-        // Edits the caret does not make (undo, replace): anywhere, hidden lines too.
-        std::mt19937 unseen(seed + 100);
-        for (int step = 0; step < 120; ++step) {
-            if (unseen() % 4 == 0) {
-                const int lineNo = 1 + int(unseen() % unsigned(e.edit.LineCount()));
-                const int length = int(e.edit.TextView().Get(lineNo - 1).size());
-                const int byteX = 1 + int(unseen() % unsigned(length + 1));
-                const char* pieces[] = {"begin ", "end; ", "x", "if a then begin "};
-                if (unseen() % 2 || byteX > length)
-                    e.edit.TextView().InsertText(byteX, lineNo, pieces[unseen() % 4]);
-                else
-                    e.edit.TextView().DeleteText(byteX, lineNo, std::min(length - byteX + 1, 1 + int(unseen() % 4)));
-                SCOPED_TRACE("unseen edit at line " + std::to_string(lineNo));
-                ExpectMappingExact(view.Tree(), e.edit.LineCount());
-                if (HasFatalFailure()) return;
-                ExpectFoldsMatchText(e);
-                ASSERT_EQ(view.CheckRowCache(), "");
-            }
-            const int lines = e.edit.LineCount();
-            const int index = int(rng() % unsigned(lines));
-            const unsigned op = rng() % 8;
-            SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " index " + std::to_string(index));
-            bool caretMoved = false;
-            switch (op) {
-            case 0:
-            case 1: view.FoldAtTextIndex(index, -1, 1, false, 1); break;
-            case 2: view.FoldAtTextIndex(index, 0, 0, true, rng() % 2 ? 1 : 0); break;
-            case 3: view.UnFoldAtTextIndex(index); break;
-            case 4:
-                if (!view.IsFoldedAtTextIndex(index)) {
-                    e.edit.SetLogicalCaretXY({1 + int(rng() % 6), index + 1});
-                    e.edit.RunCommand(ecLineBreak);
-                    caretMoved = true;
-                }
-                break;
-            case 5:
-                if (!view.IsFoldedAtTextIndex(index)) {
-                    e.edit.SetLogicalCaretXY({1 + int(rng() % 6), index + 1});
-                    e.edit.RunCommand(ecChar, "q");
-                    caretMoved = true;
-                }
-                break;
-            case 6:
-                if (!view.IsFoldedAtTextIndex(index) && index > 0) {
-                    e.edit.SetLogicalCaretXY({1, index + 1});
-                    e.edit.RunCommand(ecDeleteLastChar); // joins with the line above
-                    caretMoved = true;
-                }
-                break;
-            default:
-                e.edit.SetLogicalCaretXY({1, index + 1});
-                caretMoved = true;
-                break;
-            }
-            ExpectMappingExact(view.Tree(), e.edit.LineCount());
-            if (HasFatalFailure()) return;
-            ExpectFoldsMatchText(e);
-            EXPECT_EQ(view.Count(), e.edit.RowMap().Count());
-            // The rows kept from rebuild to rebuild equal a fresh computation.
-            ASSERT_EQ(view.CheckRowCache(), "");
-            if (caretMoved) {
-                EXPECT_FALSE(view.IsFoldedAtTextIndex(e.edit.CaretY() - 1)) << "a moved caret shows its line";
-            }
-        }
-        view.UnfoldAll();
-        EXPECT_EQ(view.Count(), e.edit.LineCount());
-        for (int row = 0; row < e.edit.LineCount(); ++row) EXPECT_EQ(e.edit.RowMap().LineOfViewPos(row + 1), row + 1);
+        RandomFoldsAndEdits(e, rng, seed, {"begin ", "end; ", "x", "if a then begin "});
+        if (HasFatalFailure()) return;
     }
+}
+
+// The same oracle on the brace-folding languages.
+TEST(FoldedView, RandomFoldsAndEditsOnBraceLanguagesKeepRowsExact) {
+    struct Language {
+        const char* name;
+        std::function<std::unique_ptr<TSynCustomHighlighter>()> make;
+        std::function<std::string(std::mt19937&)> sample;
+        std::vector<const char*> pieces;
+    };
+    const Language languages[] = {
+        {"C", [] { return std::make_unique<TSynCppSyn>(); }, [](std::mt19937& rng) { return CSample(12, rng); },
+         {"{ ", "} ", "x", "/* ", "*/ ", "#if A", "#endif", "#else", "\"{"}},
+        {"Java", [] { return std::make_unique<TSynJavaSyn>(); }, [](std::mt19937& rng) { return JavaSample(12, rng); },
+         {"{ ", "} ", "x", "/* ", "*/ ", "\"{", "// {"}},
+        {"CSS", [] { return std::make_unique<TSynCssSyn>(); }, [](std::mt19937& rng) { return CssSample(12, rng); },
+         {"{ ", "} ", "x", "/* ", "*/ ", "'{"}},
+        {"PHP", [] { return std::make_unique<TSynPHPSyn>(); },
+         [](std::mt19937& rng) { return ScriptSample(true, 12, rng); }, {"{ ", "} ", "x", "/* ", "*/ ", "\"{$a} "}},
+        {"Perl", [] { return std::make_unique<TSynPerlSyn>(); },
+         [](std::mt19937& rng) { return ScriptSample(false, 12, rng); }, {"{ ", "} ", "x", "# {", "\"}"}},
+    };
+    for (const Language& language : languages)
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(language.name) + " seed " + std::to_string(seed));
+            std::mt19937 rng(seed);
+            auto highlighter = language.make();
+            Editor e(language.sample(rng), highlighter.get());
+            e.View().FoldAll(0, false);
+            ASSERT_FALSE(e.View().Tree().IsEmpty()) << "the sample folds";
+            e.View().UnfoldAll();
+            RandomFoldsAndEdits(e, rng, seed, language.pieces);
+            e.edit.SetHighlighter(nullptr);
+            if (HasFatalFailure()) return;
+        }
 }
 
 // Changes the caret does not see (text edited below a keyword line inside a collapsed block,

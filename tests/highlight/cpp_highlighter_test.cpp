@@ -23,7 +23,8 @@ testing::TLanguageCase CppCase() {
             {"asm", "comment", "directive", "ident", "key", "null", "number", "space", "string",
              "symbol", "unknown"},
             {"/*", "*/", "\"", "'", "#", "\\", "//", "x", " ", "int", "\\\"", "{", "}",
-             "#if a /*", "*/ b", "asm {", "_asm"},
+             "#if a /*", "*/ b", "asm {", "_asm", "#endif", "#else", "#pragma region",
+             "// endregion"},
             {},
             false};
 }
@@ -184,8 +185,14 @@ TEST(CppHighlighter, LinesAndStates) {
          {{Cpp::tkKey, "asm"}, {Cpp::tkSpace, " "}, {Cpp::tkIdentifier, "mov"}},
          Cpp::rsUnknown},
     };
+    // The range of a folding highlighter is a pooled object: a row starts from the value a line
+    // ending in its state has, and its end state is asked of the highlighter.
     Cpp hl;
-    testing::CheckLineCases(hl, cases);
+    for (const testing::TLineCase& c : cases) {
+        const TSynRangeValue start = hl.RangeValueOf(Cpp::TRangeState(c.startRange));
+        EXPECT_EQ(testing::LineTokens(hl, c.line, start), c.tokens) << c.name;
+        EXPECT_EQ(hl.Range(), Cpp::TRangeState(c.endRange)) << c.name;
+    }
 }
 
 TEST(CppHighlighter, OperatorsTakeTheLongestMatch) {

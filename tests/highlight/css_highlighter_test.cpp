@@ -184,8 +184,14 @@ TEST(CssHighlighter, LinesAndStates) {
           {Css::tkComment, std::string("/*\0*/", 5)}},
          none},
     };
+    // The range of a folding highlighter is a pooled object: a row starts from the value a line
+    // ending in its state has, and its end state is asked of the highlighter.
     Css hl;
-    testing::CheckLineCases(hl, cases);
+    for (const testing::TLineCase& c : cases) {
+        const TSynRangeValue start = hl.RangeValueOf(Css::TRangeState(c.startRange));
+        EXPECT_EQ(testing::LineTokens(hl, c.line, start), c.tokens) << c.name;
+        EXPECT_EQ(hl.Range(), Css::TRangeState(c.endRange)) << c.name;
+    }
 }
 
 TEST(CssHighlighter, KeywordTable) {

@@ -349,9 +349,9 @@ TEST(RangeList, ActiveLinesFollowTheLineStore) {
     hl.ScanPendingLines(one);
     hl.ScanPendingLines(two);
     hl.SetActiveLines(&one);
-    EXPECT_EQ(hl.ActiveRanges()->RangeAt(1), TSynRangeValue(Cpp::rsAnsiC));
+    EXPECT_EQ(Cpp::StateOf(hl.ActiveRanges()->RangeAt(1)), Cpp::rsAnsiC);
     hl.SetActiveLines(&two);
-    EXPECT_EQ(hl.ActiveRanges()->RangeAt(1), TSynRangeValue(Cpp::rsUnknown));
+    EXPECT_EQ(Cpp::StateOf(hl.ActiveRanges()->RangeAt(1)), Cpp::rsUnknown);
     hl.DetachLines(one);
     hl.DetachLines(two);
 }
@@ -404,13 +404,13 @@ TEST(ScanPendingLines, AnOpenedCommentRunsToTheEnd) {
     EXPECT_EQ(hl.begun, Range(3, 19));
     EXPECT_EQ(log.reports, (std::vector<Report>{{2, 18}}));
     for (int i = 3; i < 20; ++i)
-        EXPECT_EQ(hl.ActiveRanges()->RangeAt(i), TSynRangeValue(Cpp::rsAnsiC));
+        EXPECT_EQ(Cpp::StateOf(hl.ActiveRanges()->RangeAt(i)), Cpp::rsAnsiC);
 
     hl.begun.clear();
     lines.InsertText(1, 10, "*/"); // closing it again stops where ranges come out unchanged
     hl.ScanPendingLines(lines);
     EXPECT_EQ(hl.begun, Range(9, 19));
-    EXPECT_EQ(hl.ActiveRanges()->RangeAt(9), TSynRangeValue(Cpp::rsUnknown));
+    EXPECT_EQ(Cpp::StateOf(hl.ActiveRanges()->RangeAt(9)), Cpp::rsUnknown);
     hl.DetachLines(lines);
 }
 
@@ -461,8 +461,8 @@ TEST(ScanPendingLines, StepwiseScanFinishesWhenThePendingIntervalRunsPastTheText
     const std::vector<TSynRangeValue> stored = testing::StoredRangesOf(*hl.ActiveRanges());
     EXPECT_EQ(stored, testing::FreshRangesOf(fresh, lines));
     ASSERT_EQ(stored.size(), 6001u);
-    EXPECT_EQ(stored[3], TSynRangeValue(Cpp::rsAnsiC));
-    EXPECT_EQ(stored.back(), TSynRangeValue(Cpp::rsAnsiC));
+    EXPECT_EQ(Cpp::StateOf(stored[3]), Cpp::rsAnsiC);
+    EXPECT_EQ(Cpp::StateOf(stored.back()), Cpp::rsAnsiC);
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].index, -1);
     hl.DetachLines(lines);
@@ -480,7 +480,7 @@ TEST(ScanPendingLines, StepwiseScanFollowsARangeChangePastThePendingLines) {
     while (hl.ScanPendingStep())
         ASSERT_LT(++calls, 100);
     for (int i = 4; i < 10; ++i)
-        EXPECT_EQ(hl.ActiveRanges()->RangeAt(i), TSynRangeValue(Cpp::rsAnsiC)) << i;
+        EXPECT_EQ(Cpp::StateOf(hl.ActiveRanges()->RangeAt(i)), Cpp::rsAnsiC) << i;
     EXPECT_EQ(log.reports, (std::vector<Report>{{3, 7}}));
     hl.DetachLines(lines);
 }

@@ -20,7 +20,8 @@ testing::TLanguageCase JavaCase() {
     return {"sample.java",
             [] { return std::make_unique<Java>(); },
             kKindNames,
-            {"/*", "/**", "*/", "/**/", "\"", "\"\"\"", "'", "\\", "//", "x", " ", "int", "@", "."},
+            {"/*", "/**", "*/", "/**/", "\"", "\"\"\"", "'", "\\", "//", "x", " ", "int", "@", ".",
+             "{", "}"},
             {},
             false};
 }
@@ -150,8 +151,14 @@ TEST(JavaHighlighter, LinesAndStates) {
           {Java::tkIdentifier, "b"}},
          U},
     };
+    // The range of a folding highlighter is a pooled object: a row starts from the value a line
+    // ending in its state has, and its end state is asked of the highlighter.
     Java hl;
-    testing::CheckLineCases(hl, cases);
+    for (const testing::TLineCase& c : cases) {
+        const TSynRangeValue start = hl.RangeValueOf(Java::TRangeState(c.startRange));
+        EXPECT_EQ(testing::LineTokens(hl, c.line, start), c.tokens) << c.name;
+        EXPECT_EQ(hl.Range(), Java::TRangeState(c.endRange)) << c.name;
+    }
 }
 
 TEST(JavaHighlighter, OperatorsTakeTheLongestMatch) {

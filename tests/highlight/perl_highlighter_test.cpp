@@ -152,9 +152,12 @@ TEST(PerlHighlighter, Lines) {
          {{Perl::tkUnknown, "\xc3\xa9`"}, {Perl::tkIdentifier, "y"}}},
     };
     Perl hl;
+    hl.ClearRange();
+    const TSynRangeValue cleared = hl.CurrentRange();
     for (const auto& c : cases) {
         EXPECT_EQ(testing::LineTokens(hl, c.line), c.tokens) << c.name;
-        EXPECT_EQ(hl.CurrentRange(), 0u) << c.name; // no state across lines
+        // No state across lines: no row holds a brace, so the fold range is the cleared one too.
+        EXPECT_EQ(hl.CurrentRange(), cleared) << c.name;
     }
 }
 

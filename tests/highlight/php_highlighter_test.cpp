@@ -181,8 +181,14 @@ TEST(PhpHighlighter, LinesAndStates) {
           {Php::tkComment, "*/"}},
          U},
     };
+    // The range of a folding highlighter is a pooled object: a row starts from the value a line
+    // ending in its state has, and its end state is asked of the highlighter.
     Php hl;
-    testing::CheckLineCases(hl, cases);
+    for (const testing::TLineCase& c : cases) {
+        const TSynRangeValue start = hl.RangeValueOf(Php::TRangeState(c.startRange));
+        EXPECT_EQ(testing::LineTokens(hl, c.line, start), c.tokens) << c.name;
+        EXPECT_EQ(hl.Range(), Php::TRangeState(c.endRange)) << c.name;
+    }
 }
 
 TEST(PhpHighlighter, KeywordsAndSettings) {

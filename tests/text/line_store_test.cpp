@@ -2,6 +2,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <cstdint>
 #include <random>
@@ -200,6 +201,30 @@ TEST(LineStore, ListenersAreCalledNewestFirstAndMayRemoveThemselves) {
     lines.Add("x");
     lines.Clear();
     EXPECT_EQ(calls, (std::vector<int>{2, 0}));
+}
+
+// A lock every listener takes must reach every listener's release too: a failing listener does
+// not keep the older ones from their call, and its error is raised after them.
+TEST(LineStore, AFailingListenerOfALockReleaseLetsTheOthersRunThenRaises) {
+    TSynEditStringList lines;
+    std::vector<int> calls;
+    int owners[3];
+    lines.Subscribe(TSynNotifyKind::PaintLockReleased, &owners[0], TSimpleHandler([&](void*) { calls.push_back(0); }));
+    lines.Subscribe(TSynNotifyKind::PaintLockReleased, &owners[1], TSimpleHandler([&](void*) {
+                        calls.push_back(1);
+                        throw std::bad_alloc();
+                    }));
+    lines.Subscribe(TSynNotifyKind::PaintLockReleased, &owners[2], TSimpleHandler([&](void*) {
+                        calls.push_back(2);
+                        throw std::runtime_error("second");
+                    }));
+    try {
+        lines.NotifySimple(TSynNotifyKind::PaintLockReleased, nullptr);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "second") << "the first failure is the one raised";
+    }
+    EXPECT_EQ(calls, (std::vector<int>{2, 1, 0}));
 }
 
 TEST(LineStore, MutedKindsAreNotDelivered) {
