@@ -309,26 +309,18 @@ int TSynCustomFoldHighlighter::LineEndLevel(int line) const {
     return range ? range->StackDepth() : 0;
 }
 
-// Type 0 counts every fold group and type N group N; a highlighter on stored ranges alone has the
-// one group 1, so that fold all by level, which asks for group 1, finds its blocks.
-namespace {
-bool CountsStoredGroup(int type) {
-    return type == 0 || type == 1;
-}
-} // namespace
-
 int TSynCustomFoldHighlighter::OpenedBlockCount(int line, int type) {
-    if (!CountsStoredGroup(type)) return 0;
+    if (type != 0) return 0;
     return LineEndLevel(line) - LineMinimumLevel(line);
 }
 
 int TSynCustomFoldHighlighter::ClosedBlockCount(int line, int type) {
-    if (!CountsStoredGroup(type) || line <= 0) return 0;
+    if (type != 0 || line <= 0) return 0;
     return LineEndLevel(line - 1) - LineMinimumLevel(line);
 }
 
 int TSynCustomFoldHighlighter::NestedBlockCount(int line, int type) {
-    if (!CountsStoredGroup(type)) return 0;
+    if (type != 0) return 0;
     return LineEndLevel(line);
 }
 

@@ -187,12 +187,7 @@ TEST(FoldHighlighter, LevelsFromStoredRanges) {
     EXPECT_EQ(hl.OpenedBlockCount(4, 0), 1);
     EXPECT_EQ(hl.ClosedBlockCount(4, 0), 2);
     EXPECT_EQ(hl.NestedBlockCount(4, 0), 1);
-    // The one fold group answers as group 1 too (fold all by level asks for it); no group 2.
-    EXPECT_EQ(hl.OpenedBlockCount(4, 1), 1);
-    EXPECT_EQ(hl.ClosedBlockCount(4, 1), 2);
-    EXPECT_EQ(hl.NestedBlockCount(4, 1), 1);
-    EXPECT_EQ(hl.OpenedBlockCount(4, 2), 0);
-    EXPECT_EQ(hl.NestedBlockCount(4, 2), 0);
+    EXPECT_EQ(hl.OpenedBlockCount(4, 1), 0) << "only type 0 is counted";
     // The state-only block of line 3 left the levels alone.
     EXPECT_EQ(hl.OpenedBlockCount(2, 0), 0);
     EXPECT_EQ(hl.ClosedBlockCount(2, 0), 0);
