@@ -1,5 +1,6 @@
 // The words, numbers and forms the C++, Java, Python, PHP and shell highlighters learnt from the
 // later versions of their languages, each next to a neighbour that must still scan as before.
+#include "highlight/SynEditHighlighterFoldBase.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterJava.h"
 #include "highlight/SynHighlighterPHP.h"
@@ -25,10 +26,17 @@ struct TRow {
 
 // Each row scanned from the cleared range gives its tokens and ends in that range again (in the
 // part of it `state` reads: a folding language's range also holds the blocks a line opens).
+// The scanning state a folding highlighter's stored range holds, the blocks it opened aside.
+TSynRangeValue ScanState(TSynRangeValue stored) {
+    const auto* range = reinterpret_cast<const TSynCustomHighlighterRange*>(stored);
+    return range ? TSynRangeValue(range->RangeState()) : 0;
+}
+
 void CheckRows(TSynCustomHighlighter& hl, const std::vector<TRow>& rows,
                const std::function<TSynRangeValue()>& state = {}) {
     const auto now = [&] { return state ? state() : hl.CurrentRange(); };
-    hl.ClearRange();
+    // What an empty line leaves behind, begun in the cleared range.
+    ClearedLineTokens(hl, "");
     const TSynRangeValue cleared = now();
     for (const TRow& row : rows) {
         EXPECT_EQ(ClearedLineTokens(hl, row.line), row.tokens) << row.line;
@@ -92,7 +100,7 @@ TEST(AddedKeywords, Cpp) {
           {C::tkSymbol, ";"}}},
         {"a.final", {{C::tkIdentifier, "a"}, {C::tkSymbol, "."}, {C::tkIdentifier, "final"}}},
         {"overrides", {{C::tkIdentifier, "overrides"}}},
-    });
+    }, [&hl] { return ScanState(hl.CurrentRange()); });
     // The reserved-word query keeps answering for the original table only.
     EXPECT_FALSE(hl.IsReservedWord("nullptr"));
 }
@@ -123,7 +131,7 @@ TEST(AddedKeywords, Java) {
         {"yield = 2",
          {{J::tkIdentifier, "yield"}, sp, {J::tkSymbol, "="}, sp, {J::tkNumber, "2"}}},
         {"Record P", {{J::tkIdentifier, "Record"}, sp, {J::tkIdentifier, "P"}}},
-    });
+    }, [&hl] { return ScanState(hl.CurrentRange()); });
 }
 
 TEST(AddedKeywords, Python) {
@@ -202,7 +210,7 @@ TEST(AddedKeywords, Php) {
         {"enum(", {{H::tkIdentifier, "enum"}, {H::tkSymbol, "("}}},
         {"A::echo", {{H::tkIdentifier, "A"}, {H::tkSymbol, ":"}, {H::tkSymbol, ":"},
                      {H::tkKey, "echo"}}},
-    });
+    }, [&hl] { return ScanState(hl.CurrentRange()); });
 }
 
 TEST(AddedKeywords, ShellWords) {
