@@ -122,6 +122,7 @@ const TCase kShebangs[] = {
     {"tool", "#!/usr/bin/env php8.2", "php"},
     {"tool", "#!/usr/bin/env node", "js"},
     {"debian/rules", "#!/usr/bin/make -f", "mk"},
+    {"tool", "#!perl", "perl"},
     // A ".txt" or other unknown extension leaves the first line to decide.
     {"notes.txt", "#!/bin/sh", "sh"},
     {"my.dir/run", "#!/usr/bin/env bash", "sh"},
@@ -135,7 +136,6 @@ const TCase kShebangs[] = {
     {"tool", "#!/usr/bin/env -S", "(none)"},
     {"tool", " #!/bin/sh", "(none)"},
     {"tool", "# a comment first", "(none)"},
-    {"tool", "#!perl", "perl"},
 };
 
 const TCase kPrologues[] = {
