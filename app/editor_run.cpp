@@ -32,10 +32,18 @@ void TQuillet::BuildRunMenu() {
 }
 
 void TQuillet::UpdateRunEntry() {
-    QString caption = QString::fromStdString(RunCaption(editPath->text().toStdString(), editExt->text().toStdString()));
+    QString caption = QString::fromStdString(RunCaption(editPath->text().toStdString(), RunExtension()));
     // A lone "&" would underline the next letter instead of showing.
     caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
     MenuRunFile->setText(caption);
+}
+
+std::string TQuillet::RunExtension() const {
+    std::string shown = editExt->text().toStdString();
+    if (!recognisedFile_.empty() && shown == recognisedExtension_ &&
+        IsExecutableFile(AbsoluteFileName(recognisedFile_, startDirectory_)))
+        return ExtractFileExt(recognisedFile_);
+    return shown;
 }
 
 void TQuillet::btnRunClick() {
@@ -46,7 +54,7 @@ void TQuillet::btnRunClick() {
     const char* searchPath = std::getenv("PATH");
     TRunRequest request;
     request.pathBox = editPath->text().toStdString();
-    request.extension = editExt->text().toStdString();
+    request.extension = RunExtension();
     request.fileName = AbsoluteFileName(currentFileName_, startDirectory_);
     request.fileExecutable = IsExecutableFile(request.fileName);
     request.terminal = FindTerminal(searchPath ? searchPath : "");

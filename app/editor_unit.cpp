@@ -32,6 +32,7 @@
 #include "app/settings.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterLanguages.h"
+#include "highlight/SynLanguageRecognition.h"
 #include "platform/qt/eventguard.h"
 #include "platform/qt/hostwidget.h"
 
@@ -363,7 +364,7 @@ void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
         currentFileName_ = path;
         newFileName_ = true;
-        SetHighlightLang(ExtractFileExt(path));
+        SetHighlightLangForFile(path);
         FileNamed(path, false);
         return;
     }
@@ -431,6 +432,25 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     if (statusFields_) statusFields_->ScheduleRefresh();
 }
 
+void TQuillet::SetHighlightLangForFile(const std::string& path) {
+    const std::string ext = ExtractFileExt(path);
+    // The loaded text's first line, read where the store keeps it.
+    TSynEditLines& lines = synEdit_->Lines();
+    const std::string_view firstLine = lines.Count() > 0 ? lines.LineBytes(0) : std::string_view();
+    const std::optional<std::size_t> language = LanguageForFile(path, firstLine);
+    // The box keeps meaning "the language of this extension": a file the table's extensions do
+    // not select shows the extension its language's menu entry writes.
+    recognisedExtension_.clear();
+    recognisedFile_.clear();
+    if (language && LanguageForExtension(ext) != language) {
+        recognisedExtension_ = AllLanguages()[*language].menuExtension;
+        recognisedFile_ = path;
+        SetHighlightLang(recognisedExtension_);
+    } else {
+        SetHighlightLang(ext);
+    }
+}
+
 bool TQuillet::LoadFile(const std::string& path) {
     RememberCurrentFile();
     // The old text's journal does not take the load; it goes once the new text is in.
@@ -440,7 +460,7 @@ bool TQuillet::LoadFile(const std::string& path) {
         TSynLoadProgress report;
         if (progress) report = [&progress](std::int64_t done, std::int64_t total) { return progress->Update(done, total); };
         synEdit_->Lines().LoadFromFile(path, report);
-        SetHighlightLang(ExtractFileExt(path));
+        SetHighlightLangForFile(path);
     } catch (const ESynFileLoadCancelled&) {
         return false;
     } catch (const ESynError& e) {
@@ -545,7 +565,7 @@ bool TQuillet::file_saveas() {
     if (!path) return false;
     if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
-    SetHighlightLang(ExtractFileExt(*path));
+    SetHighlightLangForFile(*path);
     UpdateCaption();
     FileNamed(*path, false);
     return true;

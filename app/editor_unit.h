@@ -72,6 +72,9 @@ public:
 
     // Attaches the highlighter the extension selects (a known one only) and shows the extension.
     void SetHighlightLang(const std::string& ext);
+    // For a file opened or named: attaches the highlighter its name or the text's first line
+    // selects (LanguageForFile) and shows in the extension box the extension that selects it.
+    void SetHighlightLangForFile(const std::string& path);
     // The part of a path from the last "." after the last "/" or "\", dot included; else empty.
     [[nodiscard]] static std::string ExtractFileExt(const std::string& path);
 
@@ -314,6 +317,12 @@ private:
     TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     std::string currentFileName_;
+    // The extension SetHighlightLangForFile wrote into the box for a file whose own extension
+    // does not select its language, and that file; empty otherwise.
+    std::string recognisedExtension_, recognisedFile_;
+    // The extension whose default program Run uses: the box's; but an executable file the box
+    // shows only by its recognised language runs by itself, as its "#!" line says.
+    [[nodiscard]] std::string RunExtension() const;
     // Where the program started: a relative file name from the command line is relative to it.
     std::string startDirectory_;
     bool terminating_ = false;

@@ -173,45 +173,81 @@ void StoreIxo(TSynAnySyn& ixo) {
 }
 
 // Append new rows at the end: fuzz corpora pick languages by index. `order` places a row in the
-// extension table and the language menu.
+// extension table and the language menu. After the stored settings come, where a row has any,
+// what else recognises a file (LanguageForFile): more extensions, file names, first lines.
+//
+// An extension two languages could claim goes to the one a Linux programmer meets it as: ".t" to
+// Perl (its test scripts), ".cls" to TeX (document classes, not the class modules of the Basic
+// row), ".cmd" to batch files. ".inc" and ".cgi" are left out: they hold any language, and a
+// ".cgi" script says its own by its "#!" line.
 constexpr TSynLanguageEntry kLanguages[] = {
     {"cpp", &Make<TSynCppSyn>, "C and C++", 2, {".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, ".cpp",
-     &Stored<TSynCppSyn, &StoreCpp>},
-    {"pas", &Make<TSynFreePascalSyn>, "Pascal", 9, {".pas", ".pp"}, ".pas", &Stored<TSynFreePascalSyn, &StorePas>},
+     &Stored<TSynCppSyn, &StoreCpp>, {".cc", ".hh", ".ino", ".c++", ".h++", ".ipp", ".inl"}},
+    {"pas", &Make<TSynFreePascalSyn>, "Pascal", 9, {".pas", ".pp"}, ".pas", &Stored<TSynFreePascalSyn, &StorePas>,
+     {".lpr", ".dpr"}},
     {"css", &Make<TSynCssSyn>, "CSS", 3, {".css"}, ".css", &Stored<TSynCssSyn, &StoreCss>},
     {"sql", &Make<TSynSQLSyn>, "SQL", 7, {".sql"}, ".sql", &Stored<TSynSQLSyn, &StoreSql>},
     {"java", &Make<TSynJavaSyn>, "Java", 11, {".java"}, ".java", &Stored<TSynJavaSyn, &StoreJava>},
-    {"perl", &Make<TSynPerlSyn>, "Perl", 12, {".pl", ".pm"}, ".pl", &Stored<TSynPerlSyn, &StorePerl>},
-    {"php", &Make<TSynPHPSyn>, "PHP", 13, {".php"}, ".php", &Stored<TSynPHPSyn, &StorePhp>},
+    {"perl", &Make<TSynPerlSyn>, "Perl", 12, {".pl", ".pm"}, ".pl", &Stored<TSynPerlSyn, &StorePerl>,
+     {".t"}, {}, {"perl"}},
+    {"php", &Make<TSynPHPSyn>, "PHP", 13, {".php"}, ".php", &Stored<TSynPHPSyn, &StorePhp>,
+     {".phtml", ".php3", ".php4", ".php5", ".php7", ".phps"}, {}, {"php", "<?php"}},
+    // Ignore lists are shell-like too: their comments are "#" lines, which the INI highlighter
+    // does not know.
     {"sh", &Make<TSynUNIXShellScriptSyn>, "Shell script", 15, {".sh"}, ".sh",
-     &Stored<TSynUNIXShellScriptSyn, &StoreShell>},
-    {"tex", &Make<TSynTeXSyn>, "TeX", 14, {".tex"}, ".tex", &Stored<TSynTeXSyn, &StoreTex>},
-    {"bat", &Make<TSynBatSyn>, "Batch file", 8, {".bat"}, ".bat", &Stored<TSynBatSyn, &StoreBat>},
-    {"python", &Make<TSynPythonSyn>, "Python", 1, {".py"}, ".py", &Stored<TSynPythonSyn, &StorePython>},
-    {"vb", &Make<TSynVBSyn>, "Visual Basic", 6, {".bas", ".vb"}, ".vb", &Stored<TSynVBSyn, &StoreVb>},
-    {"ini", &Make<TSynIniSyn>, "INI file", 10, {".ini"}, ".ini", &Stored<TSynIniSyn, &StoreIni>},
-    {"xml", &Make<TSynXMLSyn>, "XML", 5, {".xml"}, ".xml", &Stored<TSynXMLSyn, &StoreXml>},
-    {"html", &Make<TSynHTMLSyn>, "HTML", 4, {".html"}, ".html", &Stored<TSynHTMLSyn, &StoreHtml>},
+     &Stored<TSynUNIXShellScriptSyn, &StoreShell>,
+     {".bash", ".bashrc", ".bash_profile", ".bash_aliases", ".bash_logout", ".profile", ".zsh", ".zshrc"},
+     {"Dockerfile", "Containerfile", "PKGBUILD", ".gitignore", ".dockerignore", ".zprofile", ".zshenv", ".envrc"},
+     {"sh", "bash", "zsh", "dash", "ksh", "ash", "mksh"}},
+    {"tex", &Make<TSynTeXSyn>, "TeX", 14, {".tex"}, ".tex", &Stored<TSynTeXSyn, &StoreTex>,
+     {".sty", ".cls", ".ltx", ".dtx"}},
+    {"bat", &Make<TSynBatSyn>, "Batch file", 8, {".bat"}, ".bat", &Stored<TSynBatSyn, &StoreBat>, {".cmd"}},
+    {"python", &Make<TSynPythonSyn>, "Python", 1, {".py"}, ".py", &Stored<TSynPythonSyn, &StorePython>,
+     {".pyw", ".pyi"}, {"SConstruct", "SConscript"}, {"python", "pypy"}},
+    {"vb", &Make<TSynVBSyn>, "Visual Basic", 6, {".bas", ".vb"}, ".vb", &Stored<TSynVBSyn, &StoreVb>, {".vbs"}},
+    {"ini", &Make<TSynIniSyn>, "INI file", 10, {".ini"}, ".ini", &Stored<TSynIniSyn, &StoreIni>,
+     {".desktop", ".service", ".timer", ".socket"}, {".editorconfig", ".gitconfig", ".gitmodules"}},
+    {"xml", &Make<TSynXMLSyn>, "XML", 5, {".xml"}, ".xml", &Stored<TSynXMLSyn, &StoreXml>,
+     {".svg", ".xsd", ".xsl", ".xslt", ".plist", ".rss", ".atom"}, {}, {"<?xml"}},
+    {"html", &Make<TSynHTMLSyn>, "HTML", 4, {".html"}, ".html", &Stored<TSynHTMLSyn, &StoreHtml>,
+     {".htm", ".xhtml", ".shtml"}, {}, {"<!DOCTYPE html", "<html"}},
     {"ixo", &MakeIxo, "Ixo", 16, {".ixo"}, ".ixo", &Stored<TSynAnySyn, &StoreIxo>},
-    {"js", &Make<TSynJScriptSyn>, "JavaScript", 17, {".js", ".mjs", ".cjs", ".jsx"}, ".js", &StoredDisabled},
-    {"ts", &MakeTypeScript, "TypeScript", 18, {".ts", ".tsx", ".mts", ".cts"}, ".ts", &StoredDisabled},
-    {"json", &Make<TSynJSONSyn>, "JSON", 19, {".json", ".jsonc", ".geojson", ".webmanifest"}, ".json", &StoredDisabled},
+    {"js", &Make<TSynJScriptSyn>, "JavaScript", 17, {".js", ".mjs", ".cjs", ".jsx"}, ".js", &StoredDisabled,
+     {}, {}, {"node", "nodejs"}},
+    {"ts", &MakeTypeScript, "TypeScript", 18, {".ts", ".tsx", ".mts", ".cts"}, ".ts", &StoredDisabled,
+     {}, {}, {"ts-node"}},
+    {"json", &Make<TSynJSONSyn>, "JSON", 19, {".json", ".jsonc", ".geojson", ".webmanifest"}, ".json", &StoredDisabled,
+     {}, {".babelrc", "composer.lock", "flake.lock"}},
     {"md", &Make<TSynMarkdownSyn>, "Markdown", 20, {".md", ".markdown", ".mdown", ".mkd", ".mkdn"}, ".md", &StoredDisabled},
-    {"yaml", &Make<TSynYAMLSyn>, "YAML", 21, {".yaml", ".yml"}, ".yaml", &StoredDisabled},
-    {"toml", &Make<TSynTOMLSyn>, "TOML", 22, {".toml"}, ".toml", &StoredDisabled},
+    {"yaml", &Make<TSynYAMLSyn>, "YAML", 21, {".yaml", ".yml"}, ".yaml", &StoredDisabled,
+     {}, {".clang-format", ".clang-tidy"}},
+    {"toml", &Make<TSynTOMLSyn>, "TOML", 22, {".toml"}, ".toml", &StoredDisabled,
+     {}, {"Cargo.lock", "Pipfile", "poetry.lock"}},
     {"rs", &Make<TSynRustSyn>, "Rust", 23, {".rs"}, ".rs", &StoredDisabled},
     {"go", &Make<TSynGoSyn>, "Go", 24, {".go"}, ".go", &StoredDisabled},
     {"diff", &Make<TSynDiffSyn>, "Diff", 25, {".diff", ".patch"}, ".diff", &StoredDisabled},
-    {"mk", &Make<TSynMakeSyn>, "Makefile", 26, {".mk", ".mak"}, ".mk", &StoredDisabled},
-    {"cmake", &Make<TSynCMakeSyn>, "CMake", 27, {".cmake"}, ".cmake", &StoredDisabled},
+    // "#!/usr/bin/make -f" starts many a build script without a name of its own.
+    {"mk", &Make<TSynMakeSyn>, "Makefile", 26, {".mk", ".mak"}, ".mk", &StoredDisabled,
+     {}, {"Makefile", "makefile", "GNUmakefile", "Makefile.am", "Makefile.in"}, {"make"}},
+    {"cmake", &Make<TSynCMakeSyn>, "CMake", 27, {".cmake"}, ".cmake", &StoredDisabled,
+     {}, {"CMakeLists.txt"}},
 };
 
 } // namespace
 
-std::span<const std::string_view> TSynLanguageEntry::Extensions() const {
-    const auto end = std::find(extensions.begin(), extensions.end(), std::string_view());
-    return {extensions.begin(), end};
+namespace {
+
+template <std::size_t N> std::span<const std::string_view> Listed(const std::array<std::string_view, N>& slots) {
+    const auto end = std::find(slots.begin(), slots.end(), std::string_view());
+    return {slots.begin(), end};
 }
+
+} // namespace
+
+std::span<const std::string_view> TSynLanguageEntry::Extensions() const { return Listed(extensions); }
+std::span<const std::string_view> TSynLanguageEntry::FileExtensions() const { return Listed(fileExtensions); }
+std::span<const std::string_view> TSynLanguageEntry::FileNames() const { return Listed(fileNames); }
+std::span<const std::string_view> TSynLanguageEntry::FirstLinePatterns() const { return Listed(firstLinePatterns); }
 
 std::span<const TSynLanguageEntry> AllLanguages() { return kLanguages; }
 

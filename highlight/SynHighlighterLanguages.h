@@ -16,8 +16,11 @@
 namespace quillet {
 
 struct TSynLanguageEntry {
-    // The most extensions one language lists; raise it when a row needs more.
+    // The most extensions, file names and first-line patterns one language lists; raise one when
+    // a row needs more.
     static constexpr std::size_t kMaxExtensions = 8;
+    static constexpr std::size_t kMaxFileNames = 8;
+    static constexpr std::size_t kMaxFirstLinePatterns = 8;
 
     // Short lower-case name; the shared tests and benchmarks read `sample.<name>` for it.
     const char* name;
@@ -36,12 +39,22 @@ struct TSynLanguageEntry {
     // The values the main window stores for its component of this language, applied to a
     // highlighter `make` returned. Plain settings of the highlighter object, nothing of the toolkit.
     void (*applyStoredSettings)(TSynCustomHighlighter&);
-    // First-line patterns ("#!/bin/sh") that would select the language without an extension; none
-    // is used yet, so the slots stay empty.
-    std::array<std::string_view, 2> firstLinePatterns{};
+    // What else recognises a file as this language when it is opened or named (never what the
+    // user types in the extension box, which knows only `extensions`); see LanguageForFile.
+    // More extensions, lower case, asked only after every row's `extensions`.
+    std::array<std::string_view, kMaxExtensions> fileExtensions{};
+    // Whole file names ("Makefile", ".gitignore"), compared byte for byte.
+    std::array<std::string_view, kMaxFileNames> fileNames{};
+    // For a file nothing else recognises, what its first line may show: an interpreter of a "#!"
+    // line ("python" also takes "python3.11"), or, beginning with "<", a prologue the line starts
+    // with ("<?xml"), compared ignoring ASCII case.
+    std::array<std::string_view, kMaxFirstLinePatterns> firstLinePatterns{};
 
     // The listed extensions, without the empty slots.
     [[nodiscard]] std::span<const std::string_view> Extensions() const;
+    [[nodiscard]] std::span<const std::string_view> FileExtensions() const;
+    [[nodiscard]] std::span<const std::string_view> FileNames() const;
+    [[nodiscard]] std::span<const std::string_view> FirstLinePatterns() const;
 };
 
 // In a fixed order: a fuzz input's first byte picks an entry by its index.

@@ -129,17 +129,19 @@ protected:
     std::string Path(const char* name) const { return (dir_.path() + "/" + name).toStdString(); }
 };
 
-TEST_F(FileCommands, CommandLineFileChoosesTheHighlighterByExactExtension) {
+// The table's extension byte for byte first; a file it misses is recognised by its extension in
+// any case or its name, and the box then shows the extension of the language found.
+TEST_F(FileCommands, CommandLineFileChoosesTheHighlighterByItsExtensionOrName) {
     struct Case {
         const char* name;
-        bool cpp;
+        const char* language; // nullptr: none attached
         const char* ext;
-    } cases[] = {{"notes", false, ""}, {"script.PY", false, ".PY"}, {"main.cpp", true, ".cpp"}, {".bashrc", false, ".bashrc"}};
+    } cases[] = {{"notes", nullptr, ""}, {"script.PY", "python", ".py"}, {"main.cpp", "cpp", ".cpp"}, {".bashrc", "sh", ".sh"}};
     for (const Case& c : cases) {
         WriteFile(Path(c.name), "int x;\r\nsecond\n");
         Window w({QString::fromStdString(Path(c.name)), QStringLiteral("ignored.cpp")});
         EXPECT_EQ(w.Edit().TextView().Get(1), "second") << c.name;
-        EXPECT_EQ(w.Edit().Highlighter() != nullptr, c.cpp) << c.name;
+        EXPECT_EQ(w.Edit().Highlighter(), c.language ? w.window->LanguageHighlighter(c.language) : nullptr) << c.name;
         EXPECT_EQ(w.window->editExt->text().toStdString(), c.ext) << c.name;
         EXPECT_EQ(w.window->CurrentFileName(), Path(c.name));
         EXPECT_FALSE(w.Edit().Modified());
@@ -148,15 +150,16 @@ TEST_F(FileCommands, CommandLineFileChoosesTheHighlighterByExactExtension) {
 }
 
 TEST_F(FileCommands, PascalFilesGetThePascalHighlighter) {
-    for (const char* name : {"unit1.pas", "prog.pp", "UNIT2.PAS"}) {
+    // In capitals too: a file's extension is matched in any case once the exact table misses.
+    for (const char* name : {"unit1.pas", "prog.pp", "UNIT2.PAS", "project.lpr"}) {
         WriteFile(Path(name), "begin\nend.\n");
         Window w({QString::fromStdString(Path(name))});
-        const bool pascal = std::string(name) != "UNIT2.PAS";
-        EXPECT_EQ(w.Edit().Highlighter(),
-                  pascal ? static_cast<TSynCustomHighlighter*>(w.window->LanguageHighlighter("pas"))
-                         : nullptr)
-            << name;
+        EXPECT_EQ(w.Edit().Highlighter(), w.window->LanguageHighlighter("pas")) << name;
     }
+    // Not one the table or the rows know: nothing is attached.
+    WriteFile(Path("unit3.PASX"), "begin\nend.\n");
+    Window w({QString::fromStdString(Path("unit3.PASX"))});
+    EXPECT_EQ(w.Edit().Highlighter(), nullptr);
 }
 
 TEST_F(FileCommands, UnreadableCommandLineFileIsReportedAndLosesNothing) {

@@ -149,11 +149,15 @@ TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
     const Kept kept[] = {
         {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
         {File("notes.txt"), ".txt", q.LanguageHighlighter("cpp")},
-        {File("page.htm"), ".htm", q.LanguageHighlighter("cpp")}, // only in the stored filters
-        {File("page.html"), ".html", q.LanguageHighlighter("html")},
-        {File("PAGE.HTML"), ".HTML", q.LanguageHighlighter("html")},
+        // Recognised beyond the table: the box shows the extension that selects the language.
+        {File("page.htm"), ".html", q.LanguageHighlighter("html")},
         {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
-        {File(".bashrc"), ".bashrc", q.LanguageHighlighter("cpp")},
+        {File("page.html"), ".html", q.LanguageHighlighter("html")},
+        {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
+        {File("PAGE.HTML"), ".html", q.LanguageHighlighter("html")},
+        {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
+        {File(".bashrc"), ".sh", q.LanguageHighlighter("sh")},
+        {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
         {File("my.dir/readme"), "", q.LanguageHighlighter("cpp")},
         {File("archive.tar.sh"), ".sh", q.LanguageHighlighter("sh")},
         {File("back\\slash.d\\name"), "", q.LanguageHighlighter("sh")},
@@ -364,6 +368,8 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
     const std::string text = File("notes.txt", "hi\n");
     const std::string tool = File("tool", "#!/bin/sh\n");
     ASSERT_EQ(::chmod(tool.c_str(), 0700), 0);
+    // Not executable: the language its "#!" line names gives the default program.
+    const std::string script = File("deploy", "#!/bin/bash -e\n");
     ASSERT_EQ(::mkdir(Path("a dir").c_str(), 0700), 0);
     const std::string saved = Path("fresh.py");
     const TRunCase cases[] = {
@@ -372,6 +378,7 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
         {"default by language", "", plain, false, {}, true, {"sh", plain}, "", 0, ""},
         {"blank box", " \t ", odd, false, {}, true, {"python3", odd}, "", 0, ""},
         {"executable itself", "", tool, false, {}, true, {tool}, "", 0, ""},
+        {"default by first line", "", script, false, {}, true, {"sh", script}, "", 0, ""},
         {"no default", "", text, false, {}, false, {}, "", 0, "", 1},
         {"nothing", "", "", false, {}, false, {}, "", 0, "", 1},
         {"program alone", "python3", "", false, {}, true, {"python3"}, "", 0, ""},

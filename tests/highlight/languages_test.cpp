@@ -62,12 +62,13 @@ TEST(Languages, EveryLanguageAnswersStandardAttributesAndItsFilter) {
 }
 
 // Each row says where it stands and what selects it: the places are 1 to the row count, each
-// extension is listed once in the whole table and begins with its dot, the menu's extension is
-// one of the row's own, and each row carries its stored settings (every component is stored
+// extension (the box's and the added ones for files) is listed once in the whole table, in lower
+// case, and begins with its dot, each file name and first-line pattern once, the menu's extension
+// is one of the row's own, and each row carries its stored settings (every component is stored
 // disabled).
 TEST(Languages, EveryRowHasItsPlaceItsExtensionsAndItsStoredSettings) {
     std::set<int> orders;
-    std::set<std::string_view> extensions;
+    std::set<std::string_view> extensions, fileNames, patterns;
     const std::span<const TSynLanguageEntry> languages = AllLanguages();
     for (std::size_t index = 0; index < languages.size(); ++index) {
         const TSynLanguageEntry& entry = languages[index];
@@ -85,7 +86,24 @@ TEST(Languages, EveryRowHasItsPlaceItsExtensionsAndItsStoredSettings) {
         }
         EXPECT_NE(std::find(entry.Extensions().begin(), entry.Extensions().end(), entry.menuExtension),
                   entry.Extensions().end());
-        for (const std::string_view pattern : entry.firstLinePatterns) EXPECT_TRUE(pattern.empty());
+        for (const std::string_view extension : entry.FileExtensions()) {
+            EXPECT_TRUE(extensions.insert(extension).second) << extension;
+            EXPECT_TRUE(extension.size() > 1 && extension.front() == '.') << extension;
+            EXPECT_EQ(LanguageForExtension(extension), std::nullopt) << extension; // not the box's
+        }
+        // Lower case only, so that matching in any case cannot make two rows' extensions one.
+        for (const std::span<const std::string_view> listed : {entry.Extensions(), entry.FileExtensions()})
+            for (const std::string_view extension : listed)
+                EXPECT_EQ(extension.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string_view::npos) << extension;
+        for (const std::string_view name : entry.FileNames()) {
+            EXPECT_TRUE(fileNames.insert(name).second) << name;
+            EXPECT_EQ(name.find_first_of("/\\"), std::string_view::npos) << name;
+        }
+        for (const std::string_view pattern : entry.FirstLinePatterns()) {
+            EXPECT_TRUE(patterns.insert(pattern).second) << pattern;
+            // An interpreter is one word without its directory; a prologue starts with "<".
+            if (!pattern.starts_with('<')) EXPECT_EQ(pattern.find_first_of(" \t/"), std::string_view::npos) << pattern;
+        }
         ASSERT_NE(entry.applyStoredSettings, nullptr);
         auto hl = entry.make();
         entry.applyStoredSettings(*hl);
