@@ -38,12 +38,6 @@ int LeadingBlanks(std::string_view line) {
     return n;
 }
 
-bool IsTextChanging(TSynEditorCommand command) {
-    return (command >= ecDeleteLastChar && command <= ecChar) || command == ecUndo || command == ecRedo ||
-           command == ecCut || command == ecPaste || command == ecTab || command == ecShiftTab ||
-           command == ecBlockIndent || command == ecBlockUnindent;
-}
-
 // Holds a counter raised on an object for its lifetime.
 template <typename T, void (T::*Raise)(), void (T::*Lower)()>
 class TRaised {
@@ -272,7 +266,7 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     if (selecting) edit_.OfferPrimarySelection();
     edit_.Caret().SetNotifyOnTouch(true);
 
-    if (edit_.ReadOnly() && IsTextChanging(command)) return;
+    if (edit_.ReadOnly() && CommandChangesText(command)) return;
 
     if (command == ecSelectAll) {
         edit_.SelectAll();

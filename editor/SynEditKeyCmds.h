@@ -204,6 +204,9 @@ constexpr int kCommandNameCount = 142;
 
 [[nodiscard]] std::optional<TSynEditorCommand> CommandNameToValue(std::string_view name);
 [[nodiscard]] std::optional<std::string> CommandValueToName(TSynEditorCommand command);
+// Whether the command changes the text (the row's flag; false for a command without a row).
+// Read-only mode stops exactly these.
+[[nodiscard]] bool CommandChangesText(TSynEditorCommand command);
 // Calls the callback once per row, in table order.
 void ListCommandNames(const std::function<void(std::string_view name)>& callback);
 
