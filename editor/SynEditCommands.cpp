@@ -3,6 +3,7 @@
 #include "editor/SynEditCommands.h"
 
 #include "editor/SynEdit.h"
+#include "platform/utf8.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -15,20 +16,12 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Byte length of the UTF-8 character starting at 1-based byte x (1 for a stray byte).
-int CharLengthAt(std::string_view line, int x) {
-    const int at = x - 1;
-    const auto b = static_cast<unsigned char>(line[std::size_t(at)]);
-    int len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    len = std::min(len, int(line.size()) - at);
-    for (int k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(line[std::size_t(at + k)]) & 0xC0) != 0x80) return 1;
-    return len;
-}
+int CharLengthAt(std::string_view line, int x) { return Utf8CutCharLength(line, std::size_t(x - 1)); }
 
 // 1-based start of the character that ends right before byte x.
 int CharStartBefore(std::string_view line, int x) {
     int start = x - 1;
-    while (start > 1 && (static_cast<unsigned char>(line[std::size_t(start - 1)]) & 0xC0) == 0x80) --start;
+    while (start > 1 && IsUtf8Continuation(static_cast<unsigned char>(line[std::size_t(start - 1)]))) --start;
     return start;
 }
 

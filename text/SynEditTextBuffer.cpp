@@ -2,6 +2,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include "platform/memory.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -499,18 +500,9 @@ void TSynEditStringList::ComputeCharWidths(std::string_view text, int /*index*/,
         std::fill(widths, widths + n, TPhysicalCharWidth(1));
         return;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    auto continuation = [&](std::size_t at) { return at < n && (bytes[at] & 0xC0) == 0x80; };
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char b = bytes[i];
-        std::size_t len = 1;
-        if ((b & 0xE0) == 0xC0 && continuation(i + 1))
-            len = 2;
-        else if ((b & 0xF0) == 0xE0 && continuation(i + 1) && continuation(i + 2))
-            len = 3;
-        else if ((b & 0xF8) == 0xF0 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3))
-            len = 4;
+        const std::size_t len = std::size_t(Utf8CharLength(text, i));
         widths[i] = 1;
         for (std::size_t k = 1; k < len; ++k) widths[i + k] = 0;
         i += len;
