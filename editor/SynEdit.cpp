@@ -4,6 +4,7 @@
 
 #include "editor/SynEditPaint.h"
 #include "platform/log.h"
+#include "platform/scope_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +18,6 @@ std::function<bool(const std::string&)>& FontAvailability() {
     static std::function<bool(const std::string&)> query;
     return query;
 }
-
-template <typename F>
-struct ScopeExit {
-    F f;
-    ~ScopeExit() { f(); }
-};
-template <typename F>
-ScopeExit(F) -> ScopeExit<F>;
 
 } // namespace
 
@@ -556,7 +549,7 @@ void TCustomSynEdit::DecPaintLock() {
     std::exception_ptr failure;
     if (paintLock_ == 1 && !inUnlock_) {
         inUnlock_ = true;
-        ScopeExit reset{[this] { inUnlock_ = false; }};
+        TScopeGuard reset{[this] { inUnlock_ = false; }};
         try {
             if (host_.HandleAllocated()) {
                 RescanAfterChange(lines_->TextStamp() != lockTextStamp_);
@@ -835,7 +828,7 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     }
     stateFlags_.Include(sfPainting);
     stateFlags_.Exclude(sfHasScrolled);
-    ScopeExit done{[this] { stateFlags_.Exclude(sfPainting); }};
+    TScopeGuard done{[this] { stateFlags_.Exclude(sfPainting); }};
     painter_->Paint(canvas, rect);
     markupCtrlMouse_->PaintUnderline(canvas);
     if (OnPaint) {

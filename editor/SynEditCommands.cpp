@@ -3,6 +3,7 @@
 #include "editor/SynEditCommands.h"
 
 #include "editor/SynEdit.h"
+#include "platform/scope_guard.h"
 #include "platform/utf8.h"
 #include "text/SynEditLogicalPhysical.h"
 
@@ -31,24 +32,16 @@ int LeadingBlanks(std::string_view line) {
     return n;
 }
 
-// Holds a counter raised on an object for its lifetime.
-template <typename T, void (T::*Raise)(), void (T::*Lower)()>
-class TRaised {
-public:
-    explicit TRaised(T& object) : object_(object) { (object_.*Raise)(); }
-    ~TRaised() { (object_.*Lower)(); }
-    TRaised(const TRaised&) = delete;
-    TRaised& operator=(const TRaised&) = delete;
-
-private:
-    T& object_;
-};
-
-// Caret moves keep the selection while it is held.
-using TPersistenceLock =
-    TRaised<TSynEditSelection, &TSynEditSelection::RaisePersistenceLock, &TSynEditSelection::LowerPersistenceLock>;
-// Edits record nothing into the list while it is held.
-using TUndoListLock = TRaised<TSynEditUndoList, &TSynEditUndoList::Lock, &TSynEditUndoList::Unlock>;
+// Caret moves keep the selection while the guard lives.
+[[nodiscard]] auto KeepSelection(TSynEditSelection& selection) {
+    selection.RaisePersistenceLock();
+    return TScopeGuard([&selection] { selection.LowerPersistenceLock(); });
+}
+// Edits record nothing into the list while the guard lives.
+[[nodiscard]] auto LockRecording(TSynEditUndoList& list) {
+    list.Lock();
+    return TScopeGuard([&list] { list.Unlock(); });
+}
 
 } // namespace
 
@@ -222,12 +215,8 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
     const bool ownBlock = command != ecUndo && command != ecRedo;
     TSynEditUndoList& undos = edit_.TextBuffer().Undos();
     if (ownBlock) undos.OpenBlock();
-    struct CloseBlock {
-        TSynEditUndoList* list;
-        ~CloseBlock() {
-            if (list) list->CloseBlock();
-        }
-    } closeBlock{ownBlock ? &undos : nullptr};
+    TScopeGuard closeBlock{[&undos] { undos.CloseBlock(); }};
+    if (!ownBlock) closeBlock.Dismiss();
     {
         TSynPaintLockGuard lock(edit_);
         changedFirst_ = changedLast_ = -1;
@@ -729,12 +718,12 @@ void TSynEditCommands::IndentBlock() {
     if (!SelectedLineRange(firstLineNo, lastLineNo)) return;
     TSynEditSelection& selection = edit_.BlockSelection();
     TSynPaintLockGuard lock(edit_);
-    TPersistenceLock keep(selection);
+    auto keep = KeepSelection(selection);
     const int width = edit_.BlockIndent();
     const TPoint anchor = selection.AnchorPoint(), end = selection.EndPoint();
     {
-        TUndoListLock undoLock(edit_.TextBuffer().Undos());
-        TUndoListLock redoLock(edit_.TextBuffer().Redos());
+        auto undoLock = LockRecording(edit_.TextBuffer().Undos());
+        auto redoLock = LockRecording(edit_.TextBuffer().Redos());
         IndentLines(firstLineNo, lastLineNo, width);
     }
     edit_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
@@ -746,15 +735,15 @@ void TSynEditCommands::UnindentBlock() {
     if (!SelectedLineRange(firstLineNo, lastLineNo)) return;
     TSynEditSelection& selection = edit_.BlockSelection();
     TSynPaintLockGuard lock(edit_);
-    TPersistenceLock keep(selection);
+    auto keep = KeepSelection(selection);
     const int width = edit_.BlockIndent();
     const TPoint anchor = selection.AnchorPoint(), end = selection.EndPoint();
     std::string removed;
     std::vector<int> filled;
     bool any = false;
     {
-        TUndoListLock undoLock(edit_.TextBuffer().Undos());
-        TUndoListLock redoLock(edit_.TextBuffer().Redos());
+        auto undoLock = LockRecording(edit_.TextBuffer().Undos());
+        auto redoLock = LockRecording(edit_.TextBuffer().Redos());
         const TSynLogicalPhysicalConvertor& convertor = Text().LogicalPhysicalConvertor();
         for (int lineNo = firstLineNo; lineNo <= lastLineNo; ++lineNo) {
             if (lineNo > firstLineNo) removed += '\n';
@@ -853,7 +842,7 @@ bool TSynEditCommands::ReplayItem(TSynEditUndoItem& item) {
     if (auto* indent = dynamic_cast<TSynEditUndoIndent*>(&item)) {
         TSynEditUndoList& recording = store.RecordingList();
         recording.AddItem(std::make_unique<TSynEditUndoIndent>(*indent));
-        TUndoListLock lock(recording);
+        auto lock = LockRecording(recording);
         if (undoing)
             RemoveIndent(indent->firstLineNo_, indent->lastLineNo_, indent->width_);
         else
@@ -863,7 +852,7 @@ bool TSynEditCommands::ReplayItem(TSynEditUndoItem& item) {
     if (auto* unindent = dynamic_cast<TSynEditUndoUnIndent*>(&item)) {
         TSynEditUndoList& recording = store.RecordingList();
         recording.AddItem(std::make_unique<TSynEditUndoUnIndent>(*unindent));
-        TUndoListLock lock(recording);
+        auto lock = LockRecording(recording);
         if (undoing)
             ReindentLines(*unindent);
         else
@@ -1012,7 +1001,7 @@ TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bo
         const TPoint first = foundFirst ? found : from;
         const TPoint second = foundFirst ? from : found;
         TSynPaintLockGuard lock(edit_);
-        TPersistenceLock keep(edit_.BlockSelection());
+        auto keep = KeepSelection(edit_.BlockSelection());
         edit_.BlockSelection().CollapseTo(first);
         edit_.BlockSelection().SetEndPoint({second.x + 1, second.y});
     } else if (placeCaret) {

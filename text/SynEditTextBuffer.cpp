@@ -2,6 +2,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include "platform/memory.h"
+#include "platform/scope_guard.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -486,10 +487,7 @@ void TSynEditStringList::ChangeUpdateState(bool updating, void* sender) {
         return;
     }
     inUpdateEnd_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inUpdateEnd_};
+    TScopeGuard reset{[this] { inUpdateEnd_ = false; }};
     NotifySimple(TSynNotifyKind::UpdateEndingEarly, sender);
     NotifySimple(TSynNotifyKind::UpdateEnded, sender);
 }
