@@ -48,22 +48,12 @@ std::string TSynEditUndoSelCaret::DebugText() const {
 // ---- status-change handlers
 
 void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler) {
-    entries_.push_back({owner, filter, std::make_shared<TStatusChangeEvent>(std::move(handler))});
+    handlers_.Add(owner, [filter, handler = std::move(handler)](TSynStatusChanges changes) {
+        if (filter.Intersects(changes)) handler(changes);
+    });
 }
 
-void TSynStatusChangedHandlerList::Remove(const void* owner) {
-    std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
-}
-
-void TSynStatusChangedHandlerList::Call(TSynStatusChanges changes) {
-    int i = int(entries_.size());
-    while (true) {
-        i = std::min(i - 1, int(entries_.size()) - 1);
-        if (i < 0) break;
-        const Entry entry = entries_[std::size_t(i)];
-        if (entry.filter.Intersects(changes)) (*entry.handler)(changes);
-    }
-}
+void TSynStatusChangedHandlerList::Remove(const void* owner) { handlers_.Remove(owner); }
 
 // ---- construction
 

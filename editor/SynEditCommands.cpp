@@ -184,20 +184,20 @@ void TSynEditCommands::EnsureOneLine() {
 // ---- running a command
 
 void TSynEditCommands::RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData) {
-    hooks_.push_back({key, std::move(event), handlerData});
+    hooks_.Add(key, {std::move(event), handlerData});
 }
 
 void TSynEditCommands::UnregisterCommandHook(const void* key) {
-    auto it = std::find_if(hooks_.begin(), hooks_.end(), [key](const auto& e) { return e.key == key; });
-    if (it != hooks_.end()) hooks_.erase(it);
+    hooks_.RemoveOldest(key);
 }
 
 void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorCommand& command, std::string& aChar,
                                           void* data) {
     bool handled = false;
-    const std::vector<THookedCommandHandlerEntry> hooks = hooks_; // a hook may unregister itself
-    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
-        it->event(edit_, afterProcessing, handled, command, aChar, data, it->handlerData);
+    hooks_.NewestFirst([&](const THookedCommandHandlerEntry& hook) {
+        hook.event(edit_, afterProcessing, handled, command, aChar, data, hook.handlerData);
+        return false;
+    });
     if (handled && !afterProcessing) command = ecNone;
 }
 

@@ -759,17 +759,12 @@ void TSynEditKeyStrokes::LoadKeysFromStream(std::istream& stream) {
 TSynHookedKeyTranslationList::THandle
 TSynHookedKeyTranslationList::Add(THookedKeyTranslationEvent event) {
     const THandle handle = nextHandle_++;
-    entries_.push_back(std::make_shared<TEntry>(TEntry{handle, std::move(event)}));
+    entries_.Add(handle, std::move(event));
     return handle;
 }
 
 void TSynHookedKeyTranslationList::Remove(THandle handle) {
-    auto found = std::find_if(entries_.begin(), entries_.end(),
-                              [handle](const auto& entry) { return entry->handle == handle; });
-    if (found == entries_.end()) return;
-    // A pass in progress holds its own copy of the list; the flag stops it calling this entry.
-    (*found)->removed = true;
-    entries_.erase(found);
+    entries_.RemoveOldest(handle);
 }
 
 void TSynHookedKeyTranslationList::CallHooks(TSynEdit* sender, TVirtualKey key, TShiftState shift,
@@ -777,13 +772,12 @@ void TSynHookedKeyTranslationList::CallHooks(TSynEdit* sender, TVirtualKey key, 
                                              bool& handled, TSynEditorCommand& command,
                                              bool continuationOnly,
                                              TSynEditKeyStrokes*& pendingKeyStrokes) const {
-    const std::vector<std::shared_ptr<TEntry>> snapshot = entries_;
-    for (const std::shared_ptr<TEntry>& entry : snapshot) {
-        if (entry->removed || !entry->event) continue;
-        entry->event(sender, key, shift, data, startsSequence, handled, command, continuationOnly,
-                     pendingKeyStrokes);
-        if (handled) return;
-    }
+    entries_.OldestFirst([&](const THookedKeyTranslationEvent& event) {
+        if (!event) return false;
+        event(sender, key, shift, data, startsSequence, handled, command, continuationOnly,
+              pendingKeyStrokes);
+        return handled;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

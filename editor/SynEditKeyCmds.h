@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/handler_list.h"
 #include "platform/keys.h"
 #include "platform/types.h"
 
@@ -404,7 +405,7 @@ public:
     THandle Add(THookedKeyTranslationEvent event);
     // Nothing happens for a handle that is not registered.
     void Remove(THandle handle);
-    [[nodiscard]] int Count() const { return int(entries_.size()); }
+    [[nodiscard]] int Count() const { return entries_.Count(); }
 
     // Calls the hooks in registration order and stops at the first that sets handled. A hook
     // removed during the pass is not called; one added during the pass waits for the next.
@@ -414,12 +415,7 @@ public:
                    TSynEditKeyStrokes*& pendingKeyStrokes) const;
 
 private:
-    struct TEntry {
-        THandle handle;
-        THookedKeyTranslationEvent event;
-        bool removed = false;
-    };
-    std::vector<std::shared_ptr<TEntry>> entries_;
+    THandlerList<THookedKeyTranslationEvent, THandle> entries_;
     THandle nextHandle_ = 1;
 };
 

@@ -513,62 +513,40 @@ void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLi
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k > 2) throw ESynError("Invalid");
-    rangeHandlers_[std::size_t(k)].entries.push_back({owner, std::make_shared<TLineRangeHandler>(std::move(handler))});
+    rangeHandlers_[std::size_t(k)].Add(owner, std::move(handler));
 }
 
 void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (kind != TSynNotifyKind::TextEdited) throw ESynError("Invalid");
-    editHandlers_.entries.push_back({owner, std::make_shared<TLineEditHandler>(std::move(handler))});
+    editHandlers_.Add(owner, std::move(handler));
 }
 
 void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k < 4) throw ESynError("Invalid");
-    simpleHandlers_[std::size_t(k)].entries.push_back({owner, std::make_shared<TSimpleHandler>(std::move(handler))});
+    simpleHandlers_[std::size_t(k)].Add(owner, std::move(handler));
 }
-
-namespace {
-
-template <typename List>
-void RemoveOwner(List& list, THandlerOwner owner) {
-    std::erase_if(list.entries, [owner](const auto& e) { return e.owner == owner; });
-}
-
-// Newest first; a handler may unsubscribe itself or others while running.
-template <typename List, typename... Args>
-void CallNewestFirst(List& list, Args&&... args) {
-    int i = int(list.entries.size());
-    while (true) {
-        --i;
-        i = std::min(i, int(list.entries.size()) - 1);
-        if (i < 0) break;
-        auto fn = list.entries[std::size_t(i)].fn; // keeps the handler alive during the call
-        (*fn)(args...);
-    }
-}
-
-} // namespace
 
 void TSynEditStringList::Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k <= 2)
-        RemoveOwner(rangeHandlers_[std::size_t(k)], owner);
+        rangeHandlers_[std::size_t(k)].Remove(owner);
     else if (k == 3)
-        RemoveOwner(editHandlers_, owner);
+        editHandlers_.Remove(owner);
     else
-        RemoveOwner(simpleHandlers_[std::size_t(k)], owner);
+        simpleHandlers_[std::size_t(k)].Remove(owner);
 }
 
 void TSynEditStringList::Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
                                  int bytePos, int length, const std::string& text) {
     if (kind == TSynNotifyKind::TextEdited)
-        CallNewestFirst(editHandlers_, sender, index, bytePos, length, count, text);
+        editHandlers_.Call(sender, index, bytePos, length, count, text);
     else
-        CallNewestFirst(rangeHandlers_[std::size_t(kind)], sender, index, count);
+        rangeHandlers_[std::size_t(kind)].Call(sender, index, count);
 }
 
 void TSynEditStringList::Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
@@ -603,7 +581,7 @@ void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
     if (k < 4 || k >= kNotifyKindCount) throw ESynError("Invalid");
     FlushPendingNotify();
     if (mute_[std::size_t(k)] > 0) return;
-    CallNewestFirst(simpleHandlers_[std::size_t(k)], sender);
+    simpleHandlers_[std::size_t(k)].Call(sender);
 }
 
 void TSynEditStringList::FlushPendingNotify() {

@@ -1,6 +1,7 @@
 // The line store: the one place where text is kept and changed.
 #pragma once
 
+#include "platform/handler_list.h"
 #include "text/SynEditJournal.h"
 #include "text/SynEditTextBase.h"
 
@@ -308,19 +309,10 @@ private:
                  int length, const std::string& text);
     void OnGroupAdded(TSynEditUndoList& list);
 
-    template <typename Fn>
-    struct HandlerList {
-        struct Entry {
-            THandlerOwner owner;
-            std::shared_ptr<Fn> fn;
-        };
-        std::vector<Entry> entries;
-    };
-
     TSynEditStringMemory memory_;
-    std::array<HandlerList<TLineRangeHandler>, 3> rangeHandlers_;
-    HandlerList<TLineEditHandler> editHandlers_;
-    std::array<HandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;
+    std::array<THandlerList<TLineRangeHandler>, 3> rangeHandlers_;
+    THandlerList<TLineEditHandler> editHandlers_;
+    std::array<THandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;
 
     struct Held {
         bool active = false;

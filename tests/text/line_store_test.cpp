@@ -202,6 +202,23 @@ TEST(LineStore, ListenersAreCalledNewestFirstAndMayRemoveThemselves) {
     EXPECT_EQ(calls, (std::vector<int>{2, 0}));
 }
 
+TEST(LineStore, AListenerRemovingAnOlderOneIsCalledOnce) {
+    TSynEditStringList lines;
+    std::vector<int> calls;
+    int owners[3];
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[0],
+                    TLineRangeHandler([&](TSynEditStrings*, int, int) { calls.push_back(0); }));
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[1],
+                    TLineRangeHandler([&](TSynEditStrings*, int, int) { calls.push_back(1); }));
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[2], TLineRangeHandler([&](TSynEditStrings*, int, int) {
+                        calls.push_back(2);
+                        lines.Unsubscribe(TSynNotifyKind::LineTextChanged, &owners[0]);
+                    }));
+    lines.Add("x");
+    lines.Put(0, "y");
+    EXPECT_EQ(calls, (std::vector<int>{2, 1}));
+}
+
 TEST(LineStore, MutedKindsAreNotDelivered) {
     TSynEditStringList lines;
     Recorder rec(lines);
