@@ -93,7 +93,7 @@ void TSynEditStrings::SetText(std::string_view text) {
 }
 
 void TSynEditStrings::SendHighlightChanged(int index, int count) {
-    Notify(TSynNotifyKind::HighlightChanged, this, index, count);
+    NotifyLines(TSynNotifyKind::HighlightChanged, {.sender = this, .index = index, .count = count});
 }
 
 namespace {

@@ -292,7 +292,7 @@ void TSynEditStringList::Put(int index, std::string_view text) {
         memory_.SetText(index, text);
     }
     IncreaseTextStamp();
-    Notify(TSynNotifyKind::LineTextChanged, this, index, 1);
+    NotifyLines(TSynNotifyKind::LineTextChanged, {.sender = this, .index = index, .count = 1});
 }
 
 void TSynEditStringList::InsertRowsGrowing(int index, int count) {
@@ -314,7 +314,7 @@ void TSynEditStringList::Insert(int index, std::string_view text) {
     memory_.SetText(index, text);
     if (recorder_) [[unlikely]]
         recorder_->LinesInserted(index, std::span<const std::string_view>(&text, 1));
-    Notify(TSynNotifyKind::LineCountChanged, this, index, 1);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = 1});
 }
 
 void TSynEditStringList::AddStrings(const std::vector<std::string>& lines) {
@@ -336,7 +336,7 @@ void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view>
         recorder_->LinesInserted(index, lines);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    Notify(TSynNotifyKind::LineCountChanged, this, index, added);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = added});
 }
 
 void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size,
@@ -355,7 +355,7 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
         if (recorder_) [[unlikely]]
             recorder_->Cleared();
         IncreaseTextStamp();
-        Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
+        NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = -old});
         NotifySimple(TSynNotifyKind::Cleared, this);
     }
     memory_.AdoptRows(lines, std::move(bytes), size);
@@ -366,7 +366,7 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
     }
     if (added > 0) {
         IncreaseTextStamp();
-        Notify(TSynNotifyKind::LineCountChanged, this, 0, added);
+        NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = added});
     }
     // The old rows may have needed more room than the new ones.
     {
@@ -388,7 +388,7 @@ void TSynEditStringList::RemoveLines(int index, int count) {
         recorder_->LinesRemoved(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    Notify(TSynNotifyKind::LineCountChanged, this, index, -count);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = -count});
 }
 
 void TSynEditStringList::AddBlankLines(int index, int count) {
@@ -402,7 +402,7 @@ void TSynEditStringList::AddBlankLines(int index, int count) {
         recorder_->BlankLinesInserted(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    Notify(TSynNotifyKind::LineCountChanged, this, index, count);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = count});
 }
 
 void TSynEditStringList::Clear() {
@@ -420,7 +420,7 @@ void TSynEditStringList::Clear() {
     if (recorder_) [[unlikely]]
         recorder_->Cleared();
     IncreaseTextStamp();
-    Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = -old});
     NotifySimple(TSynNotifyKind::Cleared, this);
 }
 
@@ -541,39 +541,42 @@ void TSynEditStringList::Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) {
         simpleHandlers_[std::size_t(k)].Remove(owner);
 }
 
-void TSynEditStringList::Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
-                                 int bytePos, int length, const std::string& text) {
-    if (kind == TSynNotifyKind::TextEdited)
-        editHandlers_.Call(sender, index, bytePos, length, count, text);
-    else
-        rangeHandlers_[std::size_t(kind)].Call(sender, index, count);
+void TSynEditStringList::Deliver(TSynNotifyKind kind, const TSynLinesChange& change) {
+    rangeHandlers_[std::size_t(kind)].Call(change.sender, change.index, change.count);
 }
 
-void TSynEditStringList::Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
-                                int bytePos, int length, const std::string& text) {
+void TSynEditStringList::NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) {
     const int k = int(kind);
-    if (k < 0 || k > 3) throw ESynError("Invalid");
+    if (k < 0 || k > 2) throw ESynError("Invalid");
     if (mute_[std::size_t(k)] > 0) return;
     if (updateDepth_ > 0) {
+        TSynLinesChange& held = held_.change;
+        const auto [sender, index, count] = change;
         if (kind == TSynNotifyKind::LineCountChanged) {
             if (!held_.active) {
-                held_ = {true, sender, index, count};
+                held_ = {true, change};
                 return;
             }
-            const int heldEnd = held_.index + held_.count;
-            if (held_.sender == sender && held_.count > 0 && held_.index <= index && index <= heldEnd &&
+            const int heldEnd = held.index + held.count;
+            if (held.sender == sender && held.count > 0 && held.index <= index && index <= heldEnd &&
                 (count > 0 || index - count <= heldEnd)) {
-                held_.count += count;
-                if (held_.count == 0) held_.active = false;
+                held.count += count;
+                if (held.count == 0) held_.active = false;
                 return;
             }
-        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active && held_.sender == sender &&
-                   held_.count > 0 && held_.index <= index && index + count <= held_.index + held_.count) {
+        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active && held.sender == sender &&
+                   held.count > 0 && held.index <= index && index + count <= held.index + held.count) {
             return; // those lines are news to the listeners anyway
         }
         FlushPendingNotify();
     }
-    Deliver(kind, sender, index, count, bytePos, length, text);
+    Deliver(kind, change);
+}
+
+void TSynEditStringList::NotifyTextEdited(const TSynTextEdit& edit) {
+    if (mute_[std::size_t(TSynNotifyKind::TextEdited)] > 0) return;
+    if (updateDepth_ > 0) FlushPendingNotify();
+    editHandlers_.Call(edit.sender, edit.lineNo, edit.byteX, edit.byteLen, edit.lineBreaks, edit.text);
 }
 
 void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
@@ -586,9 +589,9 @@ void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
 
 void TSynEditStringList::FlushPendingNotify() {
     if (!held_.active) return;
-    const Held held = held_;
+    const TSynLinesChange held = held_.change;
     held_.active = false;
-    Deliver(TSynNotifyKind::LineCountChanged, held.sender, held.index, held.count, 0, 0, {});
+    Deliver(TSynNotifyKind::LineCountChanged, held);
 }
 
 // ---- editing operations
@@ -612,7 +615,8 @@ void TSynEditStringList::InsertText(int byteX, int lineNo, std::string_view text
     Put(lineNo - 1, newLine);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtInsert>(byteX, lineNo, int(inserted.size())));
     MarkModified(lineNo, lineNo);
-    SendTextEdited(this, lineNo, byteX, int(inserted.size()), 0, inserted);
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
+        .byteLen = int(inserted.size()), .lineBreaks = 0, .text = inserted});
 }
 
 void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
@@ -627,7 +631,8 @@ void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
     Put(lineNo - 1, rest);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtDelete>(byteX, lineNo, deleted));
     MarkModified(lineNo, lineNo);
-    SendTextEdited(this, lineNo, byteX, -int(deleted.size()), 0, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
+        .byteLen = -int(deleted.size()), .lineBreaks = 0});
 }
 
 void TSynEditStringList::BreakLine(int byteX, int lineNo) {
@@ -650,7 +655,7 @@ void TSynEditStringList::BreakLine(int byteX, int lineNo) {
     }
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineBreak>(lineNo));
     MarkModified(lineNo, lineNo + 1);
-    SendTextEdited(this, lineNo, byteX, 0, 1, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
 }
 
 void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
@@ -673,7 +678,7 @@ void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
     RemoveLines(lineNo, 1);
     SetLineEndingCode(lineNo - 1, after);
     MarkModified(lineNo, lineNo);
-    SendTextEdited(this, lineNo, length + 1, 0, -1, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = length + 1, .byteLen = 0, .lineBreaks = -1});
 }
 
 void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view text) {
@@ -681,7 +686,7 @@ void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view t
     TSynEditActionGuard action(*this);
     AddBlankLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesIns>(lineNo, count));
-    SendTextEdited(this, lineNo, 1, 0, count, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = count});
     if (!text.empty()) InsertText(1, lineNo, text);
     MarkModified(lineNo, lineNo + count - 1);
 }
@@ -707,7 +712,7 @@ void TSynEditStringList::DeleteLineRun(int lineNo, int count) {
             std::make_unique<TSynEditUndoLineEndings>(lineNo - 1, std::move(codes), std::uint8_t(0)));
     RemoveLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo, count));
-    SendTextEdited(this, lineNo, 1, 0, -count, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = -count});
 }
 
 // ---- modified flag and line flags

@@ -248,8 +248,8 @@ public:
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) override;
     void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) override;
-    void Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos = 0,
-                int length = 0, const std::string& text = {}) override;
+    void NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) override;
+    void NotifyTextEdited(const TSynTextEdit& edit) override;
     void NotifySimple(TSynNotifyKind kind, void* sender) override;
     void FlushPendingNotify() override;
 
@@ -305,8 +305,7 @@ private:
     void IncreaseTextStamp();
     void InsertRowsGrowing(int index, int count);
     void CheckIndex(int index, int limit) const;
-    void Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos,
-                 int length, const std::string& text);
+    void Deliver(TSynNotifyKind kind, const TSynLinesChange& change);
     void OnGroupAdded(TSynEditUndoList& list);
 
     TSynEditStringMemory memory_;
@@ -314,11 +313,10 @@ private:
     THandlerList<TLineEditHandler> editHandlers_;
     std::array<THandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;
 
+    // A LineCountChanged held back during an update, merged with the ones next to it.
     struct Held {
         bool active = false;
-        TSynEditStrings* sender = nullptr;
-        int index = 0;
-        int count = 0;
+        TSynLinesChange change;
     } held_;
     int editActionCount_ = 0;
     std::array<int, kNotifyKindCount> mute_{};

@@ -92,8 +92,10 @@ TEST(LineStore, ErrorsCarryTheirMessagesAndLeaveRowsAlone) {
     EXPECT_EQ(message([&] { lines.AddBlankLines(3, 1); }), "Invalid stringlist index 3");
     EXPECT_EQ(message([&] { (void)lines.LineBytes(-1); }),
               "Bad Index cnt= 2 cap= " + std::to_string(lines.Capacity()) + " idx= -1");
-    EXPECT_EQ(message([&] { lines.Notify(TSynNotifyKind::Cleared, &lines, 0, 0); }), "Invalid");
+    EXPECT_EQ(message([&] { lines.NotifyLines(TSynNotifyKind::Cleared, {&lines, 0, 0}); }), "Invalid");
     EXPECT_EQ(message([&] { lines.NotifySimple(TSynNotifyKind::LineCountChanged, &lines); }), "Invalid");
+    // A text edit's 1-based line cannot pass for a line range.
+    EXPECT_EQ(message([&] { lines.NotifyLines(TSynNotifyKind::TextEdited, {&lines, 1, 0}); }), "Invalid");
     EXPECT_EQ(message([&] { lines.SetCapacity(1); }), "Bad Capacity");
     EXPECT_EQ(AllLines(lines), (Lines{"a", "b"}));
     EXPECT_EQ(lines.UpdateCount(), 0);
@@ -160,8 +162,8 @@ TEST(LineStore, HeldBackLineCountMergeRules) {
         TSynEditStringList lines;
         Recorder rec(lines);
         lines.BeginUpdate();
-        lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 10, 5);
-        lines.Notify(c.kind, &lines, c.index, c.count);
+        lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&lines, 10, 5});
+        lines.NotifyLines(c.kind, {&lines, c.index, c.count});
         lines.EndUpdate();
         Lines got;
         for (const std::string& s : rec.Take())
@@ -173,9 +175,9 @@ TEST(LineStore, HeldBackLineCountMergeRules) {
     TSynEditStringList lines, other;
     Recorder rec(lines);
     lines.BeginUpdate();
-    lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 0, 1);
-    lines.Notify(TSynNotifyKind::LineCountChanged, &other, 0, 1);
-    lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 3, 1);
+    lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&lines, 0, 1});
+    lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&other, 0, 1});
+    lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&lines, 3, 1});
     lines.NotifySimple(TSynNotifyKind::ModifiedChanged, &lines);
     lines.EndUpdate();
     EXPECT_EQ(rec.Take(), (Lines{"9", "11", "0:0,1", "0:0,1", "0:3,1", "6", "12", "10"}));
