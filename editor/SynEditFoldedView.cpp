@@ -1,7 +1,6 @@
 // The folded view, its fold provider, and the clipboard's fold descriptions.
 #include "editor/SynEditFoldedView.h"
 
-#include "editor/SynEdit.h"
 #include "editor/SynEditPointClasses.h"
 #include "platform/log.h"
 
@@ -904,40 +903,6 @@ void TSynEditFoldedView::ApplyFoldDescription(int firstIndex, int firstColumn, s
             continue;
         FoldAtTextIndex(index, node->Index, 1, false, asHide && !asFold ? 0 : 1);
     }
-}
-
-} // namespace quillet
-
-// ---- the control's fold commands
-
-namespace quillet {
-
-void TCustomSynEdit::FoldCommand(TSynEditorCommand command) {
-    TSynEditFoldedView& view = *foldedView_;
-    if (command >= EcFoldLevel1 && command <= EcFoldLevel9) {
-        view.FoldAll(command - EcFoldLevel1, false);
-    } else if (command == EcFoldLevel0) {
-        view.UnfoldAll();
-    } else if (command == EcFoldCurrent) {
-        const std::vector<TSynFoldOpenInfo> open = view.OpenFolds(CaretY() - 1);
-        for (auto it = open.rbegin(); it != open.rend(); ++it) {
-            if (!it->canFold) continue;
-            view.FoldAtTextIndex(it->startIndex, it->foldIndex, 1, false, 1);
-            SetLogicalCaretXY({1, it->startIndex + 1});
-            break;
-        }
-    } else if (command == EcUnFoldCurrent) {
-        view.UnFoldAtTextIndex(CaretY() - 1);
-    }
-    host_.Invalidate();
-}
-
-std::string TCustomSynEdit::FoldDescription(TPoint firstByte, TPoint lastByte) {
-    return foldedView_->GetFoldDescription(firstByte.y - 1, firstByte.x, lastByte.y - 1, lastByte.x);
-}
-
-void TCustomSynEdit::ApplyFoldDescription(TPoint atByte, std::string_view description) {
-    foldedView_->ApplyFoldDescription(atByte.y - 1, atByte.x, description);
 }
 
 } // namespace quillet
