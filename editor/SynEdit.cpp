@@ -4,6 +4,7 @@
 
 #include "editor/SynEditPaint.h"
 #include "platform/log.h"
+#include "platform/scope_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +18,6 @@ std::function<bool(const std::string&)>& FontAvailability() {
     static std::function<bool(const std::string&)> query;
     return query;
 }
-
-template <typename F>
-struct ScopeExit {
-    F f;
-    ~ScopeExit() { f(); }
-};
-template <typename F>
-ScopeExit(F) -> ScopeExit<F>;
 
 } // namespace
 
@@ -55,22 +48,12 @@ std::string TSynEditUndoSelCaret::DebugText() const {
 // ---- status-change handlers
 
 void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler) {
-    entries_.push_back({owner, filter, std::make_shared<TStatusChangeEvent>(std::move(handler))});
+    handlers_.Add(owner, [filter, handler = std::move(handler)](TSynStatusChanges changes) {
+        if (filter.Intersects(changes)) handler(changes);
+    });
 }
 
-void TSynStatusChangedHandlerList::Remove(const void* owner) {
-    std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
-}
-
-void TSynStatusChangedHandlerList::Call(TSynStatusChanges changes) {
-    int i = int(entries_.size());
-    while (true) {
-        i = std::min(i - 1, int(entries_.size()) - 1);
-        if (i < 0) break;
-        const Entry entry = entries_[std::size_t(i)];
-        if (entry.filter.Intersects(changes)) (*entry.handler)(changes);
-    }
-}
+void TSynStatusChangedHandlerList::Remove(const void* owner) { handlers_.Remove(owner); }
 
 // ---- construction
 
@@ -556,7 +539,7 @@ void TCustomSynEdit::DecPaintLock() {
     std::exception_ptr failure;
     if (paintLock_ == 1 && !inUnlock_) {
         inUnlock_ = true;
-        ScopeExit reset{[this] { inUnlock_ = false; }};
+        TScopeGuard reset{[this] { inUnlock_ = false; }};
         try {
             if (host_.HandleAllocated()) {
                 RescanAfterChange(lines_->TextStamp() != lockTextStamp_);
@@ -835,7 +818,7 @@ void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     }
     stateFlags_.Include(sfPainting);
     stateFlags_.Exclude(sfHasScrolled);
-    ScopeExit done{[this] { stateFlags_.Exclude(sfPainting); }};
+    TScopeGuard done{[this] { stateFlags_.Exclude(sfPainting); }};
     painter_->Paint(canvas, rect);
     markupCtrlMouse_->PaintUnderline(canvas);
     if (OnPaint) {

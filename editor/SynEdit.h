@@ -22,6 +22,7 @@
 #include "editor/SynEditTypes.h"
 #include "editor/SynTextDrawer.h"
 #include "highlight/SynEditHighlighter.h"
+#include "platform/handler_list.h"
 #include "platform/host.h"
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
@@ -99,15 +100,10 @@ public:
     void Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler);
     void Remove(const void* owner);
     // Newest first; a handler may remove itself (or others) while called.
-    void Call(TSynStatusChanges changes);
+    void Call(TSynStatusChanges changes) { handlers_.Call(changes); }
 
 private:
-    struct Entry {
-        const void* owner;
-        TSynStatusChanges filter;
-        std::shared_ptr<TStatusChangeEvent> handler;
-    };
-    std::vector<Entry> entries_;
+    THandlerList<TStatusChangeEvent> handlers_;
 };
 
 class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner {

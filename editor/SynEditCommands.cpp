@@ -3,6 +3,8 @@
 #include "editor/SynEditCommands.h"
 
 #include "editor/SynEdit.h"
+#include "platform/scope_guard.h"
+#include "platform/utf8.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -15,20 +17,12 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Byte length of the UTF-8 character starting at 1-based byte x (1 for a stray byte).
-int CharLengthAt(std::string_view line, int x) {
-    const int at = x - 1;
-    const auto b = static_cast<unsigned char>(line[std::size_t(at)]);
-    int len = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    len = std::min(len, int(line.size()) - at);
-    for (int k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(line[std::size_t(at + k)]) & 0xC0) != 0x80) return 1;
-    return len;
-}
+int CharLengthAt(std::string_view line, int x) { return Utf8CutCharLength(line, std::size_t(x - 1)); }
 
 // 1-based start of the character that ends right before byte x.
 int CharStartBefore(std::string_view line, int x) {
     int start = x - 1;
-    while (start > 1 && (static_cast<unsigned char>(line[std::size_t(start - 1)]) & 0xC0) == 0x80) --start;
+    while (start > 1 && IsUtf8Continuation(static_cast<unsigned char>(line[std::size_t(start - 1)]))) --start;
     return start;
 }
 
@@ -38,30 +32,16 @@ int LeadingBlanks(std::string_view line) {
     return n;
 }
 
-bool IsTextChanging(TSynEditorCommand command) {
-    return (command >= ecDeleteLastChar && command <= ecChar) || command == ecUndo || command == ecRedo ||
-           command == ecCut || command == ecPaste || command == ecTab || command == ecShiftTab ||
-           command == ecBlockIndent || command == ecBlockUnindent;
+// Caret moves keep the selection while the guard lives.
+[[nodiscard]] auto KeepSelection(TSynEditSelection& selection) {
+    selection.RaisePersistenceLock();
+    return TScopeGuard([&selection] { selection.LowerPersistenceLock(); });
 }
-
-// Holds a counter raised on an object for its lifetime.
-template <typename T, void (T::*Raise)(), void (T::*Lower)()>
-class TRaised {
-public:
-    explicit TRaised(T& object) : object_(object) { (object_.*Raise)(); }
-    ~TRaised() { (object_.*Lower)(); }
-    TRaised(const TRaised&) = delete;
-    TRaised& operator=(const TRaised&) = delete;
-
-private:
-    T& object_;
-};
-
-// Caret moves keep the selection while it is held.
-using TPersistenceLock =
-    TRaised<TSynEditSelection, &TSynEditSelection::RaisePersistenceLock, &TSynEditSelection::LowerPersistenceLock>;
-// Edits record nothing into the list while it is held.
-using TUndoListLock = TRaised<TSynEditUndoList, &TSynEditUndoList::Lock, &TSynEditUndoList::Unlock>;
+// Edits record nothing into the list while the guard lives.
+[[nodiscard]] auto LockRecording(TSynEditUndoList& list) {
+    list.Lock();
+    return TScopeGuard([&list] { list.Unlock(); });
+}
 
 } // namespace
 
@@ -204,20 +184,20 @@ void TSynEditCommands::EnsureOneLine() {
 // ---- running a command
 
 void TSynEditCommands::RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData) {
-    hooks_.push_back({key, std::move(event), handlerData});
+    hooks_.Add(key, {std::move(event), handlerData});
 }
 
 void TSynEditCommands::UnregisterCommandHook(const void* key) {
-    auto it = std::find_if(hooks_.begin(), hooks_.end(), [key](const auto& e) { return e.key == key; });
-    if (it != hooks_.end()) hooks_.erase(it);
+    hooks_.RemoveOldest(key);
 }
 
 void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorCommand& command, std::string& aChar,
                                           void* data) {
     bool handled = false;
-    const std::vector<THookedCommandHandlerEntry> hooks = hooks_; // a hook may unregister itself
-    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
-        it->event(edit_, afterProcessing, handled, command, aChar, data, it->handlerData);
+    hooks_.NewestFirst([&](const THookedCommandHandlerEntry& hook) {
+        hook.event(edit_, afterProcessing, handled, command, aChar, data, hook.handlerData);
+        return false;
+    });
     if (handled && !afterProcessing) command = ecNone;
 }
 
@@ -235,12 +215,8 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
     const bool ownBlock = command != ecUndo && command != ecRedo;
     TSynEditUndoList& undos = edit_.TextBuffer().Undos();
     if (ownBlock) undos.OpenBlock();
-    struct CloseBlock {
-        TSynEditUndoList* list;
-        ~CloseBlock() {
-            if (list) list->CloseBlock();
-        }
-    } closeBlock{ownBlock ? &undos : nullptr};
+    TScopeGuard closeBlock{[&undos] { undos.CloseBlock(); }};
+    if (!ownBlock) closeBlock.Dismiss();
     {
         TSynPaintLockGuard lock(edit_);
         changedFirst_ = changedLast_ = -1;
@@ -272,7 +248,7 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     if (selecting) edit_.OfferPrimarySelection();
     edit_.Caret().SetNotifyOnTouch(true);
 
-    if (edit_.ReadOnly() && IsTextChanging(command)) return;
+    if (edit_.ReadOnly() && CommandChangesText(command)) return;
 
     if (command == ecSelectAll) {
         edit_.SelectAll();
@@ -742,12 +718,12 @@ void TSynEditCommands::IndentBlock() {
     if (!SelectedLineRange(firstLineNo, lastLineNo)) return;
     TSynEditSelection& selection = edit_.BlockSelection();
     TSynPaintLockGuard lock(edit_);
-    TPersistenceLock keep(selection);
+    auto keep = KeepSelection(selection);
     const int width = edit_.BlockIndent();
     const TPoint anchor = selection.AnchorPoint(), end = selection.EndPoint();
     {
-        TUndoListLock undoLock(edit_.TextBuffer().Undos());
-        TUndoListLock redoLock(edit_.TextBuffer().Redos());
+        auto undoLock = LockRecording(edit_.TextBuffer().Undos());
+        auto redoLock = LockRecording(edit_.TextBuffer().Redos());
         IndentLines(firstLineNo, lastLineNo, width);
     }
     edit_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
@@ -759,15 +735,15 @@ void TSynEditCommands::UnindentBlock() {
     if (!SelectedLineRange(firstLineNo, lastLineNo)) return;
     TSynEditSelection& selection = edit_.BlockSelection();
     TSynPaintLockGuard lock(edit_);
-    TPersistenceLock keep(selection);
+    auto keep = KeepSelection(selection);
     const int width = edit_.BlockIndent();
     const TPoint anchor = selection.AnchorPoint(), end = selection.EndPoint();
     std::string removed;
     std::vector<int> filled;
     bool any = false;
     {
-        TUndoListLock undoLock(edit_.TextBuffer().Undos());
-        TUndoListLock redoLock(edit_.TextBuffer().Redos());
+        auto undoLock = LockRecording(edit_.TextBuffer().Undos());
+        auto redoLock = LockRecording(edit_.TextBuffer().Redos());
         const TSynLogicalPhysicalConvertor& convertor = Text().LogicalPhysicalConvertor();
         for (int lineNo = firstLineNo; lineNo <= lastLineNo; ++lineNo) {
             if (lineNo > firstLineNo) removed += '\n';
@@ -866,7 +842,7 @@ bool TSynEditCommands::ReplayItem(TSynEditUndoItem& item) {
     if (auto* indent = dynamic_cast<TSynEditUndoIndent*>(&item)) {
         TSynEditUndoList& recording = store.RecordingList();
         recording.AddItem(std::make_unique<TSynEditUndoIndent>(*indent));
-        TUndoListLock lock(recording);
+        auto lock = LockRecording(recording);
         if (undoing)
             RemoveIndent(indent->firstLineNo_, indent->lastLineNo_, indent->width_);
         else
@@ -876,7 +852,7 @@ bool TSynEditCommands::ReplayItem(TSynEditUndoItem& item) {
     if (auto* unindent = dynamic_cast<TSynEditUndoUnIndent*>(&item)) {
         TSynEditUndoList& recording = store.RecordingList();
         recording.AddItem(std::make_unique<TSynEditUndoUnIndent>(*unindent));
-        TUndoListLock lock(recording);
+        auto lock = LockRecording(recording);
         if (undoing)
             ReindentLines(*unindent);
         else
@@ -1025,7 +1001,7 @@ TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bo
         const TPoint first = foundFirst ? found : from;
         const TPoint second = foundFirst ? from : found;
         TSynPaintLockGuard lock(edit_);
-        TPersistenceLock keep(edit_.BlockSelection());
+        auto keep = KeepSelection(edit_.BlockSelection());
         edit_.BlockSelection().CollapseTo(first);
         edit_.BlockSelection().SetEndPoint({second.x + 1, second.y});
     } else if (placeCaret) {

@@ -4,6 +4,7 @@
 
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditTypes.h"
+#include "platform/handler_list.h"
 #include "platform/types.h"
 #include "text/SynEditUndo.h"
 
@@ -94,7 +95,6 @@ using THookedCommandEvent = std::function<void(TCustomSynEdit& editor, bool afte
                                                void* handlerData)>;
 
 struct THookedCommandHandlerEntry {
-    const void* key; // identifies the event for unregistering
     THookedCommandEvent event;
     void* handlerData;
 };
@@ -177,7 +177,7 @@ private:
 
     TCustomSynEdit& edit_;
     TSynWordBreaker wordBreaker_;
-    std::vector<THookedCommandHandlerEntry> hooks_;
+    THandlerList<THookedCommandHandlerEntry> hooks_; // keyed for unregistering
     int changedFirst_ = -1;
     int changedLast_ = -1;
 };

@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "platform/errors.h"
 #include "platform/regex.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 
@@ -16,11 +17,7 @@ bool Before(TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // Bytes of the UTF-8 character starting at byte index i (1 for a stray byte).
-int CharLength(std::string_view line, std::size_t i) {
-    std::size_t n = 1;
-    while (i + n < line.size() && (std::uint8_t(line[i + n]) & 0xC0) == 0x80) ++n;
-    return int(n);
-}
+int CharLength(std::string_view line, std::size_t i) { return Utf8RunLength(line, i); }
 
 // Matches counted in one step at most, whatever the line budget: one huge line can hold millions.
 constexpr int kMatchesPerStep = 4000;

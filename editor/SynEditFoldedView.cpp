@@ -1,7 +1,6 @@
 // The folded view, its fold provider, and the clipboard's fold descriptions.
 #include "editor/SynEditFoldedView.h"
 
-#include "editor/SynEdit.h"
 #include "editor/SynEditPointClasses.h"
 #include "platform/log.h"
 
@@ -9,6 +8,8 @@
 #include <climits>
 
 namespace quillet {
+
+using namespace foldlines;
 
 namespace {
 
@@ -27,8 +28,8 @@ TSynCustomFoldHighlighter* TSynEditFoldProvider::Ready() {
 bool TSynEditFoldProvider::SelectionSpans(int& firstIndex, int& lastIndex) const {
     if (!selection_ || !selection_->HasSelection()) return false;
     const TPoint a = selection_->AnchorPoint(), b = selection_->EndPoint();
-    firstIndex = std::min(a.y, b.y) - 1;
-    lastIndex = std::max(a.y, b.y) - 1;
+    firstIndex = ToIndex(std::min(a.y, b.y));
+    lastIndex = ToIndex(std::max(a.y, b.y));
     return true;
 }
 
@@ -223,7 +224,7 @@ void TSynEditFoldedView::CaretMoved() {
         caretMovedWhileLocked_ = true;
         return;
     }
-    if (tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
+    if (tree_.IsHidden(caret_->Line())) UnFoldHidingLine(ToIndex(caret_->Line()));
 }
 
 void TSynEditFoldedView::Lock() { ++lockCount_; }
@@ -239,7 +240,7 @@ void TSynEditFoldedView::Unlock() {
     // Only a caret that moved opens folds: folding around a resting caret keeps the fold.
     if (caretMovedWhileLocked_) {
         caretMovedWhileLocked_ = false;
-        if (caret_ && tree_.IsHidden(caret_->Line())) UnFoldHidingLine(caret_->Line() - 1);
+        if (caret_ && tree_.IsHidden(caret_->Line())) UnFoldHidingLine(ToIndex(caret_->Line()));
     }
     EnsureRows();
 }
@@ -254,19 +255,19 @@ void TSynEditFoldedView::FoldChanged(int index) {
 
 int TSynEditFoldedView::DisplayNumber(int row) const {
     const int index = TextIndexOfRow(row);
-    return index >= 0 ? index + 1 : -1;
+    return index >= 0 ? ToLineNo(index) : -1;
 }
 
 TSynEditFoldLineCapabilities TSynEditFoldedView::LineCapabilities(int index) {
     UpdateHighlighter();
     TSynEditFoldLineCapabilities caps = provider_.LineCapabilities(index);
     // A fold's hidden lines start below its line; a hide's start on the line below this one.
-    if (const TSynFoldHandle f = tree_.FoldStartingAt(index + 2); f.IsValid())
+    if (const TSynFoldHandle f = tree_.FoldStartingAt(HiddenStartBelow(index)); f.IsValid())
         caps.Include(f.node->visibleLines == 1 ? cfCollapsedFold : cfCollapsedHide);
     return caps;
 }
 
-bool TSynEditFoldedView::IsCollapsedAt(int index) const { return tree_.FoldStartingAt(index + 2).IsValid(); }
+bool TSynEditFoldedView::IsCollapsedAt(int index) const { return tree_.FoldStartingAt(HiddenStartBelow(index)).IsValid(); }
 
 std::pair<int, int> TSynEditFoldedView::SelectionLines() const {
     // Only what the provider reads: a selection's first and last line.
@@ -274,7 +275,7 @@ std::pair<int, int> TSynEditFoldedView::SelectionLines() const {
     const TSynEditSelection* selection = provider_.Selection();
     if (selection && selection->HasSelection()) {
         const TPoint a = selection->AnchorPoint(), b = selection->EndPoint();
-        lines = {std::min(a.y, b.y) - 1, std::max(a.y, b.y) - 1};
+        lines = {ToIndex(std::min(a.y, b.y)), ToIndex(std::max(a.y, b.y))};
     }
     return lines;
 }
@@ -315,7 +316,7 @@ int TSynEditFoldedView::LineOfViewPos(int viewPos) const {
     if (MappingCached()) {
         const long long slot = (long long)viewPos - cachedTopViewPos_ + 1;
         if (slot >= 0 && slot < (long long)rowCache_.size() && rowCache_[std::size_t(slot)].index >= 0)
-            return rowCache_[std::size_t(slot)].index + 1;
+            return ToLineNo(rowCache_[std::size_t(slot)].index);
     }
     return tree_.LineOfViewPos(viewPos);
 }
@@ -341,7 +342,7 @@ void TSynEditFoldedView::TRowInfo::SetCollapsed(const TSynFoldRecord* collapsed)
 }
 
 const TSynFoldRecord* TSynEditFoldedView::CollapsedBelow(int index, TSynFoldRecord& out) const {
-    const TSynFoldHandle f = tree_.FoldStartingAt(index + 2);
+    const TSynFoldHandle f = tree_.FoldStartingAt(HiddenStartBelow(index));
     if (!f.IsValid()) return nullptr;
     out.visibleLines = f.node->visibleLines;
     out.classification = f.node->classification;
@@ -404,7 +405,7 @@ void TSynEditFoldedView::RefreshRows() {
     // Rows 0 .. last: from the top row's line, stepping over the lines of the folds that start
     // right below each row, read in line order from the tree in batches.
     const int lineCount = lines_.Count();
-    int lineNo = TextIndexOfRow(0) + 1;
+    int lineNo = ToLineNo(TextIndexOfRow(0));
     std::vector<TSynFoldRecord> folds;
     std::size_t next = 0;
     const int batch = last + 3;
@@ -427,7 +428,7 @@ void TSynEditFoldedView::RefreshRows() {
         }
         const TSynFoldRecord* f = fold(lineNo + 1);
         const TSynFoldRecord* collapsed = f && f->firstHidden == lineNo + 1 ? f : nullptr;
-        rowCache_.push_back(rowFor(lineNo - 1, collapsed));
+        rowCache_.push_back(rowFor(ToIndex(lineNo), collapsed));
         int following = lineNo + 1;
         while ((f = fold(following)) != nullptr && f->firstHidden == following) {
             following += f->mergedLineCount;
@@ -443,8 +444,8 @@ void TSynEditFoldedView::RefreshRows() {
             const TRowInfo& info = rowCache_[slot];
             if (info.index >= 0 && (old[slot].index != info.index || old[slot].caps != info.caps ||
                                     old[slot].classes != info.classes)) {
-                firstChanged = std::min(firstChanged, info.index + 1);
-                lastChanged = std::max(lastChanged, info.index + 1);
+                firstChanged = std::min(firstChanged, ToLineNo(info.index));
+                lastChanged = std::max(lastChanged, ToLineNo(info.index));
             }
         }
     }
@@ -464,7 +465,7 @@ std::string TSynEditFoldedView::CheckRowCache() {
         const TRowInfo& info = rowCache_[slot];
         // Asked of the tree itself: the row map's answers may come from this cache.
         const int pos = tree_.ViewPosOfLine(rows_.TopLine()) + row;
-        const int index = pos >= 1 && pos <= Count() ? tree_.LineOfViewPos(pos) - 1 : -1;
+        const int index = pos >= 1 && pos <= Count() ? ToIndex(tree_.LineOfViewPos(pos)) : -1;
         if (info.index != index)
             return "row " + std::to_string(row) + " shows index " + std::to_string(info.index) + ", not " +
                    std::to_string(index);
@@ -505,13 +506,13 @@ void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnC
     const bool backwards = columnIndex < 0;
     int k = backwards ? nodeCount + columnIndex : columnIndex;
     int remaining = columnCount == 0 ? nodeCount : columnCount;
-    const int lineNo = index + 1;
+    const int lineNo = ToLineNo(index);
     bool changed = false;
     while (remaining > 0 && k >= 0 && k < nodeCount) {
         const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(index, k);
         const int firstHidden = lineNo + visibleLines;
         bool collapsed = false;
-        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(index + 1, index + 1))
+        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(index), ToLineNo(index)))
             if (r.foldIndex == k && (visibleLines == 1 || r.visibleLines == 0)) collapsed = true;
         if (skipExisting && collapsed) {
             k += backwards ? -1 : 1;
@@ -520,7 +521,7 @@ void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnC
         const int count = desc.lineCount + 1 - visibleLines;
         if (count >= 1 && desc.lineCount >= 0) {
             // A hide replaces a fold of the same node.
-            for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(index + 1, index + 1))
+            for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(index), ToLineNo(index)))
                 if (r.foldIndex == k && r.visibleLines != visibleLines && visibleLines == 0)
                     tree_.RemoveFold(r.firstHidden, r.foldIndex);
             TSynFoldRecord rec;
@@ -542,7 +543,7 @@ void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnC
 
 void TSynEditFoldedView::RemoveFoldsOfLine(int index, int columnIndex, int columnCount, bool skipExisting,
                                            int visibleLines, int& firstRemoved) {
-    std::vector<TSynFoldRecord> folds = tree_.FoldsWithKeywordIn(index + 1, index + 1);
+    std::vector<TSynFoldRecord> folds = tree_.FoldsWithKeywordIn(ToLineNo(index), ToLineNo(index));
     if (folds.empty()) return;
     if (columnCount == 0) {
         for (const TSynFoldRecord& r : folds)
@@ -575,7 +576,7 @@ void TSynEditFoldedView::UnFoldAtTextIndex(int index, int columnIndex, int colum
     UpdateHighlighter();
     int firstRemoved = INT_MAX;
     RemoveFoldsOfLine(index, columnIndex, columnCount, skipExisting, visibleLines, firstRemoved);
-    if (firstRemoved != INT_MAX) FoldChanged(std::max(0, firstRemoved - 2));
+    if (firstRemoved != INT_MAX) FoldChanged(std::max(0, KeywordIndexAbove(firstRemoved)));
 }
 
 TPoint TSynEditFoldedView::WordPointOnShownLine(TPoint bytePoint, bool backwards) const {
@@ -585,12 +586,12 @@ TPoint TSynEditFoldedView::WordPointOnShownLine(TPoint bytePoint, bool backwards
     if (pos < 1 || pos > Count()) return bytePoint;
     const int lineNo = tree_.LineOfViewPos(pos);
     if (backwards ? lineNo >= bytePoint.y : lineNo <= bytePoint.y) return bytePoint;
-    return {backwards ? int(lines_.LineBytes(lineNo - 1).size()) + 1 : 1, lineNo};
+    return {backwards ? int(lines_.LineBytes(ToIndex(lineNo)).size()) + 1 : 1, lineNo};
 }
 
 void TSynEditFoldedView::UnFoldHidingLine(int index) {
-    const int first = tree_.RemoveFoldsHiding(index + 1);
-    if (first > 0) FoldChanged(std::max(0, first - 2));
+    const int first = tree_.RemoveFoldsHiding(ToLineNo(index));
+    if (first > 0) FoldChanged(std::max(0, KeywordIndexAbove(first)));
 }
 
 void TSynEditFoldedView::UnfoldAll() {
@@ -615,7 +616,7 @@ void TSynEditFoldedView::FoldAll(int level, bool ignoreNested) {
             const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(i, opened - 1);
             if (desc.lineCount < 1 || !desc.canFold) continue;
             TSynFoldRecord rec;
-            rec.firstHidden = i + 2;
+            rec.firstHidden = HiddenStartBelow(i);
             rec.lineCount = desc.lineCount;
             rec.foldIndex = opened - 1;
             rec.foldColumn = desc.column;
@@ -683,7 +684,7 @@ TSynFoldOpenInfo TSynEditFoldedView::OpenFoldInfo(int index, int k) {
 // ---- edits
 
 void TSynEditFoldedView::TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks) {
-    const int index = lineNo - 1;
+    const int index = ToIndex(lineNo);
     if (lineBreaks > 0) {
         // Breaks at byteX of lineNo: the new lines follow it.
         LinesInsertedAtTextIndex(lineNo, lineBreaks, byteX, false);
@@ -699,7 +700,7 @@ void TSynEditFoldedView::TextEdited(int lineNo, int byteX, int byteLen, int line
 
 void TSynEditFoldedView::LinesInsertedAtTextIndex(int index, int count, int bytePos, bool skipFix) {
     if (count <= 0) return;
-    if (!tree_.IsEmpty()) tree_.LinesInserted(index + 1, count, bytePos);
+    if (!tree_.IsEmpty()) tree_.LinesInserted(ToLineNo(index), count, bytePos);
     ShiftCachedRows(index, count);
     MarkLinesDirty(index - 1, index + count);
     rowsValid_ = false;
@@ -710,9 +711,9 @@ void TSynEditFoldedView::LinesDeletedAtTextIndex(int index, int count, int byteP
     if (count <= 0) return;
     const bool had = !tree_.IsEmpty();
     if (had) {
-        tree_.LinesDeleted(index + 1, count);
+        tree_.LinesDeleted(ToLineNo(index), count);
         // The joined line's rest now follows the line above it.
-        if (bytePos > 1) tree_.ColumnsChanged(index, 1, bytePos - 1);
+        if (bytePos > 1) tree_.ColumnsChanged(ToLineNo(index - 1), 1, bytePos - 1);
     }
     ShiftCachedRows(index, -count);
     MarkLinesDirty(index - 1, index);
@@ -722,7 +723,7 @@ void TSynEditFoldedView::LinesDeletedAtTextIndex(int index, int count, int byteP
 }
 
 void TSynEditFoldedView::AdjustColumns(int index, int bytePos, int count) {
-    if (!tree_.IsEmpty()) tree_.ColumnsChanged(index + 1, bytePos, count);
+    if (!tree_.IsEmpty()) tree_.ColumnsChanged(ToLineNo(index), bytePos, count);
     MarkLinesDirty(index, index + 1);
     FixFoldingAtTextIndex(index, index);
 }
@@ -763,11 +764,11 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
     for (int pass = 0; pass < 4; ++pass) {
         // The folds starting in the range, and those holding its first line: an edit inside a
         // block may move the block's end.
-        std::vector<TSynFoldRecord> folds = tree_.FoldsHolding(firstIndex + 1);
-        std::erase_if(folds, [&](const TSynFoldRecord& r) { return r.KeywordLine() >= firstIndex + 1; });
-        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(firstIndex + 1, lastIndex + 1)) folds.push_back(r);
+        std::vector<TSynFoldRecord> folds = tree_.FoldsHolding(ToLineNo(firstIndex));
+        std::erase_if(folds, [&](const TSynFoldRecord& r) { return r.KeywordLine() >= ToLineNo(firstIndex); });
+        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex))) folds.push_back(r);
         for (const TSynFoldRecord& r : folds) {
-            const int index = r.KeywordLine() - 1;
+            const int index = ToIndex(r.KeywordLine());
             if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
             bool matched = false;
             if (provider_.Highlighter() && index >= 0 && index < lines_.Count()) {
@@ -856,8 +857,8 @@ std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColu
     if (lastColumn < 0) lastColumn = INT_MAX;
     std::vector<TSynFoldDescRecord> records;
     bool adjust = true;
-    for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(firstIndex + 1, lastIndex + 1)) {
-        const int index = r.KeywordLine() - 1;
+    for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex))) {
+        const int index = ToIndex(r.KeywordLine());
         if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
         const TSynFoldNodeInfo open = hl->FoldNodeAt(index, r.foldIndex, kOpenFold);
         if (open.Actions.Contains(sfaInvalid)) continue;
@@ -907,40 +908,6 @@ void TSynEditFoldedView::ApplyFoldDescription(int firstIndex, int firstColumn, s
             continue;
         FoldAtTextIndex(index, node->Index, 1, false, asHide && !asFold ? 0 : 1);
     }
-}
-
-} // namespace quillet
-
-// ---- the control's fold commands
-
-namespace quillet {
-
-void TCustomSynEdit::FoldCommand(TSynEditorCommand command) {
-    TSynEditFoldedView& view = *foldedView_;
-    if (command >= EcFoldLevel1 && command <= EcFoldLevel9) {
-        view.FoldAll(command - EcFoldLevel1, false);
-    } else if (command == EcFoldLevel0) {
-        view.UnfoldAll();
-    } else if (command == EcFoldCurrent) {
-        const std::vector<TSynFoldOpenInfo> open = view.OpenFolds(CaretY() - 1);
-        for (auto it = open.rbegin(); it != open.rend(); ++it) {
-            if (!it->canFold) continue;
-            view.FoldAtTextIndex(it->startIndex, it->foldIndex, 1, false, 1);
-            SetLogicalCaretXY({1, it->startIndex + 1});
-            break;
-        }
-    } else if (command == EcUnFoldCurrent) {
-        view.UnFoldAtTextIndex(CaretY() - 1);
-    }
-    host_.Invalidate();
-}
-
-std::string TCustomSynEdit::FoldDescription(TPoint firstByte, TPoint lastByte) {
-    return foldedView_->GetFoldDescription(firstByte.y - 1, firstByte.x, lastByte.y - 1, lastByte.x);
-}
-
-void TCustomSynEdit::ApplyFoldDescription(TPoint atByte, std::string_view description) {
-    foldedView_->ApplyFoldDescription(atByte.y - 1, atByte.x, description);
 }
 
 } // namespace quillet

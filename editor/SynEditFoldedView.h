@@ -20,6 +20,18 @@ namespace quillet {
 class TSynEditCaret;
 class TSynEditSelection;
 
+// The one crossing between the two ways folding counts lines: the folding API and the text count
+// 0-based indexes; the fold tree, the row map, the caret and the callbacks 1-based line numbers.
+// Every conversion goes through these.
+namespace foldlines {
+[[nodiscard]] constexpr int ToLineNo(int index) { return index + 1; }
+[[nodiscard]] constexpr int ToIndex(int lineNo) { return lineNo - 1; }
+// The tree line where a fold whose keyword is on line `index` starts hiding (the line below),
+// and the keyword line of a fold that starts hiding at tree line `firstHidden`.
+[[nodiscard]] constexpr int HiddenStartBelow(int index) { return ToLineNo(index + 1); }
+[[nodiscard]] constexpr int KeywordIndexAbove(int firstHidden) { return ToIndex(firstHidden) - 1; }
+} // namespace foldlines
+
 enum TSynEditFoldLineCapability {
     cfFoldStart,
     cfHideStart,
@@ -125,13 +137,13 @@ public:
     [[nodiscard]] bool IsLineHidden(int lineNo) const override { return tree_.IsHidden(lineNo); }
     // Visible lines.
     [[nodiscard]] int Count() const { return lines_.Count() - tree_.HiddenLineCount(); }
-    [[nodiscard]] bool IsFoldedAtTextIndex(int index) const { return tree_.IsHidden(index + 1); }
-    [[nodiscard]] int ViewPosOfTextIndex(int index) const { return tree_.ViewPosOfLine(index + 1); }
-    [[nodiscard]] int TextIndexOfViewPos(int viewPos) const { return tree_.LineOfViewPos(viewPos) - 1; }
+    [[nodiscard]] bool IsFoldedAtTextIndex(int index) const { return tree_.IsHidden(foldlines::ToLineNo(index)); }
+    [[nodiscard]] int ViewPosOfTextIndex(int index) const { return tree_.ViewPosOfLine(foldlines::ToLineNo(index)); }
+    [[nodiscard]] int TextIndexOfViewPos(int viewPos) const { return foldlines::ToIndex(tree_.LineOfViewPos(viewPos)); }
 
     // -- rows (-1 .. lines in window + 1 come from the cache)
     // -1 for a row past the end of the text.
-    [[nodiscard]] int TextIndexOfRow(int row) const { return std::max(rows_.LineOfRow(row) - 1, -1); }
+    [[nodiscard]] int TextIndexOfRow(int row) const { return std::max(foldlines::ToIndex(rows_.LineOfRow(row)), -1); }
     // The line number shown in a row, or -1.
     [[nodiscard]] int DisplayNumber(int row) const;
     [[nodiscard]] TSynEditFoldLineCapabilities RowCapabilities(int row);

@@ -17,7 +17,11 @@ namespace {
 struct TCommandName {
     TSynEditorCommand command;
     std::string_view name;
+    // Read-only mode refuses the command.
+    bool changesText = false;
 };
+
+constexpr bool kChangesText = true;
 
 // Row order is part of the contract: lookups return the first matching row.
 constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
@@ -76,23 +80,23 @@ constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
     {ecColSelEditorBottom, "ecColSelEditorBottom"},
     {ecColSelLineTextStart, "ecColSelLineTextStart"},
     {ecSelectAll, "ecSelectAll"},
-    {ecDeleteLastChar, "ecDeleteLastChar"},
-    {ecDeleteChar, "ecDeleteChar"},
-    {ecDeleteWord, "ecDeleteWord"},
-    {ecDeleteLastWord, "ecDeleteLastWord"},
-    {ecDeleteBOL, "ecDeleteBOL"},
-    {ecDeleteEOL, "ecDeleteEOL"},
-    {ecDeleteLine, "ecDeleteLine"},
-    {ecClearAll, "ecClearAll"},
-    {ecLineBreak, "ecLineBreak"},
-    {ecInsertLine, "ecInsertLine"},
-    {ecChar, "ecChar"},
+    {ecDeleteLastChar, "ecDeleteLastChar", kChangesText},
+    {ecDeleteChar, "ecDeleteChar", kChangesText},
+    {ecDeleteWord, "ecDeleteWord", kChangesText},
+    {ecDeleteLastWord, "ecDeleteLastWord", kChangesText},
+    {ecDeleteBOL, "ecDeleteBOL", kChangesText},
+    {ecDeleteEOL, "ecDeleteEOL", kChangesText},
+    {ecDeleteLine, "ecDeleteLine", kChangesText},
+    {ecClearAll, "ecClearAll", kChangesText},
+    {ecLineBreak, "ecLineBreak", kChangesText},
+    {ecInsertLine, "ecInsertLine", kChangesText},
+    {ecChar, "ecChar", kChangesText},
     {ecImeStr, "ecImeStr"},
-    {ecUndo, "ecUndo"},
-    {ecRedo, "ecRedo"},
-    {ecCut, "ecCut"},
+    {ecUndo, "ecUndo", kChangesText},
+    {ecRedo, "ecRedo", kChangesText},
+    {ecCut, "ecCut", kChangesText},
     {ecCopy, "ecCopy"},
-    {ecPaste, "ecPaste"},
+    {ecPaste, "ecPaste", kChangesText},
     {ecScrollUp, "ecScrollUp"},
     {ecScrollDown, "ecScrollDown"},
     {ecScrollLeft, "ecScrollLeft"},
@@ -100,10 +104,10 @@ constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
     {ecInsertMode, "ecInsertMode"},
     {ecOverwriteMode, "ecOverwriteMode"},
     {ecToggleMode, "ecToggleMode"},
-    {ecBlockIndent, "ecBlockIndent"},
-    {ecBlockUnindent, "ecBlockUnindent"},
-    {ecTab, "ecTab"},
-    {ecShiftTab, "ecShiftTab"},
+    {ecBlockIndent, "ecBlockIndent", kChangesText},
+    {ecBlockUnindent, "ecBlockUnindent", kChangesText},
+    {ecTab, "ecTab", kChangesText},
+    {ecShiftTab, "ecShiftTab", kChangesText},
     {ecMatchBracket, "ecMatchBracket"},
     {ecNormalSelect, "ecNormalSelect"},
     {ecColumnSelect, "ecColumnSelect"},
@@ -172,6 +176,23 @@ constexpr bool AllRowsNamed() {
     return true;
 }
 static_assert(AllRowsNamed());
+
+// The flag by command code, so the check on every keystroke is one look-up.
+constexpr std::size_t kFlaggedCodes = ecUserFirst + 1;
+constexpr std::array<bool, kFlaggedCodes> ChangesTextByCode() {
+    std::array<bool, kFlaggedCodes> flags{};
+    for (const TCommandName& row : kCommandNames)
+        if (row.command < kFlaggedCodes && row.changesText) flags[row.command] = true;
+    return flags;
+}
+constexpr std::array<bool, kFlaggedCodes> kChangesTextByCode = ChangesTextByCode();
+// Every flagged row fits the look-up.
+constexpr bool FlaggedRowsFit() {
+    for (const TCommandName& row : kCommandNames)
+        if (row.changesText && row.command >= kFlaggedCodes) return false;
+    return true;
+}
+static_assert(FlaggedRowsFit());
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
@@ -377,6 +398,10 @@ std::optional<std::string> CommandValueToName(TSynEditorCommand command) {
         if (std::optional<std::string> name = valueToName(command)) return name;
     }
     return std::nullopt;
+}
+
+bool CommandChangesText(TSynEditorCommand command) {
+    return command < kFlaggedCodes && kChangesTextByCode[command];
 }
 
 void ListCommandNames(const std::function<void(std::string_view name)>& callback) {
@@ -734,17 +759,12 @@ void TSynEditKeyStrokes::LoadKeysFromStream(std::istream& stream) {
 TSynHookedKeyTranslationList::THandle
 TSynHookedKeyTranslationList::Add(THookedKeyTranslationEvent event) {
     const THandle handle = nextHandle_++;
-    entries_.push_back(std::make_shared<TEntry>(TEntry{handle, std::move(event)}));
+    entries_.Add(handle, std::move(event));
     return handle;
 }
 
 void TSynHookedKeyTranslationList::Remove(THandle handle) {
-    auto found = std::find_if(entries_.begin(), entries_.end(),
-                              [handle](const auto& entry) { return entry->handle == handle; });
-    if (found == entries_.end()) return;
-    // A pass in progress holds its own copy of the list; the flag stops it calling this entry.
-    (*found)->removed = true;
-    entries_.erase(found);
+    entries_.RemoveOldest(handle);
 }
 
 void TSynHookedKeyTranslationList::CallHooks(TSynEdit* sender, TVirtualKey key, TShiftState shift,
@@ -752,13 +772,12 @@ void TSynHookedKeyTranslationList::CallHooks(TSynEdit* sender, TVirtualKey key, 
                                              bool& handled, TSynEditorCommand& command,
                                              bool continuationOnly,
                                              TSynEditKeyStrokes*& pendingKeyStrokes) const {
-    const std::vector<std::shared_ptr<TEntry>> snapshot = entries_;
-    for (const std::shared_ptr<TEntry>& entry : snapshot) {
-        if (entry->removed || !entry->event) continue;
-        entry->event(sender, key, shift, data, startsSequence, handled, command, continuationOnly,
-                     pendingKeyStrokes);
-        if (handled) return;
-    }
+    entries_.OldestFirst([&](const THookedKeyTranslationEvent& event) {
+        if (!event) return false;
+        event(sender, key, shift, data, startsSequence, handled, command, continuationOnly,
+              pendingKeyStrokes);
+        return handled;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/handler_list.h"
 #include "platform/keys.h"
 #include "platform/types.h"
 
@@ -204,6 +205,9 @@ constexpr int kCommandNameCount = 142;
 
 [[nodiscard]] std::optional<TSynEditorCommand> CommandNameToValue(std::string_view name);
 [[nodiscard]] std::optional<std::string> CommandValueToName(TSynEditorCommand command);
+// Whether the command changes the text (the row's flag; false for a command without a row).
+// Read-only mode stops exactly these.
+[[nodiscard]] bool CommandChangesText(TSynEditorCommand command);
 // Calls the callback once per row, in table order.
 void ListCommandNames(const std::function<void(std::string_view name)>& callback);
 
@@ -401,7 +405,7 @@ public:
     THandle Add(THookedKeyTranslationEvent event);
     // Nothing happens for a handle that is not registered.
     void Remove(THandle handle);
-    [[nodiscard]] int Count() const { return int(entries_.size()); }
+    [[nodiscard]] int Count() const { return entries_.Count(); }
 
     // Calls the hooks in registration order and stops at the first that sets handled. A hook
     // removed during the pass is not called; one added during the pass waits for the next.
@@ -411,12 +415,7 @@ public:
                    TSynEditKeyStrokes*& pendingKeyStrokes) const;
 
 private:
-    struct TEntry {
-        THandle handle;
-        THookedKeyTranslationEvent event;
-        bool removed = false;
-    };
-    std::vector<std::shared_ptr<TEntry>> entries_;
+    THandlerList<THookedKeyTranslationEvent, THandle> entries_;
     THandle nextHandle_ = 1;
 };
 

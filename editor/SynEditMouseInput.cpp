@@ -34,8 +34,8 @@ TSynEditMouseInput::TSynEditMouseInput(TCustomSynEdit& edit, TTimer& dragScrollT
 }
 
 void TSynEditMouseInput::RemoveHooks(const void* key) {
-    std::erase_if(searchHooks_, [key](const SearchHookEntry& e) { return e.key == key; });
-    std::erase_if(execHooks_, [key](const ExecHookEntry& e) { return e.key == key; });
+    searchHooks_.Remove(key);
+    execHooks_.Remove(key);
 }
 
 int TSynEditMouseInput::SelectThresholdX() const { return std::max(2, std::min(4, edit_.CharWidth() / 2)); }
@@ -78,11 +78,7 @@ bool TSynEditMouseInput::SearchActions(TSynEditMouseActionInfo& info, bool inGut
     const TSynMouseActionRunner run = [this](const TSynEditMouseActions& list, TSynEditMouseActionInfo& i) {
         return RunMouseActions(list, i);
     };
-    for (int k = int(searchHooks_.size()) - 1; k >= 0; --k) {
-        const TSynMouseSearchHook hook = searchHooks_[std::size_t(k)].hook; // may remove itself
-        if (hook(info, run)) return true;
-        k = std::min(k, int(searchHooks_.size()));
-    }
+    if (searchHooks_.CallUntilHandled(info, run)) return true;
     if (inGutter) return edit_.GutterMouseAction(info);
     if (InSelection(info) && RunMouseActions(selActions_, info)) return true;
     return RunMouseActions(textActions_, info);
@@ -101,12 +97,7 @@ bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list, TSynE
             default: break;
             }
         }
-        bool handled = false;
-        for (int k = int(execHooks_.size()) - 1; k >= 0 && !handled; --k) {
-            const TSynMouseExecHook hook = execHooks_[std::size_t(k)].hook; // may remove itself
-            handled = hook(chosen, info);
-            k = std::min(k, int(execHooks_.size()));
-        }
+        bool handled = execHooks_.CallUntilHandled(chosen, info);
         if (!handled) handled = edit_.GutterHandleAction(chosen, info);
         if (!handled) handled = RunCommand(chosen, info, caretKept);
         if (handled) {

@@ -4,6 +4,7 @@
 
 #include "editor/SynEditMouseCmds.h"
 #include "editor/SynEditTypes.h"
+#include "platform/handler_list.h"
 #include "platform/host.h"
 
 #include <functional>
@@ -49,8 +50,8 @@ public:
     void OptionsChanged(TSynEditorOptions changed, TSynEditorOptions now);
 
     // Hooks are asked newest first; `key` identifies one for removal.
-    void AddSearchHook(const void* key, TSynMouseSearchHook hook) { searchHooks_.push_back({key, std::move(hook)}); }
-    void AddExecHook(const void* key, TSynMouseExecHook hook) { execHooks_.push_back({key, std::move(hook)}); }
+    void AddSearchHook(const void* key, TSynMouseSearchHook hook) { searchHooks_.Add(key, std::move(hook)); }
+    void AddExecHook(const void* key, TSynMouseExecHook hook) { execHooks_.Add(key, std::move(hook)); }
     void RemoveHooks(const void* key);
 
     // sfHideCursor, sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting
@@ -88,16 +89,8 @@ private:
     TTimer& dragScrollTimer_;
     TSynEditMouseTextActions textActions_;
     TSynEditMouseSelActions selActions_;
-    struct SearchHookEntry {
-        const void* key;
-        TSynMouseSearchHook hook;
-    };
-    struct ExecHookEntry {
-        const void* key;
-        TSynMouseExecHook hook;
-    };
-    std::vector<SearchHookEntry> searchHooks_;
-    std::vector<ExecHookEntry> execHooks_;
+    THandlerList<TSynMouseSearchHook> searchHooks_;
+    THandlerList<TSynMouseExecHook> execHooks_;
 
     TSynStateFlags flags_;
     TPoint pressPoint_;

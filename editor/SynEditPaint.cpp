@@ -4,6 +4,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,9 +34,7 @@ TColor FaintColor(TColor text, TColor background) {
 
 // Byte length of the code point starting at index of an already expanded (valid) text.
 std::size_t CodePointLength(std::string_view text, std::size_t index) {
-    const auto lead = static_cast<unsigned char>(text[index]);
-    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return std::min(length, text.size() - index);
+    return std::size_t(Utf8TrustedCharLength(text, index));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "editor/SynEditPointClasses.h"
 
 #include "platform/log.h"
+#include "platform/scope_guard.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -12,14 +13,6 @@
 namespace quillet {
 
 namespace {
-
-template <typename F>
-struct ScopeExit {
-    F f;
-    ~ScopeExit() { f(); }
-};
-template <typename F>
-ScopeExit(F) -> ScopeExit<F>;
 
 [[nodiscard]] bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
 
@@ -708,7 +701,7 @@ void TSynEditSelection::ReplaceSelection(TSynSelectionMode pasteMode, std::strin
     std::optional<TSynPointLock> caretLock;
     if (caret_) caretLock.emplace(*caret_);
     settingText_ = true;
-    ScopeExit reset{[this] { settingText_ = false; }};
+    TScopeGuard reset{[this] { settingText_ = false; }};
 
     TPoint at;
     if (HasSelection()) {

@@ -3,6 +3,7 @@
 
 #include "platform/errors.h"
 #include "platform/log.h"
+#include "platform/scope_guard.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -173,18 +174,6 @@ int CompareKeys(std::string_view a, std::string_view b) {
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
-
-// Raises ScanningRanges for the duration of a scan, also when the scan throws.
-class TScanningGuard {
-public:
-    explicit TScanningGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TScanningGuard() { flag_ = false; }
-    TScanningGuard(const TScanningGuard&) = delete;
-    TScanningGuard& operator=(const TScanningGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 constexpr int kScanStepLines = 2500;
 
@@ -418,7 +407,9 @@ void TSynCustomHighlighter::ScanPendingLines() {
     const int last = store.RescanLast() + 1;
     int reached;
     {
-        TScanningGuard scanning(scanningRanges_);
+        // ScanningRanges is raised for the scan, also when the scan throws.
+        scanningRanges_ = true;
+        TScopeGuard scanning{[this] { scanningRanges_ = false; }};
         reached = ScanLines(first, last, false);
     }
     FinishScan(store.RescanOrigin() >= 0 ? store.RescanOrigin() : store.RescanFirst(), reached);
@@ -443,7 +434,9 @@ bool TSynCustomHighlighter::ScanPendingStep() {
     const int last = std::min(pendingEnd, first + kScanStepLines);
     int reached;
     {
-        TScanningGuard scanning(scanningRanges_);
+        // ScanningRanges is raised for the scan, also when the scan throws.
+        scanningRanges_ = true;
+        TScopeGuard scanning{[this] { scanningRanges_ = false; }};
         reached = ScanLines(first, last, true);
     }
     // Reaching the end of the text finishes the scan even when the interval ran past it. A step

@@ -2,6 +2,8 @@
 // documentation comments that run on from the previous line.
 #include "highlight/SynHighlighterJava.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <span>
 #include <vector>
@@ -478,7 +480,7 @@ void TSynJavaSyn::UnknownProc() {
     do
         ++run_;
     while (run_ < lineLength_ &&
-           (line_[run_] == '\x7f' || (static_cast<unsigned char>(line_[run_]) & 0xC0) == 0x80));
+           (line_[run_] == '\x7f' || IsUtf8Continuation(static_cast<unsigned char>(line_[run_]))));
 }
 
 void TSynJavaSyn::SymbolProc() {

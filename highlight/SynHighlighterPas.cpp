@@ -2,6 +2,7 @@
 // comments, directives and literals.
 #include "highlight/SynHighlighterPas.h"
 
+#include "platform/utf8.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -713,9 +714,7 @@ void TSynPasSyn::UnknownProc() {
     tokenId_ = tkUnknown;
     // A multi-byte character stays one token.
     if (static_cast<unsigned char>(line_[run_]) >= 0xC0) {
-        ++run_;
-        while (run_ < lineLength_ && (static_cast<unsigned char>(line_[run_]) & 0xC0) == 0x80)
-            ++run_;
+        run_ += Utf8RunLength(std::string_view(line_, std::size_t(lineLength_)), std::size_t(run_));
         return;
     }
     ++run_;

@@ -2,6 +2,7 @@
 // blocks while scanning, the fold nodes of a line, the per-group levels, and the dividers.
 #include "highlight/SynHighlighterPas.h"
 
+#include "platform/scope_guard.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -37,18 +38,6 @@ TPascalCodeFoldBlockType BlockTypeAt(const TSynCustomHighlighterRange& range, in
     if (!node || !node->Parent()) return cfbtNone;
     return TPascalCodeFoldBlockType(node->BlockType() % kPasNotFoldableOffset);
 }
-
-// Keeps node collection switched on for one scan.
-class TCollectingGuard {
-public:
-    explicit TCollectingGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TCollectingGuard() { flag_ = false; }
-    TCollectingGuard(const TCollectingGuard&) = delete;
-    TCollectingGuard& operator=(const TCollectingGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -272,7 +261,9 @@ void TSynPasSyn::CollectNodes(int line) {
     nodes_.clear();
     nodesLine_ = -1;
     {
-        TCollectingGuard collecting(collecting_);
+        // Node collection is switched on for this one scan.
+        collecting_ = true;
+        TScopeGuard collecting{[this] { collecting_ = false; }};
         StartAtLine(line);
         SkipToLineEnd();
         if (lastLine) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "highlight/SynEditHighlighter.h"
+#include "platform/utf8.h"
 
 #include <array>
 #include <optional>
@@ -178,21 +179,7 @@ protected:
     // One character: a UTF-8 lead byte with all its continuation bytes makes one character of
     // 2, 3 or 4 bytes; any other byte, or a sequence cut short, is a character alone.
     void SkipUtf8Char() {
-        const unsigned char lead = At(run_);
-        const int length = lead >= 0xC0 && lead <= 0xDF   ? 2
-                           : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF7 ? 4
-                                                          : 1;
-        if (run_ + length > lineLength_) {
-            ++run_;
-            return;
-        }
-        for (int i = 1; i < length; ++i)
-            if (At(run_ + i) < 0x80 || At(run_ + i) > 0xBF) {
-                ++run_;
-                return;
-            }
-        run_ += length;
+        run_ += AtEnd() ? 1 : Utf8CharLength(std::string_view(line_, std::size_t(lineLength_)), std::size_t(run_));
     }
 
     const char* line_ = nullptr;

@@ -2,6 +2,8 @@
 // detector's proposal.
 #include "text/SynEditEncoding.h"
 
+#include "platform/utf8.h"
+
 #include <uchardet.h>
 
 #include <algorithm>
@@ -25,34 +27,6 @@ constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
 constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
 constexpr std::string_view kBomUtf32Le{"\xFF\xFE\0\0", 4};
 constexpr std::string_view kBomUtf32Be{"\0\0\xFE\xFF", 4};
-
-// Length of the valid UTF-8 character at p (with `left` bytes available): 1..4; 0 when it is
-// invalid; -1 when it is cut by the end.
-int CharLength(const unsigned char* p, std::size_t left) {
-    const unsigned char b = p[0];
-    if (b < 0x80) return 1;
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (int k = 1; k < length; ++k) {
-        if (std::size_t(k) >= left) return -1;
-        const unsigned char c = p[k];
-        if (k == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
 
 enum class TWide { None, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
@@ -169,7 +143,7 @@ TSynEncoded EncodeWide(TWide kind, std::string_view text) {
         }
     };
     for (std::size_t i = 0; i < n;) {
-        const int length = CharLength(p + i, n - i);
+        const int length = Utf8ValidCharLength(p + i, n - i);
         if (length <= 0) {
             result.failedAt = i;
             result.bytes.clear();
@@ -286,7 +260,7 @@ void TSynUtf8Check::Continue(const char* data, std::size_t size) {
                 ++i;
                 continue;
             }
-            const int length = CharLength(p + i, size - i);
+            const int length = Utf8ValidCharLength(p + i, size - i);
             if (length == 0) {
                 valid_ = false;
                 checked_ = i;

@@ -1,6 +1,8 @@
 // Measuring one line a stretch at a time, with checkpoints for seeking.
 #include "text/SynEditLineStretch.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 
 namespace quillet {
@@ -22,12 +24,7 @@ void TSynLineStretchWidths::Load(std::size_t start, std::int64_t cellsBefore) {
     if (end < bytes_.size()) {
         // A stretch ends where a character begins, so that each is measured whole; past three
         // continuation bytes no character can still be open.
-        std::size_t cut = end;
-        for (int back = 0; back < 3 && cut > start + 1 &&
-                           (static_cast<unsigned char>(bytes_[cut]) & 0xC0) == 0x80;
-             ++back)
-            --cut;
-        if ((static_cast<unsigned char>(bytes_[cut]) & 0xC0) != 0x80) end = cut;
+        end = Utf8StretchEnd(bytes_, start, end);
     }
     start_ = start;
     end_ = end;

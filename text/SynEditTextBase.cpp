@@ -1,28 +1,12 @@
 // Shared behaviour of every line list: update brackets, whole-text access, undo and redo of a group.
 #include "text/SynEditTextBase.h"
 
+#include "platform/scope_guard.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
 
 namespace quillet {
-
-namespace {
-
-// Runs a cleanup on scope exit, also when an exception passes.
-template <typename F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : f_(std::move(f)) {}
-    ~ScopeExit() { f_(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F f_;
-};
-
-} // namespace
 
 int TSynEditStringsBase::LineBytesRun(int index, std::span<std::string_view> out) const {
     const int filled = std::clamp(Count() - index, 0, int(out.size()));
@@ -109,7 +93,7 @@ void TSynEditStrings::SetText(std::string_view text) {
 }
 
 void TSynEditStrings::SendHighlightChanged(int index, int count) {
-    Notify(TSynNotifyKind::HighlightChanged, this, index, count);
+    NotifyLines(TSynNotifyKind::HighlightChanged, {.sender = this, .index = index, .count = count});
 }
 
 namespace {
@@ -131,7 +115,7 @@ bool ReplayGroup(TSynEditStrings& lines, TSynEditUndoList& from, TSynEditUndoLis
             from.Lock();
         else
             to.SetReplayingRedo(true);
-        ScopeExit close([&] {
+        TScopeGuard close([&] {
             if (undoing) from.Unlock();
             to.CloseBlock();
             to.SetReplayingRedo(false); // also when the block kept no group

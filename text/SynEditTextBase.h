@@ -45,6 +45,26 @@ using TLineEditHandler = std::function<void(TSynEditStrings* sender, int lineNo,
                                             int byteLen, int lineBreaks, const std::string& text)>;
 using TSimpleHandler = std::function<void(void* sender)>;
 
+// What a line-range notification (LineCountChanged, LineTextChanged, HighlightChanged) carries:
+// 0-based lines.
+struct TSynLinesChange {
+    TSynEditStrings* sender = nullptr;
+    int index = 0; // the first line, 0-based
+    int count = 0; // lines; for LineCountChanged positive inserted, negative deleted
+};
+
+inline const std::string kNoEditText;
+
+// What a text-edit notification (TextEdited) carries: 1-based line and byte column.
+struct TSynTextEdit {
+    TSynEditStrings* sender = nullptr;
+    int lineNo = 0;     // 1-based
+    int byteX = 0;      // 1-based
+    int byteLen = 0;    // bytes inserted (positive) or deleted (negative)
+    int lineBreaks = 0; // line breaks inserted (positive) or deleted (negative)
+    const std::string& text = kNoEditText; // the inserted text, when there is one
+};
+
 // Handlers are identified by an owner key for removal; an owner may subscribe once per kind.
 using THandlerOwner = const void*;
 
@@ -161,10 +181,10 @@ public:
     virtual void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) = 0;
     virtual void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) = 0;
     virtual void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) = 0;
-    // Kinds 0-3. For TextEdited: index = line, count = line-break count, then byte position,
-    // byte length and text.
-    virtual void Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
-                        int bytePos = 0, int length = 0, const std::string& text = {}) = 0;
+    // Kinds 0-2.
+    virtual void NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) = 0;
+    // Kind 3.
+    virtual void NotifyTextEdited(const TSynTextEdit& edit) = 0;
     // Kinds 4-14.
     virtual void NotifySimple(TSynNotifyKind kind, void* sender) = 0;
     virtual void FlushPendingNotify() = 0;
@@ -178,11 +198,6 @@ public:
     virtual void DeleteLineRun(int lineNo, int count) = 0;
     virtual void ApplyUndo(TSynEditUndoItem& item) = 0;
     virtual void ApplyRedo(TSynEditUndoItem& item) = 0;
-
-    void SendTextEdited(TSynEditStrings* sender, int lineNo, int byteX, int byteLen, int lineBreaks,
-                        const std::string& text) {
-        Notify(TSynNotifyKind::TextEdited, sender, lineNo, lineBreaks, byteX, byteLen, text);
-    }
 
     // Undoes the newest group of the undo list, recording its reverse into the redo list;
     // false when there was nothing to undo. Items are offered to `replayer` first.
@@ -275,10 +290,8 @@ public:
         next_->Subscribe(kind, owner, std::move(handler));
     }
     void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) override { next_->Unsubscribe(kind, owner); }
-    void Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos = 0,
-                int length = 0, const std::string& text = {}) override {
-        next_->Notify(kind, sender, index, count, bytePos, length, text);
-    }
+    void NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) override { next_->NotifyLines(kind, change); }
+    void NotifyTextEdited(const TSynTextEdit& edit) override { next_->NotifyTextEdited(edit); }
     void NotifySimple(TSynNotifyKind kind, void* sender) override { next_->NotifySimple(kind, sender); }
     void FlushPendingNotify() override { next_->FlushPendingNotify(); }
     void InsertText(int byteX, int lineNo, std::string_view text) override { next_->InsertText(byteX, lineNo, text); }

@@ -2,6 +2,8 @@
 #include "text/SynEditTextBuffer.h"
 
 #include "platform/memory.h"
+#include "platform/scope_guard.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -291,7 +293,7 @@ void TSynEditStringList::Put(int index, std::string_view text) {
         memory_.SetText(index, text);
     }
     IncreaseTextStamp();
-    Notify(TSynNotifyKind::LineTextChanged, this, index, 1);
+    NotifyLines(TSynNotifyKind::LineTextChanged, {.sender = this, .index = index, .count = 1});
 }
 
 void TSynEditStringList::InsertRowsGrowing(int index, int count) {
@@ -313,7 +315,7 @@ void TSynEditStringList::Insert(int index, std::string_view text) {
     memory_.SetText(index, text);
     if (recorder_) [[unlikely]]
         recorder_->LinesInserted(index, std::span<const std::string_view>(&text, 1));
-    Notify(TSynNotifyKind::LineCountChanged, this, index, 1);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = 1});
 }
 
 void TSynEditStringList::AddStrings(const std::vector<std::string>& lines) {
@@ -335,7 +337,7 @@ void TSynEditStringList::AddLinesAt(int index, std::span<const std::string_view>
         recorder_->LinesInserted(index, lines);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    Notify(TSynNotifyKind::LineCountChanged, this, index, added);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = added});
 }
 
 void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::size_t size,
@@ -354,7 +356,7 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
         if (recorder_) [[unlikely]]
             recorder_->Cleared();
         IncreaseTextStamp();
-        Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
+        NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = -old});
         NotifySimple(TSynNotifyKind::Cleared, this);
     }
     memory_.AdoptRows(lines, std::move(bytes), size);
@@ -365,7 +367,7 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
     }
     if (added > 0) {
         IncreaseTextStamp();
-        Notify(TSynNotifyKind::LineCountChanged, this, 0, added);
+        NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = added});
     }
     // The old rows may have needed more room than the new ones.
     {
@@ -387,7 +389,7 @@ void TSynEditStringList::RemoveLines(int index, int count) {
         recorder_->LinesRemoved(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    Notify(TSynNotifyKind::LineCountChanged, this, index, -count);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = -count});
 }
 
 void TSynEditStringList::AddBlankLines(int index, int count) {
@@ -401,7 +403,7 @@ void TSynEditStringList::AddBlankLines(int index, int count) {
         recorder_->BlankLinesInserted(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    Notify(TSynNotifyKind::LineCountChanged, this, index, count);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = count});
 }
 
 void TSynEditStringList::Clear() {
@@ -419,7 +421,7 @@ void TSynEditStringList::Clear() {
     if (recorder_) [[unlikely]]
         recorder_->Cleared();
     IncreaseTextStamp();
-    Notify(TSynNotifyKind::LineCountChanged, this, 0, -old);
+    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = -old});
     NotifySimple(TSynNotifyKind::Cleared, this);
 }
 
@@ -486,10 +488,7 @@ void TSynEditStringList::ChangeUpdateState(bool updating, void* sender) {
         return;
     }
     inUpdateEnd_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inUpdateEnd_};
+    TScopeGuard reset{[this] { inUpdateEnd_ = false; }};
     NotifySimple(TSynNotifyKind::UpdateEndingEarly, sender);
     NotifySimple(TSynNotifyKind::UpdateEnded, sender);
 }
@@ -500,18 +499,9 @@ void TSynEditStringList::ComputeCharWidths(std::string_view text, int /*index*/,
         std::fill(widths, widths + n, TPhysicalCharWidth(1));
         return;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    auto continuation = [&](std::size_t at) { return at < n && (bytes[at] & 0xC0) == 0x80; };
     std::size_t i = 0;
     while (i < n) {
-        const unsigned char b = bytes[i];
-        std::size_t len = 1;
-        if ((b & 0xE0) == 0xC0 && continuation(i + 1))
-            len = 2;
-        else if ((b & 0xF0) == 0xE0 && continuation(i + 1) && continuation(i + 2))
-            len = 3;
-        else if ((b & 0xF8) == 0xF0 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3))
-            len = 4;
+        const std::size_t len = std::size_t(Utf8CharLength(text, i));
         widths[i] = 1;
         for (std::size_t k = 1; k < len; ++k) widths[i + k] = 0;
         i += len;
@@ -524,109 +514,70 @@ void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLi
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k > 2) throw ESynError("Invalid");
-    rangeHandlers_[std::size_t(k)].entries.push_back({owner, std::make_shared<TLineRangeHandler>(std::move(handler))});
+    rangeHandlers_[std::size_t(k)].Add(owner, std::move(handler));
 }
 
 void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (kind != TSynNotifyKind::TextEdited) throw ESynError("Invalid");
-    editHandlers_.entries.push_back({owner, std::make_shared<TLineEditHandler>(std::move(handler))});
+    editHandlers_.Add(owner, std::move(handler));
 }
 
 void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k < 4) throw ESynError("Invalid");
-    simpleHandlers_[std::size_t(k)].entries.push_back({owner, std::make_shared<TSimpleHandler>(std::move(handler))});
+    simpleHandlers_[std::size_t(k)].Add(owner, std::move(handler));
 }
-
-namespace {
-
-template <typename List>
-void RemoveOwner(List& list, THandlerOwner owner) {
-    std::erase_if(list.entries, [owner](const auto& e) { return e.owner == owner; });
-}
-
-// Newest first; a handler may unsubscribe itself or others while running.
-template <typename List, typename... Args>
-void CallNewestFirst(List& list, Args&&... args) {
-    int i = int(list.entries.size());
-    while (true) {
-        --i;
-        i = std::min(i, int(list.entries.size()) - 1);
-        if (i < 0) break;
-        auto fn = list.entries[std::size_t(i)].fn; // keeps the handler alive during the call
-        (*fn)(args...);
-    }
-}
-
-// Newest first, every handler even when one fails: the first failure is raised after the last
-// handler ran, so a lock taken by every listener is released by every listener.
-template <typename List, typename... Args>
-void CallEveryNewestFirst(List& list, Args&&... args) {
-    std::exception_ptr failure;
-    int i = int(list.entries.size());
-    while (true) {
-        --i;
-        i = std::min(i, int(list.entries.size()) - 1);
-        if (i < 0) break;
-        auto fn = list.entries[std::size_t(i)].fn;
-        try {
-            (*fn)(args...);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    }
-    if (failure) std::rethrow_exception(failure);
-}
-
-} // namespace
 
 void TSynEditStringList::Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k <= 2)
-        RemoveOwner(rangeHandlers_[std::size_t(k)], owner);
+        rangeHandlers_[std::size_t(k)].Remove(owner);
     else if (k == 3)
-        RemoveOwner(editHandlers_, owner);
+        editHandlers_.Remove(owner);
     else
-        RemoveOwner(simpleHandlers_[std::size_t(k)], owner);
+        simpleHandlers_[std::size_t(k)].Remove(owner);
 }
 
-void TSynEditStringList::Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
-                                 int bytePos, int length, const std::string& text) {
-    if (kind == TSynNotifyKind::TextEdited)
-        CallNewestFirst(editHandlers_, sender, index, bytePos, length, count, text);
-    else
-        CallNewestFirst(rangeHandlers_[std::size_t(kind)], sender, index, count);
+void TSynEditStringList::Deliver(TSynNotifyKind kind, const TSynLinesChange& change) {
+    rangeHandlers_[std::size_t(kind)].Call(change.sender, change.index, change.count);
 }
 
-void TSynEditStringList::Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count,
-                                int bytePos, int length, const std::string& text) {
+void TSynEditStringList::NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) {
     const int k = int(kind);
-    if (k < 0 || k > 3) throw ESynError("Invalid");
+    if (k < 0 || k > 2) throw ESynError("Invalid");
     if (mute_[std::size_t(k)] > 0) return;
     if (updateDepth_ > 0) {
+        TSynLinesChange& held = held_.change;
+        const auto [sender, index, count] = change;
         if (kind == TSynNotifyKind::LineCountChanged) {
             if (!held_.active) {
-                held_ = {true, sender, index, count};
+                held_ = {true, change};
                 return;
             }
-            const int heldEnd = held_.index + held_.count;
-            if (held_.sender == sender && held_.count > 0 && held_.index <= index && index <= heldEnd &&
+            const int heldEnd = held.index + held.count;
+            if (held.sender == sender && held.count > 0 && held.index <= index && index <= heldEnd &&
                 (count > 0 || index - count <= heldEnd)) {
-                held_.count += count;
-                if (held_.count == 0) held_.active = false;
+                held.count += count;
+                if (held.count == 0) held_.active = false;
                 return;
             }
-        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active && held_.sender == sender &&
-                   held_.count > 0 && held_.index <= index && index + count <= held_.index + held_.count) {
+        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active && held.sender == sender &&
+                   held.count > 0 && held.index <= index && index + count <= held.index + held.count) {
             return; // those lines are news to the listeners anyway
         }
         FlushPendingNotify();
     }
-    Deliver(kind, sender, index, count, bytePos, length, text);
+    Deliver(kind, change);
+}
+
+void TSynEditStringList::NotifyTextEdited(const TSynTextEdit& edit) {
+    if (mute_[std::size_t(TSynNotifyKind::TextEdited)] > 0) return;
+    if (updateDepth_ > 0) FlushPendingNotify();
+    editHandlers_.Call(edit.sender, edit.lineNo, edit.byteX, edit.byteLen, edit.lineBreaks, edit.text);
 }
 
 void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
@@ -634,14 +585,14 @@ void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
     if (k < 4 || k >= kNotifyKindCount) throw ESynError("Invalid");
     FlushPendingNotify();
     if (mute_[std::size_t(k)] > 0) return;
-    CallEveryNewestFirst(simpleHandlers_[std::size_t(k)], sender);
+    simpleHandlers_[std::size_t(k)].CallEvery(sender);
 }
 
 void TSynEditStringList::FlushPendingNotify() {
     if (!held_.active) return;
-    const Held held = held_;
+    const TSynLinesChange held = held_.change;
     held_.active = false;
-    Deliver(TSynNotifyKind::LineCountChanged, held.sender, held.index, held.count, 0, 0, {});
+    Deliver(TSynNotifyKind::LineCountChanged, held);
 }
 
 // ---- editing operations
@@ -665,7 +616,8 @@ void TSynEditStringList::InsertText(int byteX, int lineNo, std::string_view text
     Put(lineNo - 1, newLine);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtInsert>(byteX, lineNo, int(inserted.size())));
     MarkModified(lineNo, lineNo);
-    SendTextEdited(this, lineNo, byteX, int(inserted.size()), 0, inserted);
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
+        .byteLen = int(inserted.size()), .lineBreaks = 0, .text = inserted});
 }
 
 void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
@@ -680,7 +632,8 @@ void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
     Put(lineNo - 1, rest);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtDelete>(byteX, lineNo, deleted));
     MarkModified(lineNo, lineNo);
-    SendTextEdited(this, lineNo, byteX, -int(deleted.size()), 0, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
+        .byteLen = -int(deleted.size()), .lineBreaks = 0});
 }
 
 void TSynEditStringList::BreakLine(int byteX, int lineNo) {
@@ -703,7 +656,7 @@ void TSynEditStringList::BreakLine(int byteX, int lineNo) {
     }
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineBreak>(lineNo));
     MarkModified(lineNo, lineNo + 1);
-    SendTextEdited(this, lineNo, byteX, 0, 1, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
 }
 
 void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
@@ -726,7 +679,7 @@ void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
     RemoveLines(lineNo, 1);
     SetLineEndingCode(lineNo - 1, after);
     MarkModified(lineNo, lineNo);
-    SendTextEdited(this, lineNo, length + 1, 0, -1, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = length + 1, .byteLen = 0, .lineBreaks = -1});
 }
 
 void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view text) {
@@ -734,7 +687,7 @@ void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view t
     TSynEditActionGuard action(*this);
     AddBlankLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesIns>(lineNo, count));
-    SendTextEdited(this, lineNo, 1, 0, count, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = count});
     if (!text.empty()) InsertText(1, lineNo, text);
     MarkModified(lineNo, lineNo + count - 1);
 }
@@ -760,7 +713,7 @@ void TSynEditStringList::DeleteLineRun(int lineNo, int count) {
             std::make_unique<TSynEditUndoLineEndings>(lineNo - 1, std::move(codes), std::uint8_t(0)));
     RemoveLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo, count));
-    SendTextEdited(this, lineNo, 1, 0, -count, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = -count});
 }
 
 // ---- modified flag and line flags

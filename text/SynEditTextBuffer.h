@@ -1,6 +1,7 @@
 // The line store: the one place where text is kept and changed.
 #pragma once
 
+#include "platform/handler_list.h"
 #include "text/SynEditJournal.h"
 #include "text/SynEditTextBase.h"
 
@@ -247,8 +248,8 @@ public:
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) override;
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) override;
     void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) override;
-    void Notify(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos = 0,
-                int length = 0, const std::string& text = {}) override;
+    void NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) override;
+    void NotifyTextEdited(const TSynTextEdit& edit) override;
     void NotifySimple(TSynNotifyKind kind, void* sender) override;
     void FlushPendingNotify() override;
 
@@ -304,29 +305,18 @@ private:
     void IncreaseTextStamp();
     void InsertRowsGrowing(int index, int count);
     void CheckIndex(int index, int limit) const;
-    void Deliver(TSynNotifyKind kind, TSynEditStrings* sender, int index, int count, int bytePos,
-                 int length, const std::string& text);
+    void Deliver(TSynNotifyKind kind, const TSynLinesChange& change);
     void OnGroupAdded(TSynEditUndoList& list);
 
-    template <typename Fn>
-    struct HandlerList {
-        struct Entry {
-            THandlerOwner owner;
-            std::shared_ptr<Fn> fn;
-        };
-        std::vector<Entry> entries;
-    };
-
     TSynEditStringMemory memory_;
-    std::array<HandlerList<TLineRangeHandler>, 3> rangeHandlers_;
-    HandlerList<TLineEditHandler> editHandlers_;
-    std::array<HandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;
+    std::array<THandlerList<TLineRangeHandler>, 3> rangeHandlers_;
+    THandlerList<TLineEditHandler> editHandlers_;
+    std::array<THandlerList<TSimpleHandler>, kNotifyKindCount> simpleHandlers_;
 
+    // A LineCountChanged held back during an update, merged with the ones next to it.
     struct Held {
         bool active = false;
-        TSynEditStrings* sender = nullptr;
-        int index = 0;
-        int count = 0;
+        TSynLinesChange change;
     } held_;
     int editActionCount_ = 0;
     std::array<int, kNotifyKindCount> mute_{};

@@ -1,6 +1,8 @@
 // Tab widths, expanded lines and the per-line length cache that finds the longest line cheaply.
 #include "text/SynEditTextTabExpander.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -217,14 +219,7 @@ int TSynEditStringTabExpander::MeasureLine(int index) const {
         bool hasTab = false;
         for (std::size_t start = 0; start < bytes.size();) {
             std::size_t end = std::min(bytes.size(), start + kStretch);
-            if (end < bytes.size()) {
-                std::size_t cut = end;
-                for (int back = 0; back < 3 && cut > start + 1 &&
-                                   (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80;
-                     ++back)
-                    --cut;
-                if ((static_cast<unsigned char>(bytes[cut]) & 0xC0) != 0x80) end = cut;
-            }
+            if (end < bytes.size()) end = Utf8StretchEnd(bytes, start, end);
             const std::string_view stretch = bytes.substr(start, end - start);
             // ASCII is one cell a byte in every view below, except the tabs, which reach the
             // next tab stop: measured from tab to tab without a width per byte.

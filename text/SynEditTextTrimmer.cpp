@@ -260,7 +260,7 @@ int TSynEditStringTrimmingList::LongestLineLength() const {
 // ---- kept white space primitives
 
 void TSynEditStringTrimmingList::SendLineChanged(int index) {
-    Notify(TSynNotifyKind::LineTextChanged, this, index, 1);
+    NotifyLines(TSynNotifyKind::LineTextChanged, {.sender = this, .index = index, .count = 1});
 }
 
 void TSynEditStringTrimmingList::SetWhiteSpace(int index, std::string whiteSpace) {
@@ -343,7 +343,8 @@ void TSynEditStringTrimmingList::Forget(int index) {
         std::make_unique<TSynEditUndoTrimForget>(index + 1, whiteSpace));
     SetWhiteSpace(index, {});
     SendLineChanged(index);
-    SendTextEdited(this, index + 1, int(Stored(index).size()) + 1, -int(whiteSpace.size()), 0, {});
+    NotifyTextEdited({.sender = this, .lineNo = index + 1, .byteX = int(Stored(index).size()) + 1,
+        .byteLen = -int(whiteSpace.size()), .lineBreaks = 0});
 }
 
 void TSynEditStringTrimmingList::FollowCaret() {
@@ -439,7 +440,8 @@ void TSynEditStringTrimmingList::InsertText(int byteX, int lineNo, std::string_v
             InsertKept(index, 1, std::string_view(inserted).substr(head.size()));
         }
     }
-    SendTextEdited(this, lineNo, byteX, int(inserted.size()), 0, inserted);
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
+        .byteLen = int(inserted.size()), .lineBreaks = 0, .text = inserted});
 }
 
 void TSynEditStringTrimmingList::DeleteText(int byteX, int lineNo, int byteCount) {
@@ -469,7 +471,8 @@ void TSynEditStringTrimmingList::DeleteText(int byteX, int lineNo, int byteCount
         }
         MoveTrailingToKept(index);
     }
-    SendTextEdited(this, lineNo, byteX, -deleted, 0, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
+        .byteLen = -deleted, .lineBreaks = 0});
 }
 
 void TSynEditStringTrimmingList::BreakLine(int byteX, int lineNo) {
@@ -499,7 +502,7 @@ void TSynEditStringTrimmingList::BreakLine(int byteX, int lineNo) {
         MoveTrailingToKept(index);
         MoveTrailingToKept(index + 1);
     }
-    SendTextEdited(this, lineNo, byteX, 0, 1, {});
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
 }
 
 void TSynEditStringTrimmingList::JoinLines(int lineNo, std::string_view filler) {
@@ -576,7 +579,8 @@ void TSynEditStringTrimmingList::UndoInsert(int lineNo, int posX, int len) {
     const int storedLength = int(Stored(lineNo - 1).size());
     const std::string deleted = DeleteKept(lineNo - 1, posX, len);
     if (!deleted.empty())
-        SendTextEdited(this, lineNo, storedLength + posX, -int(deleted.size()), 0, {});
+        NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = storedLength + posX,
+            .byteLen = -int(deleted.size()), .lineBreaks = 0});
 }
 
 void TSynEditStringTrimmingList::UndoDelete(int lineNo, int posX, const std::string& text) {
@@ -584,7 +588,8 @@ void TSynEditStringTrimmingList::UndoDelete(int lineNo, int posX, const std::str
     const int storedLength = int(Stored(lineNo - 1).size());
     posX = std::clamp(posX, 1, int(WhiteSpaceOf(lineNo - 1).size()) + 1);
     InsertKept(lineNo - 1, posX, text);
-    SendTextEdited(this, lineNo, storedLength + posX, int(text.size()), 0, text);
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = storedLength + posX,
+        .byteLen = int(text.size()), .lineBreaks = 0, .text = text});
 }
 
 void TSynEditStringTrimmingList::UndoForget(int lineNo, const std::string& text) {
@@ -595,7 +600,8 @@ void TSynEditStringTrimmingList::UndoForget(int lineNo, const std::string& text)
     // were trimmed before the undo come back after the redo.
     const int storedLength = int(Stored(index).size());
     InsertKept(index, 1, text);
-    SendTextEdited(this, lineNo, storedLength + 1, int(text.size()), 0, text);
+    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = storedLength + 1,
+        .byteLen = int(text.size()), .lineBreaks = 0, .text = text});
 }
 
 } // namespace quillet

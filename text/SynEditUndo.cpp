@@ -87,7 +87,8 @@ bool TSynEditUndoTxtLinesIns::Replay(TSynEditStrings& target) {
     // replayed before this one: removing them needs no per-line text items.
     store->RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo_, count_));
     store->RemoveLines(lineNo_ - 1, count_);
-    store->SendTextEdited(store, lineNo_, 1, 0, -count_, {});
+    store->NotifyTextEdited({.sender = store, .lineNo = lineNo_, .byteX = 1,
+        .byteLen = 0, .lineBreaks = -count_});
     return true;
 }
 

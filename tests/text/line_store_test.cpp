@@ -93,8 +93,10 @@ TEST(LineStore, ErrorsCarryTheirMessagesAndLeaveRowsAlone) {
     EXPECT_EQ(message([&] { lines.AddBlankLines(3, 1); }), "Invalid stringlist index 3");
     EXPECT_EQ(message([&] { (void)lines.LineBytes(-1); }),
               "Bad Index cnt= 2 cap= " + std::to_string(lines.Capacity()) + " idx= -1");
-    EXPECT_EQ(message([&] { lines.Notify(TSynNotifyKind::Cleared, &lines, 0, 0); }), "Invalid");
+    EXPECT_EQ(message([&] { lines.NotifyLines(TSynNotifyKind::Cleared, {&lines, 0, 0}); }), "Invalid");
     EXPECT_EQ(message([&] { lines.NotifySimple(TSynNotifyKind::LineCountChanged, &lines); }), "Invalid");
+    // A text edit's 1-based line cannot pass for a line range.
+    EXPECT_EQ(message([&] { lines.NotifyLines(TSynNotifyKind::TextEdited, {&lines, 1, 0}); }), "Invalid");
     EXPECT_EQ(message([&] { lines.SetCapacity(1); }), "Bad Capacity");
     EXPECT_EQ(AllLines(lines), (Lines{"a", "b"}));
     EXPECT_EQ(lines.UpdateCount(), 0);
@@ -161,8 +163,8 @@ TEST(LineStore, HeldBackLineCountMergeRules) {
         TSynEditStringList lines;
         Recorder rec(lines);
         lines.BeginUpdate();
-        lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 10, 5);
-        lines.Notify(c.kind, &lines, c.index, c.count);
+        lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&lines, 10, 5});
+        lines.NotifyLines(c.kind, {&lines, c.index, c.count});
         lines.EndUpdate();
         Lines got;
         for (const std::string& s : rec.Take())
@@ -174,9 +176,9 @@ TEST(LineStore, HeldBackLineCountMergeRules) {
     TSynEditStringList lines, other;
     Recorder rec(lines);
     lines.BeginUpdate();
-    lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 0, 1);
-    lines.Notify(TSynNotifyKind::LineCountChanged, &other, 0, 1);
-    lines.Notify(TSynNotifyKind::LineCountChanged, &lines, 3, 1);
+    lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&lines, 0, 1});
+    lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&other, 0, 1});
+    lines.NotifyLines(TSynNotifyKind::LineCountChanged, {&lines, 3, 1});
     lines.NotifySimple(TSynNotifyKind::ModifiedChanged, &lines);
     lines.EndUpdate();
     EXPECT_EQ(rec.Take(), (Lines{"9", "11", "0:0,1", "0:0,1", "0:3,1", "6", "12", "10"}));
@@ -225,6 +227,23 @@ TEST(LineStore, AFailingListenerOfALockReleaseLetsTheOthersRunThenRaises) {
         EXPECT_STREQ(e.what(), "second") << "the first failure is the one raised";
     }
     EXPECT_EQ(calls, (std::vector<int>{2, 1, 0}));
+}
+
+TEST(LineStore, AListenerRemovingAnOlderOneIsCalledOnce) {
+    TSynEditStringList lines;
+    std::vector<int> calls;
+    int owners[3];
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[0],
+                    TLineRangeHandler([&](TSynEditStrings*, int, int) { calls.push_back(0); }));
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[1],
+                    TLineRangeHandler([&](TSynEditStrings*, int, int) { calls.push_back(1); }));
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[2], TLineRangeHandler([&](TSynEditStrings*, int, int) {
+                        calls.push_back(2);
+                        lines.Unsubscribe(TSynNotifyKind::LineTextChanged, &owners[0]);
+                    }));
+    lines.Add("x");
+    lines.Put(0, "y");
+    EXPECT_EQ(calls, (std::vector<int>{2, 1}));
 }
 
 TEST(LineStore, MutedKindsAreNotDelivered) {
