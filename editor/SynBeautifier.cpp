@@ -297,13 +297,13 @@ bool TCustomSynEdit::HasBeautifier() const { return true; }
 
 void TCustomSynEdit::BeautifierBeforeCommand(TSynEditorCommand& command, std::string& /*aChar*/) {
     TSynCustomBeautifier& beautifier = Beautifier();
-    beautifier.SetIndentEnabled(options_.Contains(eoAutoIndent));
+    beautifier.SetIndentEnabled(Options().Contains(eoAutoIndent));
     beautifier.CommandStarting(*this, TextView(), Caret(), command, command);
 }
 
 void TCustomSynEdit::BeautifierAfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo) {
     TSynCustomBeautifier& beautifier = Beautifier();
-    beautifier.SetIndentEnabled(options_.Contains(eoAutoIndent));
+    beautifier.SetIndentEnabled(Options().Contains(eoAutoIndent));
     beautifier.CommandFinished(*this, TextView(), Caret(), command, command, firstLineNo, lastLineNo);
 }
 
