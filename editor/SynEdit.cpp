@@ -112,7 +112,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         return bounds;
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
-    commands_ = std::make_unique<TSynEditCommands>(*this);
+    commands_ = std::make_unique<TSynEditCommands>(*model_, static_cast<TSynEditCommandSite&>(*this));
     // Marks, bookmarks and gutters.
     CreateMarksAndGutters();
     // The bracket layer pairs through the commands, so it follows the control's style only now.

@@ -3,6 +3,7 @@
 
 #include "editor/SynBeautifier.h"
 #include "editor/SynEditClipboard.h"
+#include "editor/SynEditCommandSite.h"
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
@@ -76,7 +77,9 @@ class TCustomSynEdit : public TSynEditBase,
                        public TControlEvents,
                        private TSynEditScrollOwner,
                        // -- the model's listener
-                       private TSynEditModelListener {
+                       private TSynEditModelListener,
+                       // -- the command site
+                       private TSynEditCommandSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -427,6 +430,39 @@ private:
     void ModelTabWidthChanged() override { host_.Invalidate(); }
     void ModelOptionsChanged(TSynEditorOptions changed) override;
     void ModelOptions2Changed() override;
+
+    // -- the command site (SynEditControlCommands.cpp)
+    [[nodiscard]] int VisibleRowCount() const override { return VisibleRows(); }
+    [[nodiscard]] int VisibleColumnCount() const override { return VisibleColumns(); }
+    [[nodiscard]] int TopLine() const override { return ViewTopLine(); }
+    [[nodiscard]] int LeftColumn() const override { return ViewLeftColumn(); }
+    void SetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
+    void KeepCaretInView() override { ScrollCaretIntoView(); }
+    void RunScrollCommand(TSynEditorCommand command) override;
+    [[nodiscard]] const TSynEditRowMap& Rows() const override { return *rowMap_; }
+    [[nodiscard]] TPoint ShownWordPoint(TPoint bytePoint, bool backward) override;
+    [[nodiscard]] TSynCustomHighlighter* CommandHighlighter() const override { return highlighter_; }
+    void ScanHighlight() override { ScanPendingHighlight(); }
+    void Cut() override { CutToClipboard(); }
+    void Copy() override { CopyToClipboard(); }
+    void Paste() override { PasteFromClipboard(); }
+    void OfferSelection() override { OfferPrimarySelection(); }
+    void RunBookmarkCommand(TSynEditorCommand command) override { BookmarkCommand(command); }
+    void RunFoldCommand(TSynEditorCommand command) override { FoldCommand(command); }
+    void ToggleWordMarkup() override { ToggleMarkupWord(); }
+    [[nodiscard]] bool BeautifierActive() const override { return HasBeautifier(); }
+    void BeforeCommand(TSynEditorCommand& command, std::string& aChar) override {
+        BeautifierBeforeCommand(command, aChar);
+    }
+    void AfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo) override {
+        BeautifierAfterCommand(command, firstLineNo, lastLineNo);
+    }
+    [[nodiscard]] int IndentColumnOf(int lineNo) override { return BeautifierIndentColumn(lineNo); }
+    void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string& aChar, void* data) override;
+    void CallCommandHook(const THookedCommandHandlerEntry& hook, bool afterProcessing, bool& handled,
+                         TSynEditorCommand& command, std::string& aChar, void* data) override;
+    void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command, const std::string& aChar,
+                         void* data) override;
 
     void OnLinesInserted(int index, int count);
     void OnLinesChanged(int index, int count);

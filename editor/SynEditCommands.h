@@ -16,6 +16,8 @@
 namespace quillet {
 
 class TCustomSynEdit;
+class TSynEditCommandSite;
+class TSynEditModel;
 class TSynEditStrings;
 
 // ---- word breaker
@@ -101,10 +103,10 @@ struct THookedCommandHandlerEntry {
 
 // ---- the command processor
 
-// Runs commands on one control. It reaches the control only through its public interface.
+// Runs commands on one model; what lies beyond the text it asks of its site.
 class TSynEditCommands {
 public:
-    explicit TSynEditCommands(TCustomSynEdit& edit);
+    TSynEditCommands(TSynEditModel& model, TSynEditCommandSite& site);
     ~TSynEditCommands();
     TSynEditCommands(const TSynEditCommands&) = delete;
     TSynEditCommands& operator=(const TSynEditCommands&) = delete;
@@ -175,7 +177,8 @@ private:
     [[nodiscard]] int VisibleLineOffset(int lineNo, int delta) const;
     [[nodiscard]] bool TryBracketAt(int x, int y, bool visibleOnly, TPoint& found);
 
-    TCustomSynEdit& edit_;
+    TSynEditModel& model_;
+    TSynEditCommandSite& site_;
     TSynWordBreaker wordBreaker_;
     std::vector<THookedCommandHandlerEntry> hooks_;
     int changedFirst_ = -1;
