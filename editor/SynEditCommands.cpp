@@ -725,19 +725,24 @@ bool TSynEditCommands::SelectedLineRange(int& firstLineNo, int& lastLineNo) cons
     return firstLineNo <= lastLineNo;
 }
 
-void TSynEditCommands::IndentLines(int firstLineNo, int lastLineNo, int width) {
+namespace {
+
+void IndentLines(TSynEditStrings& text, int firstLineNo, int lastLineNo, int width) {
     const std::string blanks(std::size_t(width), ' ');
     for (int lineNo = firstLineNo; lineNo <= lastLineNo; ++lineNo)
-        Text().InsertText(LeadingBlanks(Text().LineBytes(lineNo - 1)) + 1, lineNo, blanks);
+        text.InsertText(LeadingBlanks(text.LineBytes(lineNo - 1)) + 1, lineNo, blanks);
 }
 
-void TSynEditCommands::RemoveIndent(int firstLineNo, int lastLineNo, int width) {
-    for (int lineNo = firstLineNo; lineNo <= std::min(lastLineNo, Text().Count()); ++lineNo) {
-        const int blanks = LeadingBlanks(Text().LineBytes(lineNo - 1));
+// Removes `width` bytes right in front of each line's first non-blank.
+void RemoveIndent(TSynEditStrings& text, int firstLineNo, int lastLineNo, int width) {
+    for (int lineNo = firstLineNo; lineNo <= std::min(lastLineNo, text.Count()); ++lineNo) {
+        const int blanks = LeadingBlanks(text.LineBytes(lineNo - 1));
         const int n = std::min(width, blanks);
-        if (n > 0) Text().DeleteText(blanks + 1 - n, lineNo, n);
+        if (n > 0) text.DeleteText(blanks + 1 - n, lineNo, n);
     }
 }
+
+} // namespace
 
 void TSynEditCommands::IndentBlock() {
     int firstLineNo = 0, lastLineNo = 0;
@@ -750,7 +755,7 @@ void TSynEditCommands::IndentBlock() {
     {
         TUndoListLock undoLock(model_.TextBuffer().Undos());
         TUndoListLock redoLock(model_.TextBuffer().Redos());
-        IndentLines(firstLineNo, lastLineNo, width);
+        IndentLines(Text(), firstLineNo, lastLineNo, width);
     }
     model_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
     KeepLineStarts(anchor, end);
@@ -816,76 +821,66 @@ std::string_view PieceOf(const std::string& removed, int k) {
     return std::string_view(removed).substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-} // namespace
-
-void TSynEditCommands::UnindentLines(const TSynEditUndoUnIndent& item) {
-    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, Text().Count()); ++lineNo) {
+void UnindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
+    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count()); ++lineNo) {
         const int k = lineNo - item.firstLineNo_;
         const std::string_view piece = PieceOf(item.removed_, k);
         if (piece.empty()) continue;
-        const int blanks = LeadingBlanks(Text().LineBytes(lineNo - 1));
+        const int blanks = LeadingBlanks(text.LineBytes(lineNo - 1));
         const int from = std::max(blanks + 1 - int(piece.size()), 1);
-        Text().DeleteText(from, lineNo, blanks + 1 - from);
+        text.DeleteText(from, lineNo, blanks + 1 - from);
         if (const int fill = item.filled_[std::size_t(k)]; fill > 0)
-            Text().InsertText(from, lineNo, std::string(std::size_t(fill), ' '));
+            text.InsertText(from, lineNo, std::string(std::size_t(fill), ' '));
     }
 }
 
-void TSynEditCommands::ReindentLines(const TSynEditUndoUnIndent& item) {
-    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, Text().Count()); ++lineNo) {
+void ReindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
+    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count()); ++lineNo) {
         const int k = lineNo - item.firstLineNo_;
         const std::string_view piece = PieceOf(item.removed_, k);
         if (piece.empty()) continue;
-        int at = LeadingBlanks(Text().LineBytes(lineNo - 1)) + 1;
+        int at = LeadingBlanks(text.LineBytes(lineNo - 1)) + 1;
         if (const int fill = std::min(item.filled_[std::size_t(k)], at - 1); fill > 0) {
             at -= fill;
-            Text().DeleteText(at, lineNo, fill);
+            text.DeleteText(at, lineNo, fill);
         }
-        Text().InsertText(at, lineNo, piece);
+        text.InsertText(at, lineNo, piece);
     }
 }
+
+} // namespace
 
 // ---- undo and redo
 
+bool TSynEditUndoIndent::Replay(TSynEditModel& model) {
+    TSynEditStringList& store = model.TextBuffer();
+    TSynEditUndoList& recording = store.RecordingList();
+    recording.AddItem(std::make_unique<TSynEditUndoIndent>(*this));
+    TUndoListLock lock(recording);
+    TSynEditStrings& text = model.TextView();
+    if (store.Undoing())
+        RemoveIndent(text, firstLineNo_, lastLineNo_, width_);
+    else
+        IndentLines(text, firstLineNo_, std::min(lastLineNo_, text.Count()), width_);
+    return true;
+}
+
+bool TSynEditUndoUnIndent::Replay(TSynEditModel& model) {
+    TSynEditStringList& store = model.TextBuffer();
+    TSynEditUndoList& recording = store.RecordingList();
+    recording.AddItem(std::make_unique<TSynEditUndoUnIndent>(*this));
+    TUndoListLock lock(recording);
+    if (store.Undoing())
+        ReindentLines(model.TextView(), *this);
+    else
+        UnindentLines(model.TextView(), *this);
+    return true;
+}
+
+// Only the editor's own items replay here; the line store replays its text items itself.
 bool TSynEditCommands::ReplayItem(TSynEditUndoItem& item) {
-    TSynEditStringList& store = model_.TextBuffer();
-    TSynEditSelection& selection = model_.BlockSelection();
-    if (auto* selCaret = dynamic_cast<TSynEditUndoSelCaret*>(&item)) {
-        model_.MoveCaretTo(selCaret->CaretCell());
-        selection.CollapseTo(selCaret->BlockStartByte());
-        selection.SetActiveMode(selCaret->Mode());
-        selection.SetEndPoint(selCaret->BlockEndByte());
-        store.RecordingList().AddItem(std::make_unique<TSynEditUndoSelCaret>(
-            selCaret->CaretCell(), selCaret->BlockStartByte(), selCaret->BlockEndByte(), selCaret->Mode()));
-        return true;
-    }
-    if (auto* caret = dynamic_cast<TSynEditUndoCaret*>(&item)) {
-        model_.MoveCaretTo(caret->CaretCell());
-        store.RecordingList().AddItem(std::make_unique<TSynEditUndoCaret>(caret->CaretCell()));
-        return true;
-    }
-    const bool undoing = store.Undoing();
-    if (auto* indent = dynamic_cast<TSynEditUndoIndent*>(&item)) {
-        TSynEditUndoList& recording = store.RecordingList();
-        recording.AddItem(std::make_unique<TSynEditUndoIndent>(*indent));
-        TUndoListLock lock(recording);
-        if (undoing)
-            RemoveIndent(indent->firstLineNo_, indent->lastLineNo_, indent->width_);
-        else
-            IndentLines(indent->firstLineNo_, std::min(indent->lastLineNo_, Text().Count()), indent->width_);
-        return true;
-    }
-    if (auto* unindent = dynamic_cast<TSynEditUndoUnIndent*>(&item)) {
-        TSynEditUndoList& recording = store.RecordingList();
-        recording.AddItem(std::make_unique<TSynEditUndoUnIndent>(*unindent));
-        TUndoListLock lock(recording);
-        if (undoing)
-            ReindentLines(*unindent);
-        else
-            UnindentLines(*unindent);
-        return true;
-    }
-    return false;
+    auto* own = dynamic_cast<TSynEditModelUndoItem*>(&item);
+    return own && own->Replay(model_);
 }
 
 bool TSynEditCommands::Undo() {

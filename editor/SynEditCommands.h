@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditModel.h"
 #include "editor/SynEditTypes.h"
 #include "platform/types.h"
 #include "text/SynEditUndo.h"
@@ -62,26 +63,28 @@ private:
     TCharSet wordChars_;
 };
 
-// ---- undo items of block indentation; the control's undo replays them
+// ---- undo items of block indentation; the editor's undo replays them against its model
 
-class TSynEditUndoIndent final : public TSynEditUndoItem {
+class TSynEditUndoIndent final : public TSynEditModelUndoItem {
 public:
     TSynEditUndoIndent(int firstLineNo, int lastLineNo, int width)
         : firstLineNo_(firstLineNo), lastLineNo_(lastLineNo), width_(width) {}
     [[nodiscard]] std::string DebugText() const override;
-    bool Replay(TSynEditStrings&) override { return false; }
+    using TSynEditModelUndoItem::Replay;
+    bool Replay(TSynEditModel& model) override;
     int firstLineNo_, lastLineNo_, width_;
 };
 
 // The leading white space removed from each line, joined by LF. Where a tab was cut, blanks
 // stand in for the rest of its width; their count per line is kept so that undo removes them
 // before putting the cut piece back.
-class TSynEditUndoUnIndent final : public TSynEditUndoItem {
+class TSynEditUndoUnIndent final : public TSynEditModelUndoItem {
 public:
     TSynEditUndoUnIndent(int firstLineNo, int lastLineNo, std::string removed, std::vector<int> filled)
         : firstLineNo_(firstLineNo), lastLineNo_(lastLineNo), removed_(std::move(removed)), filled_(std::move(filled)) {}
     [[nodiscard]] std::string DebugText() const override;
-    bool Replay(TSynEditStrings&) override { return false; }
+    using TSynEditModelUndoItem::Replay;
+    bool Replay(TSynEditModel& model) override;
     int firstLineNo_, lastLineNo_;
     std::string removed_;
     std::vector<int> filled_; // per line from the first
@@ -165,11 +168,6 @@ private:
     void DeleteLine();
     void LineBreak(bool moveCaret);
     [[nodiscard]] std::string MakeTabFill(int cellX, int width) const;
-    void IndentLines(int firstLineNo, int lastLineNo, int width);
-    // Removes `width` bytes right in front of each line's first non-blank.
-    void RemoveIndent(int firstLineNo, int lastLineNo, int width);
-    void UnindentLines(const TSynEditUndoUnIndent& item);
-    void ReindentLines(const TSynEditUndoUnIndent& item);
     bool SelectedLineRange(int& firstLineNo, int& lastLineNo) const;
     void KeepLineStarts(TPoint anchor, TPoint end);
     bool ReplayItem(TSynEditUndoItem& item);
