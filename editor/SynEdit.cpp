@@ -363,7 +363,6 @@ void TCustomSynEdit::CaretChanged() {
         InvalidateLines(previous.y, previous.y);
         InvalidateLines(now.y, now.y);
     }
-    model_->TrimmingView().CaretMoved();
     scroll_->ScrollCaretIntoView();
     UpdateScreenCaret();
     RaiseStatusChange(changes);

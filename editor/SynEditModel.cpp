@@ -91,7 +91,11 @@ TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listen
     store.Undos().SetPositionItemSource([this] { return MakePositionItem(); });
     // The options first, so that setting them up reports nothing.
     ApplyOptions();
-    caret_->AddChangeListener(this, [this](TSynEditPointBase&) { listener_.ModelCaretChanged(); });
+    caret_->AddChangeListener(this, [this](TSynEditPointBase&) {
+        // Trailing blanks of the line the caret left go now (or when the lock ends).
+        trimmer_->CaretMoved();
+        listener_.ModelCaretChanged();
+    });
     blockSelection_->AddChangeListener(this, [this](TSynEditPointBase&) { listener_.ModelSelectionChanged(); });
 }
 

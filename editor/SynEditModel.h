@@ -84,6 +84,7 @@ public:
     // The lock is gone: before the selection stops following the caret, and after.
     virtual void ModelLockReleased() {}
     virtual void ModelLockDone() {}
+    // The caret moved (the trimming view already heard of it).
     virtual void ModelCaretChanged() {}
     virtual void ModelSelectionChanged() {}
     // The selection's lines need repainting; first < 0: all of them.
