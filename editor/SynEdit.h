@@ -539,7 +539,7 @@ private:
     TSynEditMarkupCtrlMouseLink* markupCtrlMouse_ = nullptr;
     std::unique_ptr<TSynEditMouseInput> mouseInput_;
 
-    // -- marks and bookmarks (SynEditMarks, SynEditBookmarks)
+    // -- marks and bookmarks (SynEditMarks, SynEditControlBookmarks)
 public:
     [[nodiscard]] TSynEditMarkList& Marks() { return *marks_; }
     [[nodiscard]] TSynBookMarkOpt& BookMarkOptions() { return bookMarkOptions_; }
