@@ -5,6 +5,7 @@
 #include "editor/SynEditClipboard.h"
 #include "editor/SynEditCommandSite.h"
 #include "editor/SynEditCommands.h"
+#include "editor/SynEditFindSession.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarks.h"
@@ -79,7 +80,9 @@ class TCustomSynEdit : public TSynEditBase,
                        // -- the model's listener
                        private TSynEditModelListener,
                        // -- the command site
-                       private TSynEditCommandSite {
+                       private TSynEditCommandSite,
+                       // -- the find site
+                       private TSynEditFindSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -463,6 +466,12 @@ private:
                          TSynEditorCommand& command, std::string& aChar, void* data) override;
     void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command, const std::string& aChar,
                          void* data) override;
+
+    // -- the find site
+    friend class TSynEditFindSession; // builds itself over the control's model and this site
+    void KeepMatchInView() override { ScrollCaretIntoView(); }
+    [[nodiscard]] const std::bitset<256>& FindWordChars() override { return commands_->WordBreaker().WordChars(); }
+    [[nodiscard]] TSynEditMarkupHighlightAll& OtherMatchesMarkup() override { return *markupHighAll_; }
 
     void OnLinesInserted(int index, int count);
     void OnLinesChanged(int index, int count);
