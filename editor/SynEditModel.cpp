@@ -61,7 +61,7 @@ bool TSynEditUndoSelCaret::Replay(TSynEditModel& model) {
 
 // ---- construction
 
-TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listener ? *listener : none_) {
+TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listener ? listener : &none_) {
     ownedLines_ = std::make_unique<TSynEditStringList>();
     lines_ = ownedLines_.get();
     caret_ = std::make_unique<TSynEditCaret>();
@@ -78,7 +78,7 @@ TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listen
     blockSelection_->SetLines(tabExpander_.get());
     blockSelection_->SetCaret(caret_.get());
     blockSelection_->SetInvalidateLines(
-        [this](int first, int last) { listener_.ModelSelectionInvalidated(first, last); });
+        [this](int first, int last) { listener_->ModelSelectionInvalidated(first, last); });
     internalSelection_ = std::make_unique<TSynEditSelection>();
     internalSelection_->SetLines(tabExpander_.get());
     internalSelection_->SetCaret(internalCaret_.get());
@@ -94,20 +94,18 @@ TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listen
     caret_->AddChangeListener(this, [this](TSynEditPointBase&) {
         // Trailing blanks of the line the caret left go now (or when the lock ends).
         trimmer_->CaretMoved();
-        listener_.ModelCaretChanged();
+        listener_->ModelCaretChanged();
     });
-    blockSelection_->AddChangeListener(this, [this](TSynEditPointBase&) { listener_.ModelSelectionChanged(); });
+    blockSelection_->AddChangeListener(this, [this](TSynEditPointBase&) { listener_->ModelSelectionChanged(); });
 }
 
-TSynEditModel::~TSynEditModel() {
-    DetachViews();
-    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun,
-                                TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
-        lines_->Unsubscribe(kind, this);
-}
+TSynEditModel::~TSynEditModel() { DetachViews(); }
 
 void TSynEditModel::DetachViews() {
     if (!tabExpander_) return;
+    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun,
+                                TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
+        lines_->Unsubscribe(kind, this);
     lines_->Undos().SetPositionItemSource({});
     // Selections and carets leave the views before the views go.
     internalSelection_.reset();
@@ -118,6 +116,8 @@ void TSynEditModel::DetachViews() {
     tabExpander_.reset();
     doubleWidth_.reset();
     trimmer_.reset();
+    // The one listening is going too: nothing reaches it from here on.
+    listener_ = &none_;
 }
 
 // ---- properties
@@ -127,7 +127,7 @@ void TSynEditModel::SetTabWidth(int value) {
     if (value == tabWidth_) return;
     tabWidth_ = value;
     tabExpander_->SetTabWidth(value);
-    listener_.ModelTabWidthChanged();
+    listener_->ModelTabWidthChanged();
 }
 
 bool TSynEditModel::SetMaxLeftChar(int value) {
@@ -140,13 +140,13 @@ bool TSynEditModel::SetMaxLeftChar(int value) {
 void TSynEditModel::SetInsertMode(bool value) {
     if (value == insertMode_) return;
     insertMode_ = value;
-    listener_.ModelInsertModeChanged();
+    listener_->ModelInsertModeChanged();
 }
 
 void TSynEditModel::SetReadOnly(bool value) {
     if (value == readOnly_) return;
     readOnly_ = value;
-    listener_.ModelReadOnlyChanged();
+    listener_->ModelReadOnlyChanged();
 }
 
 void TSynEditModel::SetOptions(TSynEditorOptions value) {
@@ -155,7 +155,7 @@ void TSynEditModel::SetOptions(TSynEditorOptions value) {
     const TSynEditorOptions changed = (value - options_) + (options_ - value);
     options_ = value;
     ApplyOptions();
-    listener_.ModelOptionsChanged(changed);
+    listener_->ModelOptionsChanged(changed);
 }
 
 void TSynEditModel::ApplyOptions() {
@@ -171,7 +171,7 @@ void TSynEditModel::SetOptions2(TSynEditorOptions2 value) {
     options2_ = value;
     blockSelection_->SetPersistentBlock(options2_.Contains(eoPersistentBlock));
     caret_->SetSkipTabCells(options2_.Contains(eoCaretSkipTab));
-    listener_.ModelOptions2Changed();
+    listener_->ModelOptions2Changed();
 }
 
 // ---- caret and selection
@@ -254,14 +254,14 @@ void TSynEditModel::EndUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLock
 
 void TSynEditModel::IncPaintLock() {
     if (paintLock_ == 0) {
-        listener_.ModelLockTaking();
+        listener_->ModelLockTaking();
         lockTextStamp_ = lines_->TextStamp();
     }
     ++paintLock_;
     trimmer_->LockTrim();
     caret_->Lock();
     blockSelection_->Lock();
-    if (paintLock_ == 1) listener_.ModelLockTaken();
+    if (paintLock_ == 1) listener_->ModelLockTaken();
 }
 
 void TSynEditModel::DecPaintLock() {
@@ -278,15 +278,15 @@ void TSynEditModel::DecPaintLock() {
         inUnlock_ = true;
         ScopeExit reset{[this] { inUnlock_ = false; }};
         try {
-            listener_.ModelLockReleasing(lines_->TextStamp() != lockTextStamp_);
+            listener_->ModelLockReleasing(lines_->TextStamp() != lockTextStamp_);
         } catch (...) {
             failure = std::current_exception();
         }
     }
     if (--paintLock_ > 0) return;
-    listener_.ModelLockReleased();
+    listener_->ModelLockReleased();
     blockSelection_->SetExtendsWithCaret(false);
-    listener_.ModelLockDone();
+    listener_->ModelLockDone();
     if (failure) std::rethrow_exception(failure);
 }
 

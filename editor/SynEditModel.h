@@ -106,8 +106,8 @@ public:
     TSynEditModel(const TSynEditModel&) = delete;
     TSynEditModel& operator=(const TSynEditModel&) = delete;
 
-    // Lets go of the selections, the carets and the views, top first; the store stays until the
-    // model goes, for those who still unhook from it.
+    // Lets go of the selections, the carets and the views, top first, and stops telling the
+    // listener anything; the store stays until the model goes, for those who still unhook from it.
     void DetachViews();
 
     // -- the store and its views
@@ -199,7 +199,7 @@ private:
     [[nodiscard]] TSynEditUndoItemPtr MakePositionItem();
 
     TSynEditModelListener none_;
-    TSynEditModelListener& listener_;
+    TSynEditModelListener* listener_;
     TSynEditStringList* lines_;
     std::unique_ptr<TSynEditStringList> ownedLines_;
     std::unique_ptr<TSynEditCaret> caret_;
