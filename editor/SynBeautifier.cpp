@@ -1,8 +1,8 @@
-// Auto-indent and the control's side of it: the hooks its command processor calls around every
-// command, and the column Home and End use on blank lines.
+// Auto-indent: the working copies, Backspace unindent, the indentation of new and changed lines,
+// and the column Home and End use on blank lines.
 #include "editor/SynBeautifier.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditModel.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -51,6 +51,7 @@ void TSynCustomBeautifier::Assign(const TSynCustomBeautifier& source) {
     indentEnabled_ = source.indentEnabled_;
     OnGetIndent = source.OnGetIndent;
     targetEditor_ = source.targetEditor_;
+    targetModel_ = source.targetModel_;
     targetLines_ = source.targetLines_;
 }
 
@@ -107,8 +108,8 @@ int TSynBeautifier::LeadWidth(std::string_view text) const {
 
 void TSynBeautifier::InspectCommand(TSynEditCaret& caret, TSynEditorCommand& command) {
     tabWidth_ = 0;
-    if (command != ecDeleteLastChar || !indentEnabled_ || !targetEditor_ || !targetLines_) return;
-    TCustomSynEdit& editor = *targetEditor_;
+    if (command != ecDeleteLastChar || !indentEnabled_ || !targetEditor_ || !targetModel_ || !targetLines_) return;
+    TSynEditModel& editor = *targetModel_;
     if (caret.Column() <= 1 || editor.ReadOnly()) return;
     if (editor.SelAvail() && !editor.Options2().Contains(eoPersistentBlock)) return;
     const std::string line = caret.CaretLineText();
@@ -281,35 +282,6 @@ int TSynBeautifier::ProposedIndentColumn(TCustomSynEdit& editor, TSynEditStrings
     bool overwrites = false;
     std::string indentText;
     return ProposedIndent(editor, lines, caret, overwrites, indentText);
-}
-
-// ---- the control's hooks
-
-TSynCustomBeautifier& TCustomSynEdit::Beautifier() const {
-    return assignedBeautifier_ ? *assignedBeautifier_ : *ownBeautifier_;
-}
-
-void TCustomSynEdit::SetBeautifier(TSynCustomBeautifier* beautifier) {
-    assignedBeautifier_ = beautifier == ownBeautifier_.get() ? nullptr : beautifier;
-}
-
-bool TCustomSynEdit::HasBeautifier() const { return true; }
-
-void TCustomSynEdit::BeautifierBeforeCommand(TSynEditorCommand& command, std::string& /*aChar*/) {
-    TSynCustomBeautifier& beautifier = Beautifier();
-    beautifier.SetIndentEnabled(options_.Contains(eoAutoIndent));
-    beautifier.CommandStarting(*this, TextView(), Caret(), command, command);
-}
-
-void TCustomSynEdit::BeautifierAfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo) {
-    TSynCustomBeautifier& beautifier = Beautifier();
-    beautifier.SetIndentEnabled(options_.Contains(eoAutoIndent));
-    beautifier.CommandFinished(*this, TextView(), Caret(), command, command, firstLineNo, lastLineNo);
-}
-
-int TCustomSynEdit::BeautifierIndentColumn(int lineNo) {
-    if (lineNo != Caret().Line()) return 0;
-    return Beautifier().ProposedIndentColumn(*this, TextView(), Caret());
 }
 
 } // namespace quillet

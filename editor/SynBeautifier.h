@@ -13,6 +13,7 @@
 namespace quillet {
 
 class TCustomSynEdit;
+class TSynEditModel;
 class TSynEditCaret;
 class TSynEditStrings;
 
@@ -52,6 +53,10 @@ public:
     void SetIndentEnabled(bool value) { indentEnabled_ = value; }
     [[nodiscard]] TCustomSynEdit* TargetEditor() const { return targetEditor_; }
     [[nodiscard]] TSynEditStrings* TargetLines() const { return targetLines_; }
+    // The text side of the editor the next operations work in (read-only state, selection,
+    // options, undo); the editor sets it before each call, as a beautifier may serve several.
+    [[nodiscard]] TSynEditModel* TargetModel() const { return targetModel_; }
+    void SetTargetModel(TSynEditModel* model) { targetModel_ = model; }
     TSynBeautifierGetIndentEvent OnGetIndent;
 
     // Before a command runs; may change the command (ecNone cancels it).
@@ -81,6 +86,7 @@ public:
 protected:
     bool indentEnabled_ = false;
     TCustomSynEdit* targetEditor_ = nullptr;
+    TSynEditModel* targetModel_ = nullptr;
     TSynEditStrings* targetLines_ = nullptr;
 
 private:

@@ -21,30 +21,6 @@ std::function<bool(const std::string&)>& FontAvailability() {
 
 } // namespace
 
-// ---- caret undo item
-
-bool TSynEditUndoCaret::SameContent(const TSynEditUndoItem& other) const {
-    auto* o = dynamic_cast<const TSynEditUndoCaret*>(&other);
-    return o && o->caretCell_ == caretCell_;
-}
-
-std::string TSynEditUndoCaret::DebugText() const {
-    return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y);
-}
-
-bool TSynEditUndoSelCaret::SameContent(const TSynEditUndoItem& other) const {
-    auto* o = dynamic_cast<const TSynEditUndoSelCaret*>(&other);
-    return o && o->caretCell_ == caretCell_ && o->blockStartByte_ == blockStartByte_ &&
-           o->blockEndByte_ == blockEndByte_ && o->mode_ == mode_;
-}
-
-std::string TSynEditUndoSelCaret::DebugText() const {
-    return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y) + " Begin " +
-           std::to_string(blockStartByte_.x) + "," + std::to_string(blockStartByte_.y) + " End " +
-           std::to_string(blockEndByte_.x) + "," + std::to_string(blockEndByte_.y) + " Mode " +
-           std::to_string(int(mode_));
-}
-
 // ---- status-change handlers
 
 void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler) {
@@ -75,43 +51,22 @@ void TCustomSynEdit::SetFontAvailability(std::function<bool(const std::string&)>
 }
 
 TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
-    ownedLines_ = std::make_unique<TSynEditStringList>();
-    lines_ = ownedLines_.get();
-    caret_ = std::make_unique<TSynEditCaret>();
-    caret_->SetMaxLeftCharRef(&maxLeftChar_);
-    caret_->AddChangeListener(this, [this](TSynEditPointBase&) { CaretChanged(); });
-    internalCaret_ = std::make_unique<TSynEditCaret>();
-    internalCaret_->SetMaxLeftCharRef(&maxLeftChar_);
-    trimmer_ = std::make_unique<TSynEditStringTrimmingList>(lines_);
-    trimmer_->SetCaretLine([this] { return caret_->Line(); });
-    doubleWidth_ = std::make_unique<SynEditStringDoubleWidthChars>(trimmer_.get());
-    tabExpander_ = std::make_unique<TSynEditStringTabExpander>(doubleWidth_.get());
+    model_ = std::make_unique<TSynEditModel>(static_cast<TSynEditModelListener*>(this));
+    lines_ = &model_->TextBuffer();
+    tabExpander_ = &model_->TabExpander();
+    caret_ = &model_->Caret();
+    blockSelection_ = &model_->BlockSelection();
     linesAdapter_ = std::make_unique<TSynEditLines>(*lines_, [this] {
         lines_->MarkSaved();
         host_.Invalidate(); // the change marks turn to saved
     });
-    caret_->SetLines(tabExpander_.get());
-    internalCaret_->SetLines(tabExpander_.get());
     rowMap_ = std::make_unique<TSynEditRowMap>(*tabExpander_);
     scroll_ = std::make_unique<TSynEditScroll>(static_cast<TSynEditScrollOwner&>(*this), *rowMap_);
     font_ = DefaultFont();
     screenCaret_ = std::make_unique<TSynEditScreenCaret>(host_);
-    blockSelection_ = std::make_unique<TSynEditSelection>();
-    blockSelection_->SetLines(tabExpander_.get());
-    blockSelection_->SetCaret(caret_.get());
-    blockSelection_->SetInvalidateLines([this](int first, int last) {
-        if (first < 0)
-            InvalidateLines(1, std::max(LineCount(), 1) + VisibleRows());
-        else
-            InvalidateLines(first, last);
-    });
-    blockSelection_->AddChangeListener(this, [this](TSynEditPointBase&) { SelectionChanged(); });
-    internalSelection_ = std::make_unique<TSynEditSelection>();
-    internalSelection_->SetLines(tabExpander_.get());
-    internalSelection_->SetCaret(internalCaret_.get());
     textDrawer_ = std::make_unique<TheTextDrawer>(host_);
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
-    markupManager_->SetLines(tabExpander_.get());
+    markupManager_->SetLines(tabExpander_);
     markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
     // The merge order: later layers win, the selection last.
     markupSpecialLine_ = static_cast<TSynEditMarkupSpecialLine*>(
@@ -140,7 +95,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         return bounds;
     });
     painter_ = std::make_unique<TSynTextAreaPainter>(*this);
-    commands_ = std::make_unique<TSynEditCommands>(*this);
+    commands_ = std::make_unique<TSynEditCommands>(*model_, static_cast<TSynEditCommandSite&>(*this));
     // Marks, bookmarks and gutters.
     CreateMarksAndGutters();
     // The bracket layer pairs through the commands, so it follows the control's style only now.
@@ -174,17 +129,13 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     store.Subscribe(TSynNotifyKind::UndoRedoAdded, this, TSimpleHandler([this](void*) { OnUndoRedoAdded(); }));
     store.Subscribe(TSynNotifyKind::ModifiedChanged, this,
                     TSimpleHandler([this](void*) { RaiseStatusChange({scModified}); }));
-    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
-        store.Subscribe(kind, this, TSimpleHandler([this](void*) { IncPaintLock(); }));
-    for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
-        store.Subscribe(kind, this, TSimpleHandler([this](void*) { DecPaintLock(); }));
 
     // Folding: the folded view answers the row map, unfolds where the caret goes and repaints
     // from the first line whose folding changed.
     foldedView_ = std::make_unique<TSynEditFoldedView>(*tabExpander_, *rowMap_);
     foldedView_->SetHighlighterSource([this] { return highlighter_; });
-    foldedView_->SetCaret(caret_.get());
-    foldedView_->SetBlockSelection(blockSelection_.get());
+    foldedView_->SetCaret(caret_);
+    foldedView_->SetBlockSelection(blockSelection_);
     foldedView_->OnFoldChanged = [this](int index) {
         InvalidateLines(index + 1, LineCount() + VisibleRows());
         scroll_->RefreshScrollBars();
@@ -194,8 +145,6 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     foldedView_->OnInvalidateLines = [this](int first, int last) { InvalidateLines(first, last); };
     rowMap_->SetHider(foldedView_.get());
 
-    store.Undos().SetPositionItemSource([this] { return MakePositionItem(); });
-
     keystrokes_.LoadDefaultKeys();
     keyInput_ = std::make_unique<TSynEditKeyInput>(static_cast<TSynEdit*>(nullptr), keystrokes_);
 
@@ -204,8 +153,6 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     dragScrollTimer_->SetInterval(100);
     mouseInput_ = std::make_unique<TSynEditMouseInput>(*this, *dragScrollTimer_);
 
-    options_ = kDefaultEditorOptions;
-    options2_ = kDefaultEditorOptions2;
     ApplyOptions(kAllEditorOptions);
 
     host_.SetEvents(this);
@@ -221,18 +168,9 @@ TCustomSynEdit::~TCustomSynEdit() {
     marks_.reset();
     DetachHighlighter();
     for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
-    lines_->Undos().SetPositionItemSource({});
-    // Selections and carets leave the views before the views go.
-    internalSelection_.reset();
-    blockSelection_.reset();
-    internalCaret_->SetLines(nullptr);
-    caret_->SetLines(nullptr);
     rowMap_->SetHider(nullptr);
     foldedView_.reset();
-    // Views go top first: each unhooks itself from the lists below.
-    tabExpander_.reset();
-    doubleWidth_.reset();
-    trimmer_.reset();
+    model_->DetachViews();
 }
 
 void TCustomSynEdit::SetKeystrokes(const TSynEditKeyStrokes* keystrokes) {
@@ -244,18 +182,8 @@ void TCustomSynEdit::SetKeystrokes(const TSynEditKeyStrokes* keystrokes) {
 
 // ---- properties
 
-void TCustomSynEdit::SetTabWidth(int value) {
-    value = std::clamp(value, 1, 256);
-    if (value == tabWidth_) return;
-    tabWidth_ = value;
-    tabExpander_->SetTabWidth(value);
-    host_.Invalidate();
-}
-
 void TCustomSynEdit::SetMaxLeftChar(int value) {
-    value = std::clamp(value, 1, 32767);
-    if (value == maxLeftChar_) return;
-    maxLeftChar_ = value;
+    if (!model_->SetMaxLeftChar(value)) return;
     scroll_->RefreshScrollBars();
     host_.Invalidate();
 }
@@ -266,9 +194,7 @@ void TCustomSynEdit::SetMaxUndo(int value) {
     lines_->Redos().SetLimit(value);
 }
 
-void TCustomSynEdit::SetInsertMode(bool value) {
-    if (value == insertMode_) return;
-    insertMode_ = value;
+void TCustomSynEdit::ModelInsertModeChanged() {
     UpdateScreenCaret();
     RaiseStatusChange({scInsertMode});
 }
@@ -276,19 +202,13 @@ void TCustomSynEdit::SetInsertMode(bool value) {
 void TCustomSynEdit::SetInsertCaret(TSynEditCaretType value) {
     if (value == insertCaret_) return;
     insertCaret_ = value;
-    if (insertMode_) UpdateScreenCaret();
+    if (InsertMode()) UpdateScreenCaret();
 }
 
 void TCustomSynEdit::SetOverwriteCaret(TSynEditCaretType value) {
     if (value == overwriteCaret_) return;
     overwriteCaret_ = value;
-    if (!insertMode_) UpdateScreenCaret();
-}
-
-void TCustomSynEdit::SetReadOnly(bool value) {
-    if (value == readOnly_) return;
-    readOnly_ = value;
-    RaiseStatusChange({scReadOnly});
+    if (!InsertMode()) UpdateScreenCaret();
 }
 
 void TCustomSynEdit::SetScrollBars(TScrollStyle value) {
@@ -346,37 +266,25 @@ void TCustomSynEdit::SetBracketHighlightStyle(TSynEditBracketHighlightStyle valu
     markupBracket_->SetHighlightStyle(value);
 }
 
-void TCustomSynEdit::SetOptions(TSynEditorOptions value) {
-    value -= kUnsupportedEditorOptions;
-    if (value == options_) return;
-    const TSynEditorOptions changed = (value - options_) + (options_ - value);
-    options_ = value;
+void TCustomSynEdit::ModelOptionsChanged(TSynEditorOptions changed) {
     ApplyOptions(changed);
-    mouseInput_->OptionsChanged(changed, options_);
+    mouseInput_->OptionsChanged(changed, Options());
 }
 
 void TCustomSynEdit::ApplyOptions(TSynEditorOptions changed) {
-    lines_->Undos().SetMergeEnabled(options_.Contains(eoGroupUndo));
-    trimmer_->SetEnabled(options_.Contains(eoTrimTrailingSpaces));
-    if (!options_.Contains(eoScrollPastEol)) SetViewLeftColumn(ViewLeftColumn());
-    if (options_.Contains(eoScrollPastEol) || options_.Contains(eoScrollPastEof)) {
+    const TSynEditorOptions options = Options();
+    if (!options.Contains(eoScrollPastEol)) SetViewLeftColumn(ViewLeftColumn());
+    if (options.Contains(eoScrollPastEol) || options.Contains(eoScrollPastEof)) {
         scroll_->RefreshScrollBars();
         SetViewTopLine(ViewTopLine());
     }
-    caret_->SetAllowPastEnd(options_.Contains(eoScrollPastEol));
-    caret_->SetKeepDesiredColumn(options_.Contains(eoKeepCaretX));
-    blockSelection_->SetEnabled(!options_.Contains(eoNoSelection));
     if (changed.Contains(eoPersistentCaret) && host_.HandleAllocated()) UpdateScreenCaret();
     if (changed.Contains(eoShowSpecialChars) && host_.HandleAllocated()) host_.Invalidate();
     if (changed.Contains(eoBracketHighlight)) markupBracket_->Update();
 }
 
-void TCustomSynEdit::SetOptions2(TSynEditorOptions2 value) {
-    if (value == options2_) return;
-    options2_ = value;
-    blockSelection_->SetPersistentBlock(options2_.Contains(eoPersistentBlock));
-    caret_->SetSkipTabCells(options2_.Contains(eoCaretSkipTab));
-    if (options2_.Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
+void TCustomSynEdit::ModelOptions2Changed() {
+    if (Options2().Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
 }
 
 // ---- view and caret
@@ -402,7 +310,7 @@ void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
     if (delta == 0) return;
     // Under the paint lock or while painting the rows on screen are not known to be current; a
     // second scroll before a repaint would move stale pixels.
-    if (paintLock_ > 0 || stateFlags_.Contains(sfPainting) || stateFlags_.Contains(sfHasScrolled) ||
+    if (PaintLockCount() > 0 || stateFlags_.Contains(sfPainting) || stateFlags_.Contains(sfHasScrolled) ||
         std::abs(delta) >= VisibleRows()) {
         host_.Invalidate();
         return;
@@ -426,15 +334,7 @@ TPoint TCustomSynEdit::PointToTextPosition(int x, int y) const {
     return tabExpander_->CellPointToBytePoint(PointToCell(x, y));
 }
 
-void TCustomSynEdit::SetLogicalCaretXY(TPoint byteXY) {
-    caret_->SetNotifyOnTouch(true);
-    caret_->SetBytePoint(byteXY);
-}
-
-void TCustomSynEdit::MoveCaretTo(TPoint cell) {
-    caret_->SetNotifyOnTouch(true);
-    caret_->SetCellPoint(cell);
-}
+void TCustomSynEdit::MoveCaretTo(TPoint cell) { model_->MoveCaretTo(cell); }
 
 void TCustomSynEdit::CaretChanged() {
     const TPoint previous = caret_->PreviousCellPoint();
@@ -446,7 +346,6 @@ void TCustomSynEdit::CaretChanged() {
         InvalidateLines(previous.y, previous.y);
         InvalidateLines(now.y, now.y);
     }
-    trimmer_->CaretMoved();
     scroll_->ScrollCaretIntoView();
     UpdateScreenCaret();
     RaiseStatusChange(changes);
@@ -456,105 +355,33 @@ void TCustomSynEdit::SelectionChanged() { RaiseStatusChange({scSelection}); }
 
 // ---- selection
 
-TPoint TCustomSynEdit::BlockBegin() const {
-    return blockSelection_->HasSelection() ? blockSelection_->FirstPoint() : caret_->BytePoint();
-}
-
-TPoint TCustomSynEdit::BlockEnd() const {
-    return blockSelection_->HasSelection() ? blockSelection_->LastPoint() : caret_->BytePoint();
-}
-
-void TCustomSynEdit::SetBlockBegin(TPoint byteXY) {
-    TSynPaintLockGuard lock(*this);
-    blockSelection_->CollapseTo(byteXY);
-}
-
-void TCustomSynEdit::SetBlockEnd(TPoint byteXY) {
-    TSynPaintLockGuard lock(*this);
-    blockSelection_->SetEndPoint(byteXY);
-}
-
-void TCustomSynEdit::SetSelText(std::string_view text) {
-    TSynPaintLockGuard lock(*this);
-    TSynUndoBlock block(lines_->Undos());
-    SetSelTextPrimitive(smCurrent, text);
-}
-
-void TCustomSynEdit::SetSelTextPrimitive(TSynSelectionMode pasteMode, std::string_view text) {
-    TSynPaintLockGuard lock(*this);
-    blockSelection_->ReplaceSelection(pasteMode, text);
-}
-
-void TCustomSynEdit::SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
-                                          TSynSelectionMode mode) {
-    TSynPaintLockGuard lock(*this);
-    SetLogicalCaretXY(caretByteXY);
-    blockSelection_->CollapseTo(startByteXY);
-    blockSelection_->SetActiveMode(mode);
-    blockSelection_->SetEndPoint(endByteXY);
-}
-
-void TCustomSynEdit::SelectAll() {
-    // A text without lines (after Lines().Clear()) selects nothing, at (1, 1).
-    const int lastLineNo = std::max(LineCount(), 1);
-    const int lastLength = LineCount() > 0 ? int(tabExpander_->LineBytes(lastLineNo - 1).size()) : 0;
-    const TPoint end{lastLength + 1, lastLineNo};
-    SetCaretAndSelection(end, {1, 1}, end, smNormal);
-}
-
-TSynEditUndoItemPtr TCustomSynEdit::MakePositionItem() {
-    if (blockSelection_->HasSelection())
-        return std::make_unique<TSynEditUndoSelCaret>(caret_->CellPoint(), blockSelection_->AnchorPoint(),
-                                                      blockSelection_->EndPoint(), blockSelection_->ActiveMode());
-    return std::make_unique<TSynEditUndoCaret>(caret_->CellPoint());
+void TCustomSynEdit::ModelSelectionInvalidated(int firstLineNo, int lastLineNo) {
+    if (firstLineNo < 0)
+        InvalidateLines(1, std::max(LineCount(), 1) + VisibleRows());
+    else
+        InvalidateLines(firstLineNo, lastLineNo);
 }
 
 // ---- paint lock and status changes
 
-void TCustomSynEdit::BeginUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLockTaken, this); }
-
-void TCustomSynEdit::EndUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLockReleased, this); }
-
-void TCustomSynEdit::IncPaintLock() {
-    if (paintLock_ == 0) {
-        if (OnChangeUpdating) OnChangeUpdating(*this, true);
-        lockTextStamp_ = lines_->TextStamp();
-    }
-    ++paintLock_;
-    trimmer_->LockTrim();
-    caret_->Lock();
-    blockSelection_->Lock();
-    if (paintLock_ == 1) screenCaret_->Lock();
+void TCustomSynEdit::ModelLockTaking() {
+    if (OnChangeUpdating) OnChangeUpdating(*this, true);
 }
 
-void TCustomSynEdit::DecPaintLock() {
-    if (paintLock_ == 0) return;
-    // Caret, selection and trimming report first, so the repaints and text changes they cause
-    // join the range collected while locked.
-    caret_->Unlock();
-    blockSelection_->Unlock();
-    trimmer_->UnlockTrim();
-    // A failure of the collected work (a lack of memory in the scan) still releases the lock,
-    // so the control paints again; the error is raised once it is released.
-    std::exception_ptr failure;
-    if (paintLock_ == 1 && !inUnlock_) {
-        inUnlock_ = true;
-        TScopeGuard reset{[this] { inUnlock_ = false; }};
-        try {
-            if (host_.HandleAllocated()) {
-                RescanAfterChange(lines_->TextStamp() != lockTextStamp_);
-                if (invalidFirstLine_ >= 0) {
-                    const int first = invalidFirstLine_, last = invalidLastLine_;
-                    invalidFirstLine_ = -1;
-                    invalidLastLine_ = 0;
-                    InvalidateLinesNow(first, last < 0 ? LineCount() + VisibleRows() : last);
-                }
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
+void TCustomSynEdit::ModelLockTaken() { screenCaret_->Lock(); }
+
+void TCustomSynEdit::ModelLockReleasing(bool textChanged) {
+    if (!host_.HandleAllocated()) return;
+    RescanAfterChange(textChanged);
+    if (invalidFirstLine_ >= 0) {
+        const int first = invalidFirstLine_, last = invalidLastLine_;
+        invalidFirstLine_ = -1;
+        invalidLastLine_ = 0;
+        InvalidateLinesNow(first, last < 0 ? LineCount() + VisibleRows() : last);
     }
-    if (--paintLock_ > 0) return;
+}
+
+void TCustomSynEdit::ModelLockReleased() {
     invalidFirstLine_ = -1;
     invalidLastLine_ = 0;
     if (host_.HandleAllocated()) {
@@ -562,16 +389,17 @@ void TCustomSynEdit::DecPaintLock() {
         scroll_->PaintLockEnded();
         if (stateFlags_.Contains(sfCaretChanged)) UpdateScreenCaret();
     }
-    blockSelection_->SetExtendsWithCaret(false);
+}
+
+void TCustomSynEdit::ModelLockDone() {
     NotifyStatusChange();
     screenCaret_->Unlock();
     if (OnChangeUpdating) OnChangeUpdating(*this, false);
-    if (failure) std::rethrow_exception(failure);
 }
 
 void TCustomSynEdit::RaiseStatusChange(TSynStatusChanges changes) {
     pendingStatus_ += changes;
-    if (paintLock_ == 0) NotifyStatusChange();
+    if (PaintLockCount() == 0) NotifyStatusChange();
 }
 
 void TCustomSynEdit::NotifyStatusChange() {
@@ -584,7 +412,7 @@ void TCustomSynEdit::NotifyStatusChange() {
 
 void TCustomSynEdit::InvalidateLines(int firstLineNo, int lastLineNo) {
     if (!host_.HandleAllocated()) return;
-    if (paintLock_ > 0) {
+    if (PaintLockCount() > 0) {
         if (invalidFirstLine_ < 0 || firstLineNo < invalidFirstLine_) invalidFirstLine_ = firstLineNo;
         if (invalidLastLine_ >= 0 && lastLineNo > invalidLastLine_) invalidLastLine_ = lastLineNo;
         return;
@@ -602,7 +430,7 @@ void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
 // ---- reactions to the line store
 
 void TCustomSynEdit::OnLinesInserted(int index, int count) {
-    if (paintLock_ > 0) {
+    if (PaintLockCount() > 0) {
         if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
         invalidLastLine_ = -1;
     } else {
@@ -615,7 +443,7 @@ void TCustomSynEdit::OnLinesInserted(int index, int count) {
 }
 
 void TCustomSynEdit::OnLinesChanged(int index, int count) {
-    if (paintLock_ > 0) {
+    if (PaintLockCount() > 0) {
         if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
         if (invalidLastLine_ >= 0 && invalidLastLine_ < index + 1) invalidLastLine_ = index + 1 + std::max(count, 0);
     } else {
@@ -695,7 +523,7 @@ void TCustomSynEdit::HighlighterChanged() {
     UpdateCellMetrics();
     host_.Invalidate();
     if (highlighter_ && highlighter_->NeedsFullRescan()) {
-        highlighter_->SetActiveLines(tabExpander_.get());
+        highlighter_->SetActiveLines(tabExpander_);
         highlighter_->RescanAllLines();
         SetViewTopLine(ViewTopLine());
     }
@@ -713,13 +541,6 @@ void TCustomSynEdit::ScanPendingHighlight() {
 }
 
 // ---- text-level operations
-
-void TCustomSynEdit::ClearText() {
-    TSynPaintLockGuard lock(*this);
-    TSynUndoBlock block(lines_->Undos());
-    SelectAll();
-    SetSelTextPrimitive(smNormal, {});
-}
 
 bool TCustomSynEdit::Undo() { return commands_->Undo(); }
 
@@ -761,12 +582,12 @@ void TCustomSynEdit::UpdateCellMetrics() {
 void TCustomSynEdit::UpdateScreenCaret() {
     screenCaret_->SetCharSize(CharWidth(), LineHeight());
     screenCaret_->SetCaretType(CaretShape());
-    if (paintLock_ > 0) {
+    if (PaintLockCount() > 0) {
         stateFlags_.Include(sfCaretChanged);
         return;
     }
     stateFlags_.Exclude(sfCaretChanged);
-    if (options2_.Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
+    if (Options2().Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
     const TPoint cell = caret_->CellPoint();
     screenCaret_->SetDisplayPos(
         {TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(), rowMap_->RowOfLine(cell.y) * LineHeight()});
@@ -812,7 +633,7 @@ void TCustomSynEdit::Resize() {
 
 void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
     ScanPendingHighlight();
-    if (paintLock_ > 0) {
+    if (PaintLockCount() > 0) {
         painter_->Paint(canvas, rect); // background only, repainted when the lock ends
         return;
     }
@@ -847,7 +668,7 @@ bool TCustomSynEdit::KeyUp(TVirtualKey, TShiftState shift) {
 bool TCustomSynEdit::Utf8KeyPress(std::string_view utf8) {
     std::string text(utf8);
     if (text.empty()) return false;
-    keyInput_->CharInput(text, readOnly_, [this](std::string& ch) {
+    keyInput_->CharInput(text, ReadOnly(), [this](std::string& ch) {
         mouseInput_->HideCursorWhileTyping();
         RunCommand(ecChar, ch);
     });
@@ -893,7 +714,7 @@ void TCustomSynEdit::FocusIn() {
 }
 
 void TCustomSynEdit::FocusOut() {
-    if (!options_.Contains(eoPersistentCaret)) {
+    if (!Options().Contains(eoPersistentCaret)) {
         screenCaret_->Hide();
         screenCaret_->DestroyCaret();
     }

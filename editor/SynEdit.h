@@ -3,7 +3,9 @@
 
 #include "editor/SynBeautifier.h"
 #include "editor/SynEditClipboard.h"
+#include "editor/SynEditCommandSite.h"
 #include "editor/SynEditCommands.h"
+#include "editor/SynEditFindSession.h"
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarks.h"
@@ -15,6 +17,7 @@
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditMarkupWordGroup.h"
+#include "editor/SynEditModel.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
 #include "editor/SynEditScroll.h"
@@ -42,45 +45,6 @@ namespace quillet {
 
 class TSynTextAreaPainter;
 
-// Remembers the caret of the moment an undo block opened or closed; replaying it puts the
-// caret back (and records an equal item for the way back).
-class TSynEditUndoCaret final : public TSynEditUndoItem {
-public:
-    explicit TSynEditUndoCaret(TPoint caretCell) : caretCell_(caretCell) {}
-    [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
-    [[nodiscard]] std::string DebugText() const override;
-    [[nodiscard]] bool IsPositionOnly() const override { return true; }
-    // Only the control can replay it: the line store ignores it.
-    bool Replay(TSynEditStrings&) override { return false; }
-    [[nodiscard]] TPoint CaretCell() const { return caretCell_; }
-
-private:
-    TPoint caretCell_; // physical column, line
-};
-
-// The caret and the selection of the moment an undo block opened or closed, for blocks that
-// start with a selection; replaying restores both (and records an equal item for the way back).
-class TSynEditUndoSelCaret final : public TSynEditUndoItem {
-public:
-    TSynEditUndoSelCaret(TPoint caretCell, TPoint blockStartByte, TPoint blockEndByte, TSynSelectionMode mode)
-        : caretCell_(caretCell), blockStartByte_(blockStartByte), blockEndByte_(blockEndByte), mode_(mode) {}
-    [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
-    [[nodiscard]] std::string DebugText() const override;
-    [[nodiscard]] bool IsPositionOnly() const override { return true; }
-    bool Replay(TSynEditStrings&) override { return false; }
-    [[nodiscard]] TPoint CaretCell() const { return caretCell_; }
-    // The selection's anchor and moving end, (byte column, line).
-    [[nodiscard]] TPoint BlockStartByte() const { return blockStartByte_; }
-    [[nodiscard]] TPoint BlockEndByte() const { return blockEndByte_; }
-    [[nodiscard]] TSynSelectionMode Mode() const { return mode_; }
-
-private:
-    TPoint caretCell_;
-    TPoint blockStartByte_;
-    TPoint blockEndByte_;
-    TSynSelectionMode mode_;
-};
-
 // The layer other parts of the editor see: the accessors to the control's main parts.
 class TSynEditBase {
 public:
@@ -106,7 +70,15 @@ private:
     THandlerList<TStatusChangeEvent> handlers_;
 };
 
-class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner {
+class TCustomSynEdit : public TSynEditBase,
+                       public TControlEvents,
+                       private TSynEditScrollOwner,
+                       // -- the model's listener
+                       private TSynEditModelListener,
+                       // -- the command site
+                       private TSynEditCommandSite,
+                       // -- the find site
+                       private TSynEditFindSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -116,11 +88,13 @@ public:
 
     // -- parts
     // The tab expander: caret, selection and editing work on it.
-    [[nodiscard]] TSynEditStrings& TextView() override { return *tabExpander_; }
-    [[nodiscard]] TSynEditStringTrimmingList& TrimmingView() { return *trimmer_; }
+    [[nodiscard]] TSynEditStrings& TextView() override { return model_->TextView(); }
+    [[nodiscard]] TSynEditStringTrimmingList& TrimmingView() { return model_->TrimmingView(); }
+    // The text side: store, views, carets, selection, paint lock, editing properties.
+    [[nodiscard]] TSynEditModel& Model() { return *model_; }
     // The file adapter over the line store: loading, saving, whole-text access.
     [[nodiscard]] TSynEditLines& Lines() { return *linesAdapter_; }
-    [[nodiscard]] TSynEditStringList& TextBuffer() override { return *lines_; }
+    [[nodiscard]] TSynEditStringList& TextBuffer() override { return model_->TextBuffer(); }
     [[nodiscard]] TSynEditKeyStrokes& Keystrokes() { return keystrokes_; }
     // Copies the bindings item by item; none (nullptr) clears them.
     void SetKeystrokes(const TSynEditKeyStrokes* keystrokes);
@@ -157,38 +131,38 @@ public:
     [[nodiscard]] std::optional<TSynTokenAtPoint> TokenAtPoint(TPoint bytePoint);
 
     // -- text
-    [[nodiscard]] int LineCount() const { return tabExpander_->Count(); }
-    [[nodiscard]] std::string Text() const { return tabExpander_->Text(); }
-    void SetText(std::string_view text) { tabExpander_->SetText(text); }
-    [[nodiscard]] bool Modified() const { return lines_->Modified(); }
-    void SetModified(bool value) { lines_->SetModified(value); }
+    [[nodiscard]] int LineCount() const { return model_->LineCount(); }
+    [[nodiscard]] std::string Text() const { return model_->Text(); }
+    void SetText(std::string_view text) { model_->SetText(text); }
+    [[nodiscard]] bool Modified() const { return model_->TextBuffer().Modified(); }
+    void SetModified(bool value) { model_->TextBuffer().SetModified(value); }
     // Removes all text as one undo step.
-    void ClearText();
+    void ClearText() { model_->ClearText(); }
     // One undo (redo) step of the control: text items, caret items and block indentation.
     bool Undo();
     bool Redo();
 
     // -- properties
-    [[nodiscard]] int TabWidth() const { return tabWidth_; }
-    void SetTabWidth(int value);
-    [[nodiscard]] int BlockIndent() const { return blockIndent_; }
-    void SetBlockIndent(int value) { blockIndent_ = value; }
+    [[nodiscard]] int TabWidth() const { return model_->TabWidth(); }
+    void SetTabWidth(int value) { model_->SetTabWidth(value); }
+    [[nodiscard]] int BlockIndent() const { return model_->BlockIndent(); }
+    void SetBlockIndent(int value) { model_->SetBlockIndent(value); }
     [[nodiscard]] bool WantTabs() const { return wantTabs_; }
     void SetWantTabs(bool value) { wantTabs_ = value; }
-    [[nodiscard]] int MaxLeftChar() const override { return maxLeftChar_; }
+    [[nodiscard]] int MaxLeftChar() const override { return model_->MaxLeftChar(); }
     void SetMaxLeftChar(int value);
-    [[nodiscard]] int MaxUndo() const { return lines_->Undos().Limit(); }
+    [[nodiscard]] int MaxUndo() const { return model_->TextBuffer().Undos().Limit(); }
     void SetMaxUndo(int value);
-    [[nodiscard]] bool InsertMode() const { return insertMode_; }
-    void SetInsertMode(bool value);
+    [[nodiscard]] bool InsertMode() const { return model_->InsertMode(); }
+    void SetInsertMode(bool value) { model_->SetInsertMode(value); }
     [[nodiscard]] TSynEditCaretType InsertCaret() const { return insertCaret_; }
     void SetInsertCaret(TSynEditCaretType value);
     [[nodiscard]] TSynEditCaretType OverwriteCaret() const { return overwriteCaret_; }
     void SetOverwriteCaret(TSynEditCaretType value);
     // The screen caret's shape for the current mode.
-    [[nodiscard]] TSynEditCaretType CaretShape() const { return insertMode_ ? insertCaret_ : overwriteCaret_; }
-    [[nodiscard]] bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value);
+    [[nodiscard]] TSynEditCaretType CaretShape() const { return InsertMode() ? insertCaret_ : overwriteCaret_; }
+    [[nodiscard]] bool ReadOnly() const { return model_->ReadOnly(); }
+    void SetReadOnly(bool value) { model_->SetReadOnly(value); }
     [[nodiscard]] bool HideSelection() const { return hideSelection_; }
     void SetHideSelection(bool value) { hideSelection_ = value; }
     [[nodiscard]] TScrollStyle ScrollBars() const override { return scrollBars_; }
@@ -213,16 +187,16 @@ public:
     [[nodiscard]] TSynEditBracketHighlightStyle BracketHighlightStyle() const { return bracketHighlightStyle_; }
     void SetBracketHighlightStyle(TSynEditBracketHighlightStyle value);
     // The mode new selections start in; setting it also switches the current selection.
-    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return blockSelection_->DefaultMode(); }
-    void SetDefaultSelectionMode(TSynSelectionMode value) { blockSelection_->SetDefaultMode(value); }
+    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return model_->DefaultSelectionMode(); }
+    void SetDefaultSelectionMode(TSynSelectionMode value) { model_->SetDefaultSelectionMode(value); }
     // The mode of the current selection.
-    [[nodiscard]] TSynSelectionMode SelectionMode() const { return blockSelection_->ActiveMode(); }
-    void SetSelectionMode(TSynSelectionMode value) { blockSelection_->SetActiveMode(value); }
+    [[nodiscard]] TSynSelectionMode SelectionMode() const { return model_->SelectionMode(); }
+    void SetSelectionMode(TSynSelectionMode value) { model_->SetSelectionMode(value); }
 
-    [[nodiscard]] TSynEditorOptions Options() const override { return options_; }
-    void SetOptions(TSynEditorOptions value);
-    [[nodiscard]] TSynEditorOptions2 Options2() const { return options2_; }
-    void SetOptions2(TSynEditorOptions2 value);
+    [[nodiscard]] TSynEditorOptions Options() const override { return model_->Options(); }
+    void SetOptions(TSynEditorOptions value) { model_->SetOptions(value); }
+    [[nodiscard]] TSynEditorOptions2 Options2() const { return model_->Options2(); }
+    void SetOptions2(TSynEditorOptions2 value) { model_->SetOptions2(value); }
     [[nodiscard]] TSynStateFlags StateFlags() const {
         return stateFlags_ + scroll_->StateFlags() + (mouseInput_ ? mouseInput_->StateFlags() : TSynStateFlags{});
     }
@@ -247,48 +221,52 @@ public:
     [[nodiscard]] int LineHeight() const override { return lineHeight_ + extraLineSpacing_; }
     [[nodiscard]] int CharWidth() const override { return charWidth_ + extraCharSpacing_; }
     // Caret as (cell column, line), 1-based.
-    [[nodiscard]] TPoint CaretXY() const { return caret_->CellPoint(); }
+    [[nodiscard]] TPoint CaretXY() const { return model_->CaretXY(); }
     void SetCaretXY(TPoint cell) { MoveCaretTo(cell); }
-    [[nodiscard]] int CaretX() const { return caret_->Column(); }
-    [[nodiscard]] int CaretY() const { return caret_->Line(); }
+    [[nodiscard]] int CaretX() const { return model_->CaretX(); }
+    [[nodiscard]] int CaretY() const { return model_->CaretY(); }
     // Caret as (byte column, line), 1-based.
-    [[nodiscard]] TPoint LogicalCaretXY() const { return caret_->BytePoint(); }
-    void SetLogicalCaretXY(TPoint byteXY);
+    [[nodiscard]] TPoint LogicalCaretXY() const { return model_->LogicalCaretXY(); }
+    void SetLogicalCaretXY(TPoint byteXY) { model_->SetLogicalCaretXY(byteXY); }
     // Moves the caret; its handlers run even when it stays where it was.
     virtual void MoveCaretTo(TPoint cell);
-    [[nodiscard]] TSynEditCaret& Caret() override { return *caret_; }
+    [[nodiscard]] TSynEditCaret& Caret() override { return model_->Caret(); }
     [[nodiscard]] TSynEditScreenCaret& ScreenCaret() override { return *screenCaret_; }
 
     // -- selection; points are (byte column, line)
-    [[nodiscard]] TSynEditSelection& BlockSelection() override { return *blockSelection_; }
+    [[nodiscard]] TSynEditSelection& BlockSelection() override { return model_->BlockSelection(); }
     // The selection's first and last point (in smLine whole lines, in smColumn the block's
     // corners); both the caret's place when nothing is selected.
-    [[nodiscard]] TPoint BlockBegin() const;
-    [[nodiscard]] TPoint BlockEnd() const;
+    [[nodiscard]] TPoint BlockBegin() const { return model_->BlockBegin(); }
+    [[nodiscard]] TPoint BlockEnd() const { return model_->BlockEnd(); }
     // Collapses the selection there.
-    void SetBlockBegin(TPoint byteXY);
+    void SetBlockBegin(TPoint byteXY) { model_->SetBlockBegin(byteXY); }
     // Moves the selection's moving end there.
-    void SetBlockEnd(TPoint byteXY);
-    [[nodiscard]] bool SelAvail() const { return blockSelection_->HasSelection(); }
-    [[nodiscard]] std::string SelText() const { return blockSelection_->SelectedText(); }
+    void SetBlockEnd(TPoint byteXY) { model_->SetBlockEnd(byteXY); }
+    [[nodiscard]] bool SelAvail() const { return model_->SelAvail(); }
+    [[nodiscard]] std::string SelText() const { return model_->SelText(); }
     // Replaces the selection in the active mode as one undo step.
-    void SetSelText(std::string_view text);
+    void SetSelText(std::string_view text) { model_->SetSelText(text); }
     [[nodiscard]] std::string SelectionText() const { return SelText(); }
     void SetSelectionText(std::string_view text) { SetSelText(text); }
     // Replaces the selection in `pasteMode` under the paint lock, without an undo block.
-    void SetSelTextPrimitive(TSynSelectionMode pasteMode, std::string_view text);
+    void SetSelTextPrimitive(TSynSelectionMode pasteMode, std::string_view text) {
+        model_->SetSelTextPrimitive(pasteMode, text);
+    }
     // Caret and selection in one step: selection from start to end (in `mode`; smCurrent: the
     // default mode), caret at the caret point.
     void SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
-                              TSynSelectionMode mode = smCurrent);
-    void SelectAll();
+                              TSynSelectionMode mode = smCurrent) {
+        model_->SetCaretAndSelection(caretByteXY, startByteXY, endByteXY, mode);
+    }
+    void SelectAll() { model_->SelectAll(); }
 
     // -- paint lock and status changes
     // Batches repaints, status changes and re-scans until the outermost unlock; shared with every
     // control on the same line store.
-    void BeginUpdate() override;
-    void EndUpdate() override;
-    [[nodiscard]] int PaintLockCount() const override { return paintLock_; }
+    void BeginUpdate() override { model_->BeginUpdate(); }
+    void EndUpdate() override { model_->EndUpdate(); }
+    [[nodiscard]] int PaintLockCount() const override { return model_->PaintLockCount(); }
     void RaiseStatusChange(TSynStatusChanges changes);
     [[nodiscard]] TSynStatusChangedHandlerList& StatusChangeHandlers() { return statusHandlers_; }
 
@@ -328,7 +306,7 @@ public:
     [[nodiscard]] TPoint NextWordCell() { return commands_->NextWordCell(); }
     [[nodiscard]] TPoint PreviousWordCell() { return commands_->PreviousWordCell(); }
     // The selection commands use for their own edits (deleting a word and the like).
-    [[nodiscard]] TSynEditSelection& InternalSelection() { return *internalSelection_; }
+    [[nodiscard]] TSynEditSelection& InternalSelection() { return model_->InternalSelection(); }
     [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return keyInput_->KeyTranslationHooks(); }
 
 
@@ -437,13 +415,66 @@ protected:
     void UpdateScreenCaretClip();
 
 private:
-    void IncPaintLock();
-    void DecPaintLock();
+    // -- the model's listener
+    void ModelLockTaking() override;
+    void ModelLockTaken() override;
+    void ModelLockReleasing(bool textChanged) override;
+    void ModelLockReleased() override;
+    void ModelLockDone() override;
+    void ModelCaretChanged() override { CaretChanged(); }
+    void ModelSelectionChanged() override { SelectionChanged(); }
+    void ModelSelectionInvalidated(int firstLineNo, int lastLineNo) override;
+    void ModelInsertModeChanged() override;
+    void ModelReadOnlyChanged() override { RaiseStatusChange({scReadOnly}); }
+    void ModelTabWidthChanged() override { host_.Invalidate(); }
+    void ModelOptionsChanged(TSynEditorOptions changed) override;
+    void ModelOptions2Changed() override;
+
+    // -- the command site (SynEditControlCommands.cpp)
+    [[nodiscard]] int VisibleRowCount() const override { return VisibleRows(); }
+    [[nodiscard]] int VisibleColumnCount() const override { return VisibleColumns(); }
+    [[nodiscard]] int TopLine() const override { return ViewTopLine(); }
+    [[nodiscard]] int LeftColumn() const override { return ViewLeftColumn(); }
+    void SetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
+    void KeepCaretInView() override { ScrollCaretIntoView(); }
+    void RunScrollCommand(TSynEditorCommand command) override;
+    [[nodiscard]] const TSynEditRowMap& Rows() const override { return *rowMap_; }
+    [[nodiscard]] TPoint ShownWordPoint(TPoint bytePoint, bool backward) override;
+    [[nodiscard]] TSynCustomHighlighter* CommandHighlighter() const override { return highlighter_; }
+    void ScanHighlight() override { ScanPendingHighlight(); }
+    void Cut() override { CutToClipboard(); }
+    void Copy() override { CopyToClipboard(); }
+    void Paste() override { PasteFromClipboard(); }
+    void OfferSelection() override { OfferPrimarySelection(); }
+    void RunBookmarkCommand(TSynEditorCommand command) override { BookmarkCommand(command); }
+    void RunFoldCommand(TSynEditorCommand command) override { FoldCommand(command); }
+    void ToggleWordMarkup() override { ToggleMarkupWord(); }
+    [[nodiscard]] bool BeautifierActive() const override { return HasBeautifier(); }
+    void BeforeCommand(TSynEditorCommand& command, std::string& aChar) override {
+        BeautifierBeforeCommand(command, aChar);
+    }
+    void AfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo) override {
+        BeautifierAfterCommand(command, firstLineNo, lastLineNo);
+    }
+    [[nodiscard]] int IndentColumnOf(int lineNo) override { return BeautifierIndentColumn(lineNo); }
+    void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string& aChar, void* data) override;
+    void CallCommandHook(const THookedCommandHandlerEntry& hook, bool afterProcessing, bool& handled,
+                         TSynEditorCommand& command, std::string& aChar, void* data) override;
+    void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command, const std::string& aChar,
+                         void* data) override;
+
+    // -- the find site
+    friend class TSynEditFindSession; // builds itself over the control's model and this site
+    void KeepMatchInView() override { ScrollCaretIntoView(); }
+    [[nodiscard]] const std::bitset<256>& FindWordChars() override { return commands_->WordBreaker().WordChars(); }
+    [[nodiscard]] TSynEditMarkupHighlightAll& OtherMatchesMarkup() override { return *markupHighAll_; }
+
     void OnLinesInserted(int index, int count);
     void OnLinesChanged(int index, int count);
     void OnCleared();
     void OnUndoRedoAdded();
     void RescanAfterChange(bool textChanged);
+    // The control's part of an options change.
     void ApplyOptions(TSynEditorOptions changed);
     void HighlighterChanged();
     // Moves the window content after the top line changed, or repaints when that cannot be used.
@@ -452,7 +483,6 @@ private:
     void CaretChanged();
     void SelectionChanged();
     void MoveCaretToVisibleArea();
-    [[nodiscard]] TSynEditUndoItemPtr MakePositionItem();
     // The visible area's calls back.
     void ViewTopLineChanged(int previousTopLine) override;
     void ViewLeftColumnChanged() override;
@@ -460,19 +490,15 @@ private:
 
     TControlHost& host_;
     TSynStatusChangedHandlerList statusHandlers_;
-    TSynEditStringList* lines_;
-    std::unique_ptr<TSynEditStringList> ownedLines_;
-    std::unique_ptr<TSynEditCaret> caret_;
-    std::unique_ptr<TSynEditCaret> internalCaret_;
-    std::unique_ptr<TSynEditStringTrimmingList> trimmer_;
-    std::unique_ptr<SynEditStringDoubleWidthChars> doubleWidth_;
-    std::unique_ptr<TSynEditStringTabExpander> tabExpander_;
+    std::unique_ptr<TSynEditModel> model_;
+    TSynEditStringList* lines_;                   // the model's store
+    TSynEditStringTabExpander* tabExpander_;      // the model's caret view
+    TSynEditCaret* caret_;                        // the model's caret
     std::unique_ptr<TSynEditLines> linesAdapter_;
     std::unique_ptr<TSynEditRowMap> rowMap_;
     std::unique_ptr<TSynEditScroll> scroll_;
     std::unique_ptr<TSynEditScreenCaret> screenCaret_;
-    std::unique_ptr<TSynEditSelection> blockSelection_;
-    std::unique_ptr<TSynEditSelection> internalSelection_;
+    TSynEditSelection* blockSelection_; // the model's selection
     TSynEditKeyStrokes keystrokes_;
     std::unique_ptr<TSynEditKeyInput> keyInput_;
     TSynEditSearch search_;
@@ -495,14 +521,9 @@ private:
     TColor color_ = clWhite;
     TColor fontColor_ = clBlack;
     TBorderStyle borderStyle_ = bsSingle;
-    int tabWidth_ = 8;
-    int blockIndent_ = 2;
     bool wantTabs_ = false;
-    int maxLeftChar_ = 1024;
-    bool insertMode_ = true;
     TSynEditCaretType insertCaret_ = ctVerticalLine;
     TSynEditCaretType overwriteCaret_ = ctBlock;
-    bool readOnly_ = false;
     bool hideSelection_ = false;
     TScrollStyle scrollBars_ = ssBoth;
     int extraLineSpacing_ = 0;
@@ -510,17 +531,12 @@ private:
     int rightEdge_ = 80;
     TColor rightEdgeColor_ = clSilver;
     TSynEditBracketHighlightStyle bracketHighlightStyle_ = sbhsBoth;
-    TSynEditorOptions options_;
-    TSynEditorOptions2 options2_;
     TSynStateFlags stateFlags_;
 
     int charWidth_ = 8;
     int lineHeight_ = 16;
 
-    int paintLock_ = 0;
-    bool inUnlock_ = false;
     TSynStatusChanges pendingStatus_;
-    std::int64_t lockTextStamp_ = 0;
     int invalidFirstLine_ = -1; // lines collected for repainting while locked; -1 none
     int invalidLastLine_ = -1;  // -1 with a first line: to the end
 
@@ -528,7 +544,7 @@ private:
     TSynEditMarkupCtrlMouseLink* markupCtrlMouse_ = nullptr;
     std::unique_ptr<TSynEditMouseInput> mouseInput_;
 
-    // -- marks and bookmarks (SynEditMarks, SynEditBookmarks)
+    // -- marks and bookmarks (SynEditMarks, SynEditControlBookmarks)
 public:
     [[nodiscard]] TSynEditMarkList& Marks() { return *marks_; }
     [[nodiscard]] TSynBookMarkOpt& BookMarkOptions() { return bookMarkOptions_; }
@@ -574,33 +590,6 @@ private:
 class TSynEdit final : public TCustomSynEdit {
 public:
     using TCustomSynEdit::TCustomSynEdit;
-};
-
-// Holds the control's paint lock for its lifetime. Releasing it runs the work collected under
-// it (the highlighter's scan among it), which may fail, for one with a lack of memory: that
-// error leaves the guard like any other, unless the guard is already left by an error, which
-// then goes on alone. The lock itself is released either way.
-class TSynPaintLockGuard {
-public:
-    explicit TSynPaintLockGuard(TCustomSynEdit& edit) : edit_(edit), errors_(std::uncaught_exceptions()) {
-        edit_.BeginUpdate();
-    }
-    ~TSynPaintLockGuard() noexcept(false) {
-        if (std::uncaught_exceptions() == errors_) {
-            edit_.EndUpdate();
-            return;
-        }
-        try {
-            edit_.EndUpdate();
-        } catch (...) {
-        }
-    }
-    TSynPaintLockGuard(const TSynPaintLockGuard&) = delete;
-    TSynPaintLockGuard& operator=(const TSynPaintLockGuard&) = delete;
-
-private:
-    TCustomSynEdit& edit_;
-    int errors_;
 };
 
 } // namespace quillet

@@ -2,7 +2,9 @@
 // block indentation, the control's undo and redo, and the matching-bracket search.
 #include "editor/SynEditCommands.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditCommandSite.h"
+#include "editor/SynEditModel.h"
+#include "highlight/SynEditHighlighter.h"
 #include "platform/scope_guard.h"
 #include "platform/utf8.h"
 #include "text/SynEditLogicalPhysical.h"
@@ -148,8 +150,8 @@ std::string TSynEditUndoUnIndent::DebugText() const {
 
 // ---- processor
 
-TSynEditCommands::TSynEditCommands(TCustomSynEdit& edit) : edit_(edit) {
-    edit_.TextBuffer().Subscribe(
+TSynEditCommands::TSynEditCommands(TSynEditModel& model, TSynEditCommandSite& site) : model_(model), site_(site) {
+    model_.TextBuffer().Subscribe(
         TSynNotifyKind::TextEdited, this,
         TLineEditHandler([this](TSynEditStrings*, int lineNo, int, int, int lineBreaks, const std::string&) {
             const int last = lineNo + std::max(lineBreaks, 0);
@@ -158,9 +160,9 @@ TSynEditCommands::TSynEditCommands(TCustomSynEdit& edit) : edit_(edit) {
         }));
 }
 
-TSynEditCommands::~TSynEditCommands() { edit_.TextBuffer().Unsubscribe(TSynNotifyKind::TextEdited, this); }
+TSynEditCommands::~TSynEditCommands() { model_.TextBuffer().Unsubscribe(TSynNotifyKind::TextEdited, this); }
 
-TSynEditStrings& TSynEditCommands::Text() const { return edit_.TextView(); }
+TSynEditStrings& TSynEditCommands::Text() const { return model_.TextView(); }
 
 std::string TSynEditCommands::LineText(int lineNo) const {
     if (lineNo < 1 || lineNo > Text().Count()) return {};
@@ -173,7 +175,7 @@ int TSynEditCommands::LineLength(int lineNo) const {
 }
 
 int TSynEditCommands::VisibleLineOffset(int lineNo, int delta) const {
-    const TSynEditRowMap& rows = edit_.RowMap();
+    const TSynEditRowMap& rows = site_.Rows();
     return rows.LineOfViewPos(rows.ViewPosOfLine(lineNo) + delta);
 }
 
@@ -195,7 +197,7 @@ void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorComman
                                           void* data) {
     bool handled = false;
     hooks_.NewestFirst([&](const THookedCommandHandlerEntry& hook) {
-        hook.event(edit_, afterProcessing, handled, command, aChar, data, hook.handlerData);
+        site_.CallCommandHook(hook, afterProcessing, handled, command, aChar, data);
         return false;
     });
     if (handled && !afterProcessing) command = ecNone;
@@ -204,40 +206,40 @@ void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorComman
 void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aCharIn, void* data) {
     std::string aChar(aCharIn);
     if (command < ecUserFirst) {
-        if (edit_.OnProcessCommand) edit_.OnProcessCommand(edit_, command, aChar, data);
-    } else if (edit_.OnProcessUserCommand) {
-        edit_.OnProcessUserCommand(edit_, command, aChar, data);
+        site_.CommandEvent(TSynCommandEventKind::Process, command, aChar, data);
+    } else {
+        site_.CommandEvent(TSynCommandEventKind::ProcessUser, command, aChar, data);
     }
     if (command == ecNone) return;
 
     // Undo and redo form their groups themselves: the redone group goes back to the undo list
     // as it was, so no block of this command may hold it.
     const bool ownBlock = command != ecUndo && command != ecRedo;
-    TSynEditUndoList& undos = edit_.TextBuffer().Undos();
+    TSynEditUndoList& undos = model_.TextBuffer().Undos();
     if (ownBlock) undos.OpenBlock();
     TScopeGuard closeBlock{[&undos] { undos.CloseBlock(); }};
     if (!ownBlock) closeBlock.Dismiss();
     {
-        TSynPaintLockGuard lock(edit_);
+        TSynPaintLockGuard lock(model_);
         changedFirst_ = changedLast_ = -1;
-        if (edit_.HasBeautifier()) edit_.BeautifierBeforeCommand(command, aChar);
+        if (site_.BeautifierActive()) site_.BeforeCommand(command, aChar);
         if (command != ecNone) NotifyCommandHooks(false, command, aChar, data);
-        if (command != ecNone && command < ecUserFirst) edit_.ApplyCommand(command, aChar, data);
+        if (command != ecNone && command < ecUserFirst) site_.DispatchCommand(*this, command, aChar, data);
         if (command != ecNone) {
             NotifyCommandHooks(true, command, aChar, data);
-            if (edit_.OnCommandProcessed) edit_.OnCommandProcessed(edit_, command, aChar, data);
+            site_.CommandEvent(TSynCommandEventKind::Processed, command, aChar, data);
         }
-        if (edit_.HasBeautifier()) {
-            edit_.TextBuffer().FlushPendingNotify();
-            edit_.BeautifierAfterCommand(command, changedFirst_, changedLast_);
+        if (site_.BeautifierActive()) {
+            model_.TextBuffer().FlushPendingNotify();
+            site_.AfterCommand(command, changedFirst_, changedLast_);
         }
     }
 }
 
 void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data) {
-    TSynPaintLockGuard lock(edit_);
-    TSynEditSelection& selection = edit_.BlockSelection();
-    edit_.TextBuffer().Undos().SetBlockReason(command);
+    TSynPaintLockGuard lock(model_);
+    TSynEditSelection& selection = model_.BlockSelection();
+    model_.TextBuffer().Undos().SetBlockReason(command);
     if (command > ecColumnSelection && command <= ecSelectAll)
         selection.SetActiveMode(smColumn);
     else if (command > ecSelection && command <= ecColumnSelection)
@@ -245,13 +247,13 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     const bool selecting = command >= ecSelection && command <= ecSelectAll;
     selection.ForgetCaretPoint();
     selection.SetExtendsWithCaret(selecting);
-    if (selecting) edit_.OfferPrimarySelection();
-    edit_.Caret().SetNotifyOnTouch(true);
+    if (selecting) site_.OfferSelection();
+    model_.Caret().SetNotifyOnTouch(true);
 
-    if (edit_.ReadOnly() && CommandChangesText(command)) return;
+    if (model_.ReadOnly() && CommandChangesText(command)) return;
 
     if (command == ecSelectAll) {
-        edit_.SelectAll();
+        model_.SelectAll();
     } else if (command >= 1 && command < ecSelection) {
         ApplyMove(command, command, data);
     } else if (command > ecSelection && command <= ecColumnSelection) {
@@ -259,11 +261,11 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     } else if (command > ecColumnSelection && command < ecSelectAll) {
         ApplyMove(TSynEditorCommand(command - ecColumnSelection), command, data);
     } else if (command >= ecGotoMarker0 && command <= ecToggleMarker9) {
-        edit_.BookmarkCommand(command);
+        site_.RunBookmarkCommand(command);
     } else if (command >= EcFoldLevel1 && command <= EcUnFoldCurrent) {
-        edit_.FoldCommand(command);
+        site_.RunFoldCommand(command);
     } else if (command == EcToggleMarkupWord) {
-        edit_.ToggleMarkupWord();
+        site_.ToggleWordMarkup();
     } else {
         ApplyEdit(command, aChar);
     }
@@ -272,25 +274,25 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 // ---- movement
 
 void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand command, void* data) {
-    TSynEditCaret& caret = edit_.Caret();
-    TSynEditSelection& selection = edit_.BlockSelection();
+    TSynEditCaret& caret = model_.Caret();
+    TSynEditSelection& selection = model_.BlockSelection();
     switch (move) {
     case ecLeft:
     case ecRight: {
         // Jumping over a selection only makes sense when the move does not extend it.
-        if (command == move && edit_.Options2().Contains(eoCaretSkipsSelection) && selection.HasSelection()) {
+        if (command == move && model_.Options2().Contains(eoCaretSkipsSelection) && selection.HasSelection()) {
             const TPoint from = move == ecLeft ? selection.LastPoint() : selection.FirstPoint();
             const TPoint to = move == ecLeft ? selection.FirstPoint() : selection.LastPoint();
             if (caret.IsAtByte(from)) {
-                edit_.SetCaretAndSelection(to, selection.AnchorPoint(), selection.EndPoint(), selection.ActiveMode());
+                model_.SetCaretAndSelection(to, selection.AnchorPoint(), selection.EndPoint(), selection.ActiveMode());
                 break;
             }
         }
         ShiftCaretColumns(move == ecLeft ? -1 : 1);
         break;
     }
-    case ecPageLeft: ShiftCaretColumns(-edit_.VisibleColumns()); break;
-    case ecPageRight: ShiftCaretColumns(edit_.VisibleColumns()); break;
+    case ecPageLeft: ShiftCaretColumns(-site_.VisibleColumnCount()); break;
+    case ecPageRight: ShiftCaretColumns(site_.VisibleColumnCount()); break;
     case ecUp: ShiftCaretLines(-1); break;
     case ecDown: ShiftCaretLines(1); break;
     case ecPageUp:
@@ -298,56 +300,56 @@ void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand comma
     case ecPageTop:
     case ecPageBottom:
     case ecEditorTop:
-    case ecEditorBottom: edit_.Scroll().ApplyCommand(command); break;
+    case ecEditorBottom: site_.RunScrollCommand(command); break;
     case ecLineStart: MoveToLineStart(false); break;
     case ecLineTextStart: MoveToLineStart(true); break;
     case ecLineEnd: MoveToLineEnd(); break;
     // Word moves: a word inside a collapsed block gives way to the nearest shown line.
-    case ecWordLeft: edit_.SetLogicalCaretXY(edit_.FoldedView().WordPointOnShownLine(PreviousWordPoint(), true)); break;
-    case ecWordRight: edit_.SetLogicalCaretXY(edit_.FoldedView().WordPointOnShownLine(NextWordPoint(false), false)); break;
+    case ecWordLeft: model_.SetLogicalCaretXY(site_.ShownWordPoint(PreviousWordPoint(), true)); break;
+    case ecWordRight: model_.SetLogicalCaretXY(site_.ShownWordPoint(NextWordPoint(false), false)); break;
     case ecGotoXY:
-        if (data) edit_.MoveCaretTo(*static_cast<const TPoint*>(data));
+        if (data) model_.MoveCaretTo(*static_cast<const TPoint*>(data));
         break;
     default: break;
     }
 }
 
 void TSynEditCommands::ShiftCaretColumns(int delta) {
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     const int lineNo = caret.Line();
     int target = caret.Column() + delta;
     TSynCaretForcePastEnd force(caret);
     std::optional<TSynCaretMoveToCharEnd> toCharEnd;
     if (delta > 0) toCharEnd.emplace(caret);
-    if (!edit_.Options().Contains(eoScrollPastEol)) {
+    if (!model_.Options().Contains(eoScrollPastEol)) {
         auto endCell = [&](int line) {
             return Text().LogicalPhysicalConvertor().ByteToCell(line - 1, LineLength(line) + 1);
         };
         if (target < 1 && lineNo > 1) {
             const int previous = VisibleLineOffset(lineNo, -1);
-            edit_.MoveCaretTo({endCell(previous), previous});
+            model_.MoveCaretTo({endCell(previous), previous});
             return;
         }
         if (delta > 0 && target > endCell(lineNo)) {
             if (lineNo < Text().Count()) {
-                edit_.MoveCaretTo({1, VisibleLineOffset(lineNo, 1)});
+                model_.MoveCaretTo({1, VisibleLineOffset(lineNo, 1)});
                 return;
             }
             target = std::max(endCell(lineNo), caret.Column());
         }
     }
-    edit_.MoveCaretTo({std::max(target, 1), lineNo});
+    model_.MoveCaretTo({std::max(target, 1), lineNo});
 }
 
 void TSynEditCommands::ShiftCaretLines(int delta) {
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     caret.SetLine(VisibleLineOffset(caret.Line(), delta));
 }
 
 void TSynEditCommands::MoveToLineStart(bool toTextStart) {
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     const int lineNo = caret.Line();
-    const bool enhanced = edit_.Options().Contains(eoEnhanceHomeKey);
+    const bool enhanced = model_.Options().Contains(eoEnhanceHomeKey);
     int target = 1;
     if (enhanced || caret.Column() == 1 || toTextStart) {
         const std::string line = LineText(lineNo);
@@ -357,15 +359,15 @@ void TSynEditCommands::MoveToLineStart(bool toTextStart) {
                          ? Text().LogicalPhysicalConvertor().ByteToCell(lineNo - 1, blanks + 1)
                          : 1;
         } else {
-            target = std::max(edit_.BeautifierIndentColumn(lineNo), 1);
+            target = std::max(site_.IndentColumnOf(lineNo), 1);
         }
         if (enhanced && !toTextStart && caret.Column() > 1 && caret.Column() <= target) target = 1;
     }
-    edit_.MoveCaretTo({target, lineNo});
+    model_.MoveCaretTo({target, lineNo});
 }
 
 void TSynEditCommands::MoveToLineEnd() {
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     const int lineNo = caret.Line();
     const std::string line = LineText(lineNo);
     const int length = int(line.size());
@@ -373,19 +375,19 @@ void TSynEditCommands::MoveToLineEnd() {
     while (textEnd > 0 && IsBlank(line[std::size_t(textEnd - 1)])) --textEnd;
     auto cellOf = [&](int byteX) { return Text().LogicalPhysicalConvertor().ByteToCell(lineNo - 1, byteX); };
     const int lineEndCell = cellOf(length + 1);
-    if (edit_.Options2().Contains(eoEnhanceEndKey) && textEnd > 0 && caret.Column() != cellOf(textEnd + 1)) {
-        edit_.SetLogicalCaretXY({textEnd + 1, lineNo});
+    if (model_.Options2().Contains(eoEnhanceEndKey) && textEnd > 0 && caret.Column() != cellOf(textEnd + 1)) {
+        model_.SetLogicalCaretXY({textEnd + 1, lineNo});
     } else if (caret.Column() != lineEndCell) {
-        edit_.SetLogicalCaretXY({length + 1, lineNo});
+        model_.SetLogicalCaretXY({length + 1, lineNo});
     } else if (textEnd > 0) {
-        edit_.SetLogicalCaretXY({textEnd + 1, lineNo});
-    } else if (const int column = edit_.BeautifierIndentColumn(lineNo); column > 0) {
-        edit_.MoveCaretTo({column, lineNo});
+        model_.SetLogicalCaretXY({textEnd + 1, lineNo});
+    } else if (const int column = site_.IndentColumnOf(lineNo); column > 0) {
+        model_.MoveCaretTo({column, lineNo});
     }
 }
 
 TPoint TSynEditCommands::NextWordPoint(bool forDelete) {
-    const TPoint at = edit_.Caret().BytePoint();
+    const TPoint at = model_.Caret().BytePoint();
     int x = at.x, y = at.y;
     const std::string line = LineText(y);
     const int length = int(line.size());
@@ -408,7 +410,7 @@ TPoint TSynEditCommands::NextWordPoint(bool forDelete) {
 }
 
 TPoint TSynEditCommands::PreviousWordPoint() {
-    const TPoint at = edit_.Caret().BytePoint();
+    const TPoint at = model_.Caret().BytePoint();
     int x = at.x, y = at.y;
     if (y < 1 || y > Text().Count()) return at;
     const std::string line = LineText(y);
@@ -450,16 +452,16 @@ void TSynEditCommands::SelectWordAt(TPoint bytePoint) {
     if (start < 1) start = wordBreaker_.NextWordStart(line, x, false);
     if (start < 1) return;
     const int end = wordBreaker_.NextWordEnd(line, start, false);
-    edit_.SetCaretAndSelection({end, y}, {start, y}, {end, y}, smNormal);
+    model_.SetCaretAndSelection({end, y}, {start, y}, {end, y}, smNormal);
 }
 
 // ---- editing
 
 bool TSynEditCommands::TypeOverSelection(std::string_view text) {
-    const TSynEditSelection& selection = edit_.BlockSelection();
-    if (!selection.HasSelection() || selection.PersistentBlock() || !edit_.Options2().Contains(eoOverwriteBlock))
+    const TSynEditSelection& selection = model_.BlockSelection();
+    if (!selection.HasSelection() || selection.PersistentBlock() || !model_.Options2().Contains(eoOverwriteBlock))
         return false;
-    edit_.SetSelTextPrimitive(smCurrent, text);
+    model_.SetSelTextPrimitive(smCurrent, text);
     return true;
 }
 
@@ -472,46 +474,46 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
         if (!TypeOverSelection({})) DeleteToPoint(NextWordPoint(true), true);
         break;
     case ecDeleteEOL:
-        if (!TypeOverSelection({})) DeleteToPoint({LineLength(edit_.CaretY()) + 1, edit_.CaretY()}, true);
+        if (!TypeOverSelection({})) DeleteToPoint({LineLength(model_.CaretY()) + 1, model_.CaretY()}, true);
         break;
     case ecDeleteLastWord:
         if (!TypeOverSelection({})) DeleteToPoint(PreviousWordPoint(), false);
         break;
     case ecDeleteBOL:
-        if (!TypeOverSelection({})) DeleteToPoint({1, edit_.CaretY()}, false);
+        if (!TypeOverSelection({})) DeleteToPoint({1, model_.CaretY()}, false);
         break;
     case ecDeleteLine: DeleteLine(); break;
-    case ecClearAll: edit_.ClearText(); break;
+    case ecClearAll: model_.ClearText(); break;
     case ecLineBreak: LineBreak(true); break;
     case ecInsertLine: LineBreak(false); break;
     case ecTab: {
-        TSynCaretForcePastEnd force(edit_.Caret());
+        TSynCaretForcePastEnd force(model_.Caret());
         InsertTabAtCaret();
         break;
     }
     case ecShiftTab:
-        if (edit_.SelAvail() && edit_.Options().Contains(eoTabIndent)) UnindentBlock();
+        if (model_.SelAvail() && model_.Options().Contains(eoTabIndent)) UnindentBlock();
         break;
     case ecBlockIndent: IndentBlock(); break;
     case ecBlockUnindent: UnindentBlock(); break;
     case ecUndo: Undo(); break;
     case ecRedo: Redo(); break;
     case ecCut:
-        if (edit_.SelAvail()) edit_.CutToClipboard();
+        if (model_.SelAvail()) site_.Cut();
         break;
-    case ecCopy: edit_.CopyToClipboard(); break;
-    case ecPaste: edit_.PasteFromClipboard(); break;
-    case ecInsertMode: edit_.SetInsertMode(true); break;
-    case ecOverwriteMode: edit_.SetInsertMode(false); break;
-    case ecToggleMode: edit_.SetInsertMode(!edit_.InsertMode()); break;
-    case ecNormalSelect: edit_.SetDefaultSelectionMode(smNormal); break;
-    case ecColumnSelect: edit_.SetDefaultSelectionMode(smColumn); break;
-    case ecLineSelect: edit_.SetDefaultSelectionMode(smLine); break;
+    case ecCopy: site_.Copy(); break;
+    case ecPaste: site_.Paste(); break;
+    case ecInsertMode: model_.SetInsertMode(true); break;
+    case ecOverwriteMode: model_.SetInsertMode(false); break;
+    case ecToggleMode: model_.SetInsertMode(!model_.InsertMode()); break;
+    case ecNormalSelect: model_.SetDefaultSelectionMode(smNormal); break;
+    case ecColumnSelect: model_.SetDefaultSelectionMode(smColumn); break;
+    case ecLineSelect: model_.SetDefaultSelectionMode(smLine); break;
     case ecMatchBracket: JumpToMatchingBracket(); break;
     case ecScrollUp:
     case ecScrollDown:
     case ecScrollLeft:
-    case ecScrollRight: edit_.Scroll().ApplyCommand(command); break;
+    case ecScrollRight: site_.RunScrollCommand(command); break;
     default: break; // ecImeStr, ecAutoCompletion and unlisted codes have no built-in effect
     }
 }
@@ -519,15 +521,15 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
 void TSynEditCommands::TypeChar(const std::string& aChar) {
     if (aChar.empty()) return;
     const auto first = static_cast<unsigned char>(aChar.front());
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     if (first < 32 || first == 127) {
         if (first != 13) return;
         TypeOverSelection({});
         EnsureOneLine();
         const TPoint at = caret.BytePoint();
         Text().BreakLine(std::min(at.x, LineLength(at.y) + 1), at.y);
-        edit_.MoveCaretTo({1, at.y + 1});
-        edit_.ScrollCaretIntoView();
+        model_.MoveCaretTo({1, at.y + 1});
+        site_.KeepCaretInView();
         return;
     }
     if (TypeOverSelection(aChar)) return;
@@ -535,43 +537,43 @@ void TSynEditCommands::TypeChar(const std::string& aChar) {
     TSynCaretForcePastEnd force(caret);
     TSynCaretMoveToCharEnd toCharEnd(caret);
     const TPoint at = caret.BytePoint();
-    if (!edit_.InsertMode() && at.x <= LineLength(at.y))
+    if (!model_.InsertMode() && at.x <= LineLength(at.y))
         Text().DeleteText(at.x, at.y, CharLengthAt(Text().LineBytes(at.y - 1), at.x));
     Text().InsertText(at.x, at.y, aChar);
-    edit_.SetLogicalCaretXY({at.x + int(aChar.size()), at.y});
-    const int visible = edit_.VisibleColumns();
-    if (visible > 0 && edit_.CaretX() >= edit_.ViewLeftColumn() + visible)
-        edit_.SetViewLeftColumn(edit_.ViewLeftColumn() + std::min(25, std::max(visible - 1, 1)));
+    model_.SetLogicalCaretXY({at.x + int(aChar.size()), at.y});
+    const int visible = site_.VisibleColumnCount();
+    if (visible > 0 && model_.CaretX() >= site_.LeftColumn() + visible)
+        site_.SetLeftColumn(site_.LeftColumn() + std::min(25, std::max(visible - 1, 1)));
 }
 
 void TSynEditCommands::DeleteLastChar() {
     if (TypeOverSelection({}) || Text().Count() == 0) return;
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     const TPoint at = caret.BytePoint();
     const std::string_view line = Text().LineBytes(at.y - 1);
     const int length = int(line.size());
     if (at.x > length + 1) {
-        edit_.MoveCaretTo({caret.Column() - 1, at.y});
+        model_.MoveCaretTo({caret.Column() - 1, at.y});
     } else if (caret.ByteOffset() > 0) {
         // Inside the cells of a tab: the tab is what lies left of the caret.
         Text().DeleteText(at.x, at.y, 1);
-        edit_.SetLogicalCaretXY(at);
+        model_.SetLogicalCaretXY(at);
     } else if (at.x == 1) {
         if (at.y < 2) return;
         const int previousLength = LineLength(at.y - 1);
-        edit_.SetLogicalCaretXY({previousLength + 1, at.y - 1});
+        model_.SetLogicalCaretXY({previousLength + 1, at.y - 1});
         Text().JoinLines(at.y - 1, {});
-        edit_.SetLogicalCaretXY({previousLength + 1, at.y - 1});
+        model_.SetLogicalCaretXY({previousLength + 1, at.y - 1});
     } else {
         const int start = CharStartBefore(line, at.x);
         Text().DeleteText(start, at.y, at.x - start);
-        edit_.SetLogicalCaretXY({start, at.y});
+        model_.SetLogicalCaretXY({start, at.y});
     }
 }
 
 void TSynEditCommands::DeleteChar() {
     if (TypeOverSelection({}) || Text().Count() == 0) return;
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     const TPoint at = caret.BytePoint();
     const std::string_view line = Text().LineBytes(at.y - 1);
     const int length = int(line.size());
@@ -581,13 +583,13 @@ void TSynEditCommands::DeleteChar() {
         const TPoint cell = caret.CellPoint();
         const int endCell = Text().LogicalPhysicalConvertor().ByteToCell(at.y - 1, length + 1);
         Text().JoinLines(at.y, std::string(std::size_t(std::max(cell.x - endCell, 0)), ' '));
-        edit_.MoveCaretTo(cell);
+        model_.MoveCaretTo(cell);
     }
 }
 
 void TSynEditCommands::DeleteToPoint(TPoint to, bool keepFillAtCaret) {
     if (Text().Count() == 0) return;
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     TPoint from = caret.BytePoint();
     const int length = LineLength(from.y);
     // A caret past the line end deletes from the line end; the gap's blanks come back after.
@@ -599,47 +601,47 @@ void TSynEditCommands::DeleteToPoint(TPoint to, bool keepFillAtCaret) {
     const bool backward = to.y < from.y || (to.y == from.y && to.x < from.x);
     const TPoint first = backward ? to : from;
     const TPoint last = backward ? from : to;
-    TSynEditSelection& internal = edit_.InternalSelection();
+    TSynEditSelection& internal = model_.InternalSelection();
     internal.SetActiveMode(smNormal);
     internal.CollapseTo(first);
     internal.SetEndPoint(last);
     internal.ReplaceSelection(smNormal, {});
     if (keepFillAtCaret && fill > 0 && !backward) {
         Text().InsertText(first.x, first.y, std::string(std::size_t(fill), ' '));
-        edit_.SetLogicalCaretXY({first.x + fill, first.y});
+        model_.SetLogicalCaretXY({first.x + fill, first.y});
     } else {
-        edit_.SetLogicalCaretXY(first);
+        model_.SetLogicalCaretXY(first);
     }
 }
 
 void TSynEditCommands::DeleteLine() {
     if (Text().Count() == 0) return;
-    const int lineNo = edit_.CaretY();
+    const int lineNo = model_.CaretY();
     if (Text().Count() == 1) {
         if (LineLength(1) > 0) Text().DeleteText(1, 1, LineLength(1));
     } else {
         Text().DeleteLineRun(lineNo, 1);
     }
-    edit_.MoveCaretTo({1, std::min(lineNo, Text().Count())});
+    model_.MoveCaretTo({1, std::min(lineNo, Text().Count())});
     // What a selection covered has moved under it; only a persistent block stays.
-    if (!edit_.BlockSelection().PersistentBlock()) edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
+    if (!model_.BlockSelection().PersistentBlock()) model_.BlockSelection().CollapseTo(model_.LogicalCaretXY());
 }
 
 void TSynEditCommands::LineBreak(bool moveCaret) {
     TypeOverSelection({});
     EnsureOneLine();
-    TSynEditCaret& caret = edit_.Caret();
+    TSynEditCaret& caret = model_.Caret();
     const TPoint cell = caret.CellPoint();
     const TPoint at = caret.BytePoint();
     Text().BreakLine(std::min(at.x, LineLength(at.y) + 1), at.y);
-    edit_.MoveCaretTo(moveCaret ? TPoint{1, at.y + 1} : cell);
+    model_.MoveCaretTo(moveCaret ? TPoint{1, at.y + 1} : cell);
 }
 
 // ---- tabs and block indentation
 
 std::string TSynEditCommands::MakeTabFill(int cellX, int width) const {
-    if (edit_.Options().Contains(eoTabsToSpaces)) return std::string(std::size_t(width), ' ');
-    const int tabWidth = edit_.TabWidth();
+    if (model_.Options().Contains(eoTabsToSpaces)) return std::string(std::size_t(width), ' ');
+    const int tabWidth = model_.TabWidth();
     const int target = cellX + width;
     std::string fill;
     int at = cellX;
@@ -654,19 +656,19 @@ std::string TSynEditCommands::MakeTabFill(int cellX, int width) const {
 }
 
 void TSynEditCommands::InsertTabAtCaret() {
-    TSynEditSelection& selection = edit_.BlockSelection();
-    if (edit_.Options().Contains(eoTabIndent) && selection.HasSelection()) {
+    TSynEditSelection& selection = model_.BlockSelection();
+    if (model_.Options().Contains(eoTabIndent) && selection.HasSelection()) {
         IndentBlock();
         return;
     }
-    TSynUndoBlock block(edit_.TextBuffer().Undos());
+    TSynUndoBlock block(model_.TextBuffer().Undos());
     EnsureOneLine();
-    TSynEditCaret& caret = edit_.Caret();
-    if (selection.HasSelection()) edit_.SetSelTextPrimitive(smCurrent, {});
+    TSynEditCaret& caret = model_.Caret();
+    if (selection.HasSelection()) model_.SetSelTextPrimitive(smCurrent, {});
     const int cellX = caret.Column();
     const int lineNo = caret.Line();
     int width = 0;
-    if (edit_.Options().Contains(eoSmartTabs)) {
+    if (model_.Options().Contains(eoSmartTabs)) {
         const TSynLogicalPhysicalConvertor& convertor = Text().LogicalPhysicalConvertor();
         for (int above = lineNo - 1; above >= 1; --above) {
             const std::string_view line = Text().LineBytes(above - 1);
@@ -679,16 +681,16 @@ void TSynEditCommands::InsertTabAtCaret() {
             break;
         }
     }
-    if (width < 1) width = edit_.TabWidth() - (cellX - 1) % edit_.TabWidth();
+    if (width < 1) width = model_.TabWidth() - (cellX - 1) % model_.TabWidth();
     const std::string fill = MakeTabFill(cellX, width);
     const TPoint at = caret.BytePoint();
     Text().InsertText(at.x, at.y, fill);
-    edit_.MoveCaretTo({cellX + width, lineNo});
-    edit_.ScrollCaretIntoView();
+    model_.MoveCaretTo({cellX + width, lineNo});
+    site_.KeepCaretInView();
 }
 
 bool TSynEditCommands::SelectedLineRange(int& firstLineNo, int& lastLineNo) const {
-    const TSynEditSelection& selection = edit_.BlockSelection();
+    const TSynEditSelection& selection = model_.BlockSelection();
     if (!selection.HasSelection()) return false;
     const TPoint first = selection.FirstPoint();
     const TPoint last = selection.LastPoint();
@@ -699,51 +701,56 @@ bool TSynEditCommands::SelectedLineRange(int& firstLineNo, int& lastLineNo) cons
     return firstLineNo <= lastLineNo;
 }
 
-void TSynEditCommands::IndentLines(int firstLineNo, int lastLineNo, int width) {
+namespace {
+
+void IndentLines(TSynEditStrings& text, int firstLineNo, int lastLineNo, int width) {
     const std::string blanks(std::size_t(width), ' ');
     for (int lineNo = firstLineNo; lineNo <= lastLineNo; ++lineNo)
-        Text().InsertText(LeadingBlanks(Text().LineBytes(lineNo - 1)) + 1, lineNo, blanks);
+        text.InsertText(LeadingBlanks(text.LineBytes(lineNo - 1)) + 1, lineNo, blanks);
 }
 
-void TSynEditCommands::RemoveIndent(int firstLineNo, int lastLineNo, int width) {
-    for (int lineNo = firstLineNo; lineNo <= std::min(lastLineNo, Text().Count()); ++lineNo) {
-        const int blanks = LeadingBlanks(Text().LineBytes(lineNo - 1));
+// Removes `width` bytes right in front of each line's first non-blank.
+void RemoveIndent(TSynEditStrings& text, int firstLineNo, int lastLineNo, int width) {
+    for (int lineNo = firstLineNo; lineNo <= std::min(lastLineNo, text.Count()); ++lineNo) {
+        const int blanks = LeadingBlanks(text.LineBytes(lineNo - 1));
         const int n = std::min(width, blanks);
-        if (n > 0) Text().DeleteText(blanks + 1 - n, lineNo, n);
+        if (n > 0) text.DeleteText(blanks + 1 - n, lineNo, n);
     }
 }
+
+} // namespace
 
 void TSynEditCommands::IndentBlock() {
     int firstLineNo = 0, lastLineNo = 0;
     if (!SelectedLineRange(firstLineNo, lastLineNo)) return;
-    TSynEditSelection& selection = edit_.BlockSelection();
-    TSynPaintLockGuard lock(edit_);
+    TSynEditSelection& selection = model_.BlockSelection();
+    TSynPaintLockGuard lock(model_);
     auto keep = KeepSelection(selection);
-    const int width = edit_.BlockIndent();
+    const int width = model_.BlockIndent();
     const TPoint anchor = selection.AnchorPoint(), end = selection.EndPoint();
     {
-        auto undoLock = LockRecording(edit_.TextBuffer().Undos());
-        auto redoLock = LockRecording(edit_.TextBuffer().Redos());
-        IndentLines(firstLineNo, lastLineNo, width);
+        auto undoLock = LockRecording(model_.TextBuffer().Undos());
+        auto redoLock = LockRecording(model_.TextBuffer().Redos());
+        IndentLines(Text(), firstLineNo, lastLineNo, width);
     }
-    edit_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
+    model_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
     KeepLineStarts(anchor, end);
 }
 
 void TSynEditCommands::UnindentBlock() {
     int firstLineNo = 0, lastLineNo = 0;
     if (!SelectedLineRange(firstLineNo, lastLineNo)) return;
-    TSynEditSelection& selection = edit_.BlockSelection();
-    TSynPaintLockGuard lock(edit_);
+    TSynEditSelection& selection = model_.BlockSelection();
+    TSynPaintLockGuard lock(model_);
     auto keep = KeepSelection(selection);
-    const int width = edit_.BlockIndent();
+    const int width = model_.BlockIndent();
     const TPoint anchor = selection.AnchorPoint(), end = selection.EndPoint();
     std::string removed;
     std::vector<int> filled;
     bool any = false;
     {
-        auto undoLock = LockRecording(edit_.TextBuffer().Undos());
-        auto redoLock = LockRecording(edit_.TextBuffer().Redos());
+        auto undoLock = LockRecording(model_.TextBuffer().Undos());
+        auto redoLock = LockRecording(model_.TextBuffer().Redos());
         const TSynLogicalPhysicalConvertor& convertor = Text().LogicalPhysicalConvertor();
         for (int lineNo = firstLineNo; lineNo <= lastLineNo; ++lineNo) {
             if (lineNo > firstLineNo) removed += '\n';
@@ -764,7 +771,7 @@ void TSynEditCommands::UnindentBlock() {
         }
     }
     if (any)
-        edit_.TextBuffer().Undos().AddItem(
+        model_.TextBuffer().Undos().AddItem(
             std::make_unique<TSynEditUndoUnIndent>(firstLineNo, lastLineNo, std::move(removed), std::move(filled)));
     KeepLineStarts(anchor, end);
 }
@@ -774,10 +781,10 @@ void TSynEditCommands::KeepLineStarts(TPoint anchor, TPoint end) {
     // caret goes to the selection's moving end.
     // Setting the selection after the caret tells it the caret's move is its own doing, also when
     // the caret reports the move only at the end of the paint lock.
-    const TSynEditSelection& selection = edit_.BlockSelection();
+    const TSynEditSelection& selection = model_.BlockSelection();
     const TPoint newAnchor{anchor.x == 1 ? 1 : selection.AnchorPoint().x, selection.AnchorPoint().y};
     const TPoint newEnd{end.x == 1 ? 1 : selection.EndPoint().x, selection.EndPoint().y};
-    edit_.SetCaretAndSelection(newEnd, newAnchor, newEnd, selection.ActiveMode());
+    model_.SetCaretAndSelection(newEnd, newAnchor, newEnd, selection.ActiveMode());
 }
 
 namespace {
@@ -790,87 +797,77 @@ std::string_view PieceOf(const std::string& removed, int k) {
     return std::string_view(removed).substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-} // namespace
-
-void TSynEditCommands::UnindentLines(const TSynEditUndoUnIndent& item) {
-    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, Text().Count()); ++lineNo) {
+void UnindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
+    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count()); ++lineNo) {
         const int k = lineNo - item.firstLineNo_;
         const std::string_view piece = PieceOf(item.removed_, k);
         if (piece.empty()) continue;
-        const int blanks = LeadingBlanks(Text().LineBytes(lineNo - 1));
+        const int blanks = LeadingBlanks(text.LineBytes(lineNo - 1));
         const int from = std::max(blanks + 1 - int(piece.size()), 1);
-        Text().DeleteText(from, lineNo, blanks + 1 - from);
+        text.DeleteText(from, lineNo, blanks + 1 - from);
         if (const int fill = item.filled_[std::size_t(k)]; fill > 0)
-            Text().InsertText(from, lineNo, std::string(std::size_t(fill), ' '));
+            text.InsertText(from, lineNo, std::string(std::size_t(fill), ' '));
     }
 }
 
-void TSynEditCommands::ReindentLines(const TSynEditUndoUnIndent& item) {
-    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, Text().Count()); ++lineNo) {
+void ReindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
+    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count()); ++lineNo) {
         const int k = lineNo - item.firstLineNo_;
         const std::string_view piece = PieceOf(item.removed_, k);
         if (piece.empty()) continue;
-        int at = LeadingBlanks(Text().LineBytes(lineNo - 1)) + 1;
+        int at = LeadingBlanks(text.LineBytes(lineNo - 1)) + 1;
         if (const int fill = std::min(item.filled_[std::size_t(k)], at - 1); fill > 0) {
             at -= fill;
-            Text().DeleteText(at, lineNo, fill);
+            text.DeleteText(at, lineNo, fill);
         }
-        Text().InsertText(at, lineNo, piece);
+        text.InsertText(at, lineNo, piece);
     }
 }
+
+} // namespace
 
 // ---- undo and redo
 
+bool TSynEditUndoIndent::Replay(TSynEditModel& model) {
+    TSynEditStringList& store = model.TextBuffer();
+    TSynEditUndoList& recording = store.RecordingList();
+    recording.AddItem(std::make_unique<TSynEditUndoIndent>(*this));
+    auto lock = LockRecording(recording);
+    TSynEditStrings& text = model.TextView();
+    if (store.Undoing())
+        RemoveIndent(text, firstLineNo_, lastLineNo_, width_);
+    else
+        IndentLines(text, firstLineNo_, std::min(lastLineNo_, text.Count()), width_);
+    return true;
+}
+
+bool TSynEditUndoUnIndent::Replay(TSynEditModel& model) {
+    TSynEditStringList& store = model.TextBuffer();
+    TSynEditUndoList& recording = store.RecordingList();
+    recording.AddItem(std::make_unique<TSynEditUndoUnIndent>(*this));
+    auto lock = LockRecording(recording);
+    if (store.Undoing())
+        ReindentLines(model.TextView(), *this);
+    else
+        UnindentLines(model.TextView(), *this);
+    return true;
+}
+
+// Only the editor's own items replay here; the line store replays its text items itself.
 bool TSynEditCommands::ReplayItem(TSynEditUndoItem& item) {
-    TSynEditStringList& store = edit_.TextBuffer();
-    TSynEditSelection& selection = edit_.BlockSelection();
-    if (auto* selCaret = dynamic_cast<TSynEditUndoSelCaret*>(&item)) {
-        edit_.MoveCaretTo(selCaret->CaretCell());
-        selection.CollapseTo(selCaret->BlockStartByte());
-        selection.SetActiveMode(selCaret->Mode());
-        selection.SetEndPoint(selCaret->BlockEndByte());
-        store.RecordingList().AddItem(std::make_unique<TSynEditUndoSelCaret>(
-            selCaret->CaretCell(), selCaret->BlockStartByte(), selCaret->BlockEndByte(), selCaret->Mode()));
-        return true;
-    }
-    if (auto* caret = dynamic_cast<TSynEditUndoCaret*>(&item)) {
-        edit_.MoveCaretTo(caret->CaretCell());
-        store.RecordingList().AddItem(std::make_unique<TSynEditUndoCaret>(caret->CaretCell()));
-        return true;
-    }
-    const bool undoing = store.Undoing();
-    if (auto* indent = dynamic_cast<TSynEditUndoIndent*>(&item)) {
-        TSynEditUndoList& recording = store.RecordingList();
-        recording.AddItem(std::make_unique<TSynEditUndoIndent>(*indent));
-        auto lock = LockRecording(recording);
-        if (undoing)
-            RemoveIndent(indent->firstLineNo_, indent->lastLineNo_, indent->width_);
-        else
-            IndentLines(indent->firstLineNo_, std::min(indent->lastLineNo_, Text().Count()), indent->width_);
-        return true;
-    }
-    if (auto* unindent = dynamic_cast<TSynEditUndoUnIndent*>(&item)) {
-        TSynEditUndoList& recording = store.RecordingList();
-        recording.AddItem(std::make_unique<TSynEditUndoUnIndent>(*unindent));
-        auto lock = LockRecording(recording);
-        if (undoing)
-            ReindentLines(*unindent);
-        else
-            UnindentLines(*unindent);
-        return true;
-    }
-    return false;
+    auto* own = dynamic_cast<TSynEditModelUndoItem*>(&item);
+    return own && own->Replay(model_);
 }
 
 bool TSynEditCommands::Undo() {
-    if (edit_.ReadOnly()) return false;
-    TSynPaintLockGuard lock(edit_);
+    if (model_.ReadOnly()) return false;
+    TSynPaintLockGuard lock(model_);
     return Text().UndoGroup([this](TSynEditUndoItem& item) { return ReplayItem(item); });
 }
 
 bool TSynEditCommands::Redo() {
-    if (edit_.ReadOnly()) return false;
-    TSynPaintLockGuard lock(edit_);
+    if (model_.ReadOnly()) return false;
+    TSynPaintLockGuard lock(model_);
     return Text().RedoGroup([this](TSynEditUndoItem& item) { return ReplayItem(item); });
 }
 
@@ -919,8 +916,8 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
     const char ch = line[std::size_t(x - 1)];
     const std::size_t index = kBrackets.find(ch);
     if (index == std::string_view::npos) return false;
-    TSynCustomHighlighter* highlighter = edit_.Highlighter();
-    if (highlighter) edit_.ScanPendingHighlight();
+    TSynCustomHighlighter* highlighter = site_.CommandHighlighter();
+    if (highlighter) site_.ScanHighlight();
     const TLineKinds startKinds(highlighter, y);
     const int kind = startKinds.KindAt(x);
     auto counts = [&](const TLineKinds& kinds, int at) { return !highlighter || kinds.KindAt(at) == kind; };
@@ -951,8 +948,8 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
 
     const bool opening = index % 2 == 0;
     const char partner = kBrackets[opening ? index + 1 : index - 1];
-    const int firstVisible = edit_.ViewTopLine();
-    const int lastVisible = VisibleLineOffset(firstVisible, std::max(edit_.VisibleRows(), 1) - 1);
+    const int firstVisible = site_.TopLine();
+    const int lastVisible = VisibleLineOffset(firstVisible, std::max(site_.VisibleRowCount(), 1) - 1);
     int level = 1;
     const int step = opening ? 1 : -1;
     for (int lineNo = y; lineNo >= 1 && lineNo <= Text().Count(); lineNo += step) {
@@ -981,8 +978,8 @@ TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bo
     const TPoint none{-1, -1};
     if (cell.y < 1 || cell.y > Text().Count()) return none;
     const TPoint at = Text().CellPointToBytePoint(cell);
-    if (visibleOnly && (at.y < edit_.ViewTopLine() ||
-                        at.y > VisibleLineOffset(edit_.ViewTopLine(), std::max(edit_.VisibleRows(), 1) - 1)))
+    if (visibleOnly && (at.y < site_.TopLine() ||
+                        at.y > VisibleLineOffset(site_.TopLine(), std::max(site_.VisibleRowCount(), 1) - 1)))
         return none;
     TPoint found = none;
     TPoint from = at;
@@ -1000,18 +997,18 @@ TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bo
         const bool foundFirst = found.y < from.y || (found.y == from.y && found.x < from.x);
         const TPoint first = foundFirst ? found : from;
         const TPoint second = foundFirst ? from : found;
-        TSynPaintLockGuard lock(edit_);
-        auto keep = KeepSelection(edit_.BlockSelection());
-        edit_.BlockSelection().CollapseTo(first);
-        edit_.BlockSelection().SetEndPoint({second.x + 1, second.y});
+        TSynPaintLockGuard lock(model_);
+        auto keep = KeepSelection(model_.BlockSelection());
+        model_.BlockSelection().CollapseTo(first);
+        model_.BlockSelection().SetEndPoint({second.x + 1, second.y});
     } else if (placeCaret) {
-        edit_.SetLogicalCaretXY(found);
+        model_.SetLogicalCaretXY(found);
     }
     return Text().BytePointToCellPoint(found);
 }
 
 void TSynEditCommands::JumpToMatchingBracket() {
-    FindBracketPartner(edit_.CaretXY(), false, true, false, false);
+    FindBracketPartner(model_.CaretXY(), false, true, false, false);
 }
 
 } // namespace quillet

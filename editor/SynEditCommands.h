@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynEditModel.h"
 #include "editor/SynEditTypes.h"
 #include "platform/handler_list.h"
 #include "platform/types.h"
@@ -17,6 +18,8 @@
 namespace quillet {
 
 class TCustomSynEdit;
+class TSynEditCommandSite;
+class TSynEditModel;
 class TSynEditStrings;
 
 // ---- word breaker
@@ -61,26 +64,28 @@ private:
     TCharSet wordChars_;
 };
 
-// ---- undo items of block indentation; the control's undo replays them
+// ---- undo items of block indentation; the editor's undo replays them against its model
 
-class TSynEditUndoIndent final : public TSynEditUndoItem {
+class TSynEditUndoIndent final : public TSynEditModelUndoItem {
 public:
     TSynEditUndoIndent(int firstLineNo, int lastLineNo, int width)
         : firstLineNo_(firstLineNo), lastLineNo_(lastLineNo), width_(width) {}
     [[nodiscard]] std::string DebugText() const override;
-    bool Replay(TSynEditStrings&) override { return false; }
+    using TSynEditModelUndoItem::Replay;
+    bool Replay(TSynEditModel& model) override;
     int firstLineNo_, lastLineNo_, width_;
 };
 
 // The leading white space removed from each line, joined by LF. Where a tab was cut, blanks
 // stand in for the rest of its width; their count per line is kept so that undo removes them
 // before putting the cut piece back.
-class TSynEditUndoUnIndent final : public TSynEditUndoItem {
+class TSynEditUndoUnIndent final : public TSynEditModelUndoItem {
 public:
     TSynEditUndoUnIndent(int firstLineNo, int lastLineNo, std::string removed, std::vector<int> filled)
         : firstLineNo_(firstLineNo), lastLineNo_(lastLineNo), removed_(std::move(removed)), filled_(std::move(filled)) {}
     [[nodiscard]] std::string DebugText() const override;
-    bool Replay(TSynEditStrings&) override { return false; }
+    using TSynEditModelUndoItem::Replay;
+    bool Replay(TSynEditModel& model) override;
     int firstLineNo_, lastLineNo_;
     std::string removed_;
     std::vector<int> filled_; // per line from the first
@@ -101,10 +106,10 @@ struct THookedCommandHandlerEntry {
 
 // ---- the command processor
 
-// Runs commands on one control. It reaches the control only through its public interface.
+// Runs commands on one model; what lies beyond the text it asks of its site.
 class TSynEditCommands {
 public:
-    explicit TSynEditCommands(TCustomSynEdit& edit);
+    TSynEditCommands(TSynEditModel& model, TSynEditCommandSite& site);
     ~TSynEditCommands();
     TSynEditCommands(const TSynEditCommands&) = delete;
     TSynEditCommands& operator=(const TSynEditCommands&) = delete;
@@ -163,11 +168,6 @@ private:
     void DeleteLine();
     void LineBreak(bool moveCaret);
     [[nodiscard]] std::string MakeTabFill(int cellX, int width) const;
-    void IndentLines(int firstLineNo, int lastLineNo, int width);
-    // Removes `width` bytes right in front of each line's first non-blank.
-    void RemoveIndent(int firstLineNo, int lastLineNo, int width);
-    void UnindentLines(const TSynEditUndoUnIndent& item);
-    void ReindentLines(const TSynEditUndoUnIndent& item);
     bool SelectedLineRange(int& firstLineNo, int& lastLineNo) const;
     void KeepLineStarts(TPoint anchor, TPoint end);
     bool ReplayItem(TSynEditUndoItem& item);
@@ -175,7 +175,8 @@ private:
     [[nodiscard]] int VisibleLineOffset(int lineNo, int delta) const;
     [[nodiscard]] bool TryBracketAt(int x, int y, bool visibleOnly, TPoint& found);
 
-    TCustomSynEdit& edit_;
+    TSynEditModel& model_;
+    TSynEditCommandSite& site_;
     TSynWordBreaker wordBreaker_;
     THandlerList<THookedCommandHandlerEntry> hooks_; // keyed for unregistering
     int changedFirst_ = -1;

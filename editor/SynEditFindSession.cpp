@@ -1,7 +1,8 @@
 // Find and replace over one editor control: windowed searches, wrap, counting, replace-all.
 #include "editor/SynEditFindSession.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupHighAll.h"
+#include "editor/SynEditModel.h"
 #include "platform/errors.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
@@ -28,7 +29,8 @@ constexpr TColor kOtherMatchBackground = 0x80FFFF;
 
 } // namespace
 
-TSynEditFindSession::TSynEditFindSession(TCustomSynEdit& edit) : edit_(edit) {}
+TSynEditFindSession::TSynEditFindSession(TSynEditModel& model, TSynEditFindSite& site)
+    : edit_(model), site_(site) {}
 
 TSynEditFindSession::~TSynEditFindSession() = default;
 
@@ -164,7 +166,7 @@ bool TSynEditFindSession::FindBackward(TPoint from, TPoint to, TPoint& foundStar
 
 void TSynEditFindSession::SelectMatch(TPoint start, TPoint end) {
     edit_.SetCaretAndSelection(end, start, end, smNormal);
-    edit_.ScrollCaretIntoView();
+    site_.KeepMatchInView();
 }
 
 TSynFindResult TSynEditFindSession::SearchForward(TPoint from, bool skipEmptyAt) {
@@ -377,7 +379,7 @@ std::string TSynEditFindSession::TextAtCaret() const {
     const TPoint caret = edit_.LogicalCaretXY();
     if (caret.y < 1 || caret.y > edit_.TextView().Count()) return {};
     const std::string_view line = edit_.TextView().LineBytes(caret.y - 1);
-    const auto& wordChars = edit_.WordBreaker().WordChars();
+    const auto& wordChars = site_.FindWordChars();
     auto isWord = [&](int x) { return x >= 1 && x <= int(line.size()) && wordChars[std::uint8_t(line[std::size_t(x - 1)])]; };
     int start = std::min(caret.x, int(line.size()) + 1), end = start;
     while (isWord(start - 1)) --start;
@@ -433,13 +435,13 @@ bool TSynEditFindSession::CountStep(int lineBudget) {
 }
 
 void TSynEditFindSession::ShowAllMatches(bool show) {
-    TSynEditMarkupHighlightAll& markup = edit_.MarkupHighlightAll();
+    TSynEditMarkupHighlightAll& markup = site_.OtherMatchesMarkup();
     if (!show || !Usable()) {
         markup.SetSearchString({});
         return;
     }
     // The other matches must stand apart from the selected one, which has the selection's colours.
-    TSynSelectedColor& colour = edit_.HighlightAllColor();
+    TSynSelectedColor& colour = markup.MarkupInfo();
     if (colour.Background() != kOtherMatchBackground || colour.Foreground() != clBlack) {
         colour.SetBackground(kOtherMatchBackground);
         colour.SetForeground(clBlack);
@@ -476,17 +478,6 @@ std::optional<TPoint> ParseLineColumn(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
     return TPoint{column, *line};
-}
-
-void GoToLineColumn(TCustomSynEdit& edit, TPoint cellLine) {
-    const TSynEditStrings& lines = edit.TextView();
-    const int lineNo = std::clamp(cellLine.y, 1, std::max(lines.Count(), 1));
-    const int lastCell =
-        lines.Count() > 0 ? lines.BytePointToCellPoint({int(lines.LineBytes(lineNo - 1).size()) + 1, lineNo}).x : 1;
-    const int cellX = std::clamp(cellLine.x, 1, lastCell);
-    const TPoint byteXY = lines.Count() > 0 ? lines.CellPointToBytePoint({cellX, lineNo}) : TPoint{1, 1};
-    edit.SetCaretAndSelection(byteXY, byteXY, byteXY, smNormal);
-    edit.ScrollCaretIntoView();
 }
 
 } // namespace quillet

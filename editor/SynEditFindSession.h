@@ -5,6 +5,7 @@
 #include "editor/SynEditSearch.h"
 #include "platform/types.h"
 
+#include <bitset>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +13,20 @@
 namespace quillet {
 
 class TCustomSynEdit;
+class TSynEditMarkupHighlightAll;
+class TSynEditModel;
+
+// What find asks of the editor beyond its text; the control implements it privately.
+class TSynEditFindSite {
+public:
+    virtual ~TSynEditFindSite() = default;
+    // Brings the caret (at the match) and as much of the selection as fits into view.
+    virtual void KeepMatchInView() = 0;
+    // The characters whole-word matching counts as word characters: the word commands' ones.
+    [[nodiscard]] virtual const std::bitset<256>& FindWordChars() = 0;
+    // The layer that shows the other matches.
+    [[nodiscard]] virtual TSynEditMarkupHighlightAll& OtherMatchesMarkup() = 0;
+};
 
 struct TSynFindOptions {
     bool matchCase = false;
@@ -31,6 +46,8 @@ enum class TSynFindResult {
 
 class TSynEditFindSession {
 public:
+    TSynEditFindSession(TSynEditModel& model, TSynEditFindSite& site);
+    // Over a control's model and find site (SynEditControlFind.cpp).
     explicit TSynEditFindSession(TCustomSynEdit& edit);
     ~TSynEditFindSession();
     TSynEditFindSession(const TSynEditFindSession&) = delete;
@@ -111,7 +128,8 @@ private:
     // Guards a search: an engine error (a runaway expression) becomes Error and Invalid.
     template <typename F> TSynFindResult Guard(F&& search);
 
-    TCustomSynEdit& edit_;
+    TSynEditModel& edit_;
+    TSynEditFindSite& site_;
     TSynEditSearch search_;
     std::string pattern_;
     std::string replacement_;

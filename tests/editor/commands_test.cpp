@@ -3,8 +3,12 @@
 //
 // Marked text: `|` is the caret, `[` and `]` the selection (the caret stands on one of its ends),
 // `~` after a line's text are cells past the line end that the caret stands beyond.
+//
+// The tables and the undo oracle run twice: on the whole control, and on a bare model with its
+// commands and a window-free command site (no control, no host).
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "tests/support/fake_command_site.h"
 #include "tests/support/fake_host.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +29,8 @@ struct Control {
     }
 };
 
-// Puts a marked text into the control.
-void Load(TCustomSynEdit& edit, std::string_view marked) {
+// Puts a marked text into the editor.
+void Load(TSynEditModel& edit, std::string_view marked) {
     std::string text;
     TPoint caret{1, 1}, start{-1, -1}, end{-1, -1};
     int x = 1, y = 1;
@@ -55,8 +59,8 @@ void Load(TCustomSynEdit& edit, std::string_view marked) {
     }
 }
 
-// The control's text with its caret and selection marked the same way; lines joined by LF.
-std::string Marked(TCustomSynEdit& edit) {
+// The editor's text with its caret and selection marked the same way; lines joined by LF.
+std::string Marked(TSynEditModel& edit) {
     const TPoint caret = edit.LogicalCaretXY();
     const bool sel = edit.SelAvail() && edit.SelectionMode() != smColumn;
     const TPoint first = sel ? edit.BlockSelection().FirstPoint() : TPoint{-1, -1};
@@ -81,29 +85,62 @@ std::string Marked(TCustomSynEdit& edit) {
     return out;
 }
 
+void Load(TCustomSynEdit& edit, std::string_view marked) { Load(edit.Model(), marked); }
+std::string Marked(TCustomSynEdit& edit) { return Marked(edit.Model()); }
+
+// The two editors a command runs on, seen the same way.
+struct OnControl {
+    static constexpr const char* kName = "control";
+    Control c;
+    TSynEditModel& Model() { return c.edit.Model(); }
+    void Run(TSynEditorCommand command, std::string_view aChar = {}, void* data = nullptr) {
+        c.edit.RunCommand(command, aChar, data);
+    }
+    bool Undo() { return c.edit.Undo(); }
+    bool Redo() { return c.edit.Redo(); }
+};
+
+struct OnBareModel {
+    static constexpr const char* kName = "bare model";
+    TBareEditor b;
+    TSynEditModel& Model() { return b.model; }
+    void Run(TSynEditorCommand command, std::string_view aChar = {}, void* data = nullptr) {
+        b.commands.RunCommand(command, aChar, data);
+    }
+    bool Undo() { return b.commands.Undo(); }
+    bool Redo() { return b.commands.Redo(); }
+};
+
 struct Row {
     const char* before;
     std::vector<TSynEditorCommand> commands;
     const char* after;
     std::string aChar = {};
-    std::function<void(TSynEdit&)> setup = {};
+    std::function<void(TSynEditModel&)> setup = {};
 };
+
+template <typename Editor>
+void RunRow(const Row& row) {
+    Editor e;
+    if (row.setup) row.setup(e.Model());
+    Load(e.Model(), row.before);
+    for (TSynEditorCommand command : row.commands) e.Run(command, row.aChar);
+    EXPECT_EQ(Marked(e.Model()), row.after)
+        << "on the " << Editor::kName << ", before: " << row.before << " first command " << row.commands.front();
+}
 
 void RunTable(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-        Control c;
-        if (row.setup) row.setup(c.edit);
-        Load(c.edit, row.before);
-        for (TSynEditorCommand command : row.commands) c.edit.RunCommand(command, row.aChar);
-        EXPECT_EQ(Marked(c.edit), row.after) << "before: " << row.before << " first command " << row.commands.front();
+        RunRow<OnControl>(row);
+        RunRow<OnBareModel>(row);
     }
 }
 
 auto WithOptions(TSynEditorOptions add, TSynEditorOptions remove = {}) {
-    return [=](TSynEdit& e) { e.SetOptions((e.Options() + add) - remove); };
+    return [=](TSynEditModel& e) { e.SetOptions((e.Options() + add) - remove); };
 }
 auto WithOptions2(TSynEditorOptions2 add) {
-    return [=](TSynEdit& e) { e.SetOptions2(e.Options2() + add); };
+    return [=](TSynEditModel& e) { e.SetOptions2(e.Options2() + add); };
 }
 
 } // namespace
@@ -213,18 +250,18 @@ TEST(Commands, TypingAndLineBreaks) {
         {"a|c", {ecChar}, "ab|c", "b"},
         {"abc~~|", {ecChar}, "abc  x|", "x"},
         {"a[bc|]d", {ecChar}, "ax|d", "x"},
-        {"a|bc", {ecChar}, "ax|c", "x", [](TSynEdit& e) { e.SetInsertMode(false); }},
-        {"ab|", {ecChar}, "abx|", "x", [](TSynEdit& e) { e.SetInsertMode(false); }},
-        {"a|\tb", {ecChar}, "ax|b", "x", [](TSynEdit& e) { e.SetInsertMode(false); }},
+        {"a|bc", {ecChar}, "ax|c", "x", [](TSynEditModel& e) { e.SetInsertMode(false); }},
+        {"ab|", {ecChar}, "abx|", "x", [](TSynEditModel& e) { e.SetInsertMode(false); }},
+        {"a|\tb", {ecChar}, "ax|b", "x", [](TSynEditModel& e) { e.SetInsertMode(false); }},
         {"a|b", {ecChar}, "a|b", "\t"}, // control characters type nothing
         {"a|b", {ecChar}, "a\n|b", "\r"},
         {"ab|cd", {ecLineBreak}, "ab\n|cd"},
         {"ab~~|", {ecLineBreak}, "ab\n|"},
         {"a[b|]c", {ecLineBreak}, "a\n|c"},
         {"ab|cd", {ecInsertLine}, "ab|\ncd"},
-        {"a|b", {ecChar}, "a|b", "x", [](TSynEdit& e) { e.SetReadOnly(true); }},
-        {"a|b", {ecDeleteChar}, "a|b", {}, [](TSynEdit& e) { e.SetReadOnly(true); }},
-        {"a|b", {ecRight}, "ab|", {}, [](TSynEdit& e) { e.SetReadOnly(true); }},
+        {"a|b", {ecChar}, "a|b", "x", [](TSynEditModel& e) { e.SetReadOnly(true); }},
+        {"a|b", {ecDeleteChar}, "a|b", {}, [](TSynEditModel& e) { e.SetReadOnly(true); }},
+        {"a|b", {ecRight}, "ab|", {}, [](TSynEditModel& e) { e.SetReadOnly(true); }},
     });
     Control c;
     c.edit.SetOptions2(c.edit.Options2() + TSet{eoPersistentBlock});
@@ -249,7 +286,7 @@ TEST(Commands, TabsAndBlockIndent) {
         {"[\tx|]", {ecBlockUnindent}, "[      x|]"}, // a cut tab leaves blanks up to its new place
         {"[a\nb|]", {ecTab}, "[  a\n  b|]", {}, WithOptions({eoTabIndent})},
         {"[  a\n  b|]", {ecShiftTab}, "[a\nb|]", {}, WithOptions({eoTabIndent})},
-        {"[a\nb|]", {ecBlockIndent}, "[a\nb|]", {}, [](TSynEdit& e) { e.SetReadOnly(true); }},
+        {"[a\nb|]", {ecBlockIndent}, "[a\nb|]", {}, [](TSynEditModel& e) { e.SetReadOnly(true); }},
     });
 }
 
@@ -402,6 +439,29 @@ TEST(Commands, EventsAndHooks) {
     EXPECT_TRUE(seen.empty());
 }
 
+// The commands reach what lies beyond the text only through their site.
+TEST(Commands, ABareModelAsksItsSiteForEventsClipboardAndMarkers) {
+    TBareEditor b;
+    Load(b.model, "a[bc|]d");
+    b.commands.RunCommand(ecCopy, {}, nullptr);
+    b.commands.RunCommand(ecRight, {}, nullptr);
+    b.commands.RunCommand(ecPaste, {}, nullptr);
+    EXPECT_EQ(Marked(b.model), "abcdbc|");
+    EXPECT_EQ(b.site.events,
+              (std::vector<std::string>{"process 201", "done 201", "process 2", "done 2", "process 604", "done 604"}));
+    b.site.events.clear();
+    b.commands.RunCommand(ecUserFirst + 5, {}, nullptr);
+    EXPECT_EQ(b.site.events, (std::vector<std::string>{"user 1006", "done 1006"}));
+    b.commands.RunCommand(ecGotoMarker0, {}, nullptr);
+    b.commands.RunCommand(EcFoldCurrent, {}, nullptr);
+    b.commands.RunCommand(ecEditorTop, {}, nullptr);
+    EXPECT_EQ(b.site.delegated, (std::vector<TSynEditorCommand>{ecGotoMarker0, EcFoldCurrent, ecEditorTop}));
+    EXPECT_EQ(Marked(b.model), "|abcdbc");
+    b.model.SetReadOnly(true);
+    b.commands.RunCommand(ecChar, "x", nullptr);
+    EXPECT_EQ(b.model.Text(), "abcdbc\n");
+}
+
 TEST(Commands, ScrollCommandsKeepTheCaretInTheView) {
     Control c;
     c.host.SetClientSize(81, 48); // 10 columns, 3 rows
@@ -476,7 +536,10 @@ TEST(Commands, KeyTranslationHooksSeeTheEditor) {
 // Random command runs: undoing everything gives back the original bytes and the caret of the first
 // change, redoing
 // everything the final text; each command is at most one undo step.
-TEST(Commands, UndoOracleOverRandomCommands) {
+namespace {
+
+template <typename Editor>
+void UndoOracleOverRandomCommands() {
     const std::vector<TSynEditorCommand> commands = {
         ecChar, ecChar, ecChar, ecDeleteLastChar, ecDeleteChar, ecLineBreak, ecInsertLine, ecTab,
         ecDeleteWord, ecDeleteLastWord, ecDeleteEOL, ecDeleteBOL, ecDeleteLine, ecBlockIndent, ecBlockUnindent,
@@ -485,41 +548,48 @@ TEST(Commands, UndoOracleOverRandomCommands) {
     const char* sample = "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
-        Control c;
-        if (seed % 3 == 0) c.edit.SetOptions(c.edit.Options() + TSet{eoTabIndent} - TSet{eoTabsToSpaces});
-        if (seed % 4 == 0) c.edit.SetOptions(c.edit.Options() - TSet{eoGroupUndo});
-        if (seed % 5 == 0) c.edit.SetOptions(c.edit.Options() - TSet{eoScrollPastEol});
-        c.edit.SetText(sample);
-        c.edit.SetCaretXY({int(random() % 12) + 1, int(random() % 7) + 1});
-        const std::string original = c.edit.Text();
+        Editor e;
+        TSynEditModel& m = e.Model();
+        if (seed % 3 == 0) m.SetOptions(m.Options() + TSet{eoTabIndent} - TSet{eoTabsToSpaces});
+        if (seed % 4 == 0) m.SetOptions(m.Options() - TSet{eoGroupUndo});
+        if (seed % 5 == 0) m.SetOptions(m.Options() - TSet{eoScrollPastEol});
+        m.SetText(sample);
+        m.MoveCaretTo({int(random() % 12) + 1, int(random() % 7) + 1});
+        const std::string original = m.Text();
         TPoint caretAtFirstChange{-1, -1};
         int changing = 0;
         for (int step = 0; step < 40; ++step) {
             const TSynEditorCommand command = commands[random() % commands.size()];
-            const int before = c.edit.TextBuffer().Undos().GroupCount();
-            const TPoint caretBefore = c.edit.CaretXY();
-            const std::string textBefore = c.edit.Text();
-            c.edit.RunCommand(command, std::string(1, "ab \xE4"[random() % 3]));
-            const int after = c.edit.TextBuffer().Undos().GroupCount();
-            ASSERT_LE(after, before + 1) << "seed " << seed << " command " << command;
+            const int before = m.TextBuffer().Undos().GroupCount();
+            const TPoint caretBefore = m.CaretXY();
+            const std::string textBefore = m.Text();
+            e.Run(command, std::string(1, "ab \xE4"[random() % 3]));
+            const int after = m.TextBuffer().Undos().GroupCount();
+            ASSERT_LE(after, before + 1) << Editor::kName << " seed " << seed << " command " << command;
             // Without merging, every edit that changed the text is a step of its own.
-            if (!c.edit.Options().Contains(eoGroupUndo) && command >= ecDeleteLastChar && c.edit.Text() != textBefore) {
-                ASSERT_EQ(after, before + 1) << "seed " << seed << " command " << command;
+            if (!m.Options().Contains(eoGroupUndo) && command >= ecDeleteLastChar && m.Text() != textBefore) {
+                ASSERT_EQ(after, before + 1) << Editor::kName << " seed " << seed << " command " << command;
             }
             if (after > before && ++changing == 1) caretAtFirstChange = caretBefore;
         }
-        const std::string final = c.edit.Text();
+        const std::string final = m.Text();
         int undone = 0;
-        while (c.edit.TextBuffer().Undos().HasGroups()) {
-            ASSERT_TRUE(c.edit.Undo());
+        while (m.TextBuffer().Undos().HasGroups()) {
+            ASSERT_TRUE(e.Undo());
             ASSERT_LT(++undone, 100);
         }
-        EXPECT_EQ(c.edit.Text(), original) << "seed " << seed;
+        EXPECT_EQ(m.Text(), original) << Editor::kName << " seed " << seed;
         if (changing > 0) {
-            EXPECT_EQ(c.edit.CaretXY(), caretAtFirstChange) << "seed " << seed;
+            EXPECT_EQ(m.CaretXY(), caretAtFirstChange) << Editor::kName << " seed " << seed;
         }
         EXPECT_LE(undone, changing);
-        while (c.edit.TextBuffer().Redos().HasGroups()) ASSERT_TRUE(c.edit.Redo());
-        EXPECT_EQ(c.edit.Text(), final) << "seed " << seed;
+        while (m.TextBuffer().Redos().HasGroups()) ASSERT_TRUE(e.Redo());
+        EXPECT_EQ(m.Text(), final) << Editor::kName << " seed " << seed;
     }
 }
+
+} // namespace
+
+TEST(Commands, UndoOracleOverRandomCommands) { UndoOracleOverRandomCommands<OnControl>(); }
+
+TEST(Commands, UndoOracleOverRandomCommandsOnABareModel) { UndoOracleOverRandomCommands<OnBareModel>(); }
