@@ -110,7 +110,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner {
+class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner,
+                       private TSynGutterSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -554,11 +555,9 @@ public:
     // The right gutter's width when it shows, else 0: where the text area ends.
     [[nodiscard]] int RightGutterOffset() const;
     void PaintGutters(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow);
-    void InvalidateGutterLines(int firstLineNo, int lastLineNo) { InvalidateLines(firstLineNo, lastLineNo); }
     // (gutter, x, y, line, the line's first mark or nullptr) for the gutter-click mouse action.
     using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
     TGutterClickEvent OnGutterClick;
-    void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info);
     // Whether the fold starting at a line is collapsed.
     [[nodiscard]] bool IsFoldCollapsedAt(int lineNo);
 
@@ -572,6 +571,22 @@ private:
     TSynBookMarkOpt bookMarkOptions_;
     std::unique_ptr<TSynGutter> gutter_;
     std::unique_ptr<TSynGutter> rightGutter_;
+
+    // -- TSynGutterSite (editor/SynGutterSite.h); Host() and LineHeight() above serve it too
+    [[nodiscard]] TheTextDrawer& GutterDrawer() override { return *textDrawer_; }
+    [[nodiscard]] TColor GutterFontColor() const override { return fontColor_; }
+    [[nodiscard]] const TSynEditRowMap& GutterRows() const override { return *rowMap_; }
+    [[nodiscard]] TSynEditFoldedView& GutterFolds() override { return *foldedView_; }
+    [[nodiscard]] TSynEditMarkList& GutterMarks() override { return *marks_; }
+    [[nodiscard]] const TSynBookMarkOpt& GutterMarkOptions() const override { return bookMarkOptions_; }
+    [[nodiscard]] TSynEditStringList& GutterLineStore() override { return *lines_; }
+    [[nodiscard]] int GutterLineCount() const override { return LineCount(); }
+    [[nodiscard]] int GutterCaretLine() const override { return CaretY(); }
+    void AddCaretLineHandler(const void* owner, std::function<void()> handler) override;
+    void RemoveCaretLineHandler(const void* owner) override { statusHandlers_.Remove(owner); }
+    void InvalidateGutterLines(int firstLineNo, int lastLineNo) override { InvalidateLines(firstLineNo, lastLineNo); }
+    void RunUnderPaintLock(const std::function<void()>& work) override;
+    void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info) override;
 };
 
 // The control as the main window uses it.
