@@ -14,6 +14,7 @@
 #include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
+#include "editor/SynEditMarkupSite.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
@@ -111,7 +112,8 @@ private:
 };
 
 class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner,
-                       private TSynGutterSite {
+                       private TSynGutterSite,
+                       private TSynEditMarkupSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -587,6 +589,21 @@ private:
     void InvalidateGutterLines(int firstLineNo, int lastLineNo) override { InvalidateLines(firstLineNo, lastLineNo); }
     void RunUnderPaintLock(const std::function<void()>& work) override;
     void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info) override;
+
+    // -- TSynEditMarkupSite (editor/SynEditMarkupSite.h); Host(), Options(), LineHeight(),
+    // TextAreaLeft(), TextView(), TextBuffer(), Caret() and BlockSelection() above serve it too
+    [[nodiscard]] const TSynEditRowMap& MarkupRows() const override { return *rowMap_; }
+    [[nodiscard]] int MarkupVisibleRows() const override { return VisibleRows(); }
+    [[nodiscard]] int MarkupColumnToX(int cellX) const override;
+    [[nodiscard]] TPoint MarkupTextPositionAt(int x, int y) const override { return PointToTextPosition(x, y); }
+    [[nodiscard]] bool MarkupHidesSelection() const override { return hideSelection_; }
+    [[nodiscard]] TSynCustomHighlighter* MarkupHighlighter() const override { return highlighter_; }
+    void MarkupScanPendingHighlight() override { ScanPendingHighlight(); }
+    [[nodiscard]] TPoint MarkupBracketPartner(TPoint cell) override;
+    void MarkupWordBoundsAt(TPoint bytePoint, int& startX, int& endX) override;
+    [[nodiscard]] TSynEditMouseActions& MarkupMouseActions() override { return MouseActions(); }
+    [[nodiscard]] bool MarkupAllowsLink(int byteX, int lineNo) override;
+    [[nodiscard]] TCustomSynEdit& MarkupSender() override { return *this; }
 };
 
 // The control as the main window uses it.
