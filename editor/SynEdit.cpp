@@ -157,7 +157,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         if (bounds.mode == smColumn) selection.ColumnCells(bounds.firstCell.x, bounds.lastCell.x);
         return bounds;
     });
-    painter_ = std::make_unique<TSynTextAreaPainter>(*this);
+    TSynEditPaintSite& paintSite = *this;
+    painter_ = std::make_unique<TSynTextAreaPainter>(paintSite);
     commands_ = std::make_unique<TSynEditCommands>(*this);
     // Marks, bookmarks and gutters.
     CreateMarksAndGutters();

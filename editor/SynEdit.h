@@ -15,6 +15,7 @@
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditPaintSite.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
@@ -113,7 +114,8 @@ private:
 
 class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner,
                        private TSynGutterSite,
-                       private TSynEditMarkupSite {
+                       private TSynEditMarkupSite,
+                       private TSynEditPaintSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -604,6 +606,26 @@ private:
     [[nodiscard]] TSynEditMouseActions& MarkupMouseActions() override { return MouseActions(); }
     [[nodiscard]] bool MarkupAllowsLink(int byteX, int lineNo) override;
     [[nodiscard]] TCustomSynEdit& MarkupSender() override { return *this; }
+
+    // -- TSynEditPaintSite (editor/SynEditPaintSite.h); Host(), Options(), TextAreaLeft(),
+    // CharWidth(), LineHeight(), PaintLockCount() and TextView() above serve it too
+    [[nodiscard]] int PaintLeftColumn() const override { return scroll_->ViewLeftColumn(); }
+    [[nodiscard]] const TSynEditRowMap& PaintRows() const override { return *rowMap_; }
+    [[nodiscard]] int PaintRightEdge() const override { return rightEdge_; }
+    [[nodiscard]] TColor PaintBackground() const override { return color_; }
+    [[nodiscard]] TColor PaintFontColor() const override { return fontColor_; }
+    [[nodiscard]] const TFontDesc& PaintFont() const override { return font_; }
+    [[nodiscard]] TColor PaintRightEdgeColor() const override { return rightEdgeColor_; }
+    [[nodiscard]] const TSynSelectedColor& PaintFoldedCodeColor() override { return foldedView_->FoldedCodeColor(); }
+    [[nodiscard]] TSynCustomHighlighter* PaintHighlighter() const override { return highlighter_; }
+    [[nodiscard]] TheTextDrawer& PaintDrawer() override { return *textDrawer_; }
+    [[nodiscard]] TSynEditMarkupManager& PaintMarkups() override { return *markupManager_; }
+    [[nodiscard]] TSynEditFoldedView& PaintFolds() override { return *foldedView_; }
+    [[nodiscard]] bool PaintLeftGutterVisible() const override { return gutter_->Visible(); }
+    [[nodiscard]] TColor PaintLeftGutterColor() const override { return gutter_->Color(); }
+    void PaintGutterArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow) override {
+        PaintGutters(canvas, clip, firstRow, lastRow);
+    }
 };
 
 // The control as the main window uses it.

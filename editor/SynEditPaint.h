@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditPaintSite.h"
 #include "platform/canvas.h"
 #include "platform/types.h"
 #include "text/SynEditLineStretch.h"
@@ -15,7 +16,6 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
 class TSynHighlighterAttributes;
 class TSynCustomHighlighter;
 
@@ -23,7 +23,7 @@ class TSynCustomHighlighter;
 // 0 at the top; columns are physical cells from 1.
 class TSynTextAreaPainter {
 public:
-    explicit TSynTextAreaPainter(TCustomSynEdit& edit);
+    explicit TSynTextAreaPainter(TSynEditPaintSite& site);
     TSynTextAreaPainter(const TSynTextAreaPainter&) = delete;
     TSynTextAreaPainter& operator=(const TSynTextAreaPainter&) = delete;
 
@@ -72,7 +72,7 @@ private:
                        TFontStyles& style) const;
     void SeparateEqualColors(TColor& foreground, TColor background) const;
 
-    TCustomSynEdit& edit_;
+    TSynEditPaintSite& site_;
     TRect pendingInvalidate_{-1, -1, -2, -2};
 
     // Per paint.
