@@ -221,7 +221,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     dragScrollTimer_ = host_.CreateTimer();
     dragScrollTimer_->SetEnabled(false);
     dragScrollTimer_->SetInterval(100);
-    mouseInput_ = std::make_unique<TSynEditMouseInput>(*this, *dragScrollTimer_);
+    TSynEditMouseSite& mouseSite = *this;
+    mouseInput_ = std::make_unique<TSynEditMouseInput>(mouseSite, *dragScrollTimer_);
 
     options_ = kDefaultEditorOptions;
     options2_ = kDefaultEditorOptions2;

@@ -9,6 +9,7 @@
 #include "editor/SynEditMarks.h"
 #include "editor/SynEditMouseCmds.h"
 #include "editor/SynEditMouseInput.h"
+#include "editor/SynEditMouseSite.h"
 #include "editor/SynGutter.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
@@ -115,7 +116,8 @@ private:
 class TCustomSynEdit : public TSynEditBase, public TControlEvents, private TSynEditScrollOwner,
                        private TSynGutterSite,
                        private TSynEditMarkupSite,
-                       private TSynEditPaintSite {
+                       private TSynEditPaintSite,
+                       private TSynEditMouseSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -625,6 +627,42 @@ private:
     [[nodiscard]] TColor PaintLeftGutterColor() const override { return gutter_->Color(); }
     void PaintGutterArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow) override {
         PaintGutters(canvas, clip, firstRow, lastRow);
+    }
+
+    // -- TSynEditMouseSite (editor/SynEditMouseSite.h); Host(), Options(), TextAreaLeft(),
+    // CharWidth(), LineHeight(), TextView(), TextBuffer(), Caret() and BlockSelection() above
+    // serve it too, and RunUnderPaintLock() the gutter's. The forwards to virtual members keep
+    // those hooks.
+    [[nodiscard]] TSynEditorOptions2 MouseOptions2() const override { return options2_; }
+    [[nodiscard]] int MouseVisibleRows() const override { return VisibleRows(); }
+    [[nodiscard]] TPoint MouseCellAt(int x, int y) const override { return PointToCell(x, y); }
+    [[nodiscard]] TPoint MouseTextPositionAt(int x, int y) const override { return PointToTextPosition(x, y); }
+    [[nodiscard]] int MouseTopLine() const override { return ViewTopLine(); }
+    void MouseSetTopLine(int lineNo) override { SetViewTopLine(lineNo); }
+    [[nodiscard]] int MouseLeftColumn() const override { return ViewLeftColumn(); }
+    void MouseSetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
+    bool MouseGutterAction(TSynEditMouseActionInfo& info) override { return GutterMouseAction(info); }
+    bool MouseGutterHandleAction(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) override {
+        return GutterHandleAction(action, info);
+    }
+    [[nodiscard]] TSynEditMarkupCtrlMouseLink& MouseLink() override { return *markupCtrlMouse_; }
+    bool MouseClickLink(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseContextPopup(TPoint clientPoint, bool& handled) override;
+    void MouseRunCommand(TSynEditorCommand command) override { RunCommand(command); }
+    void MouseSelectWordAt(TPoint bytePoint) override { SelectWordAt(bytePoint); }
+    bool MousePastePrimary(const std::function<void()>& beforePaste) override {
+        return PastePrimarySelection(beforePaste);
+    }
+    void MouseOfferPrimary() override { OfferPrimarySelection(); }
+    [[nodiscard]] bool MouseReadOnly() const override { return readOnly_; }
+    void MouseMoveCaretTo(TPoint cell) override { MoveCaretTo(cell); }
+    void MouseSetLogicalCaret(TPoint bytePoint) override { SetLogicalCaretXY(bytePoint); }
+    void MouseSetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
+                                   TSynSelectionMode mode) override {
+        SetCaretAndSelection(caretByteXY, startByteXY, endByteXY, mode);
+    }
+    void MouseSetSelText(TSynSelectionMode pasteMode, std::string_view text) override {
+        SetSelTextPrimitive(pasteMode, text);
     }
 };
 
