@@ -51,6 +51,10 @@ int TSynTextAreaPainter::ColumnToX(int cellX) const {
                     (std::int64_t(cellX) - site_.PaintLeftColumn()) * site_.CharWidth());
 }
 
+int TSynTextAreaPainter::PaintColumnToX(int cellX) const {
+    return ClampedX(textLeftWithGap_ + (std::int64_t(cellX) - leftColumn_) * cellWidth_);
+}
+
 void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
     if (site_.PaintLockCount() > 0) {
         DebugLog("Warning: SynEdit.Paint called during PaintLock");
@@ -102,6 +106,12 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     if (clip.right < areaLeft || site_.Host().ClientWidth() < clip.left) return;
 
     canvas_ = &canvas;
+    drawer_ = &site_.PaintDrawer();
+    markups_ = &site_.PaintMarkups();
+    view_ = &site_.TextView();
+    textLeftWithGap_ = site_.TextAreaLeft(true);
+    leftColumn_ = site_.PaintLeftColumn();
+    cellWidth_ = site_.CharWidth();
     clip_ = clip;
     firstCellX_ = firstCellX;
     lastCellX_ = lastCellX;
@@ -114,13 +124,13 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     hideMargin_ = site_.Options().Contains(eoHideRightMargin);
     run_ = {};
     highlighter_ = site_.PaintHighlighter();
-    if (highlighter_) highlighter_->SetActiveLines(&site_.TextView());
+    if (highlighter_) highlighter_->SetActiveLines(view_);
 
     if (site_.PaintRightEdge() < 1) {
         marginX_ = clip.right;
         marginDrawn_ = false;
     } else {
-        marginX_ = ColumnToX(site_.PaintRightEdge() + 1);
+        marginX_ = PaintColumnToX(site_.PaintRightEdge() + 1);
         marginDrawn_ = clip.left <= marginX_ && marginX_ <= clip.right;
         marginX_ = std::min(marginX_, clip.right);
     }
@@ -132,9 +142,9 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     outerLeft_ = clip.left;
     textLeft_ = std::max(clip.left, site_.TextAreaLeft(true));
 
-    TSynEditMarkupManager& markups = site_.PaintMarkups();
+    TSynEditMarkupManager& markups = *markups_;
     if (lastRow >= firstRow) {
-        TheTextDrawer& drawer = site_.PaintDrawer();
+        TheTextDrawer& drawer = *drawer_;
         drawer.SetStyle(fontStyle_);
         TheDrawingGuard drawing(drawer, &canvas);
         nextRowTop_ = firstRow * lineHeight_;
@@ -156,9 +166,9 @@ void TSynTextAreaPainter::DrawMarginLine(int top, int bottom) {
 }
 
 void TSynTextAreaPainter::PaintRow(int row) {
-    TheTextDrawer& drawer = site_.PaintDrawer();
-    TSynEditMarkupManager& markups = site_.PaintMarkups();
-    TSynEditStrings& view = site_.TextView();
+    TheTextDrawer& drawer = *drawer_;
+    TSynEditMarkupManager& markups = *markups_;
+    TSynEditStrings& view = *view_;
     const int lineIndex = site_.PaintRows().LineOfRow(row) - 1;
     // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
     const TSynEditFoldLineCapabilities foldCaps = site_.PaintFolds().RowCapabilities(row);
@@ -214,13 +224,13 @@ void TSynTextAreaPainter::PaintRow(int row) {
 void TSynTextAreaPainter::DrawFoldMarker() {
     static constexpr std::string_view kFoldMarkerText = "...";
     static constexpr std::uint8_t kMarkerCells[] = {1, 1, 1};
-    TheTextDrawer& drawer = site_.PaintDrawer();
+    TheTextDrawer& drawer = *drawer_;
     if (currentCellX_ + 3 > lastCellX_) return; // the marker lies right of what is painted
     const int firstCellX = int(currentCellX_) + 3;
     TColor foreground = fontColor_, background = editorBackground_, frameColor = fontColor_;
     TSynLineStyle frameStyle = TSynLineStyle::slsSolid;
     TFontStyles style = 0;
-    if (const TSynSelectedColor* markup = site_.PaintMarkups().GetMarkupAttributeAtRowCol(lineNo_, firstCellX))
+    if (const TSynSelectedColor* markup = markups_->GetMarkupAttributeAtRowCol(lineNo_, firstCellX))
         markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
     const TSynSelectedColor& folded = site_.PaintFoldedCodeColor();
     folded.ModifyColors(foreground, background, frameColor, frameStyle, style);
@@ -239,7 +249,7 @@ void TSynTextAreaPainter::DrawFoldMarker() {
         case TSynFrameEdges::sfeLeft: drawer.SetFrameColor(sfdLeft, folded.FrameColor()); break;
         }
     }
-    TRect box{ColumnToX(firstCellX), rowRect_.top, ColumnToX(firstCellX + 3), rowRect_.bottom};
+    TRect box{PaintColumnToX(firstCellX), rowRect_.top, PaintColumnToX(firstCellX + 3), rowRect_.bottom};
     box.left = std::max(box.left, textLeft_);
     if (box.right > rowRect_.right) {
         box.right = rowRect_.right;
@@ -247,11 +257,11 @@ void TSynTextAreaPainter::DrawFoldMarker() {
     }
     if (box.IsEmpty() || box.left >= box.right) return;
     if (rowHasWide_) drawer.SetForceCellPositions(true);
-    drawer.DrawCells(ColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
+    drawer.DrawCells(PaintColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
 }
 
 TSynLineStretchWidths& TSynTextAreaPainter::LineWidthsFor(int lineIndex, std::string_view bytes) {
-    const TSynEditStrings& view = site_.TextView();
+    const TSynEditStrings& view = *view_;
     if (bytes.size() <= TSynLineStretchWidths::kCheckpointBytes) {
         rowWidths_.Reset(&view, lineIndex, bytes);
         return rowWidths_;
@@ -403,7 +413,7 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     baseColors_.SetStyle(style);
     baseColors_.SetFrameBoundsPhys(visibleFirst, visibleLast);
 
-    TSynEditMarkupManager& markups = site_.PaintMarkups();
+    TSynEditMarkupManager& markups = *markups_;
     std::size_t index = 0;
     std::size_t pieceByte = 0;
     int pieceStart = visibleFirst;
@@ -490,9 +500,9 @@ void TSynTextAreaPainter::AppendRun(std::string_view text, std::span<const std::
 }
 
 void TSynTextAreaPainter::DrawRunText() {
-    TheTextDrawer& drawer = site_.PaintDrawer();
+    TheTextDrawer& drawer = *drawer_;
     if (tokenRect_.IsEmpty()) return;
-    const int x = ColumnToX(run_.firstCellX);
+    const int x = PaintColumnToX(run_.firstCellX);
     if (rowHasWide_) drawer.SetForceCellPositions(true);
     if (!marginDrawn_ || hideMargin_ || marginX_ < tokenRect_.left || marginX_ >= tokenRect_.right) {
         TRect rect = tokenRect_;
@@ -508,7 +518,7 @@ void TSynTextAreaPainter::DrawRunText() {
 }
 
 void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
-    TheTextDrawer& drawer = site_.PaintDrawer();
+    TheTextDrawer& drawer = *drawer_;
     if (!run_.Empty()) {
         drawer.SetForeColor(run_.foreground);
         drawer.SetBackColor(run_.background);
@@ -517,7 +527,7 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
             drawer.SetFrameColor(TSynFrameSide(s), run_.sideColor[s]);
             drawer.SetFrameStyle(TSynFrameSide(s), run_.sideStyle[s]);
         }
-        tokenRect_.right = ColumnToX(run_.lastCellX + 1);
+        tokenRect_.right = PaintColumnToX(run_.lastCellX + 1);
         if (tokenRect_.right > rowRect_.right) {
             tokenRect_.right = rowRect_.right;
             drawer.SetFrameColor(sfdRight, clNone);
@@ -530,7 +540,7 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
     if (!atLineEnd || tokenRect_.left >= rowRect_.right) return;
 
     // The space past the text, in the line-end colours and whatever markup lies over it.
-    TSynEditMarkupManager& markups = site_.PaintMarkups();
+    TSynEditMarkupManager& markups = *markups_;
     const TSynHighlighterAttributes* endAttribute = highlighter_ ? highlighter_->LineEndAttribute() : nullptr;
     const int startLeft = tokenRect_.left;
     int cellX = std::min(lastCellX_, run_.lastCellX + 1);
@@ -546,7 +556,7 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
         BaseColorsFor(endAttribute, foreground, background, frameColor, frameStyle, frameEdges, style);
         if (markup) markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
         drawer.SetBackColor(background);
-        rightX = next < 1 ? rowRect_.right : std::min(ColumnToX(next), rowRect_.right);
+        rightX = next < 1 ? rowRect_.right : std::min(PaintColumnToX(next), rowRect_.right);
         if (marginX_ < rightX && tokenRect_.left < marginX_) {
             canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom}, background);
             tokenRect_.left = marginX_;

@@ -67,6 +67,8 @@ private:
     void DrawFoldMarker();
     void DrawRunText();
     void DrawMarginLine(int top, int bottom);
+    // ColumnToX with the measures read at the start of the paint.
+    [[nodiscard]] int PaintColumnToX(int cellX) const;
     void BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground, TColor& background,
                        TColor& frameColor, TSynLineStyle& frameStyle, TSynFrameEdges& frameEdges,
                        TFontStyles& style) const;
@@ -75,8 +77,14 @@ private:
     TSynEditPaintSite& site_;
     TRect pendingInvalidate_{-1, -1, -2, -2};
 
-    // Per paint.
+    // Per paint. What the site hands out is read once here: the rows and tokens ask for it often.
     TCanvas* canvas_ = nullptr;
+    TheTextDrawer* drawer_ = nullptr;
+    TSynEditMarkupManager* markups_ = nullptr;
+    TSynEditStrings* view_ = nullptr;
+    int textLeftWithGap_ = 0;
+    int leftColumn_ = 1;
+    int cellWidth_ = 1;
     TSynCustomHighlighter* highlighter_ = nullptr;
     TRect clip_;
     int outerLeft_ = 0;
