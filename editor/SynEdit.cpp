@@ -68,21 +68,22 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
     markupManager_->SetLines(tabExpander_);
     markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
+    TSynEditMarkupSite& markupSite = *this;
     // The merge order: later layers win, the selection last.
     markupSpecialLine_ = static_cast<TSynEditMarkupSpecialLine*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSpecialLine>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSpecialLine>(markupSite)));
     markupHighCaret_ = static_cast<TSynEditMarkupHighlightAllCaret*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAllCaret>(markupSite)));
     markupHighAll_ = static_cast<TSynEditMarkupHighlightAll*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupHighlightAll>(markupSite)));
     markupCtrlMouse_ = static_cast<TSynEditMarkupCtrlMouseLink*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupCtrlMouseLink>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupCtrlMouseLink>(markupSite)));
     markupBracket_ = static_cast<TSynEditMarkupBracket*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupBracket>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupBracket>(markupSite)));
     markupWordGroup_ = static_cast<TSynEditMarkupWordGroup*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(markupSite)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
-        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(*this)));
+        markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(markupSite)));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
         const TSynEditSelection& selection = *blockSelection_;
         if (!selection.HasSelection()) return std::nullopt;
@@ -94,7 +95,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         if (bounds.mode == smColumn) selection.ColumnCells(bounds.firstCell.x, bounds.lastCell.x);
         return bounds;
     });
-    painter_ = std::make_unique<TSynTextAreaPainter>(*this);
+    TSynEditPaintSite& paintSite = *this;
+    painter_ = std::make_unique<TSynTextAreaPainter>(paintSite);
     commands_ = std::make_unique<TSynEditCommands>(*model_, static_cast<TSynEditCommandSite&>(*this));
     // Marks, bookmarks and gutters.
     CreateMarksAndGutters();
@@ -151,7 +153,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     dragScrollTimer_ = host_.CreateTimer();
     dragScrollTimer_->SetEnabled(false);
     dragScrollTimer_->SetInterval(100);
-    mouseInput_ = std::make_unique<TSynEditMouseInput>(*this, *dragScrollTimer_);
+    TSynEditMouseSite& mouseSite = *this;
+    mouseInput_ = std::make_unique<TSynEditMouseInput>(mouseSite, *dragScrollTimer_);
 
     ApplyOptions(kAllEditorOptions);
 

@@ -11,11 +11,14 @@
 #include "editor/SynEditMarks.h"
 #include "editor/SynEditMouseCmds.h"
 #include "editor/SynEditMouseInput.h"
+#include "editor/SynEditMouseSite.h"
 #include "editor/SynGutter.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
+#include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditPaintSite.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditModel.h"
 #include "editor/SynEditPointClasses.h"
@@ -78,7 +81,11 @@ class TCustomSynEdit : public TSynEditBase,
                        // -- the command site
                        private TSynEditCommandSite,
                        // -- the find site
-                       private TSynEditFindSite {
+                       private TSynEditFindSite,
+                       private TSynGutterSite,
+                       private TSynEditMarkupSite,
+                       private TSynEditPaintSite,
+                       private TSynEditMouseSite {
 public:
     // The host is the window the control lives in; it must outlive the control.
     explicit TCustomSynEdit(TControlHost& host);
@@ -566,11 +573,9 @@ public:
     // The right gutter's width when it shows, else 0: where the text area ends.
     [[nodiscard]] int RightGutterOffset() const;
     void PaintGutters(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow);
-    void InvalidateGutterLines(int firstLineNo, int lastLineNo) { InvalidateLines(firstLineNo, lastLineNo); }
     // (gutter, x, y, line, the line's first mark or nullptr) for the gutter-click mouse action.
     using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
     TGutterClickEvent OnGutterClick;
-    void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info);
     // Whether the fold starting at a line is collapsed.
     [[nodiscard]] bool IsFoldCollapsedAt(int lineNo);
 
@@ -584,6 +589,93 @@ private:
     TSynBookMarkOpt bookMarkOptions_;
     std::unique_ptr<TSynGutter> gutter_;
     std::unique_ptr<TSynGutter> rightGutter_;
+
+    // -- TSynGutterSite (editor/SynGutterSite.h); Host() and LineHeight() above serve it too
+    [[nodiscard]] TheTextDrawer& GutterDrawer() override { return *textDrawer_; }
+    [[nodiscard]] TColor GutterFontColor() const override { return fontColor_; }
+    [[nodiscard]] const TSynEditRowMap& GutterRows() const override { return *rowMap_; }
+    [[nodiscard]] TSynEditFoldedView& GutterFolds() override { return *foldedView_; }
+    [[nodiscard]] TSynEditMarkList& GutterMarks() override { return *marks_; }
+    [[nodiscard]] const TSynBookMarkOpt& GutterMarkOptions() const override { return bookMarkOptions_; }
+    [[nodiscard]] TSynEditStringList& GutterLineStore() override { return *lines_; }
+    [[nodiscard]] int GutterLineCount() const override { return LineCount(); }
+    [[nodiscard]] int GutterCaretLine() const override { return CaretY(); }
+    void AddCaretLineHandler(const void* owner, std::function<void()> handler) override;
+    void RemoveCaretLineHandler(const void* owner) override { statusHandlers_.Remove(owner); }
+    void InvalidateGutterLines(int firstLineNo, int lastLineNo) override { InvalidateLines(firstLineNo, lastLineNo); }
+    void RunUnderPaintLock(const std::function<void()>& work) override;
+    void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info) override;
+
+    // -- TSynEditMarkupSite (editor/SynEditMarkupSite.h); Host(), Options(), LineHeight(),
+    // TextAreaLeft(), TextView(), TextBuffer(), Caret() and BlockSelection() above serve it too
+    [[nodiscard]] const TSynEditRowMap& MarkupRows() const override { return *rowMap_; }
+    [[nodiscard]] int MarkupVisibleRows() const override { return VisibleRows(); }
+    [[nodiscard]] int MarkupColumnToX(int cellX) const override;
+    [[nodiscard]] TPoint MarkupTextPositionAt(int x, int y) const override { return PointToTextPosition(x, y); }
+    [[nodiscard]] bool MarkupHidesSelection() const override { return hideSelection_; }
+    [[nodiscard]] TSynCustomHighlighter* MarkupHighlighter() const override { return highlighter_; }
+    void MarkupScanPendingHighlight() override { ScanPendingHighlight(); }
+    [[nodiscard]] TPoint MarkupBracketPartner(TPoint cell) override;
+    void MarkupWordBoundsAt(TPoint bytePoint, int& startX, int& endX) override;
+    [[nodiscard]] TSynEditMouseActions& MarkupMouseActions() override { return MouseActions(); }
+    [[nodiscard]] bool MarkupAllowsLink(int byteX, int lineNo) override;
+    [[nodiscard]] TCustomSynEdit& MarkupSender() override { return *this; }
+
+    // -- TSynEditPaintSite (editor/SynEditPaintSite.h); Host(), Options(), TextAreaLeft(),
+    // CharWidth(), LineHeight(), PaintLockCount() and TextView() above serve it too
+    [[nodiscard]] int PaintLeftColumn() const override { return scroll_->ViewLeftColumn(); }
+    [[nodiscard]] const TSynEditRowMap& PaintRows() const override { return *rowMap_; }
+    [[nodiscard]] int PaintRightEdge() const override { return rightEdge_; }
+    [[nodiscard]] TColor PaintBackground() const override { return color_; }
+    [[nodiscard]] TColor PaintFontColor() const override { return fontColor_; }
+    [[nodiscard]] const TFontDesc& PaintFont() const override { return font_; }
+    [[nodiscard]] TColor PaintRightEdgeColor() const override { return rightEdgeColor_; }
+    [[nodiscard]] const TSynSelectedColor& PaintFoldedCodeColor() override { return foldedView_->FoldedCodeColor(); }
+    [[nodiscard]] TSynCustomHighlighter* PaintHighlighter() const override { return highlighter_; }
+    [[nodiscard]] TheTextDrawer& PaintDrawer() override { return *textDrawer_; }
+    [[nodiscard]] TSynEditMarkupManager& PaintMarkups() override { return *markupManager_; }
+    [[nodiscard]] TSynEditFoldedView& PaintFolds() override { return *foldedView_; }
+    [[nodiscard]] bool PaintLeftGutterVisible() const override { return gutter_->Visible(); }
+    [[nodiscard]] TColor PaintLeftGutterColor() const override { return gutter_->Color(); }
+    void PaintGutterArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow) override {
+        PaintGutters(canvas, clip, firstRow, lastRow);
+    }
+
+    // -- TSynEditMouseSite (editor/SynEditMouseSite.h); Host(), Options(), TextAreaLeft(),
+    // CharWidth(), LineHeight(), TextView(), TextBuffer(), Caret() and BlockSelection() above
+    // serve it too, and RunUnderPaintLock() the gutter's. The forwards to virtual members keep
+    // those hooks.
+    [[nodiscard]] TSynEditorOptions2 MouseOptions2() const override { return Options2(); }
+    [[nodiscard]] int MouseVisibleRows() const override { return VisibleRows(); }
+    [[nodiscard]] TPoint MouseCellAt(int x, int y) const override { return PointToCell(x, y); }
+    [[nodiscard]] TPoint MouseTextPositionAt(int x, int y) const override { return PointToTextPosition(x, y); }
+    [[nodiscard]] int MouseTopLine() const override { return ViewTopLine(); }
+    void MouseSetTopLine(int lineNo) override { SetViewTopLine(lineNo); }
+    [[nodiscard]] int MouseLeftColumn() const override { return ViewLeftColumn(); }
+    void MouseSetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
+    bool MouseGutterAction(TSynEditMouseActionInfo& info) override { return GutterMouseAction(info); }
+    bool MouseGutterHandleAction(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) override {
+        return GutterHandleAction(action, info);
+    }
+    [[nodiscard]] TSynEditMarkupCtrlMouseLink& MouseLink() override { return *markupCtrlMouse_; }
+    bool MouseClickLink(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseContextPopup(TPoint clientPoint, bool& handled) override;
+    void MouseRunCommand(TSynEditorCommand command) override { RunCommand(command); }
+    void MouseSelectWordAt(TPoint bytePoint) override { SelectWordAt(bytePoint); }
+    bool MousePastePrimary(const std::function<void()>& beforePaste) override {
+        return PastePrimarySelection(beforePaste);
+    }
+    void MouseOfferPrimary() override { OfferPrimarySelection(); }
+    [[nodiscard]] bool MouseReadOnly() const override { return ReadOnly(); }
+    void MouseMoveCaretTo(TPoint cell) override { MoveCaretTo(cell); }
+    void MouseSetLogicalCaret(TPoint bytePoint) override { SetLogicalCaretXY(bytePoint); }
+    void MouseSetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
+                                   TSynSelectionMode mode) override {
+        SetCaretAndSelection(caretByteXY, startByteXY, endByteXY, mode);
+    }
+    void MouseSetSelText(TSynSelectionMode pasteMode, std::string_view text) override {
+        SetSelTextPrimitive(pasteMode, text);
+    }
 };
 
 // The control as the main window uses it.

@@ -1,7 +1,9 @@
 // The colour record's merge rules, the markup manager's combined queries and the selection layer.
 #include "editor/SynEditMarkup.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditPointClasses.h"
+#include "platform/host.h"
 
 #include <algorithm>
 
@@ -301,7 +303,7 @@ const TSynSelectedColor* TSynEditMarkupManager::GetMarkupAttributeAtRowCol(int l
 
 // ---- selection
 
-TSynEditMarkupSelection::TSynEditMarkupSelection(TCustomSynEdit& owner) : owner_(owner) {
+TSynEditMarkupSelection::TSynEditMarkupSelection(TSynEditMarkupSite& site) : site_(site) {
     MarkupInfo().Assign(selectionColor_);
     selectionColor_.SetOnChange([this](TSynSelectedColor&) { ColorChanged(); });
     incrementColor_.SetOnChange([this](TSynSelectedColor&) { ColorChanged(); });
@@ -322,7 +324,7 @@ void TSynEditMarkupSelection::PrepareMarkupForRow(int lineNo) {
     marked_ = false;
     startCellX_ = -1;
     endCellX_ = -1;
-    if (owner_.HideSelection() && !owner_.Host().Focused()) return;
+    if (site_.MarkupHidesSelection() && !site_.Host().Focused()) return;
     if (!source_) return;
     const std::optional<TSynSelectionBounds> bounds = source_();
     if (!bounds || bounds->firstCell == bounds->lastCell) return;

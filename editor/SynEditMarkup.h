@@ -13,7 +13,7 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
+class TSynEditMarkupSite;
 class TSynEditStrings;
 
 // Asks the control to repaint text lines firstLineNo..lastLineNo (1-based; -1/-1 everything).
@@ -198,7 +198,7 @@ public:
     // Nothing selected: nullopt (or equal ends).
     using TSelectionSource = std::function<std::optional<TSynSelectionBounds>()>;
 
-    explicit TSynEditMarkupSelection(TCustomSynEdit& owner);
+    explicit TSynEditMarkupSelection(TSynEditMarkupSite& site);
 
     void SetSelectionSource(TSelectionSource source) { source_ = std::move(source); }
     // The colours of a plain selection, and of the one incremental search makes.
@@ -214,7 +214,7 @@ public:
 private:
     void ColorChanged();
 
-    TCustomSynEdit& owner_;
+    TSynEditMarkupSite& site_;
     TSelectionSource source_;
     TSynSelectedColor selectionColor_;
     TSynSelectedColor incrementColor_;

@@ -2,7 +2,10 @@
 // costs no more than a screenful however long the text is.
 #include "editor/SynEditMarkupBracket.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditPointClasses.h"
+#include "platform/host.h"
+#include "text/SynEditTextBase.h"
 
 #include <string_view>
 
@@ -16,7 +19,7 @@ bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x);
 
 } // namespace
 
-TSynEditMarkupBracket::TSynEditMarkupBracket(TCustomSynEdit& owner) : owner_(owner) {
+TSynEditMarkupBracket::TSynEditMarkupBracket(TSynEditMarkupSite& site) : site_(site) {
     MarkupInfo().BeginUpdate();
     MarkupInfo().Clear();
     MarkupInfo().SetStyle(fsBold);
@@ -39,8 +42,8 @@ void TSynEditMarkupBracket::DoMarkupChanged() {
 }
 
 bool TSynEditMarkupBracket::PairFrom(int x, int lineNo, TPoint& partnerCell) {
-    const TPoint cell = owner_.TextView().BytePointToCellPoint({x, lineNo});
-    partnerCell = owner_.FindBracketPartner(cell, false, false, false, true);
+    const TPoint cell = site_.TextView().BytePointToCellPoint({x, lineNo});
+    partnerCell = site_.MarkupBracketPartner(cell);
     return partnerCell.y >= 1;
 }
 
@@ -57,10 +60,10 @@ void TSynEditMarkupBracket::Update() {
     pending_ = false;
     TPoint start{-1, -1};
     TPoint end{-1, -1};
-    const TPoint caret = owner_.LogicalCaretXY();
-    if (Enabled() && owner_.Host().HandleAllocated() && owner_.Options().Contains(eoBracketHighlight) &&
-        caret.y >= 1 && caret.y <= owner_.LineCount()) {
-        const std::string_view line = owner_.TextView().LineBytes(caret.y - 1);
+    const TPoint caret = site_.Caret().BytePoint();
+    if (Enabled() && site_.Host().HandleAllocated() && site_.Options().Contains(eoBracketHighlight) &&
+        caret.y >= 1 && caret.y <= site_.TextView().Count()) {
+        const std::string_view line = site_.TextView().LineBytes(caret.y - 1);
         auto isBracket = [&](int x) {
             return x >= 1 && x <= int(line.size()) && kBracketChars.find(line[std::size_t(x - 1)]) != std::string_view::npos;
         };
@@ -72,7 +75,7 @@ void TSynEditMarkupBracket::Update() {
             from = caret.x;
         TPoint partner;
         if (from > 0 && PairFrom(from, caret.y, partner)) {
-            const TPoint own = owner_.TextView().BytePointToCellPoint({from, caret.y});
+            const TPoint own = site_.TextView().BytePointToCellPoint({from, caret.y});
             start = Before(partner, own) ? partner : own;
             end = Before(partner, own) ? own : partner;
         }

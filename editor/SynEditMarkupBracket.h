@@ -6,11 +6,11 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
+class TSynEditMarkupSite;
 
 class TSynEditMarkupBracket final : public TSynEditMarkup {
 public:
-    explicit TSynEditMarkupBracket(TCustomSynEdit& owner);
+    explicit TSynEditMarkupBracket(TSynEditMarkupSite& site);
 
     // Which side of the caret is looked at: the left one first with sbhsBoth.
     [[nodiscard]] TSynEditBracketHighlightStyle HighlightStyle() const { return style_; }
@@ -40,7 +40,7 @@ private:
     bool PairFrom(int x, int lineNo, TPoint& partnerCell);
     void InvalidatePair(TPoint a, TPoint b);
 
-    TCustomSynEdit& owner_;
+    TSynEditMarkupSite& site_;
     TSynEditBracketHighlightStyle style_ = sbhsBoth;
     TPoint start_{-1, -1};
     TPoint end_{-1, -1};

@@ -2,12 +2,15 @@
 // within a word costs one word-bounds lookup.
 #include "editor/SynEditMarkupCtrlMouse.h"
 
-#include "editor/SynEdit.h"
-#include "editor/SynEditPaint.h"
+#include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditMouseCmds.h"
+#include "editor/SynEditRowMap.h"
+#include "platform/host.h"
+#include "text/SynEditTextBase.h"
 
 namespace quillet {
 
-TSynEditMarkupCtrlMouseLink::TSynEditMarkupCtrlMouseLink(TCustomSynEdit& owner) : owner_(owner) {
+TSynEditMarkupCtrlMouseLink::TSynEditMarkupCtrlMouseLink(TSynEditMarkupSite& site) : site_(site) {
     MarkupInfo().BeginUpdate();
     MarkupInfo().Clear();
     MarkupInfo().SetForeground(clBlue);
@@ -15,7 +18,7 @@ TSynEditMarkupCtrlMouseLink::TSynEditMarkupCtrlMouseLink(TCustomSynEdit& owner) 
 }
 
 bool TSynEditMarkupCtrlMouseLink::LinkModeFor(TShiftState shift) const {
-    for (const TSynEditMouseAction& action : owner_.MouseActions().Actions())
+    for (const TSynEditMouseAction& action : site_.MarkupMouseActions().Actions())
         if (action.command == mcFollowLink && (shift & action.shiftMask) == action.shift) return true;
     return false;
 }
@@ -25,42 +28,42 @@ void TSynEditMarkupCtrlMouseLink::SetLink(int lineNo, int startCell, int endCell
     linkLine_ = lineNo;
     linkStartCell_ = startCell;
     linkEndCell_ = endCell;
-    owner_.Host().Invalidate();
+    site_.Host().Invalidate();
 }
 
 void TSynEditMarkupCtrlMouseLink::Reset() {
     lastWordLine_ = -1;
     if (linkLine_ < 1) return;
     SetLink(-1, -1, -1);
-    owner_.Host().SetCursorShape(crIBeam);
+    site_.Host().SetCursorShape(crIBeam);
 }
 
 void TSynEditMarkupCtrlMouseLink::UpdateCtrlMouse(TShiftState shift, int x, int y) {
-    const int row = owner_.LineHeight() > 0 ? y / owner_.LineHeight() : -1;
-    const bool overText = y >= 0 && x >= owner_.TextAreaLeft(false) && x < owner_.Host().ClientWidth() &&
-                          row < owner_.VisibleRows() && owner_.RowMap().LineOfRow(row) >= 1;
+    const int row = site_.LineHeight() > 0 ? y / site_.LineHeight() : -1;
+    const bool overText = y >= 0 && x >= site_.TextAreaLeft(false) && x < site_.Host().ClientWidth() &&
+                          row < site_.MarkupVisibleRows() && site_.MarkupRows().LineOfRow(row) >= 1;
     if (!Enabled() || !overText || !LinkModeFor(shift)) {
         Reset();
         return;
     }
-    const TPoint bytePoint = owner_.PointToTextPosition(x, y);
+    const TPoint bytePoint = site_.MarkupTextPositionAt(x, y);
     int startX = 0, endX = 0;
-    owner_.Commands().WordBoundsAt(bytePoint, startX, endX);
+    site_.MarkupWordBoundsAt(bytePoint, startX, endX);
     if (bytePoint.y == lastWordLine_ && startX == lastWordStart_ && endX == lastWordEnd_) return;
     lastWordLine_ = bytePoint.y;
     lastWordStart_ = startX;
     lastWordEnd_ = endX;
     bool allow = endX > startX;
-    if (allow && owner_.OnMouseLink) owner_.OnMouseLink(owner_, bytePoint.x, bytePoint.y, allow);
+    if (allow) allow = site_.MarkupAllowsLink(bytePoint.x, bytePoint.y);
     if (!allow) {
         SetLink(-1, -1, -1);
-        owner_.Host().SetCursorShape(crIBeam);
+        site_.Host().SetCursorShape(crIBeam);
         return;
     }
-    const TSynEditStrings& text = owner_.TextView();
+    const TSynEditStrings& text = site_.TextView();
     SetLink(bytePoint.y, text.BytePointToCellPoint({startX, bytePoint.y}).x,
             text.BytePointToCellPoint({endX, bytePoint.y}).x);
-    owner_.Host().SetCursorShape(crHandPoint);
+    site_.Host().SetCursorShape(crHandPoint);
 }
 
 void TSynEditMarkupCtrlMouseLink::DoMarkupChanged() {
@@ -82,14 +85,13 @@ int TSynEditMarkupCtrlMouseLink::GetNextMarkupColAfterRowCol(int lineNo, int cel
 
 void TSynEditMarkupCtrlMouseLink::PaintUnderline(TCanvas& canvas) {
     if (linkLine_ < 1 || !Enabled() || MarkupInfo().Foreground() == clNone) return;
-    const int row = owner_.RowMap().RowOfLine(linkLine_);
-    if (row < 0 || row >= owner_.VisibleRows()) return;
-    const int y = (row + 1) * owner_.LineHeight() - 1;
-    TSynTextAreaPainter& painter = owner_.Painter();
+    const int row = site_.MarkupRows().RowOfLine(linkLine_);
+    if (row < 0 || row >= site_.MarkupVisibleRows()) return;
+    const int y = (row + 1) * site_.LineHeight() - 1;
     TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     canvas.SetPen(MarkupInfo().Foreground(), psSolid, 1);
-    canvas.Line({painter.ColumnToX(linkStartCell_), y}, {painter.ColumnToX(linkEndCell_) - 1, y});
+    canvas.Line({site_.MarkupColumnToX(linkStartCell_), y}, {site_.MarkupColumnToX(linkEndCell_) - 1, y});
 }
 
 } // namespace quillet

@@ -7,11 +7,11 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
+class TSynEditMarkupSite;
 
 class TSynEditMarkupCtrlMouseLink final : public TSynEditMarkup {
 public:
-    explicit TSynEditMarkupCtrlMouseLink(TCustomSynEdit& owner);
+    explicit TSynEditMarkupCtrlMouseLink(TSynEditMarkupSite& site);
 
     // The modifiers or the mouse moved: enters, follows or leaves link mode. x, y are client pixels.
     void UpdateCtrlMouse(TShiftState shift, int x, int y);
@@ -38,7 +38,7 @@ private:
     [[nodiscard]] bool LinkModeFor(TShiftState shift) const;
     void SetLink(int lineNo, int startCell, int endCell);
 
-    TCustomSynEdit& owner_;
+    TSynEditMarkupSite& site_;
     int linkLine_ = -1;
     int linkStartCell_ = -1;
     int linkEndCell_ = -1;

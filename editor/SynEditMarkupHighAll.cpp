@@ -1,9 +1,13 @@
 // The current-line layer, the search-text layer and the word-at-caret layer.
 #include "editor/SynEditMarkupHighAll.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditPointClasses.h"
+#include "highlight/SynEditHighlighter.h"
 #include "platform/errors.h"
+#include "platform/host.h"
 #include "platform/timer.h"
+#include "text/SynEditTextBase.h"
 
 #include <algorithm>
 
@@ -22,7 +26,7 @@ bool operator<(TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; 
 
 // ---- current line
 
-TSynEditMarkupSpecialLine::TSynEditMarkupSpecialLine(TCustomSynEdit& owner) : owner_(owner) {
+TSynEditMarkupSpecialLine::TSynEditMarkupSpecialLine(TSynEditMarkupSite& site) : site_(site) {
     MarkupInfo().SetStyle(0);
     MarkupInfo().SetStyleMask(0);
     lineHighlight_.SetBackground(clNone);
@@ -39,7 +43,7 @@ bool TSynEditMarkupSpecialLine::LineHighlightEnabled() const {
 
 void TSynEditMarkupSpecialLine::FollowCaret() {
     if (!LineHighlightEnabled()) return;
-    const int caretLine = owner_.Caret().Line();
+    const int caretLine = site_.Caret().Line();
     if (caretLine == lastCaretLine_) return;
     if (lastCaretLine_ > 0) InvalidateSynLines(lastCaretLine_, lastCaretLine_);
     InvalidateSynLines(caretLine, caretLine);
@@ -53,15 +57,15 @@ void TSynEditMarkupSpecialLine::TextChanged() { FollowCaret(); }
 
 void TSynEditMarkupSpecialLine::PrepareMarkupForRow(int lineNo) {
     special_ = false;
-    if (OnSpecialLineMarkup) OnSpecialLineMarkup(owner_, lineNo, MarkupInfo(), special_);
+    if (OnSpecialLineMarkup) OnSpecialLineMarkup(site_.MarkupSender(), lineNo, MarkupInfo(), special_);
     if (OnSpecialLineColors) {
         TColor foreground = special_ ? MarkupInfo().Foreground() : clNone;
         TColor background = special_ ? MarkupInfo().Background() : clNone;
-        OnSpecialLineColors(owner_, lineNo, foreground, background, special_);
+        OnSpecialLineColors(site_.MarkupSender(), lineNo, foreground, background, special_);
         MarkupInfo().SetForeground(foreground);
         MarkupInfo().SetBackground(background);
     }
-    if (!special_ && lineNo == owner_.Caret().Line() && LineHighlightEnabled()) {
+    if (!special_ && lineNo == site_.Caret().Line() && LineHighlightEnabled()) {
         special_ = true;
         MarkupInfo().SetForeground(lineHighlight_.Foreground());
         MarkupInfo().SetBackground(lineHighlight_.Background());
@@ -78,8 +82,8 @@ int TSynEditMarkupSpecialLine::GetNextMarkupColAfterRowCol(int, int) { return -1
 
 // ---- search text
 
-TSynEditMarkupHighlightAll::TSynEditMarkupHighlightAll(TCustomSynEdit& owner)
-    : owner_(owner), search_(std::make_unique<TSynEditSearch>()) {}
+TSynEditMarkupHighlightAll::TSynEditMarkupHighlightAll(TSynEditMarkupSite& site)
+    : site_(site), search_(std::make_unique<TSynEditSearch>()) {}
 
 TSynEditMarkupHighlightAll::~TSynEditMarkupHighlightAll() = default;
 
@@ -222,8 +226,8 @@ int TSynEditMarkupHighlightAll::GetNextMarkupColAfterRowCol(int lineNo, int cell
 
 // ---- word at the caret
 
-TSynEditMarkupHighlightAllCaret::TSynEditMarkupHighlightAllCaret(TCustomSynEdit& owner)
-    : TSynEditMarkupHighlightAll(owner), timer_(owner.Host().CreateTimer()) {
+TSynEditMarkupHighlightAllCaret::TSynEditMarkupHighlightAllCaret(TSynEditMarkupSite& site)
+    : TSynEditMarkupHighlightAll(site), timer_(site.Host().CreateTimer()) {
     MarkupInfo().Clear();
     SetHideSingleMatch(true);
     timer_->SetEnabled(false);
@@ -273,14 +277,14 @@ void TSynEditMarkupHighlightAllCaret::SetIgnoreKeywords(bool value) {
 
 TSynEditMarkupHighlightAllCaret::TCurrent TSynEditMarkupHighlightAllCaret::CurrentTextAndOptions() {
     if (!toggledWord_.empty()) return {toggledWord_, toggledOptions_};
-    TCustomSynEdit& owner = Owner();
-    TSynEditSelection& selection = owner.BlockSelection();
+    TSynEditMarkupSite& site = Site();
+    TSynEditSelection& selection = site.BlockSelection();
     TCurrent current;
     if (selection.HasSelection()) {
         const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
         const int k = last.y - first.y + 1;
         // Only a selection short enough to be repeated above or below it can match elsewhere.
-        if (first.y < k && owner.LineCount() - last.y < k) return {};
+        if (first.y < k && site.TextView().Count() - last.y < k) return {};
         // A selection longer than a screenful is not looked for elsewhere.
         if (k > kMaxSelectionLines) return {};
         std::string text = selection.SelectedText();
@@ -297,12 +301,12 @@ TSynEditMarkupHighlightAllCaret::TCurrent TSynEditMarkupHighlightAllCaret::Curre
         return current;
     }
     if (!wordBounds_) return {};
-    const TPoint caret = owner.Caret().BytePoint();
+    const TPoint caret = site.Caret().BytePoint();
     const auto [start, end] = wordBounds_(caret);
     if (end <= start) return {};
-    const std::string line(owner.TextView().LineBytes(caret.y - 1));
+    const std::string line(site.TextView().LineBytes(caret.y - 1));
     current.text = line.substr(std::size_t(start - 1), std::size_t(end - start));
-    if (ignoreKeywords_ && owner.Highlighter() && owner.Highlighter()->IsReservedWord(current.text)) return {};
+    if (ignoreKeywords_ && site.MarkupHighlighter() && site.MarkupHighlighter()->IsReservedWord(current.text)) return {};
     boundStart_ = {start, caret.y};
     boundEnd_ = {end, caret.y};
     if (fullWord_ && (fullWordMaxLen_ < 1 || int(current.text.size()) <= fullWordMaxLen_))
@@ -312,8 +316,8 @@ TSynEditMarkupHighlightAllCaret::TCurrent TSynEditMarkupHighlightAllCaret::Curre
 
 bool TSynEditMarkupHighlightAllCaret::CaretInsideShownGroup() const {
     if (Matches().size() < 2) return false;
-    TCustomSynEdit& owner = Owner();
-    const TPoint caret = owner.TextView().BytePointToCellPoint(owner.Caret().BytePoint());
+    TSynEditMarkupSite& site = Site();
+    const TPoint caret = site.TextView().BytePointToCellPoint(site.Caret().BytePoint());
     return std::any_of(Matches().begin(), Matches().end(), [&](const TSynMarkupHighAllMatch& m) {
         return !(caret < m.startCell) && !(m.endCell < caret);
     });

@@ -13,6 +13,7 @@
 namespace quillet {
 
 class TCustomSynEdit;
+class TSynEditMarkupSite;
 class TTimer;
 
 // Colours a whole row: the caret line (with line-highlight colours set) or a row the
@@ -24,7 +25,7 @@ public:
     using TSpecialLineColorsEvent = std::function<void(TCustomSynEdit& sender, int lineNo, TColor& foreground,
                                                        TColor& background, bool& special)>;
 
-    explicit TSynEditMarkupSpecialLine(TCustomSynEdit& owner);
+    explicit TSynEditMarkupSpecialLine(TSynEditMarkupSite& site);
 
     // Colours of the caret line; both clNone (the default) turns the highlight off.
     [[nodiscard]] TSynSelectedColor& MarkupLineHighlightInfo() { return lineHighlight_; }
@@ -44,7 +45,7 @@ private:
     [[nodiscard]] bool LineHighlightEnabled() const;
     void FollowCaret();
 
-    TCustomSynEdit& owner_;
+    TSynEditMarkupSite& site_;
     TSynSelectedColor lineHighlight_;
     int lastCaretLine_ = -1;
     bool special_ = false;
@@ -60,7 +61,7 @@ struct TSynMarkupHighAllMatch {
 // last visible row. Recomputes only when the text, the search or the visible rows change.
 class TSynEditMarkupHighlightAll : public TSynEditMarkup {
 public:
-    explicit TSynEditMarkupHighlightAll(TCustomSynEdit& owner);
+    explicit TSynEditMarkupHighlightAll(TSynEditMarkupSite& site);
     ~TSynEditMarkupHighlightAll() override;
 
     [[nodiscard]] const std::string& SearchString() const { return searchString_; }
@@ -86,7 +87,7 @@ protected:
     void DoEnabledChanged() override;
     // Drops the shown matches (repainting their lines) and searches again.
     void Restart();
-    [[nodiscard]] TCustomSynEdit& Owner() const { return owner_; }
+    [[nodiscard]] TSynEditMarkupSite& Site() const { return site_; }
 
 private:
     void InvalidateMatches();
@@ -95,7 +96,7 @@ private:
     // The first stored point (start or end of a match) after the cell; npos when none.
     [[nodiscard]] std::size_t PointAfter(int lineNo, int cellX) const;
 
-    TCustomSynEdit& owner_;
+    TSynEditMarkupSite& site_;
     std::unique_ptr<TSynEditSearch> search_;
     std::string searchString_;
     TSynSearchOptions searchOptions_ = 0;
@@ -112,7 +113,7 @@ public:
     // there is none.
     using TWordBounds = std::function<std::pair<int, int>(TPoint bytePoint)>;
 
-    explicit TSynEditMarkupHighlightAllCaret(TCustomSynEdit& owner);
+    explicit TSynEditMarkupHighlightAllCaret(TSynEditMarkupSite& site);
     ~TSynEditMarkupHighlightAllCaret() override;
 
     void SetWordBounds(TWordBounds bounds) { wordBounds_ = std::move(bounds); }

@@ -1,8 +1,11 @@
 // Finding the partner of the block keyword at the caret through the highlighter's fold nodes.
 #include "editor/SynEditMarkupWordGroup.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupSite.h"
+#include "editor/SynEditPointClasses.h"
+#include "highlight/SynEditHighlighter.h"
 #include "highlight/SynEditHighlighterFoldBase.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
 #include <optional>
@@ -107,7 +110,7 @@ std::optional<TSynFoldNodeInfo> MiddleWord(TSynCustomFoldHighlighter& hl, const 
 
 } // namespace
 
-TSynEditMarkupWordGroup::TSynEditMarkupWordGroup(TCustomSynEdit& owner) : owner_(owner) {
+TSynEditMarkupWordGroup::TSynEditMarkupWordGroup(TSynEditMarkupSite& site) : site_(site) {
     MarkupInfo().Clear();
     MarkupInfo().SetFrameColor(clRed);
 }
@@ -121,14 +124,14 @@ void TSynEditMarkupWordGroup::DecPaintLock() {
 }
 
 bool TSynEditMarkupWordGroup::CaretInsideWords() const {
-    const TPoint caret = owner_.CaretXY();
+    const TPoint caret = site_.Caret().CellPoint();
     for (const TWord& w : words_)
         if (w.lineNo == caret.y && caret.x >= w.startCellX && caret.x <= w.endCellX) return true;
     return false;
 }
 
 void TSynEditMarkupWordGroup::AddWord(const TSynFoldNodeInfo& node) {
-    TSynEditStrings& lines = owner_.TextView();
+    TSynEditStrings& lines = site_.TextView();
     const int lineNo = node.Line + 1;
     words_.push_back({lineNo, lines.BytePointToCellPoint({node.TokenFrom + 1, lineNo}).x,
                       lines.BytePointToCellPoint({node.TokenTo + 1, lineNo}).x});
@@ -143,12 +146,12 @@ void TSynEditMarkupWordGroup::Update(bool force) {
     if (!force && CaretInsideWords()) return;
     const std::vector<TWord> before = std::move(words_);
     words_.clear();
-    auto* hl = dynamic_cast<TSynCustomFoldHighlighter*>(owner_.Highlighter());
-    const int lineCount = owner_.LineCount();
-    const TPoint caret = owner_.LogicalCaretXY();
+    auto* hl = dynamic_cast<TSynCustomFoldHighlighter*>(site_.MarkupHighlighter());
+    const int lineCount = site_.TextView().Count();
+    const TPoint caret = site_.Caret().BytePoint();
     if (Enabled() && hl && caret.y >= 1 && caret.y <= lineCount) {
-        owner_.ScanPendingHighlight();
-        hl->SetActiveLines(&owner_.TextBuffer());
+        site_.MarkupScanPendingHighlight();
+        hl->SetActiveLines(&site_.TextBuffer());
         const int line = caret.y - 1;
         // All nodes, not only the framed kinds: the searches compare positions among all of them.
         for (const TSynFoldNodeInfo& node : NodesOf(*hl, line)) {

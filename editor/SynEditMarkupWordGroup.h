@@ -8,13 +8,13 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
+class TSynEditMarkupSite;
 class TSynCustomFoldHighlighter;
 struct TSynFoldNodeInfo;
 
 class TSynEditMarkupWordGroup final : public TSynEditMarkup {
 public:
-    explicit TSynEditMarkupWordGroup(TCustomSynEdit& owner);
+    explicit TSynEditMarkupWordGroup(TSynEditMarkupSite& site);
 
     // A framed word: (physical column, line) of its first cell and of the cell after it.
     struct TWord {
@@ -41,7 +41,7 @@ private:
     [[nodiscard]] bool CaretInsideWords() const;
     void AddWord(const TSynFoldNodeInfo& node);
 
-    TCustomSynEdit& owner_;
+    TSynEditMarkupSite& site_;
     std::vector<TWord> words_;
     bool pending_ = false;
 };

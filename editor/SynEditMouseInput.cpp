@@ -3,7 +3,9 @@
 // release drops it, runs the release actions and offers the selection.
 #include "editor/SynEditMouseInput.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupCtrlMouse.h"
+#include "editor/SynEditPointClasses.h"
+#include "text/SynEditTextBuffer.h"
 #include "platform/timer.h"
 
 #include <algorithm>
@@ -26,8 +28,8 @@ const TSynStateFlags kPressFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouse
 
 } // namespace
 
-TSynEditMouseInput::TSynEditMouseInput(TCustomSynEdit& edit, TTimer& dragScrollTimer)
-    : edit_(edit), dragScrollTimer_(dragScrollTimer) {
+TSynEditMouseInput::TSynEditMouseInput(TSynEditMouseSite& site, TTimer& dragScrollTimer)
+    : site_(site), dragScrollTimer_(dragScrollTimer) {
     textActions_.LoadDefaultActions();
     selActions_.LoadDefaultActions();
     dragScrollTimer_.SetOnTimer([this] { DragScrollTick(); });
@@ -38,8 +40,8 @@ void TSynEditMouseInput::RemoveHooks(const void* key) {
     execHooks_.Remove(key);
 }
 
-int TSynEditMouseInput::SelectThresholdX() const { return std::max(2, std::min(4, edit_.CharWidth() / 2)); }
-int TSynEditMouseInput::SelectThresholdY() const { return std::max(2, std::min(4, edit_.LineHeight() / 2)); }
+int TSynEditMouseInput::SelectThresholdX() const { return std::max(2, std::min(4, site_.CharWidth() / 2)); }
+int TSynEditMouseInput::SelectThresholdY() const { return std::max(2, std::min(4, site_.LineHeight() / 2)); }
 
 TSynEditMouseActionInfo TSynEditMouseInput::MakeInfo(TMouseButton button, TShiftState shift, int x, int y,
                                                      TSynMAClickDir dir) const {
@@ -50,13 +52,13 @@ TSynEditMouseActionInfo TSynEditMouseInput::MakeInfo(TMouseButton button, TShift
     info.mouseY = y;
     info.clickCount = dir == cdDown ? ClickCountFromShift(shift) : pressClicks_;
     info.dir = dir;
-    info.newCaretCell = edit_.PointToCell(std::max(x, edit_.TextAreaLeft(false)), y);
-    info.newCaretByte = edit_.TextView().CellPointToBytePoint(info.newCaretCell);
+    info.newCaretCell = site_.MouseCellAt(std::max(x, site_.TextAreaLeft(false)), y);
+    info.newCaretByte = site_.TextView().CellPointToBytePoint(info.newCaretCell);
     return info;
 }
 
 bool TSynEditMouseInput::InSelection(const TSynEditMouseActionInfo& info) const {
-    TSynEditSelection& selection = edit_.BlockSelection();
+    TSynEditSelection& selection = site_.BlockSelection();
     if (!selection.HasSelection()) return false;
     const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
     const TPoint p = info.newCaretByte;
@@ -79,7 +81,7 @@ bool TSynEditMouseInput::SearchActions(TSynEditMouseActionInfo& info, bool inGut
         return RunMouseActions(list, i);
     };
     if (searchHooks_.CallUntilHandled(info, run)) return true;
-    if (inGutter) return edit_.GutterMouseAction(info);
+    if (inGutter) return site_.MouseGutterAction(info);
     if (InSelection(info) && RunMouseActions(selActions_, info)) return true;
     return RunMouseActions(textActions_, info);
 }
@@ -89,7 +91,7 @@ bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list, TSynE
     while (found) {
         const TSynEditMouseAction chosen = *found; // a command may change the list
         bool caretKept = false;
-        TSynEditSelection& selection = edit_.BlockSelection();
+        TSynEditSelection& selection = site_.BlockSelection();
         if (chosen.command == mcContextMenu && selection.HasSelection() && !selection.PersistentBlock()) {
             switch (chosen.option) {
             case 0: caretKept = true; break;
@@ -98,7 +100,7 @@ bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list, TSynE
             }
         }
         bool handled = execHooks_.CallUntilHandled(chosen, info);
-        if (!handled) handled = edit_.GutterHandleAction(chosen, info);
+        if (!handled) handled = site_.MouseGutterHandleAction(chosen, info);
         if (!handled) handled = RunCommand(chosen, info, caretKept);
         if (handled) {
             if (chosen.moveCaret && !caretKept && !info.caretDone) MoveCaret(info);
@@ -110,7 +112,7 @@ bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list, TSynE
 }
 
 void TSynEditMouseInput::MoveCaret(TSynEditMouseActionInfo& info) {
-    edit_.MoveCaretTo(info.newCaretCell);
+    site_.MouseMoveCaretTo(info.newCaretCell);
     info.caretDone = true;
 }
 
@@ -123,33 +125,32 @@ bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action, TSynEditM
     case mcBeginLineSelection: BeginSelection(action, info); return true;
     case mcSelectWord:
         if (action.moveCaret) MoveCaret(info);
-        edit_.SelectWordAt(info.newCaretByte);
-        edit_.Host().SetMouseCapture(false);
+        site_.MouseSelectWordAt(info.newCaretByte);
+        site_.Host().SetMouseCapture(false);
         return true;
     case mcSelectLine:
         if (action.moveCaret) MoveCaret(info);
         SelectLine(info.newCaretByte.y, action.option == 1);
-        edit_.Host().SetMouseCapture(false);
+        site_.Host().SetMouseCapture(false);
         return true;
     case mcSelectParagraph:
         if (action.moveCaret) MoveCaret(info);
         SelectParagraph(info.newCaretByte.y);
-        edit_.Host().SetMouseCapture(false);
+        site_.Host().SetMouseCapture(false);
         return true;
     case mcBeginDragMove:
-        if (!edit_.SelAvail() || edit_.SelectionMode() != smNormal) return false;
+        if (!site_.BlockSelection().HasSelection() || site_.BlockSelection().ActiveMode() != smNormal) return false;
         flags_.Include(sfWaitForDragging);
-        edit_.Host().SetMouseCapture(true);
+        site_.Host().SetMouseCapture(true);
         return true;
     case mcPastePrimary: return PastePrimary(action, info);
     case mcFollowLink:
-        if (!edit_.MarkupCtrlMouse().IsMouseOverLink() || !edit_.OnClickLink) return false;
-        edit_.OnClickLink(edit_, info.button, info.shift, info.mouseX, info.mouseY);
-        return true;
+        return site_.MouseLink().IsMouseOverLink() &&
+               site_.MouseClickLink(info.button, info.shift, info.mouseX, info.mouseY);
     case mcContextMenu: {
         if (action.moveCaret && !caretKept) MoveCaret(info);
         bool handled = false;
-        if (edit_.OnContextPopup) edit_.OnContextPopup(edit_, {info.mouseX, info.mouseY}, handled);
+        site_.MouseContextPopup({info.mouseX, info.mouseY}, handled);
         if (!handled) {
             contextMenuPending_ = true;
             contextMenuPoint_ = {info.mouseX, info.mouseY};
@@ -158,14 +159,14 @@ bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action, TSynEditM
     }
     case mcRunEditorCommand:
         if (action.moveCaret) MoveCaret(info);
-        edit_.RunCommand(TSynEditorCommand(action.option));
+        site_.MouseRunCommand(TSynEditorCommand(action.option));
         return true;
     default: return false;
     }
 }
 
 void TSynEditMouseInput::BeginSelection(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) {
-    TSynEditSelection& selection = edit_.BlockSelection();
+    TSynEditSelection& selection = site_.BlockSelection();
     // Shift+click (option 1) extends the selection from its anchor instead of starting anew.
     selection.SetExtendsWithCaret(action.option == 1);
     if (action.moveCaret) MoveCaret(info);
@@ -176,27 +177,27 @@ void TSynEditMouseInput::BeginSelection(const TSynEditMouseAction& action, TSynE
     }
     if (action.option == 1) selection.SetActiveMode(mouseSelectionMode_);
     if (mouseSelectionMode_ == smLine) {
-        const int lineNo = edit_.CaretY();
-        const TPoint lineEnd{int(edit_.TextView().LineBytes(lineNo - 1).size()) + 1, lineNo};
-        edit_.SetCaretAndSelection(lineEnd, {1, lineNo}, lineEnd, smLine);
+        const int lineNo = site_.Caret().Line();
+        const TPoint lineEnd{int(site_.TextView().LineBytes(lineNo - 1).size()) + 1, lineNo};
+        site_.MouseSetCaretAndSelection(lineEnd, {1, lineNo}, lineEnd, smLine);
     }
     flags_.Include(sfWaitForMouseSelecting);
-    edit_.Host().SetMouseCapture(true);
+    site_.Host().SetMouseCapture(true);
 }
 
 void TSynEditMouseInput::SelectLine(int lineNo, bool withLineEnd) {
-    const int count = edit_.LineCount();
+    const int count = site_.TextView().Count();
     if (count == 0) return;
     lineNo = std::clamp(lineNo, 1, count);
     const TPoint end = withLineEnd && lineNo < count
                            ? TPoint{1, lineNo + 1}
-                           : TPoint{int(edit_.TextView().LineBytes(lineNo - 1).size()) + 1, lineNo};
-    edit_.SetCaretAndSelection(end, {1, lineNo}, end, smNormal);
+                           : TPoint{int(site_.TextView().LineBytes(lineNo - 1).size()) + 1, lineNo};
+    site_.MouseSetCaretAndSelection(end, {1, lineNo}, end, smNormal);
 }
 
 // A paragraph is the run of non-blank lines around the line; a blank line is a paragraph of its own.
 void TSynEditMouseInput::SelectParagraph(int lineNo) {
-    const TSynEditStrings& text = edit_.TextView();
+    const TSynEditStrings& text = site_.TextView();
     const int count = text.Count();
     if (count == 0) return;
     lineNo = std::clamp(lineNo, 1, count);
@@ -206,23 +207,23 @@ void TSynEditMouseInput::SelectParagraph(int lineNo) {
         while (last < count && !IsBlankLine(text.LineBytes(last))) ++last;
     }
     const TPoint end{int(text.LineBytes(last - 1).size()) + 1, last};
-    edit_.SetCaretAndSelection(end, {1, first}, end, smNormal);
+    site_.MouseSetCaretAndSelection(end, {1, first}, end, smNormal);
 }
 
 bool TSynEditMouseInput::PastePrimary(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) {
-    TClipboard& clipboard = edit_.Host().Clipboard();
-    if (edit_.ReadOnly() || !clipboard.Supports(ctPrimarySelection) || !clipboard.HasText(ctPrimarySelection))
+    TClipboard& clipboard = site_.Host().Clipboard();
+    if (site_.MouseReadOnly() || !clipboard.Supports(ctPrimarySelection) || !clipboard.HasText(ctPrimarySelection))
         return false;
-    return edit_.PastePrimarySelection([&] {
+    return site_.MousePastePrimary([&] {
         if (action.moveCaret) MoveCaret(info);
-        if (!edit_.BlockSelection().PersistentBlock()) edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
+        if (!site_.BlockSelection().PersistentBlock()) site_.BlockSelection().CollapseTo(site_.Caret().BytePoint());
     });
 }
 
 void TSynEditMouseInput::ShowPendingContextMenu() {
     if (!contextMenuPending_) return;
     contextMenuPending_ = false;
-    edit_.Host().PopupMenu(contextMenuPoint_);
+    site_.Host().PopupMenu(contextMenuPoint_);
 }
 
 // ---- press, move, release
@@ -239,42 +240,39 @@ void TSynEditMouseInput::MouseDown(TMouseButton button, TShiftState shift, int x
     if (pressClicks_ == ccDouble) flags_.Include(sfDblClicked);
     if (pressClicks_ == ccTriple) flags_.Include(sfTripleClicked);
     if (pressClicks_ == ccQuad) flags_.Include(sfQuadClicked);
-    const bool inGutter = x < edit_.TextAreaLeft(false);
+    const bool inGutter = x < site_.TextAreaLeft(false);
     if (inGutter) flags_.Include(sfLeftGutterClick);
-    {
-        TSynPaintLockGuard lock(edit_);
-        SearchActions(info, inGutter);
-    }
+    site_.RunUnderPaintLock([&] { SearchActions(info, inGutter); });
     ShowPendingContextMenu();
-    edit_.Host().SetFocus();
+    site_.Host().SetFocus();
 }
 
 void TSynEditMouseInput::MouseMove(TShiftState shift, int x, int y) {
     ShowCursorAgain();
     lastMouse_ = {x, y};
     if (flags_.Contains(sfWaitForDragging) &&
-        (std::abs(x - pressPoint_.x) > edit_.Host().DragThreshold() ||
-         std::abs(y - pressPoint_.y) > edit_.Host().DragThreshold())) {
+        (std::abs(x - pressPoint_.x) > site_.Host().DragThreshold() ||
+         std::abs(y - pressPoint_.y) > site_.Host().DragThreshold())) {
         flags_.Exclude(sfWaitForDragging);
         flags_.Include(sfIsDragging);
-        edit_.MarkupCtrlMouse().Reset();
+        site_.MouseLink().Reset();
     }
     if (flags_.Contains(sfIsDragging)) {
-        edit_.Host().SetCursorShape((shift & ssCtrl) ? crMultiDrag : crDrag);
+        site_.Host().SetCursorShape((shift & ssCtrl) ? crMultiDrag : crDrag);
         return;
     }
     if (flags_.Contains(sfWaitForMouseSelecting) && (std::abs(x - pressPoint_.x) >= SelectThresholdX() ||
                                                      std::abs(y - pressPoint_.y) >= SelectThresholdY())) {
         flags_.Exclude(sfWaitForMouseSelecting);
         flags_.Include(sfMouseSelecting);
-        edit_.BlockSelection().SetActiveMode(mouseSelectionMode_);
+        site_.BlockSelection().SetActiveMode(mouseSelectionMode_);
     }
     if (flags_.Contains(sfMouseSelecting)) {
         ExtendSelectionTo(x, y);
         UpdateDragScroll(x, y);
         return;
     }
-    edit_.MarkupCtrlMouse().UpdateCtrlMouse(shift, x, y);
+    site_.MouseLink().UpdateCtrlMouse(shift, x, y);
 }
 
 void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -282,28 +280,28 @@ void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, 
     lastMouse_ = {x, y};
     dragScrollTimer_.SetEnabled(false);
     scrollDelta_ = {};
-    edit_.Host().SetMouseCapture(false);
+    site_.Host().SetMouseCapture(false);
     const bool dragged = flags_.Contains(sfIsDragging);
     const bool selected = flags_.Contains(sfMouseSelecting);
     if (flags_.Contains(sfWaitForDragging)) {
         // A press in the selection that never became a drag is a plain click.
-        TSynPaintLockGuard lock(edit_);
-        edit_.MoveCaretTo(edit_.PointToCell(std::max(x, edit_.TextAreaLeft(false)), y));
-        edit_.BlockSelection().CollapseTo(edit_.LogicalCaretXY());
+        site_.RunUnderPaintLock([&] {
+            site_.MouseMoveCaretTo(site_.MouseCellAt(std::max(x, site_.TextAreaLeft(false)), y));
+            site_.BlockSelection().CollapseTo(site_.Caret().BytePoint());
+        });
     }
     if (dragged) {
-        edit_.Host().SetCursorShape(crIBeam);
-        if (x >= edit_.TextAreaLeft(false) && x < edit_.Host().ClientWidth() && y >= 0 &&
-            y < edit_.Host().ClientHeight())
+        site_.Host().SetCursorShape(crIBeam);
+        if (x >= site_.TextAreaLeft(false) && x < site_.Host().ClientWidth() && y >= 0 &&
+            y < site_.Host().ClientHeight())
             DropSelection(x, y, (shift & ssCtrl) != 0);
     }
     flags_ -= TSynStateFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting};
     if (selected) flags_.Include(sfMouseDoneSelecting);
-    if (edit_.SelAvail()) edit_.OfferPrimarySelection();
+    if (site_.BlockSelection().HasSelection()) site_.MouseOfferPrimary();
     if (!dragged && !selected) {
         TSynEditMouseActionInfo info = MakeInfo(button, shift, x, y, cdUp);
-        TSynPaintLockGuard lock(edit_);
-        SearchActions(info, flags_.Contains(sfLeftGutterClick));
+        site_.RunUnderPaintLock([&] { SearchActions(info, flags_.Contains(sfLeftGutterClick)); });
     }
     ShowPendingContextMenu();
 }
@@ -311,25 +309,25 @@ void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, 
 void TSynEditMouseInput::MouseLeave() {
     if (flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
     lastMouse_ = {-1, -1}; // a modifier pressed now is not meant for a word under the mouse
-    edit_.MarkupCtrlMouse().Reset();
+    site_.MouseLink().Reset();
 }
 
 void TSynEditMouseInput::ModifiersChanged(TShiftState shift) {
     if (lastMouse_.x < 0 || flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
-    edit_.MarkupCtrlMouse().UpdateCtrlMouse(shift, lastMouse_.x, lastMouse_.y);
+    site_.MouseLink().UpdateCtrlMouse(shift, lastMouse_.x, lastMouse_.y);
 }
 
 void TSynEditMouseInput::HideCursorWhileTyping() {
     if (flags_.Contains(sfHideCursor)) return;
     flags_.Include(sfHideCursor);
-    pointerHidden_ = edit_.Options2().Contains(eoAutoHideCursor);
-    if (pointerHidden_) edit_.Host().SetCursorShape(crNone);
+    pointerHidden_ = site_.MouseOptions2().Contains(eoAutoHideCursor);
+    if (pointerHidden_) site_.Host().SetCursorShape(crNone);
 }
 
 void TSynEditMouseInput::ShowCursorAgain() {
     if (!flags_.Contains(sfHideCursor)) return;
     flags_.Exclude(sfHideCursor);
-    if (pointerHidden_) edit_.Host().SetCursorShape(crIBeam);
+    if (pointerHidden_) site_.Host().SetCursorShape(crIBeam);
     pointerHidden_ = false;
 }
 
@@ -346,22 +344,23 @@ void TSynEditMouseInput::StopMouseWork() {
 // ---- selecting by dragging
 
 void TSynEditMouseInput::ExtendSelectionTo(int x, int y) {
-    const int left = edit_.TextAreaLeft(false);
-    const int right = std::max(edit_.Host().ClientWidth() - 1, left);
-    const int bottom = std::max(edit_.VisibleRows() * edit_.LineHeight() - 1, 0);
-    const TPoint cell = edit_.PointToCell(std::clamp(x, left, right), std::clamp(y, 0, bottom));
-    TSynPaintLockGuard lock(edit_);
-    edit_.BlockSelection().SetExtendsWithCaret(true);
-    edit_.MoveCaretTo({std::max(cell.x, 1), cell.y});
+    const int left = site_.TextAreaLeft(false);
+    const int right = std::max(site_.Host().ClientWidth() - 1, left);
+    const int bottom = std::max(site_.MouseVisibleRows() * site_.LineHeight() - 1, 0);
+    const TPoint cell = site_.MouseCellAt(std::clamp(x, left, right), std::clamp(y, 0, bottom));
+    site_.RunUnderPaintLock([&] {
+        site_.BlockSelection().SetExtendsWithCaret(true);
+        site_.MouseMoveCaretTo({std::max(cell.x, 1), cell.y});
+    });
 }
 
 // Beyond an edge the scroll counts one cell (or line) for being outside and one for each whole
 // cell further out.
 void TSynEditMouseInput::UpdateDragScroll(int x, int y) {
-    const int left = edit_.TextAreaLeft(false);
-    const int right = edit_.Host().ClientWidth();
-    const int bottom = edit_.VisibleRows() * edit_.LineHeight();
-    const int cw = std::max(edit_.CharWidth(), 1), lh = std::max(edit_.LineHeight(), 1);
+    const int left = site_.TextAreaLeft(false);
+    const int right = site_.Host().ClientWidth();
+    const int bottom = site_.MouseVisibleRows() * site_.LineHeight();
+    const int cw = std::max(site_.CharWidth(), 1), lh = std::max(site_.LineHeight(), 1);
     TPoint delta;
     if (x < left) delta.x = (x - left) / cw - 1;
     else if (x >= right) delta.x = (x - right) / cw + 1;
@@ -376,42 +375,44 @@ void TSynEditMouseInput::DragScrollTick() {
         dragScrollTimer_.SetEnabled(false);
         return;
     }
-    TSynPaintLockGuard lock(edit_);
-    if (scrollDelta_.y != 0) edit_.SetViewTopLine(edit_.ViewTopLine() + scrollDelta_.y);
-    if (scrollDelta_.x != 0) edit_.SetViewLeftColumn(edit_.ViewLeftColumn() + scrollDelta_.x);
-    ExtendSelectionTo(lastMouse_.x, lastMouse_.y);
+    site_.RunUnderPaintLock([&] {
+        if (scrollDelta_.y != 0) site_.MouseSetTopLine(site_.MouseTopLine() + scrollDelta_.y);
+        if (scrollDelta_.x != 0) site_.MouseSetLeftColumn(site_.MouseLeftColumn() + scrollDelta_.x);
+        ExtendSelectionTo(lastMouse_.x, lastMouse_.y);
+    });
 }
 
 // ---- dropping
 
 void TSynEditMouseInput::DropSelection(int x, int y, bool copy) {
-    TSynEditSelection& selection = edit_.BlockSelection();
-    if (edit_.ReadOnly() || !selection.HasSelection()) return;
-    TPoint drop = edit_.PointToTextPosition(std::max(x, edit_.TextAreaLeft(false)), y);
-    drop.x = std::clamp(drop.x, 1, int(edit_.TextView().LineBytes(drop.y - 1).size()) + 1);
+    TSynEditSelection& selection = site_.BlockSelection();
+    if (site_.MouseReadOnly() || !selection.HasSelection()) return;
+    TPoint drop = site_.MouseTextPositionAt(std::max(x, site_.TextAreaLeft(false)), y);
+    drop.x = std::clamp(drop.x, 1, int(site_.TextView().LineBytes(drop.y - 1).size()) + 1);
     const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
     const bool inside = Before(first, drop) && Before(drop, last);
     if (inside || (!copy && (drop == first || drop == last))) return;
     const std::string text = selection.SelectedText();
-    TSynPaintLockGuard lock(edit_);
-    TSynUndoBlock block(edit_.TextBuffer().Undos());
-    if (!copy) {
-        edit_.SetSelTextPrimitive(smNormal, {});
-        // The removed text no longer stands before a drop point behind it.
-        if (Before(last, drop) || drop == last) {
-            if (drop.y == last.y) {
-                drop.x = first.x + (drop.x - last.x);
-                drop.y = first.y;
-            } else {
-                drop.y -= last.y - first.y;
+    site_.RunUnderPaintLock([&] {
+        TSynUndoBlock block(site_.TextBuffer().Undos());
+        if (!copy) {
+            site_.MouseSetSelText(smNormal, {});
+            // The removed text no longer stands before a drop point behind it.
+            if (Before(last, drop) || drop == last) {
+                if (drop.y == last.y) {
+                    drop.x = first.x + (drop.x - last.x);
+                    drop.y = first.y;
+                } else {
+                    drop.y -= last.y - first.y;
+                }
             }
         }
-    }
-    edit_.SetLogicalCaretXY(drop);
-    selection.CollapseTo(drop);
-    edit_.SetSelTextPrimitive(smNormal, text);
-    const TPoint end = edit_.LogicalCaretXY();
-    edit_.SetCaretAndSelection(end, drop, end, smNormal);
+        site_.MouseSetLogicalCaret(drop);
+        selection.CollapseTo(drop);
+        site_.MouseSetSelText(smNormal, text);
+        const TPoint end = site_.Caret().BytePoint();
+        site_.MouseSetCaretAndSelection(end, drop, end, smNormal);
+    });
 }
 
 // ---- options
@@ -430,7 +431,7 @@ void TSynEditMouseInput::OptionsChanged(TSynEditorOptions changed, TSynEditorOpt
             addOnce(textActions_, {ssCtrl, ssShift | ssAlt | ssCtrl, mbLeft, ccSingle, cdUp, mcFollowLink, false, 0, 0});
         else
             deleteCommand(textActions_, mcFollowLink);
-        edit_.MarkupCtrlMouse().Reset();
+        site_.MouseLink().Reset();
     }
     if (changed.Contains(eoDragDropEditing)) {
         if (now.Contains(eoDragDropEditing))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/SynEditMouseCmds.h"
+#include "editor/SynEditMouseSite.h"
 #include "editor/SynEditTypes.h"
 #include "platform/handler_list.h"
 #include "platform/host.h"
@@ -12,7 +13,6 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
 class TTimer;
 
 // Runs a list's actions for a press; true when one was handled.
@@ -22,10 +22,10 @@ using TSynMouseSearchHook = std::function<bool(TSynEditMouseActionInfo& info, co
 // Asked for every chosen action before the built-in handling; true when it handled the action.
 using TSynMouseExecHook = std::function<bool(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info)>;
 
-// Owned by the control; reaches it through its public interface. Mouse positions are client pixels.
+// Owned by the control; reaches it through its site. Mouse positions are client pixels.
 class TSynEditMouseInput {
 public:
-    TSynEditMouseInput(TCustomSynEdit& edit, TTimer& dragScrollTimer);
+    TSynEditMouseInput(TSynEditMouseSite& site, TTimer& dragScrollTimer);
     TSynEditMouseInput(const TSynEditMouseInput&) = delete;
     TSynEditMouseInput& operator=(const TSynEditMouseInput&) = delete;
 
@@ -85,7 +85,7 @@ private:
     void StopMouseWork();
     void ShowCursorAgain();
 
-    TCustomSynEdit& edit_;
+    TSynEditMouseSite& site_;
     TTimer& dragScrollTimer_;
     TSynEditMouseTextActions textActions_;
     TSynEditMouseSelActions selActions_;

@@ -1,7 +1,8 @@
 // Painting of the text area: the row loop, token expansion and cutting, runs and the space past each line.
 #include "editor/SynEditPaint.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynEditFoldedView.h"
+#include "editor/SynTextDrawer.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -39,7 +40,7 @@ std::size_t CodePointLength(std::string_view text, std::size_t index) {
 
 } // namespace
 
-TSynTextAreaPainter::TSynTextAreaPainter(TCustomSynEdit& edit) : edit_(edit) {
+TSynTextAreaPainter::TSynTextAreaPainter(TSynEditPaintSite& site) : site_(site) {
     baseColors_.SetMergeFinalStyle(true);
     workColors_.SetMergeFinalStyle(true);
 }
@@ -57,12 +58,16 @@ int ClampedX(std::int64_t x) {
 int TSynTextAreaPainter::ColumnOneX() const { return ColumnToX(1); }
 
 int TSynTextAreaPainter::ColumnToX(int cellX) const {
-    return ClampedX(edit_.TextAreaLeft(true) +
-                    (std::int64_t(cellX) - edit_.ViewLeftColumn()) * edit_.CharWidth());
+    return ClampedX(site_.TextAreaLeft(true) +
+                    (std::int64_t(cellX) - site_.PaintLeftColumn()) * site_.CharWidth());
+}
+
+int TSynTextAreaPainter::PaintColumnToX(int cellX) const {
+    return ClampedX(textLeftWithGap_ + (std::int64_t(cellX) - leftColumn_) * cellWidth_);
 }
 
 void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
-    if (edit_.PaintLockCount() > 0) {
+    if (site_.PaintLockCount() > 0) {
         DebugLog("Warning: SynEdit.Paint called during PaintLock");
         if (pendingInvalidate_.top < 0) {
             pendingInvalidate_ = clip;
@@ -72,28 +77,28 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
             pendingInvalidate_.right = std::max(pendingInvalidate_.right, clip.right);
             pendingInvalidate_.bottom = std::max(pendingInvalidate_.bottom, clip.bottom);
         }
-        canvas.FillRect(clip, edit_.Color());
+        canvas.FillRect(clip, site_.PaintBackground());
         // The gutter's strip keeps its colour.
-        if (clip.left <= edit_.TextAreaLeft(false) && edit_.Gutter().Visible())
-            canvas.FillRect({clip.left, clip.top, edit_.TextAreaLeft(false) + 1, clip.bottom}, edit_.Gutter().Color());
+        if (clip.left <= site_.TextAreaLeft(false) && site_.PaintLeftGutterVisible())
+            canvas.FillRect({clip.left, clip.top, site_.TextAreaLeft(false) + 1, clip.bottom}, site_.PaintLeftGutterColor());
         return;
     }
-    const int charWidth = std::max(edit_.CharWidth(), 1);
-    const int lineHeight = std::max(edit_.LineHeight(), 1);
-    const int textLeft = edit_.TextAreaLeft(true);
-    const int areaLeft = edit_.TextAreaLeft(false);
-    const int areaRight = edit_.Host().ClientWidth();
+    const int charWidth = std::max(site_.CharWidth(), 1);
+    const int lineHeight = std::max(site_.LineHeight(), 1);
+    const int textLeft = site_.TextAreaLeft(true);
+    const int areaLeft = site_.TextAreaLeft(false);
+    const int areaRight = site_.Host().ClientWidth();
 
-    int firstCellX = edit_.ViewLeftColumn();
+    int firstCellX = site_.PaintLeftColumn();
     if (clip.left > textLeft) firstCellX += (clip.left - textLeft) / charWidth;
-    const int lastCellX = edit_.ViewLeftColumn() + (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
-    const TSynEditRowMap& rows = edit_.RowMap();
+    const int lastCellX = site_.PaintLeftColumn() + (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
+    const TSynEditRowMap& rows = site_.PaintRows();
     const int firstRow = std::max(clip.top / lineHeight, 0);
     const int lastTextRow = rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
     const int lastRow = std::min((clip.bottom - 1) / lineHeight, lastTextRow);
 
     // The gutters paint their strips of the clip.
-    edit_.PaintGutters(canvas, clip, firstRow, lastRow);
+    site_.PaintGutterArea(canvas, clip, firstRow, lastRow);
     if (clip.right > areaLeft) {
         const TRect area{std::max(clip.left, areaLeft), clip.top, std::min(clip.right, areaRight), clip.bottom};
         DrawTextArea(canvas, area, firstRow, lastRow, firstCellX, lastCellX);
@@ -102,50 +107,56 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
 
 void TSynTextAreaPainter::PaintLockEnded() {
     if (pendingInvalidate_.top >= 0 && pendingInvalidate_.top < pendingInvalidate_.bottom)
-        edit_.Host().InvalidateRect(pendingInvalidate_);
+        site_.Host().InvalidateRect(pendingInvalidate_);
     pendingInvalidate_ = {-1, -1, -2, -2};
 }
 
 void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow,
                                        int firstCellX, int lastCellX) {
-    const int areaLeft = edit_.TextAreaLeft(false);
-    if (clip.right < areaLeft || edit_.Host().ClientWidth() < clip.left) return;
+    const int areaLeft = site_.TextAreaLeft(false);
+    if (clip.right < areaLeft || site_.Host().ClientWidth() < clip.left) return;
 
     canvas_ = &canvas;
+    drawer_ = &site_.PaintDrawer();
+    markups_ = &site_.PaintMarkups();
+    view_ = &site_.TextView();
+    textLeftWithGap_ = site_.TextAreaLeft(true);
+    leftColumn_ = site_.PaintLeftColumn();
+    cellWidth_ = site_.CharWidth();
     clip_ = clip;
     firstCellX_ = firstCellX;
     lastCellX_ = lastCellX;
-    charWidth_ = std::max(edit_.CharWidth(), 1);
-    lineHeight_ = std::max(edit_.LineHeight(), 1);
-    editorBackground_ = edit_.Color();
-    fontColor_ = edit_.FontColor();
-    fontStyle_ = edit_.Font().styles;
-    showSpecialChars_ = edit_.Options().Contains(eoShowSpecialChars);
+    charWidth_ = std::max(site_.CharWidth(), 1);
+    lineHeight_ = std::max(site_.LineHeight(), 1);
+    editorBackground_ = site_.PaintBackground();
+    fontColor_ = site_.PaintFontColor();
+    fontStyle_ = site_.PaintFont().styles;
+    showSpecialChars_ = site_.Options().Contains(eoShowSpecialChars);
     specialCharsColor_ = FaintColor(fontColor_, editorBackground_);
-    hideMargin_ = edit_.Options().Contains(eoHideRightMargin);
+    hideMargin_ = site_.Options().Contains(eoHideRightMargin);
     run_ = {};
-    highlighter_ = edit_.Highlighter();
-    if (highlighter_) highlighter_->SetActiveLines(&edit_.TextView());
+    highlighter_ = site_.PaintHighlighter();
+    if (highlighter_) highlighter_->SetActiveLines(view_);
 
-    if (edit_.RightEdge() < 1) {
+    if (site_.PaintRightEdge() < 1) {
         marginX_ = clip.right;
         marginDrawn_ = false;
     } else {
-        marginX_ = ColumnToX(edit_.RightEdge() + 1);
+        marginX_ = PaintColumnToX(site_.PaintRightEdge() + 1);
         marginDrawn_ = clip.left <= marginX_ && marginX_ <= clip.right;
         marginX_ = std::min(marginX_, clip.right);
     }
     // Frames, margin and dividers are one-pixel lines in their exact colour.
     TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
-    canvas.SetPen(edit_.RightEdgeColor(), psSolid, 1);
+    canvas.SetPen(site_.PaintRightEdgeColor(), psSolid, 1);
 
     outerLeft_ = clip.left;
-    textLeft_ = std::max(clip.left, edit_.TextAreaLeft(true));
+    textLeft_ = std::max(clip.left, site_.TextAreaLeft(true));
 
-    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    TSynEditMarkupManager& markups = *markups_;
     if (lastRow >= firstRow) {
-        TheTextDrawer& drawer = edit_.TextDrawer();
+        TheTextDrawer& drawer = *drawer_;
         drawer.SetStyle(fontStyle_);
         TheDrawingGuard drawing(drawer, &canvas);
         nextRowTop_ = firstRow * lineHeight_;
@@ -162,17 +173,17 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
 }
 
 void TSynTextAreaPainter::DrawMarginLine(int top, int bottom) {
-    canvas_->SetPen(edit_.RightEdgeColor(), psSolid, 1);
+    canvas_->SetPen(site_.PaintRightEdgeColor(), psSolid, 1);
     canvas_->Line({marginX_, top}, {marginX_, bottom});
 }
 
 void TSynTextAreaPainter::PaintRow(int row) {
-    TheTextDrawer& drawer = edit_.TextDrawer();
-    TSynEditMarkupManager& markups = edit_.MarkupManager();
-    TSynEditStrings& view = edit_.TextView();
-    const int lineIndex = edit_.RowMap().LineOfRow(row) - 1;
+    TheTextDrawer& drawer = *drawer_;
+    TSynEditMarkupManager& markups = *markups_;
+    TSynEditStrings& view = *view_;
+    const int lineIndex = site_.PaintRows().LineOfRow(row) - 1;
     // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
-    const TSynEditFoldLineCapabilities foldCaps = edit_.FoldedView().RowCapabilities(row);
+    const TSynEditFoldLineCapabilities foldCaps = site_.PaintFolds().RowCapabilities(row);
     lineNo_ = lineIndex + 1;
     lineBytes_ = lineIndex >= 0 && lineIndex < view.Count() ? view.LineBytes(lineIndex) : std::string_view();
     lineWidths_ = &LineWidthsFor(lineIndex, lineBytes_);
@@ -195,9 +206,9 @@ void TSynTextAreaPainter::PaintRow(int row) {
 
     if (highlighter_) {
         const TSynDividerDrawConfigSetting divider = highlighter_->DividerSetting(lineIndex);
-        const int dividerLeft = edit_.TextAreaLeft(false) - 1;
+        const int dividerLeft = site_.TextAreaLeft(false) - 1;
         if (divider.Color != clNone && dividerLeft < marginX_) {
-            const TColor color = divider.Color == clDefault ? edit_.RightEdgeColor() : divider.Color;
+            const TColor color = divider.Color == clDefault ? site_.PaintRightEdgeColor() : divider.Color;
             drawer.DrawSolidLine(dividerLeft, rowRect_.bottom - 1, marginX_, rowRect_.bottom - 1, color);
             tokenRect_.bottom -= 1;
         }
@@ -225,15 +236,15 @@ void TSynTextAreaPainter::PaintRow(int row) {
 void TSynTextAreaPainter::DrawFoldMarker() {
     static constexpr std::string_view kFoldMarkerText = "...";
     static constexpr std::uint8_t kMarkerCells[] = {1, 1, 1};
-    TheTextDrawer& drawer = edit_.TextDrawer();
+    TheTextDrawer& drawer = *drawer_;
     if (currentCellX_ + 3 > lastCellX_) return; // the marker lies right of what is painted
     const int firstCellX = int(currentCellX_) + 3;
     TColor foreground = fontColor_, background = editorBackground_, frameColor = fontColor_;
     TSynLineStyle frameStyle = TSynLineStyle::slsSolid;
     TFontStyles style = 0;
-    if (const TSynSelectedColor* markup = edit_.MarkupManager().GetMarkupAttributeAtRowCol(lineNo_, firstCellX))
+    if (const TSynSelectedColor* markup = markups_->GetMarkupAttributeAtRowCol(lineNo_, firstCellX))
         markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
-    const TSynSelectedColor& folded = edit_.FoldedCodeColor();
+    const TSynSelectedColor& folded = site_.PaintFoldedCodeColor();
     folded.ModifyColors(foreground, background, frameColor, frameStyle, style);
     SeparateEqualColors(foreground, background);
     drawer.SetForeColor(foreground);
@@ -250,7 +261,7 @@ void TSynTextAreaPainter::DrawFoldMarker() {
         case TSynFrameEdges::sfeLeft: drawer.SetFrameColor(sfdLeft, folded.FrameColor()); break;
         }
     }
-    TRect box{ColumnToX(firstCellX), rowRect_.top, ColumnToX(firstCellX + 3), rowRect_.bottom};
+    TRect box{PaintColumnToX(firstCellX), rowRect_.top, PaintColumnToX(firstCellX + 3), rowRect_.bottom};
     box.left = std::max(box.left, textLeft_);
     if (box.right > rowRect_.right) {
         box.right = rowRect_.right;
@@ -258,11 +269,11 @@ void TSynTextAreaPainter::DrawFoldMarker() {
     }
     if (box.IsEmpty() || box.left >= box.right) return;
     if (rowHasWide_) drawer.SetForceCellPositions(true);
-    drawer.DrawCells(ColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
+    drawer.DrawCells(PaintColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
 }
 
 TSynLineStretchWidths& TSynTextAreaPainter::LineWidthsFor(int lineIndex, std::string_view bytes) {
-    const TSynEditStrings& view = edit_.TextView();
+    const TSynEditStrings& view = *view_;
     if (bytes.size() <= TSynLineStretchWidths::kCheckpointBytes) {
         rowWidths_.Reset(&view, lineIndex, bytes);
         return rowWidths_;
@@ -431,7 +442,7 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     baseColors_.SetStyle(style);
     baseColors_.SetFrameBoundsPhys(visibleFirst, visibleLast);
 
-    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    TSynEditMarkupManager& markups = *markups_;
     std::size_t index = 0;
     std::size_t pieceByte = 0;
     int pieceStart = visibleFirst;
@@ -518,9 +529,9 @@ void TSynTextAreaPainter::AppendRun(std::string_view text, std::span<const std::
 }
 
 void TSynTextAreaPainter::DrawRunText() {
-    TheTextDrawer& drawer = edit_.TextDrawer();
+    TheTextDrawer& drawer = *drawer_;
     if (tokenRect_.IsEmpty()) return;
-    const int x = ColumnToX(run_.firstCellX);
+    const int x = PaintColumnToX(run_.firstCellX);
     if (rowHasWide_) drawer.SetForceCellPositions(true);
     if (!marginDrawn_ || hideMargin_ || marginX_ < tokenRect_.left || marginX_ >= tokenRect_.right) {
         TRect rect = tokenRect_;
@@ -536,7 +547,7 @@ void TSynTextAreaPainter::DrawRunText() {
 }
 
 void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
-    TheTextDrawer& drawer = edit_.TextDrawer();
+    TheTextDrawer& drawer = *drawer_;
     if (!run_.Empty()) {
         drawer.SetForeColor(run_.foreground);
         drawer.SetBackColor(run_.background);
@@ -545,7 +556,7 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
             drawer.SetFrameColor(TSynFrameSide(s), run_.sideColor[s]);
             drawer.SetFrameStyle(TSynFrameSide(s), run_.sideStyle[s]);
         }
-        tokenRect_.right = ColumnToX(run_.lastCellX + 1);
+        tokenRect_.right = PaintColumnToX(run_.lastCellX + 1);
         if (tokenRect_.right > rowRect_.right) {
             tokenRect_.right = rowRect_.right;
             drawer.SetFrameColor(sfdRight, clNone);
@@ -558,7 +569,7 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
     if (!atLineEnd || tokenRect_.left >= rowRect_.right) return;
 
     // The space past the text, in the line-end colours and whatever markup lies over it.
-    TSynEditMarkupManager& markups = edit_.MarkupManager();
+    TSynEditMarkupManager& markups = *markups_;
     const TSynHighlighterAttributes* endAttribute = highlighter_ ? highlighter_->LineEndAttribute() : nullptr;
     const int startLeft = tokenRect_.left;
     int cellX = std::min(lastCellX_, run_.lastCellX + 1);
@@ -574,7 +585,7 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
         BaseColorsFor(endAttribute, foreground, background, frameColor, frameStyle, frameEdges, style);
         if (markup) markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
         drawer.SetBackColor(background);
-        rightX = next < 1 ? rowRect_.right : std::min(ColumnToX(next), rowRect_.right);
+        rightX = next < 1 ? rowRect_.right : std::min(PaintColumnToX(next), rowRect_.right);
         if (marginX_ < rightX && tokenRect_.left < marginX_) {
             canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom}, background);
             tokenRect_.left = marginX_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/SynEditMarkup.h"
+#include "editor/SynEditPaintSite.h"
 #include "platform/canvas.h"
 #include "platform/types.h"
 #include "text/SynEditLineStretch.h"
@@ -15,7 +16,6 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
 class TSynHighlighterAttributes;
 class TSynCustomHighlighter;
 
@@ -23,7 +23,7 @@ class TSynCustomHighlighter;
 // 0 at the top; columns are physical cells from 1.
 class TSynTextAreaPainter {
 public:
-    explicit TSynTextAreaPainter(TCustomSynEdit& edit);
+    explicit TSynTextAreaPainter(TSynEditPaintSite& site);
     TSynTextAreaPainter(const TSynTextAreaPainter&) = delete;
     TSynTextAreaPainter& operator=(const TSynTextAreaPainter&) = delete;
 
@@ -67,16 +67,24 @@ private:
     void DrawFoldMarker();
     void DrawRunText();
     void DrawMarginLine(int top, int bottom);
+    // ColumnToX with the measures read at the start of the paint.
+    [[nodiscard]] int PaintColumnToX(int cellX) const;
     void BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground, TColor& background,
                        TColor& frameColor, TSynLineStyle& frameStyle, TSynFrameEdges& frameEdges,
                        TFontStyles& style) const;
     void SeparateEqualColors(TColor& foreground, TColor background) const;
 
-    TCustomSynEdit& edit_;
+    TSynEditPaintSite& site_;
     TRect pendingInvalidate_{-1, -1, -2, -2};
 
-    // Per paint.
+    // Per paint. What the site hands out is read once here: the rows and tokens ask for it often.
     TCanvas* canvas_ = nullptr;
+    TheTextDrawer* drawer_ = nullptr;
+    TSynEditMarkupManager* markups_ = nullptr;
+    TSynEditStrings* view_ = nullptr;
+    int textLeftWithGap_ = 0;
+    int leftColumn_ = 1;
+    int cellWidth_ = 1;
     TSynCustomHighlighter* highlighter_ = nullptr;
     TRect clip_;
     int outerLeft_ = 0;

@@ -14,7 +14,7 @@ class TSynGutter : public TSynGutterBase {
 public:
     // The left gutter of a new control starts with marks, line numbers, change bars, a
     // separator and the fold column; the right one starts empty.
-    TSynGutter(TCustomSynEdit& edit, TSynGutterSide side);
+    TSynGutter(TSynGutterSite& site, TSynGutterSide side);
     // Left button anywhere: the gutter click; right button released: the context menu.
     void LoadDefaultMouseActions();
 };

@@ -1,7 +1,7 @@
 // The gutter's common state and the base of its parts.
 #include "editor/SynGutterBase.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynTextDrawer.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ TSynGutterPartBase::~TSynGutterPartBase() = default;
 
 void TSynGutterPartBase::Attach(TSynGutterBase& gutter) { gutter_ = &gutter; }
 
-TCustomSynEdit& TSynGutterPartBase::Edit() const { return gutter_->Edit(); }
+TSynGutterSite& TSynGutterPartBase::Site() const { return gutter_->Site(); }
 
 void TSynGutterPartBase::SetAutoSize(bool value) {
     if (autoSize_ == value) return;
@@ -78,7 +78,7 @@ bool TSynGutterPartBase::ExecuteMouseAction(const TSynEditMouseAction&, const TS
 
 // ---- gutter
 
-TSynGutterBase::TSynGutterBase(TCustomSynEdit& edit, TSynGutterSide side) : edit_(edit), side_(side) {}
+TSynGutterBase::TSynGutterBase(TSynGutterSite& site, TSynGutterSide side) : site_(site), side_(side) {}
 
 TSynGutterBase::~TSynGutterBase() = default;
 
@@ -209,9 +209,9 @@ void TSynGutterBase::Resized() {
 }
 
 void TSynGutterBase::RecalcBounds() {
-    const int clientWidth = edit_.Host().ClientWidth();
+    const int clientWidth = site_.Host().ClientWidth();
     const int left = side_ == gsLeft ? 0 : clientWidth - Width();
-    const int height = edit_.Host().ClientHeight();
+    const int height = site_.Host().ClientHeight();
     if (left == left_ && height == height_ && top_ == 0) return;
     TSynGutterChangeGuard lock(*this);
     left_ = left;
@@ -231,16 +231,16 @@ void TSynGutterBase::RecalcPartBounds() {
 }
 
 void TSynGutterBase::Paint(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow) {
-    TheTextDrawer& drawer = edit_.TextDrawer();
+    TheTextDrawer& drawer = site_.GutterDrawer();
     {
         drawer.StartDrawing(&canvas);
         drawer.SetBackColor(color_);
-        drawer.SetForeColor(edit_.FontColor());
+        drawer.SetForeColor(site_.GutterFontColor());
         drawer.SetFrameColor(clNone);
         drawer.DrawCells(clip.left, clip.top, etoOpaque, clip, {});
         drawer.FinishDrawing();
     }
-    int x = (side_ == gsLeft ? 0 : edit_.Host().ClientWidth() - Width()) + leftOffset_;
+    int x = (side_ == gsLeft ? 0 : site_.Host().ClientWidth() - Width()) + leftOffset_;
     for (const auto& p : parts_) {
         if (x >= clip.right) break;
         if (!p->Visible()) continue;
@@ -255,7 +255,7 @@ void TSynGutterBase::Paint(TCanvas& canvas, const TRect& clip, int firstRow, int
 }
 
 TSynGutterPartBase* TSynGutterBase::PartAtX(int x) const {
-    x -= (side_ == gsLeft ? 0 : edit_.Host().ClientWidth() - Width()) + leftOffset_;
+    x -= (side_ == gsLeft ? 0 : site_.Host().ClientWidth() - Width()) + leftOffset_;
     TSynGutterPartBase* last = nullptr;
     for (const auto& p : parts_) {
         if (!p->Visible()) continue;
@@ -276,7 +276,7 @@ bool TSynGutterBase::MouseEvent(const TSynEditMouseActionInfo& info) {
     for (const auto& p : parts_)
         if (p->ExecuteMouseAction(chosen, info)) return true;
     if (chosen.command == mcGutterClick) {
-        edit_.GutterClicked(*this, info);
+        site_.GutterClicked(*this, info);
         return true;
     }
     return chosen.command == mcNone;

@@ -4,6 +4,7 @@
 
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMouseCmds.h"
+#include "editor/SynGutterSite.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/types.h"
@@ -15,7 +16,6 @@
 
 namespace quillet {
 
-class TCustomSynEdit;
 class TSynGutterBase;
 
 enum TSynGutterSide : std::uint8_t { gsLeft, gsRight };
@@ -55,7 +55,7 @@ public:
     virtual bool ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info);
 
 protected:
-    [[nodiscard]] TCustomSynEdit& Edit() const;
+    [[nodiscard]] TSynGutterSite& Site() const;
     void Changed();
     void Resized();
     // The colour of MarkupInfo's background, or the gutter's when that is clNone.
@@ -76,12 +76,12 @@ protected:
 // Shared gutter state: the parts side by side, colour, offsets, width and the signals.
 class TSynGutterBase {
 public:
-    TSynGutterBase(TCustomSynEdit& edit, TSynGutterSide side);
+    TSynGutterBase(TSynGutterSite& site, TSynGutterSide side);
     virtual ~TSynGutterBase();
     TSynGutterBase(const TSynGutterBase&) = delete;
     TSynGutterBase& operator=(const TSynGutterBase&) = delete;
 
-    [[nodiscard]] TCustomSynEdit& Edit() const { return edit_; }
+    [[nodiscard]] TSynGutterSite& Site() const { return site_; }
     [[nodiscard]] TSynGutterSide Side() const { return side_; }
     [[nodiscard]] int PartCount() const { return int(parts_.size()); }
     [[nodiscard]] TSynGutterPartBase& Part(int index) const { return *parts_[std::size_t(index)]; }
@@ -136,7 +136,7 @@ public:
 protected:
     void RecalcPartBounds();
 
-    TCustomSynEdit& edit_;
+    TSynGutterSite& site_;
     TSynGutterSide side_;
     std::vector<std::unique_ptr<TSynGutterPartBase>> parts_;
     TColor color_ = clBtnFace;

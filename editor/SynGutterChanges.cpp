@@ -1,7 +1,7 @@
 // The gutter's change bars, from the line store's per-line states.
 #include "editor/SynGutterChanges.h"
 
-#include "editor/SynEdit.h"
+#include "text/SynEditTextBuffer.h"
 
 namespace quillet {
 
@@ -14,15 +14,15 @@ TSynGutterChanges::TSynGutterChanges(std::string name) : TSynGutterPartBase(std:
 void TSynGutterChanges::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
     if (!visible_) return;
     if (markupInfo_.Background() != clNone) canvas.FillRect(rect, markupInfo_.Background());
-    TCustomSynEdit& edit = Edit();
-    const int lineHeight = edit.LineHeight();
+    TSynGutterSite& site = Site();
+    const int lineHeight = site.LineHeight();
     const int x = left_ + width_ / 2;
     TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int lineNo = edit.RowMap().LineOfRow(row);
+        const int lineNo = site.GutterRows().LineOfRow(row);
         if (lineNo < 1) continue;
-        const TSynLineState state = edit.TextBuffer().LineState(lineNo - 1);
+        const TSynLineState state = site.GutterLineStore().LineState(lineNo - 1);
         if (state == TSynLineState::slsNone) continue;
         canvas.SetPen(state == TSynLineState::slsUnsaved ? ModifiedColor() : SavedColor(), psSolid, width_);
         canvas.Line({x, row * lineHeight}, {x, (row + 1) * lineHeight});

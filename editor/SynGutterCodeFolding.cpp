@@ -1,7 +1,7 @@
 // The gutter's fold column.
 #include "editor/SynGutterCodeFolding.h"
 
-#include "editor/SynEdit.h"
+#include "text/SynEditTextBuffer.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -23,16 +23,16 @@ TSynGutterCodeFolding::TSynGutterCodeFolding(std::string name) : TSynGutterPartB
 }
 
 TSynEditFoldLineCapabilities TSynGutterCodeFolding::LineCapabilities(int lineNo) const {
-    TCustomSynEdit& edit = Edit();
-    if (lineNo < 1 || lineNo > edit.LineCount()) return {};
-    return edit.FoldedView().LineCapabilities(lineNo - 1);
+    TSynGutterSite& site = Site();
+    if (lineNo < 1 || lineNo > site.GutterLineCount()) return {};
+    return site.GutterFolds().LineCapabilities(lineNo - 1);
 }
 
 TSynGutterFoldRow TSynGutterCodeFolding::Row(int row) const {
     TSynGutterFoldRow out;
-    TCustomSynEdit& edit = Edit();
-    TSynEditFoldedView& view = edit.FoldedView();
-    out.lineNo = edit.RowMap().LineOfRow(row);
+    TSynGutterSite& site = Site();
+    TSynEditFoldedView& view = site.GutterFolds();
+    out.lineNo = site.GutterRows().LineOfRow(row);
     if (out.lineNo < 1) return out;
     out.caps = view.RowCapabilities(row);
     out.classes = view.RowClassifications(row);
@@ -63,7 +63,7 @@ TSynGutterFoldRow TSynGutterCodeFolding::Row(int row) const {
 }
 
 TSynGutterFoldRowKind TSynGutterCodeFolding::RowKind(int lineNo) const {
-    return Row(Edit().RowMap().RowOfLine(lineNo)).kind;
+    return Row(Site().GutterRows().RowOfLine(lineNo)).kind;
 }
 
 void TSynGutterCodeFolding::DrawButton(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box, bool pointsUp,
@@ -98,9 +98,9 @@ void TSynGutterCodeFolding::DrawButton(TCanvas& canvas, TSynGutterFoldRowKind ki
 void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
     if (!visible_) return;
     if (markupInfo_.Background() != clNone) canvas.FillRect(rect, markupInfo_.Background());
-    TCustomSynEdit& edit = Edit();
-    TSynEditFoldedView& view = edit.FoldedView();
-    const int lineHeight = edit.LineHeight();
+    TSynGutterSite& site = Site();
+    TSynEditFoldedView& view = site.GutterFolds();
+    const int lineHeight = site.LineHeight();
     const int boxSize = std::max(std::min(width_, lineHeight - 2), 3);
     const int boxLeft = left_ + (width_ - boxSize) / 2;
     const int centerX = (boxLeft - 1 + boxLeft + boxSize) / 2;
@@ -186,7 +186,7 @@ int LastNodeThat(TSynEditFoldedView& view, int index, bool hide) {
 } // namespace
 
 void TSynGutterCodeFolding::Collapse(const TSynGutterFoldRow& row, bool allOfLine) {
-    TSynEditFoldedView& view = Edit().FoldedView();
+    TSynEditFoldedView& view = Site().GutterFolds();
     const int index = row.lineNo - 1;
     switch (row.kind) {
     case cfrExpandedHide: {
@@ -219,7 +219,7 @@ void TSynGutterCodeFolding::Collapse(const TSynGutterFoldRow& row, bool allOfLin
 }
 
 void TSynGutterCodeFolding::Expand(const TSynGutterFoldRow& row, bool allOfLine) {
-    TSynEditFoldedView& view = Edit().FoldedView();
+    TSynEditFoldedView& view = Site().GutterFolds();
     const int index = row.lineNo - 1;
     if (row.kind == cfrCollapsedFold) {
         if (allOfLine) view.UnFoldAtTextIndex(index);
@@ -233,11 +233,11 @@ bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynEditMouseAction& action
     const int lineNo = info.newCaretCell.y;
     switch (action.command) {
     case mcFoldCollapse:
-        Collapse(Row(Edit().RowMap().RowOfLine(lineNo)), action.option == 1);
+        Collapse(Row(Site().GutterRows().RowOfLine(lineNo)), action.option == 1);
         return true;
     case mcFoldExpand:
         // Ctrl+click (option 0) opens every fold of the line, a plain click the last one.
-        Expand(Row(Edit().RowMap().RowOfLine(lineNo)), action.option == 0);
+        Expand(Row(Site().GutterRows().RowOfLine(lineNo)), action.option == 0);
         return true;
     case mcFoldContextMenu:
         ShowFoldMenu(lineNo, {info.mouseX, info.mouseY});
@@ -269,23 +269,24 @@ void TSynGutterCodeFolding::ShowFoldMenu(int lineNo, TPoint clientPoint) {
     }
     std::weak_ptr<int> alive = alive_;
     std::vector<TSynFoldMenuItem> items = popupItems_;
-    Edit().Host().PopupEntries(clientPoint, std::move(entries), [this, alive, items](int index) {
+    Site().Host().PopupEntries(clientPoint, std::move(entries), [this, alive, items](int index) {
         if (alive.expired() || index < 0 || index >= int(items.size())) return;
         RunFoldMenuItem(items[std::size_t(index)]);
     });
 }
 
 void TSynGutterCodeFolding::RunFoldMenuItem(const TSynFoldMenuItem& item) {
-    TCustomSynEdit& edit = Edit();
-    if (item.caption == "-" || item.lineNo < 1 || item.lineNo > edit.LineCount()) return;
-    TSynPaintLockGuard lock(edit);
-    TSynEditFoldedView& view = edit.FoldedView();
-    const int index = item.lineNo - 1;
-    switch (item.action) {
-    case fmaExpand: view.UnFoldAtTextIndex(index, item.foldIndex, 1, false); break;
-    case fmaCollapse: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 1); break;
-    case fmaHide: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 0); break;
-    }
+    TSynGutterSite& site = Site();
+    if (item.caption == "-" || item.lineNo < 1 || item.lineNo > site.GutterLineCount()) return;
+    site.RunUnderPaintLock([&site, &item] {
+        TSynEditFoldedView& view = site.GutterFolds();
+        const int index = item.lineNo - 1;
+        switch (item.action) {
+        case fmaExpand: view.UnFoldAtTextIndex(index, item.foldIndex, 1, false); break;
+        case fmaCollapse: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 1); break;
+        case fmaHide: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 0); break;
+        }
+    });
 }
 
 namespace {
@@ -342,9 +343,9 @@ std::string TSynGutterCodeFolding::FoldCaptionText(std::string_view line, int fo
 
 std::vector<TSynFoldMenuItem> TSynGutterCodeFolding::FoldMenuItems(int lineNo) const {
     std::vector<TSynFoldMenuItem> items;
-    TCustomSynEdit& edit = Edit();
-    if (lineNo < 1 || lineNo > edit.LineCount()) return items;
-    TSynEditFoldedView& view = edit.FoldedView();
+    TSynGutterSite& site = Site();
+    if (lineNo < 1 || lineNo > site.GutterLineCount()) return items;
+    TSynEditFoldedView& view = site.GutterFolds();
     const std::vector<TSynFoldOpenInfo> folds = view.OpenFolds(lineNo - 1);
     auto add = [&](TSynFoldMenuItem item) {
         if (reversePopMenuOrder_) items.push_back(std::move(item));
@@ -361,7 +362,7 @@ std::vector<TSynFoldMenuItem> TSynGutterCodeFolding::FoldMenuItems(int lineNo) c
         std::string name = fold.keyword;
         if (fold.nodeCount > 1) name += Format(" (%d/%d):", fold.foldIndex + 1, fold.nodeCount);
         const std::string text =
-            FoldCaptionText(edit.TextBuffer().LineBytes(fold.startIndex), std::max(fold.column - 1, 0));
+            FoldCaptionText(site.GutterLineStore().LineBytes(fold.startIndex), std::max(fold.column - 1, 0));
         const std::string caption = Format("%4d %s \t%s", foldLineNo, name.c_str(), text.c_str());
         TSynFoldMenuItem item;
         item.lineNo = foldLineNo;

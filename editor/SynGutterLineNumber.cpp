@@ -1,7 +1,8 @@
 // The gutter's line numbers.
 #include "editor/SynGutterLineNumber.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynTextDrawer.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
 
@@ -23,28 +24,28 @@ TSynGutterLineNumber::~TSynGutterLineNumber() { Detach(); }
 
 void TSynGutterLineNumber::Detach() {
     if (!gutter_) return;
-    TCustomSynEdit& edit = Edit();
-    edit.TextBuffer().Unsubscribe(TSynNotifyKind::LineCountChanged, this);
-    edit.TextBuffer().Unsubscribe(TSynNotifyKind::StoreReplaced, this);
-    edit.TextDrawer().UnRegisterOnFontChangeHandler(this);
-    edit.StatusChangeHandlers().Remove(this);
+    TSynGutterSite& site = Site();
+    site.GutterLineStore().Unsubscribe(TSynNotifyKind::LineCountChanged, this);
+    site.GutterLineStore().Unsubscribe(TSynNotifyKind::StoreReplaced, this);
+    site.GutterDrawer().UnRegisterOnFontChangeHandler(this);
+    site.RemoveCaretLineHandler(this);
 }
 
 void TSynGutterLineNumber::Attach(TSynGutterBase& gutter) {
     Detach();
     TSynGutterPartBase::Attach(gutter);
-    TCustomSynEdit& edit = Edit();
-    edit.TextBuffer().Subscribe(TSynNotifyKind::LineCountChanged, this,
+    TSynGutterSite& site = Site();
+    site.GutterLineStore().Subscribe(TSynNotifyKind::LineCountChanged, this,
                                 TLineRangeHandler([this](TSynEditStrings*, int, int) { LineCountChanged(); }));
-    edit.TextBuffer().Subscribe(TSynNotifyKind::StoreReplaced, this, TSimpleHandler([this](void*) { LineCountChanged(); }));
-    edit.TextDrawer().RegisterOnFontChangeHandler(this, [this](TheTextDrawer&) { DoAutoSize(); });
+    site.GutterLineStore().Subscribe(TSynNotifyKind::StoreReplaced, this, TSimpleHandler([this](void*) { LineCountChanged(); }));
+    site.GutterDrawer().RegisterOnFontChangeHandler(this, [this](TheTextDrawer&) { DoAutoSize(); });
     // Only-multiples mode shows the caret line's number: its row changes with the caret.
-    edit.StatusChangeHandlers().Add(this, {scCaretY}, [this](TSynStatusChanges) {
-        TCustomSynEdit& e = Edit();
-        const int caretLine = e.CaretY();
+    site.AddCaretLineHandler(this, [this] {
+        TSynGutterSite& s = Site();
+        const int caretLine = s.GutterCaretLine();
         if (multiplesOf_ > 1 && visible_ && caretLine != lastCaretLine_) {
-            if (lastCaretLine_ > 0) e.InvalidateGutterLines(lastCaretLine_, lastCaretLine_);
-            e.InvalidateGutterLines(caretLine, caretLine);
+            if (lastCaretLine_ > 0) s.InvalidateGutterLines(lastCaretLine_, lastCaretLine_);
+            s.InvalidateGutterLines(caretLine, caretLine);
         }
         lastCaretLine_ = caretLine;
     });
@@ -52,13 +53,13 @@ void TSynGutterLineNumber::Attach(TSynGutterBase& gutter) {
 }
 
 int TSynGutterLineNumber::PreferredWidth() const {
-    const int cellWidth = gutter_ ? gutter_->Edit().TextDrawer().CharWidth() : 8;
+    const int cellWidth = gutter_ ? gutter_->Site().GutterDrawer().CharWidth() : 8;
     return std::max(cellWidth, 1) * digitsInUse_ + 1;
 }
 
 void TSynGutterLineNumber::LineCountChanged() {
     if (!gutter_ || !visible_ || !autoSize_) return;
-    int count = Edit().LineCount();
+    int count = Site().GutterLineCount();
     if (zeroStart_ && count > 0) --count;
     const int digits = std::max(DecimalDigits(count), digitCount_);
     if (digits == digitsInUse_) return;
@@ -111,21 +112,21 @@ std::string TSynGutterLineNumber::RowText(int lineNo, int caretLineNo, int lastL
 
 void TSynGutterLineNumber::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
     if (!visible_) return;
-    TCustomSynEdit& edit = Edit();
-    TheTextDrawer& drawer = edit.TextDrawer();
+    TSynGutterSite& site = Site();
+    TheTextDrawer& drawer = site.GutterDrawer();
     const TColor background = BackgroundColor();
-    const TColor foreground = markupInfo_.Foreground() != clNone ? markupInfo_.Foreground() : edit.FontColor();
+    const TColor foreground = markupInfo_.Foreground() != clNone ? markupInfo_.Foreground() : site.GutterFontColor();
     drawer.StartDrawing(&canvas);
     drawer.SetBackColor(background);
     drawer.SetForeColor(foreground);
     drawer.SetFrameColor(markupInfo_.FrameColor());
     drawer.SetStyle(markupInfo_.Style());
-    const int lineHeight = edit.LineHeight();
-    const int caretLine = edit.CaretY();
-    const int lastLine = edit.LineCount();
+    const int lineHeight = site.LineHeight();
+    const int caretLine = site.GutterCaretLine();
+    const int lastLine = site.GutterLineCount();
     int y = firstRow * lineHeight;
     for (int row = firstRow; row <= lastRow; ++row, y += lineHeight) {
-        const int lineNo = edit.RowMap().LineOfRow(row);
+        const int lineNo = site.GutterRows().LineOfRow(row);
         if (lineNo < 1) break;
         const std::string text = RowText(lineNo, caretLine, lastLine);
         drawer.DrawCells(rect.left, y, etoOpaque | etoClipped, {rect.left, y, rect.right, y + lineHeight}, text);

@@ -1,7 +1,7 @@
 // The gutter's marks and the built-in bookmark glyphs.
 #include "editor/SynGutterMarks.h"
 
-#include "editor/SynEdit.h"
+#include "editor/SynTextDrawer.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,7 @@ constexpr TColor kGlyphOutline = 0x6A3414;
 TSynGutterMarks::TSynGutterMarks(std::string name) : TSynGutterPartBase(std::move(name)) {}
 
 int TSynGutterMarks::PreferredWidth() const {
-    return (gutter_ ? gutter_->Edit().BookMarkOptions().LeftMargin() : 2) + 22;
+    return (gutter_ ? gutter_->Site().GutterMarkOptions().LeftMargin() : 2) + 22;
 }
 
 void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, int index, const TRect& cell) {
@@ -48,8 +48,8 @@ void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, 
 }
 
 bool TSynGutterMarks::DrawMark(TCanvas& canvas, const TSynEditMark& mark, const TRect& cell) {
-    TCustomSynEdit& edit = Edit();
-    const std::vector<TImage>* images = edit.BookMarkOptions().BookmarkImages();
+    TSynGutterSite& site = Site();
+    const std::vector<TImage>* images = site.GutterMarkOptions().BookmarkImages();
     const int index = mark.ImageIndex();
     if (!mark.InternalImage() && images && index >= 0 && index < int(images->size())) {
         const TImage& image = (*images)[std::size_t(index)];
@@ -59,12 +59,12 @@ bool TSynGutterMarks::DrawMark(TCanvas& canvas, const TSynEditMark& mark, const 
         return true;
     }
     if (index < 0 || index > 9) return false;
-    DrawInternalGlyph(canvas, edit.TextDrawer(), index, cell);
+    DrawInternalGlyph(canvas, site.GutterDrawer(), index, cell);
     return true;
 }
 
 void TSynGutterMarks::PaintLine(TCanvas& canvas, const TSynEditMarkLine& line, const TRect& rowRect) {
-    const TSynBookMarkOpt& options = Edit().BookMarkOptions();
+    const TSynBookMarkOpt& options = Site().GutterMarkOptions();
     const bool bookmarksFirst = options.DrawBookmarksFirst();
     const std::vector<TSynEditMark*> marks = line.Sorted(bookmarksFirst ? smsoBookmarkFirst : smsoBookMarkLast);
     TRect cell{left_ + options.LeftMargin(), rowRect.top, left_ + columnWidth_, rowRect.bottom};
@@ -88,19 +88,19 @@ void TSynGutterMarks::PaintLine(TCanvas& canvas, const TSynEditMarkLine& line, c
 
 void TSynGutterMarks::Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) {
     if (!visible_) return;
-    TCustomSynEdit& edit = Edit();
+    TSynGutterSite& site = Site();
     canvas.FillRect(rect, BackgroundColor());
-    const std::vector<TImage>* images = edit.BookMarkOptions().BookmarkImages();
+    const std::vector<TImage>* images = site.GutterMarkOptions().BookmarkImages();
     columnWidth_ = images && !images->empty() && (*images)[0].width > 0 ? (*images)[0].width : std::max(width_, 1);
     columnCount_ = std::max(1, (width_ + 1) / columnWidth_);
-    if (!edit.BookMarkOptions().GlyphsVisible() && edit.Marks().Count() == 0) return;
-    TheTextDrawer& drawer = edit.TextDrawer();
+    if (!site.GutterMarkOptions().GlyphsVisible() && site.GutterMarks().Count() == 0) return;
+    TheTextDrawer& drawer = site.GutterDrawer();
     drawer.StartDrawing(&canvas);
-    const int lineHeight = edit.LineHeight();
+    const int lineHeight = site.LineHeight();
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int lineNo = edit.RowMap().LineOfRow(row);
+        const int lineNo = site.GutterRows().LineOfRow(row);
         if (lineNo < 1) break;
-        if (const TSynEditMarkLine* line = edit.Marks().Line(lineNo))
+        if (const TSynEditMarkLine* line = site.GutterMarks().Line(lineNo))
             PaintLine(canvas, *line, {rect.left, row * lineHeight, rect.right, (row + 1) * lineHeight});
     }
     drawer.FinishDrawing();
