@@ -1,8 +1,7 @@
 // The Go scanner: the routine table, the bodies of block comments and raw strings a line may
 // start inside, and the number rules (bases, separators, hexadecimal exponents, imaginary).
 #include "highlight/SynHighlighterGo.h"
-
-#include <vector>
+#include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
 
@@ -42,31 +41,9 @@ constexpr bool IsIdentByte(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c >= 128;
 }
 
-// Words by first byte, so a lookup compares against a handful of entries at most.
-class TWordTable {
-public:
-    void Add(std::string_view word, TSynGoSyn::TtkTokenKind kind) {
-        runs_[static_cast<unsigned char>(word[0]) & 0x7F].push_back({word, kind});
-    }
-    [[nodiscard]] TSynGoSyn::TtkTokenKind Find(std::string_view word) const {
-        const auto lead = static_cast<unsigned char>(word[0]);
-        if (lead >= 128) return TSynGoSyn::tkIdentifier;
-        for (const auto& [w, kind] : runs_[lead])
-            if (w == word) return kind;
-        return TSynGoSyn::tkIdentifier;
-    }
-
-private:
-    struct TEntry {
-        std::string_view word;
-        TSynGoSyn::TtkTokenKind kind;
-    };
-    std::array<std::vector<TEntry>, 128> runs_;
-};
-
-const TWordTable& Words() {
-    static const TWordTable table = [] {
-        TWordTable t;
+const TSynWordTable<TSynGoSyn::TtkTokenKind>& Words() {
+    static const TSynWordTable<TSynGoSyn::TtkTokenKind> table = [] {
+        TSynWordTable<TSynGoSyn::TtkTokenKind> t;
         for (std::string_view w : kKeywords)
             t.Add(w, TSynGoSyn::tkKey);
         for (std::string_view w : kTypes)
@@ -263,7 +240,8 @@ void TSynGoSyn::IdentProc() {
     const int start = run_;
     while (!AtEnd() && IsIdentByte(At(run_)))
         ++run_;
-    tokenId_ = Words().Find(std::string_view(line_ + start, std::size_t(run_ - start)));
+    tokenId_ =
+        Words().Find(std::string_view(line_ + start, std::size_t(run_ - start)), tkIdentifier);
 }
 
 // An interpreted string or a rune: a backslash escapes the byte after it; a line end closes

@@ -2,9 +2,9 @@
 // with their substitution nesting kept in the range, and the previous significant token deciding
 // whether a slash begins a regular expression.
 #include "highlight/SynHighlighterJScript.h"
+#include "highlight/SynHighlighterWordTable.h"
 
 #include <typeinfo>
-#include <vector>
 
 namespace quillet {
 
@@ -44,15 +44,15 @@ constexpr bool IsHexDigit(unsigned char c) {
 }
 
 // Words by first letter, for each mode.
-using TWordTable = std::array<std::vector<std::string_view>, 128>;
+using TWordTable = TSynWordTable<bool>;
 
 TWordTable BuildTable(bool typeScript) {
     TWordTable table;
     for (std::string_view w : kScriptWords)
-        table[std::size_t(w[0])].push_back(w);
+        table.Add(w, true);
     if (typeScript)
         for (std::string_view w : kTypeScriptWords)
-            table[std::size_t(w[0])].push_back(w);
+            table.Add(w, true);
     return table;
 }
 
@@ -62,12 +62,7 @@ const TWordTable& WordTable(bool typeScript) {
     return typeScript ? typed : script;
 }
 
-bool InTable(const TWordTable& table, std::string_view word) {
-    if (word.empty() || static_cast<unsigned char>(word[0]) >= 128) return false;
-    for (std::string_view w : table[std::size_t(word[0])])
-        if (w == word) return true;
-    return false;
-}
+bool InTable(const TWordTable& table, std::string_view word) { return table.Find(word, false); }
 
 } // namespace
 
