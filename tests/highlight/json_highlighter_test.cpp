@@ -1,9 +1,9 @@
 // The JSON highlighter: the shared language tests with fold levels, keys against values, the
 // number grammar, errors, folds of objects and arrays, attributes and settings.
 #include "highlight/SynHighlighterJSON.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,13 @@ using testing::TToken;
 const std::vector<std::string> kKindNames = {"comment", "error",  "key",    "null",  "number",
                                              "reserved", "space", "string", "symbol"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& fold = static_cast<TSynCustomFoldHighlighter&>(hl);
-    return "fold " + std::to_string(fold.WorkingRange().StackDepth()) + "/" +
-           std::to_string(fold.WorkingRange().LowestDepth());
-}
-
 testing::TLanguageCase JsonCase() {
     return {"sample.json",
             [] { return std::make_unique<Json>(); },
             kKindNames,
             {"{", "}", "[", "]", "\"", "\"k\":", ":", ",", "/*", "*/", "//", "\\", "1.5e3", "true",
              " ", "\\u00"},
-            FoldLevels,
+            testing::StackFoldLevels,
             false};
 }
 
@@ -109,17 +103,8 @@ TEST(JsonHighlighter, BlockCommentsRunOver) {
 }
 
 std::string LevelsOf(const std::string& text) {
-    TSynEditStringList lines;
-    lines.SetText(text);
     Json hl;
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out += (i ? " " : "") + std::to_string(hl.LineEndLevel(i));
-    hl.DetachLines(lines);
-    return out;
+    return testing::TScannedText(hl, text).LineEndLevels();
 }
 
 TEST(JsonHighlighter, ObjectsAndArraysFold) {

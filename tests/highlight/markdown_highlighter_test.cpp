@@ -1,9 +1,9 @@
 // The Markdown highlighter: the shared language tests with fold levels, block and inline rules as
 // tables of snippets, fenced code across lines, sections folding by heading level, attributes.
 #include "highlight/SynHighlighterMarkdown.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,13 @@ const std::vector<std::string> kKindNames = {"code",  "comment", "emphasis", "he
                                              "list",  "null",    "quote",    "rule",    "space",
                                              "strong", "text",   "url"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& fold = static_cast<TSynCustomFoldHighlighter&>(hl);
-    return "fold " + std::to_string(fold.WorkingRange().StackDepth()) + "/" +
-           std::to_string(fold.WorkingRange().LowestDepth());
-}
-
 testing::TLanguageCase MarkdownCase() {
     return {"sample.md",
             [] { return std::make_unique<Md>(); },
             kKindNames,
             {"```", "~~~", "````", "#", "## ", "===", "---", "*", "**", "_", "`", "[a](b)", "> ",
              "- ", "1. ", "<!--", "-->", "x", " ", "\\"},
-            FoldLevels,
+            testing::StackFoldLevels,
             false};
 }
 
@@ -152,17 +146,8 @@ TEST(MarkdownHighlighter, SpansCloseWithinReach) {
 }
 
 std::string LevelsOf(const std::string& text) {
-    TSynEditStringList lines;
-    lines.SetText(text);
     Md hl;
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out += (i ? " " : "") + std::to_string(hl.LineEndLevel(i));
-    hl.DetachLines(lines);
-    return out;
+    return testing::TScannedText(hl, text).LineEndLevels();
 }
 
 TEST(MarkdownHighlighter, SectionsFoldByHeadingLevel) {
