@@ -5,6 +5,8 @@
 #include "highlight/SynEditHighlighterFoldBase.h"
 #include "text/SynEditTextBuffer.h"
 
+#include <gtest/gtest.h>
+#include <span>
 #include <string>
 
 namespace quillet::testing {
@@ -54,5 +56,19 @@ private:
     TSynCustomFoldHighlighter& hl_;
     TSynEditStringList lines_;
 };
+
+// A text and the fold level expected at each of its line ends, separated by spaces.
+struct TLineEndLevelsCase {
+    const char* text;
+    const char* levels;
+};
+
+// Scans each case's text with a fresh `Hl` and compares the levels at its line ends.
+template <typename Hl> void ExpectLineEndLevels(std::span<const TLineEndLevelsCase> cases) {
+    for (const TLineEndLevelsCase& c : cases) {
+        Hl hl;
+        EXPECT_EQ(TScannedText(hl, c.text).LineEndLevels(), c.levels) << c.text;
+    }
+}
 
 } // namespace quillet::testing

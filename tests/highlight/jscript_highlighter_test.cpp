@@ -235,18 +235,8 @@ TEST(JavaScriptHighlighter, KeywordsOfEachMode) {
         EXPECT_FALSE(ts.IsReservedWord(word)) << word;
 }
 
-// Fold level at each line end, for a text scanned in its line store.
-std::string LevelsOf(const std::string& text, bool typeScript = false) {
-    Js hl(typeScript);
-    return testing::TScannedText(hl, text).LineEndLevels();
-}
-
 TEST(JavaScriptHighlighter, BracesFold) {
-    struct Case {
-        const char* text;
-        const char* levels;
-    };
-    const Case cases[] = {
+    const testing::TLineEndLevelsCase cases[] = {
         {"function f() {\n  if (x) {\n    y();\n  }\n}\n", "1 2 2 1 0"},
         // Braces in strings, comments, regular expressions and template text do not count.
         {"a = '{';\n/* { */\nb = /{/;\nc = `{\n}`;\n", "0 0 0 0 0"},
@@ -255,8 +245,7 @@ TEST(JavaScriptHighlighter, BracesFold) {
         // A stray closing brace closes nothing.
         {"}\n{\n", "0 1"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LevelsOf(c.text), c.levels) << c.text;
+    testing::ExpectLineEndLevels<Js>(cases);
 }
 
 TEST(JavaScriptHighlighter, AttributesAndSettings) {

@@ -102,17 +102,8 @@ TEST(JsonHighlighter, BlockCommentsRunOver) {
     EXPECT_EQ(hl.Range(), Json::rsUnknown);
 }
 
-std::string LevelsOf(const std::string& text) {
-    Json hl;
-    return testing::TScannedText(hl, text).LineEndLevels();
-}
-
 TEST(JsonHighlighter, ObjectsAndArraysFold) {
-    struct Case {
-        const char* text;
-        const char* levels;
-    };
-    const Case cases[] = {
+    const testing::TLineEndLevelsCase cases[] = {
         {"{\n\"a\": [\n1,\n{\n}\n]\n}\n", "1 2 2 3 2 1 0"},
         // Brackets inside strings and comments do not count.
         {"{\n\"[\": \"}\" /* { */\n}\n", "1 1 0"},
@@ -120,8 +111,7 @@ TEST(JsonHighlighter, ObjectsAndArraysFold) {
         // closes nothing.
         {"[\n}\n]\n{\n", "1 0 0 1"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LevelsOf(c.text), c.levels) << c.text;
+    testing::ExpectLineEndLevels<Json>(cases);
 }
 
 TEST(JsonHighlighter, NumberGrammar) {

@@ -145,17 +145,8 @@ TEST(MarkdownHighlighter, SpansCloseWithinReach) {
     EXPECT_FALSE(testing::ClearedLineTokens(hl, openers).empty());
 }
 
-std::string LevelsOf(const std::string& text) {
-    Md hl;
-    return testing::TScannedText(hl, text).LineEndLevels();
-}
-
 TEST(MarkdownHighlighter, SectionsFoldByHeadingLevel) {
-    struct Case {
-        const char* text;
-        const char* levels;
-    };
-    const Case cases[] = {
+    const testing::TLineEndLevelsCase cases[] = {
         // A section runs to the next heading of the same or a higher level.
         {"# a\nx\n## b\ny\n### c\n## d\n# e\n", "1 1 2 2 3 2 1"},
         // A deeper heading skipping levels nests once.
@@ -163,8 +154,7 @@ TEST(MarkdownHighlighter, SectionsFoldByHeadingLevel) {
         // Headings inside fenced code do not count; a setext underline opens its section.
         {"# a\n```\n# no\n```\nT\n---\n", "1 1 1 1 1 2"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LevelsOf(c.text), c.levels) << c.text;
+    testing::ExpectLineEndLevels<Md>(cases);
 }
 
 TEST(MarkdownHighlighter, AttributesAndSettings) {
