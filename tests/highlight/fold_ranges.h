@@ -3,11 +3,13 @@
 #pragma once
 
 #include "highlight/SynEditHighlighterFoldBase.h"
+#include "tests/highlight/line_tokens.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quillet::testing {
 
@@ -56,6 +58,19 @@ private:
     TSynCustomFoldHighlighter& hl_;
     TSynEditStringList lines_;
 };
+
+// Every row gives its tokens, and the line ends in `endState`, the state a line begins in after
+// ClearRange: a folding highlighter's range is a pooled object, so "ends where it began" is asked
+// of the state the language reads from it (`Range()`).
+template <typename Hl, typename State>
+void CheckFoldingLineCases(Hl& hl, const std::vector<TClearedLineCase>& cases,
+                           const std::vector<std::string>& kindNames, State endState) {
+    for (const TClearedLineCase& c : cases) {
+        const std::vector<TToken> got = ClearedLineTokens(hl, c.line);
+        EXPECT_EQ(got, c.tokens) << c.name << "\n  got: " << Describe(got, kindNames);
+        EXPECT_EQ(hl.Range(), endState) << c.name;
+    }
+}
 
 // A text and the fold level expected at each of its line ends, separated by spaces.
 struct TLineEndLevelsCase {

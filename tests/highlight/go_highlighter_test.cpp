@@ -103,13 +103,7 @@ TEST(GoHighlighter, OneLineRules) {
          {{Go::tkIdentifier, "a"}, {Go::tkUnknown, std::string(1, '\0')},
           {Go::tkIdentifier, "b"}}},
     };
-    // The range of a folding highlighter is a pooled object, so "ends where it began" is asked
-    // of the state itself.
-    for (const testing::TClearedLineCase& c : cases) {
-        const std::vector<Token> got = testing::ClearedLineTokens(hl, c.line);
-        EXPECT_EQ(got, c.tokens) << c.name << "\n  got: " << testing::Describe(got, kKindNames);
-        EXPECT_EQ(hl.Range(), Go::rsCode) << c.name;
-    }
+    testing::CheckFoldingLineCases(hl, cases, kKindNames, Go::rsCode);
 }
 
 TEST(GoHighlighter, BracesFoldAndAStrayCloserDoesNotUnderflow) {

@@ -78,11 +78,7 @@ TEST(JsonHighlighter, LineRules) {
     };
     Json hl;
     // The fold range is a pooled object, not 0: each row must end outside a comment instead.
-    for (const testing::TClearedLineCase& c : cases) {
-        const std::vector<TToken> got = testing::ClearedLineTokens(hl, c.line);
-        EXPECT_EQ(got, c.tokens) << c.name << "\n  got: " << testing::Describe(got, kKindNames);
-        EXPECT_EQ(hl.Range(), Json::rsUnknown) << c.name;
-    }
+    testing::CheckFoldingLineCases(hl, cases, kKindNames, Json::rsUnknown);
 }
 
 TEST(JsonHighlighter, BlockCommentsRunOver) {
