@@ -1,6 +1,8 @@
 // The CMake scanner: the routine table, the bodies of quoted and bracket arguments and bracket
 // comments a line may start inside, and references counted by nesting.
 #include "highlight/SynHighlighterCMake.h"
+
+#include "highlight/SynHighlighterAscii.h"
 #include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
@@ -28,11 +30,8 @@ constexpr std::string_view kCommands[] = {
     "variable_watch", "while",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
 
 constexpr bool IsWordByte(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 

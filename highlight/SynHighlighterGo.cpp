@@ -1,6 +1,8 @@
 // The Go scanner: the routine table, the bodies of block comments and raw strings a line may
 // start inside, and the number rules (bases, separators, hexadecimal exponents, imaginary).
 #include "highlight/SynHighlighterGo.h"
+
+#include "highlight/SynHighlighterAscii.h"
 #include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
@@ -27,15 +29,9 @@ constexpr std::string_view kFunctions[] = {
     "make",   "max",   "min",   "new",   "panic",   "print",   "println", "real", "recover",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
 
 constexpr bool IsIdentByte(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c >= 128;

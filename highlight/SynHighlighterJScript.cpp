@@ -2,6 +2,8 @@
 // with their substitution nesting kept in the range, and the previous significant token deciding
 // whether a slash begins a regular expression.
 #include "highlight/SynHighlighterJScript.h"
+
+#include "highlight/SynHighlighterAscii.h"
 #include "highlight/SynHighlighterWordTable.h"
 
 #include <typeinfo>
@@ -32,15 +34,12 @@ constexpr std::string_view kTypeScriptWords[] = {
 // Keywords that stand for a value: a slash after them divides.
 constexpr std::string_view kValueWords[] = {"this", "super", "true", "false", "null"};
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
+
 constexpr bool IsWordByte(unsigned char c) {
     return IsDigit(c) || IsLetter(c) || c == '_' || c == '$' || c >= 128;
-}
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // Words by first letter, for each mode.

@@ -1,6 +1,8 @@
 // The Rust scanner: the routine table, the bodies of comments and strings that a line may start
 // inside, and the rules that tell lifetimes from character literals.
 #include "highlight/SynHighlighterRust.h"
+
+#include "highlight/SynHighlighterAscii.h"
 #include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
@@ -22,15 +24,9 @@ constexpr std::string_view kTypes[] = {
     "isize", "u8",  "u16",  "u32",  "u64",  "u128",  "usize", "f32", "f64",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
 
 const TSynWordTable<TSynRustSyn::TtkTokenKind>& Words() {
     static const TSynWordTable<TSynRustSyn::TtkTokenKind> table = [] {

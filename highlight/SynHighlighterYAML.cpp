@@ -6,6 +6,7 @@
 // block scalar's header, or a dash item holding a key (its mapping may go on below).
 #include "highlight/SynHighlighterYAML.h"
 
+#include "highlight/SynHighlighterAscii.h"
 #include "highlight/SynHighlighterIndentFold.h"
 #include "text/SynEditTextBase.h"
 
@@ -15,10 +16,8 @@ namespace quillet {
 
 namespace {
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using ascii::IsDigit;
+using ascii::IsHexDigit;
 
 constexpr std::string_view kReservedWords[] = {"true",  "True", "TRUE", "false", "False",
                                                "FALSE", "null", "Null", "NULL",  "~"};
