@@ -2,7 +2,8 @@
 // comments a line may start inside, and references counted by nesting.
 #include "highlight/SynHighlighterCMake.h"
 
-#include <vector>
+#include "highlight/SynHighlighterAscii.h"
+#include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
 
@@ -29,40 +30,19 @@ constexpr std::string_view kCommands[] = {
     "variable_watch", "while",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
 
 constexpr bool IsWordByte(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
 
-constexpr unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
 // Commands by first letter, compared without regard to case.
-class TCommandTable {
-public:
-    TCommandTable() {
+const TSynWordTable<bool>& Commands() {
+    static const TSynWordTable<bool> table = [] {
+        TSynWordTable<bool> t;
         for (std::string_view word : kCommands)
-            runs_[static_cast<unsigned char>(word[0]) & 0x7F].push_back(word);
-    }
-    [[nodiscard]] bool Contains(std::string_view word) const {
-        for (std::string_view known : runs_[Lower(static_cast<unsigned char>(word[0])) & 0x7F]) {
-            if (known.size() != word.size()) continue;
-            bool same = true;
-            for (std::size_t i = 0; same && i < word.size(); ++i)
-                same = Lower(static_cast<unsigned char>(word[i])) == known[i];
-            if (same) return true;
-        }
-        return false;
-    }
-
-private:
-    std::array<std::vector<std::string_view>, 128> runs_;
-};
-
-const TCommandTable& Commands() {
-    static const TCommandTable table;
+            t.Add(word, true);
+        return t;
+    }();
     return table;
 }
 
@@ -346,9 +326,8 @@ void TSynCMakeSyn::IdentProc() {
         tokenId_ = tkIdentifier;
         return;
     }
-    tokenId_ = Commands().Contains(std::string_view(line_ + start, std::size_t(run_ - start)))
-                   ? tkKey
-                   : tkFunction;
+    const std::string_view word(line_ + start, std::size_t(run_ - start));
+    tokenId_ = Commands().FindIgnoringCase(word, false) ? tkKey : tkFunction;
 }
 
 // Digits and dots ("3.20"), unless letters follow, which make it a word ("2nd", "64bit").

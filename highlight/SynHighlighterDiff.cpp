@@ -2,6 +2,8 @@
 // counts it against the open hunk; a hunk header is split from the text after it.
 #include "highlight/SynHighlighterDiff.h"
 
+#include "highlight/SynHighlighterAscii.h"
+
 namespace quillet {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr std::string_view kHeaderPrefixes[] = {
     "Only in ",       "GIT binary patch", "=====",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+using ascii::IsDigit;
 
 } // namespace
 

@@ -2,7 +2,8 @@
 // start inside, and the number rules (bases, separators, hexadecimal exponents, imaginary).
 #include "highlight/SynHighlighterGo.h"
 
-#include <vector>
+#include "highlight/SynHighlighterAscii.h"
+#include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
 
@@ -28,45 +29,17 @@ constexpr std::string_view kFunctions[] = {
     "make",   "max",   "min",   "new",   "panic",   "print",   "println", "real", "recover",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
 
 constexpr bool IsIdentByte(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c >= 128;
 }
 
-// Words by first byte, so a lookup compares against a handful of entries at most.
-class TWordTable {
-public:
-    void Add(std::string_view word, TSynGoSyn::TtkTokenKind kind) {
-        runs_[static_cast<unsigned char>(word[0]) & 0x7F].push_back({word, kind});
-    }
-    [[nodiscard]] TSynGoSyn::TtkTokenKind Find(std::string_view word) const {
-        const auto lead = static_cast<unsigned char>(word[0]);
-        if (lead >= 128) return TSynGoSyn::tkIdentifier;
-        for (const auto& [w, kind] : runs_[lead])
-            if (w == word) return kind;
-        return TSynGoSyn::tkIdentifier;
-    }
-
-private:
-    struct TEntry {
-        std::string_view word;
-        TSynGoSyn::TtkTokenKind kind;
-    };
-    std::array<std::vector<TEntry>, 128> runs_;
-};
-
-const TWordTable& Words() {
-    static const TWordTable table = [] {
-        TWordTable t;
+const TSynWordTable<TSynGoSyn::TtkTokenKind>& Words() {
+    static const TSynWordTable<TSynGoSyn::TtkTokenKind> table = [] {
+        TSynWordTable<TSynGoSyn::TtkTokenKind> t;
         for (std::string_view w : kKeywords)
             t.Add(w, TSynGoSyn::tkKey);
         for (std::string_view w : kTypes)
@@ -263,7 +236,8 @@ void TSynGoSyn::IdentProc() {
     const int start = run_;
     while (!AtEnd() && IsIdentByte(At(run_)))
         ++run_;
-    tokenId_ = Words().Find(std::string_view(line_ + start, std::size_t(run_ - start)));
+    tokenId_ =
+        Words().Find(std::string_view(line_ + start, std::size_t(run_ - start)), tkIdentifier);
 }
 
 // An interpreted string or a rune: a backslash escapes the byte after it; a line end closes

@@ -2,19 +2,18 @@
 // it on its line; numbers and words that JSON does not allow are errors.
 #include "highlight/SynHighlighterJSON.h"
 
+#include "highlight/SynHighlighterAscii.h"
+
 #include <typeinfo>
 
 namespace quillet {
 
 namespace {
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
+
 // What a number or a word runs over before it is judged: a mistyped number stays one token.
 constexpr bool IsWordByte(unsigned char c) {
     return IsDigit(c) || IsLetter(c) || c == '_' || c == '.' || c == '+' || c == '-';

@@ -3,8 +3,10 @@
 // whether a slash begins a regular expression.
 #include "highlight/SynHighlighterJScript.h"
 
+#include "highlight/SynHighlighterAscii.h"
+#include "highlight/SynHighlighterWordTable.h"
+
 #include <typeinfo>
-#include <vector>
 
 namespace quillet {
 
@@ -32,27 +34,24 @@ constexpr std::string_view kTypeScriptWords[] = {
 // Keywords that stand for a value: a slash after them divides.
 constexpr std::string_view kValueWords[] = {"this", "super", "true", "false", "null"};
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
+
 constexpr bool IsWordByte(unsigned char c) {
     return IsDigit(c) || IsLetter(c) || c == '_' || c == '$' || c >= 128;
 }
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 // Words by first letter, for each mode.
-using TWordTable = std::array<std::vector<std::string_view>, 128>;
+using TWordTable = TSynWordTable<bool>;
 
 TWordTable BuildTable(bool typeScript) {
     TWordTable table;
     for (std::string_view w : kScriptWords)
-        table[std::size_t(w[0])].push_back(w);
+        table.Add(w, true);
     if (typeScript)
         for (std::string_view w : kTypeScriptWords)
-            table[std::size_t(w[0])].push_back(w);
+            table.Add(w, true);
     return table;
 }
 
@@ -62,12 +61,7 @@ const TWordTable& WordTable(bool typeScript) {
     return typeScript ? typed : script;
 }
 
-bool InTable(const TWordTable& table, std::string_view word) {
-    if (word.empty() || static_cast<unsigned char>(word[0]) >= 128) return false;
-    for (std::string_view w : table[std::size_t(word[0])])
-        if (w == word) return true;
-    return false;
-}
+bool InTable(const TWordTable& table, std::string_view word) { return table.Find(word, false); }
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // HTML comments run on in the range, and a heading closes the sections of its level and below.
 #include "highlight/SynHighlighterMarkdown.h"
 
+#include "highlight/SynHighlighterAscii.h"
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -10,7 +12,8 @@ namespace quillet {
 
 namespace {
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+using ascii::IsDigit;
+
 constexpr bool IsAlnum(unsigned char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -4,6 +4,7 @@
 // indented no deeper closes it as the line begins.
 #include "highlight/SynHighlighterPython.h"
 
+#include "highlight/SynHighlighterIndentFold.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -329,33 +330,19 @@ void TSynPythonSyn::FinishLine() {
 }
 
 int TSynPythonSyn::FoldSpanLines(int line, int foldIndex) {
-    const TSynEditStrings* lines = ActiveLines();
-    if (!lines || line < 0 || line >= lines->Count()) return -1;
-    const TSynCustomHighlighterRange* range = StoredRange(line);
-    if (!range || foldIndex < 0 || foldIndex >= OpenedBlockCount(line, 0)) return -1;
-    // A line opens one block at most: the innermost open at its end.
-    const int headerIndent = range->TopBlock() ? int(range->TopBlock()->BlockType()) - 1 : 0;
-    const int count = lines->Count();
-    const int target = std::min(LineMinimumLevel(line) + foldIndex + 1, LineEndLevel(line));
-    int last = line + 1;
-    while (last < count && LineMinimumLevel(last) >= target)
-        ++last;
-    --last;
-    while (last > line) {
-        const std::string text = lines->Get(last);
-        if (CodeIndent(text) >= 0) break;
-        // A comment line inside a string or brackets is part of the code before it.
-        const TSynCustomHighlighterRange* before = StoredRange(last - 1);
-        const std::uint32_t state = before ? before->RangeState() : 0;
-        const bool goesOn = (state & 7) != std::uint32_t(rsUnKnown) ||
-                            (state & (kStateBackslash | (kMaxBrackets << kBracketShift))) != 0;
-        if (goesOn) break;
-        const std::size_t hash = text.find('#');
-        if (hash != std::string::npos && CodeIndent(text.substr(0, hash) + "x") > headerIndent)
-            break;
-        --last;
-    }
-    return last - line;
+    return IndentBlockSpanLines(
+        *this, line, foldIndex,
+        [](const std::string& text, const TSynCustomHighlighterRange* before, int headerIndent) {
+            if (CodeIndent(text) >= 0) return true;
+            // A comment line inside a string or brackets is part of the code before it.
+            const std::uint32_t state = before ? before->RangeState() : 0;
+            const bool goesOn = (state & 7) != std::uint32_t(rsUnKnown) ||
+                                (state & (kStateBackslash | (kMaxBrackets << kBracketShift))) != 0;
+            if (goesOn) return true;
+            const std::size_t hash = text.find('#');
+            return hash != std::string::npos &&
+                   CodeIndent(text.substr(0, hash) + "x") > headerIndent;
+        });
 }
 
 TSynHighlighterAttributes* TSynPythonSyn::TokenAttribute() const {

@@ -2,7 +2,8 @@
 // inside, and the rules that tell lifetimes from character literals.
 #include "highlight/SynHighlighterRust.h"
 
-#include <vector>
+#include "highlight/SynHighlighterAscii.h"
+#include "highlight/SynHighlighterWordTable.h"
 
 namespace quillet {
 
@@ -23,41 +24,13 @@ constexpr std::string_view kTypes[] = {
     "isize", "u8",  "u16",  "u32",  "u64",  "u128",  "usize", "f32", "f64",
 };
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+using ascii::IsDigit;
+using ascii::IsLetter;
+using ascii::IsHexDigit;
 
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Words by first byte, so a lookup compares against a handful of entries at most.
-class TWordTable {
-public:
-    void Add(std::string_view word, TSynRustSyn::TtkTokenKind kind) {
-        runs_[static_cast<unsigned char>(word[0]) & 0x7F].push_back({word, kind});
-    }
-    [[nodiscard]] TSynRustSyn::TtkTokenKind Find(std::string_view word) const {
-        const auto lead = static_cast<unsigned char>(word[0]);
-        if (lead >= 128) return TSynRustSyn::tkIdentifier;
-        for (const auto& [w, kind] : runs_[lead])
-            if (w == word) return kind;
-        return TSynRustSyn::tkIdentifier;
-    }
-
-private:
-    struct TEntry {
-        std::string_view word;
-        TSynRustSyn::TtkTokenKind kind;
-    };
-    std::array<std::vector<TEntry>, 128> runs_;
-};
-
-const TWordTable& Words() {
-    static const TWordTable table = [] {
-        TWordTable t;
+const TSynWordTable<TSynRustSyn::TtkTokenKind>& Words() {
+    static const TSynWordTable<TSynRustSyn::TtkTokenKind> table = [] {
+        TSynWordTable<TSynRustSyn::TtkTokenKind> t;
         for (std::string_view w : kKeywords)
             t.Add(w, TSynRustSyn::tkKey);
         for (std::string_view w : kTypes)
@@ -337,7 +310,7 @@ void TSynRustSyn::Word() {
         tokenId_ = tkMacro;
         return;
     }
-    tokenId_ = Words().Find(word);
+    tokenId_ = Words().Find(word, tkIdentifier);
     if (tokenId_ == tkIdentifier && word == "union") {
         int next = run_;
         while (!AtEnd(next) && IsBlank(At(next)))

@@ -2,14 +2,15 @@
 // start of a line outside any array heads a table, and multi-line strings run on in the range.
 #include "highlight/SynHighlighterTOML.h"
 
+#include "highlight/SynHighlighterAscii.h"
+
 namespace quillet {
 
 namespace {
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+
 constexpr bool IsBareKeyByte(unsigned char c) {
     return IsDigit(c) || IsLetter(c) || c == '_' || c == '-';
 }

@@ -6,6 +6,8 @@
 // block scalar's header, or a dash item holding a key (its mapping may go on below).
 #include "highlight/SynHighlighterYAML.h"
 
+#include "highlight/SynHighlighterAscii.h"
+#include "highlight/SynHighlighterIndentFold.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -14,10 +16,8 @@ namespace quillet {
 
 namespace {
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHexDigit(unsigned char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using ascii::IsDigit;
+using ascii::IsHexDigit;
 
 constexpr std::string_view kReservedWords[] = {"true",  "True", "TRUE", "false", "False",
                                                "FALSE", "null", "Null", "NULL",  "~"};
@@ -234,32 +234,18 @@ int YamlIndent(std::string_view line) {
 } // namespace
 
 int TSynYAMLSyn::FoldSpanLines(int line, int foldIndex) {
-    const TSynEditStrings* lines = ActiveLines();
-    if (!lines || line < 0 || line >= lines->Count()) return -1;
-    const TSynCustomHighlighterRange* range = StoredRange(line);
-    if (!range || foldIndex < 0 || foldIndex >= OpenedBlockCount(line, 0)) return -1;
-    // A line opens one block at most: the innermost open at its end.
-    const int headerIndent = range->TopBlock() ? int(range->TopBlock()->BlockType()) - 1 : 0;
-    const int count = lines->Count();
-    const int target = std::min(LineMinimumLevel(line) + foldIndex + 1, LineEndLevel(line));
-    int last = line + 1;
-    while (last < count && LineMinimumLevel(last) >= target)
-        ++last;
-    --last;
-    while (last > line) {
-        const std::string text = lines->Get(last);
-        if (YamlIndent(text) >= 0) break;
-        const TSynCustomHighlighterRange* before = StoredRange(last - 1);
-        const std::uint32_t state = before ? before->RangeState() : 0;
-        // Inside a quoted string or a flow collection the line is part of what runs on.
-        const TRangeState strings = TRangeState(state & 3u);
-        if (strings == rsDoubleQuote || strings == rsSingleQuote || ((state >> 2) & 15u) != 0)
-            break;
-        const std::size_t hash = text.find('#');
-        if (hash != std::string::npos && int(hash) > headerIndent) break;
-        --last;
-    }
-    return last - line;
+    return IndentBlockSpanLines(
+        *this, line, foldIndex,
+        [](const std::string& text, const TSynCustomHighlighterRange* before, int headerIndent) {
+            if (YamlIndent(text) >= 0) return true;
+            const std::uint32_t state = before ? before->RangeState() : 0;
+            // Inside a quoted string or a flow collection the line is part of what runs on.
+            const TRangeState strings = TRangeState(state & 3u);
+            if (strings == rsDoubleQuote || strings == rsSingleQuote || ((state >> 2) & 15u) != 0)
+                return true;
+            const std::size_t hash = text.find('#');
+            return hash != std::string::npos && int(hash) > headerIndent;
+        });
 }
 
 TSynRangeValue TSynYAMLSyn::BlockScalarRange(int column) {

@@ -1,9 +1,9 @@
 // The Go highlighter: golden sample with fold levels, re-highlighting oracles, and the rules that
 // need care (raw strings and comments over lines, runes, numbers).
 #include "highlight/SynHighlighterGo.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,12 @@ const std::vector<std::string> kKindNames = {
     "comment", "ident", "key",    "type",   "constant", "function", "null",
     "number",  "space", "string", "char",   "symbol",   "unknown"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& range = static_cast<TSynGoSyn&>(hl).WorkingRange();
-    return "fold " + std::to_string(range.StackDepth()) + "/" + std::to_string(range.LowestDepth());
-}
-
 testing::TLanguageCase GoCase() {
     return {"sample.go",
             [] { return std::make_unique<Go>(); },
             kKindNames,
             {"/*", "*/", "\"", "'", "`", "\\", "//", "{", "}", "x", " ", "func", "0x", "`a{"},
-            FoldLevels,
+            testing::StackFoldLevels,
             false};
 }
 
@@ -108,13 +103,7 @@ TEST(GoHighlighter, OneLineRules) {
          {{Go::tkIdentifier, "a"}, {Go::tkUnknown, std::string(1, '\0')},
           {Go::tkIdentifier, "b"}}},
     };
-    // The range of a folding highlighter is a pooled object, so "ends where it began" is asked
-    // of the state itself.
-    for (const testing::TClearedLineCase& c : cases) {
-        const std::vector<Token> got = testing::ClearedLineTokens(hl, c.line);
-        EXPECT_EQ(got, c.tokens) << c.name << "\n  got: " << testing::Describe(got, kKindNames);
-        EXPECT_EQ(hl.Range(), Go::rsCode) << c.name;
-    }
+    testing::CheckFoldingLineCases(hl, cases, kKindNames, Go::rsCode);
 }
 
 TEST(GoHighlighter, BracesFoldAndAStrayCloserDoesNotUnderflow) {
@@ -131,20 +120,12 @@ TEST(GoHighlighter, BracesFoldAndAStrayCloserDoesNotUnderflow) {
 // What the gutter and the folded view read: a block per brace pair, ending on its closing line;
 // braces in comments and strings do not count.
 TEST(GoHighlighter, FoldReadersSeeBracePairs) {
-    TSynEditStringList lines;
-    lines.SetText("func a() {\n\tif x { y } else {\n\t\t/* } */ `}`\n\t}\n}\n");
     Go hl;
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string counts;
-    for (int i = 0; i < lines.Count(); ++i)
-        counts += (i ? " " : "") + std::to_string(hl.OpenedBlockCount(i, 0)) + "/" +
-                  std::to_string(hl.ClosedBlockCount(i, 0));
-    EXPECT_EQ(counts, "1/0 1/0 0/0 0/1 0/1");
+    const testing::TScannedText scanned(
+        hl, "func a() {\n\tif x { y } else {\n\t\t/* } */ `}`\n\t}\n}\n");
+    EXPECT_EQ(scanned.BlockCounts(), "1/0 1/0 0/0 0/1 0/1");
     EXPECT_EQ(hl.FoldLastLine(0, 0), 4);
     EXPECT_EQ(hl.FoldLastLine(1, 0), 3);
-    hl.DetachLines(lines);
 }
 
 TEST(GoHighlighter, AttributesAndFilter) {

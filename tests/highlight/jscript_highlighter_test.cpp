@@ -2,9 +2,9 @@
 // modes, its subtle rules (template nesting, regular expressions against division, numbers) as
 // tables, brace folds, attributes and settings.
 #include "highlight/SynHighlighterJScript.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +18,18 @@ const std::vector<std::string> kKindNames = {"comment", "ident",  "key",    "nul
                                              "number",  "regex",  "space",  "string",
                                              "symbol",  "template", "unknown"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& fold = static_cast<TSynCustomFoldHighlighter&>(hl);
-    return "fold " + std::to_string(fold.WorkingRange().StackDepth()) + "/" +
-           std::to_string(fold.WorkingRange().LowestDepth());
-}
-
 const std::vector<std::string> kFragments = {
     "`", "${", "}", "{", "/*", "*/", "//", "/", "/x/g", "'", "\"", "\\", "[", "]", "(", ")",
     "x", " ", "return", "` ${ `", "0x1F", "\\`"};
 
 testing::TLanguageCase JsCase() {
     return {"sample.js", [] { return std::make_unique<Js>(); }, kKindNames, kFragments,
-            FoldLevels, false};
+            testing::StackFoldLevels, false};
 }
 
 testing::TLanguageCase TsCase() {
     return {"sample.ts", [] { return std::make_unique<Js>(true); }, kKindNames, kFragments,
-            FoldLevels, false};
+            testing::StackFoldLevels, false};
 }
 
 QUILLET_LANGUAGE_TESTS(JavaScriptHighlighter, JsCase)
@@ -241,27 +235,8 @@ TEST(JavaScriptHighlighter, KeywordsOfEachMode) {
         EXPECT_FALSE(ts.IsReservedWord(word)) << word;
 }
 
-// Fold level at each line end, for a text scanned in its line store.
-std::string LevelsOf(const std::string& text, bool typeScript = false) {
-    TSynEditStringList lines;
-    lines.SetText(text);
-    Js hl(typeScript);
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out += (i ? " " : "") + std::to_string(hl.LineEndLevel(i));
-    hl.DetachLines(lines);
-    return out;
-}
-
 TEST(JavaScriptHighlighter, BracesFold) {
-    struct Case {
-        const char* text;
-        const char* levels;
-    };
-    const Case cases[] = {
+    const testing::TLineEndLevelsCase cases[] = {
         {"function f() {\n  if (x) {\n    y();\n  }\n}\n", "1 2 2 1 0"},
         // Braces in strings, comments, regular expressions and template text do not count.
         {"a = '{';\n/* { */\nb = /{/;\nc = `{\n}`;\n", "0 0 0 0 0"},
@@ -270,8 +245,7 @@ TEST(JavaScriptHighlighter, BracesFold) {
         // A stray closing brace closes nothing.
         {"}\n{\n", "0 1"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LevelsOf(c.text), c.levels) << c.text;
+    testing::ExpectLineEndLevels<Js>(cases);
 }
 
 TEST(JavaScriptHighlighter, AttributesAndSettings) {

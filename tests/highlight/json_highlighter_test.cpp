@@ -1,9 +1,9 @@
 // The JSON highlighter: the shared language tests with fold levels, keys against values, the
 // number grammar, errors, folds of objects and arrays, attributes and settings.
 #include "highlight/SynHighlighterJSON.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,13 @@ using testing::TToken;
 const std::vector<std::string> kKindNames = {"comment", "error",  "key",    "null",  "number",
                                              "reserved", "space", "string", "symbol"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& fold = static_cast<TSynCustomFoldHighlighter&>(hl);
-    return "fold " + std::to_string(fold.WorkingRange().StackDepth()) + "/" +
-           std::to_string(fold.WorkingRange().LowestDepth());
-}
-
 testing::TLanguageCase JsonCase() {
     return {"sample.json",
             [] { return std::make_unique<Json>(); },
             kKindNames,
             {"{", "}", "[", "]", "\"", "\"k\":", ":", ",", "/*", "*/", "//", "\\", "1.5e3", "true",
              " ", "\\u00"},
-            FoldLevels,
+            testing::StackFoldLevels,
             false};
 }
 
@@ -84,11 +78,7 @@ TEST(JsonHighlighter, LineRules) {
     };
     Json hl;
     // The fold range is a pooled object, not 0: each row must end outside a comment instead.
-    for (const testing::TClearedLineCase& c : cases) {
-        const std::vector<TToken> got = testing::ClearedLineTokens(hl, c.line);
-        EXPECT_EQ(got, c.tokens) << c.name << "\n  got: " << testing::Describe(got, kKindNames);
-        EXPECT_EQ(hl.Range(), Json::rsUnknown) << c.name;
-    }
+    testing::CheckFoldingLineCases(hl, cases, kKindNames, Json::rsUnknown);
 }
 
 TEST(JsonHighlighter, BlockCommentsRunOver) {
@@ -108,26 +98,8 @@ TEST(JsonHighlighter, BlockCommentsRunOver) {
     EXPECT_EQ(hl.Range(), Json::rsUnknown);
 }
 
-std::string LevelsOf(const std::string& text) {
-    TSynEditStringList lines;
-    lines.SetText(text);
-    Json hl;
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out += (i ? " " : "") + std::to_string(hl.LineEndLevel(i));
-    hl.DetachLines(lines);
-    return out;
-}
-
 TEST(JsonHighlighter, ObjectsAndArraysFold) {
-    struct Case {
-        const char* text;
-        const char* levels;
-    };
-    const Case cases[] = {
+    const testing::TLineEndLevelsCase cases[] = {
         {"{\n\"a\": [\n1,\n{\n}\n]\n}\n", "1 2 2 3 2 1 0"},
         // Brackets inside strings and comments do not count.
         {"{\n\"[\": \"}\" /* { */\n}\n", "1 1 0"},
@@ -135,8 +107,7 @@ TEST(JsonHighlighter, ObjectsAndArraysFold) {
         // closes nothing.
         {"[\n}\n]\n{\n", "1 0 0 1"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LevelsOf(c.text), c.levels) << c.text;
+    testing::ExpectLineEndLevels<Json>(cases);
 }
 
 TEST(JsonHighlighter, NumberGrammar) {

@@ -1,9 +1,9 @@
 // The Markdown highlighter: the shared language tests with fold levels, block and inline rules as
 // tables of snippets, fenced code across lines, sections folding by heading level, attributes.
 #include "highlight/SynHighlighterMarkdown.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,13 @@ const std::vector<std::string> kKindNames = {"code",  "comment", "emphasis", "he
                                              "list",  "null",    "quote",    "rule",    "space",
                                              "strong", "text",   "url"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& fold = static_cast<TSynCustomFoldHighlighter&>(hl);
-    return "fold " + std::to_string(fold.WorkingRange().StackDepth()) + "/" +
-           std::to_string(fold.WorkingRange().LowestDepth());
-}
-
 testing::TLanguageCase MarkdownCase() {
     return {"sample.md",
             [] { return std::make_unique<Md>(); },
             kKindNames,
             {"```", "~~~", "````", "#", "## ", "===", "---", "*", "**", "_", "`", "[a](b)", "> ",
              "- ", "1. ", "<!--", "-->", "x", " ", "\\"},
-            FoldLevels,
+            testing::StackFoldLevels,
             false};
 }
 
@@ -151,26 +145,8 @@ TEST(MarkdownHighlighter, SpansCloseWithinReach) {
     EXPECT_FALSE(testing::ClearedLineTokens(hl, openers).empty());
 }
 
-std::string LevelsOf(const std::string& text) {
-    TSynEditStringList lines;
-    lines.SetText(text);
-    Md hl;
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string out;
-    for (int i = 0; i < lines.Count(); ++i)
-        out += (i ? " " : "") + std::to_string(hl.LineEndLevel(i));
-    hl.DetachLines(lines);
-    return out;
-}
-
 TEST(MarkdownHighlighter, SectionsFoldByHeadingLevel) {
-    struct Case {
-        const char* text;
-        const char* levels;
-    };
-    const Case cases[] = {
+    const testing::TLineEndLevelsCase cases[] = {
         // A section runs to the next heading of the same or a higher level.
         {"# a\nx\n## b\ny\n### c\n## d\n# e\n", "1 1 2 2 3 2 1"},
         // A deeper heading skipping levels nests once.
@@ -178,8 +154,7 @@ TEST(MarkdownHighlighter, SectionsFoldByHeadingLevel) {
         // Headings inside fenced code do not count; a setext underline opens its section.
         {"# a\n```\n# no\n```\nT\n---\n", "1 1 1 1 1 2"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(LevelsOf(c.text), c.levels) << c.text;
+    testing::ExpectLineEndLevels<Md>(cases);
 }
 
 TEST(MarkdownHighlighter, AttributesAndSettings) {

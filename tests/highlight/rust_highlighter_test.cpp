@@ -1,9 +1,9 @@
 // The Rust highlighter: golden sample with fold levels, re-highlighting oracles, and the rules
 // that need care (nesting, raw-string hashes, lifetimes against characters, suffixes).
 #include "highlight/SynHighlighterRust.h"
+#include "tests/highlight/fold_ranges.h"
 #include "tests/highlight/language_harness.h"
 #include "tests/highlight/line_tokens.h"
-#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,13 @@ const std::vector<std::string> kKindNames = {
     "comment", "doc",    "ident",   "key",      "type",  "null",   "number", "space",
     "string",  "char",   "lifetime", "attribute", "macro", "symbol", "unknown"};
 
-std::string FoldLevels(TSynCustomHighlighter& hl) {
-    const auto& range = static_cast<TSynRustSyn&>(hl).WorkingRange();
-    return "fold " + std::to_string(range.StackDepth()) + "/" + std::to_string(range.LowestDepth());
-}
-
 testing::TLanguageCase RustCase() {
     return {"sample.rs",
             [] { return std::make_unique<Rust>(); },
             kKindNames,
             {"/*", "*/", "\"", "'", "r#\"", "\"#", "r##\"", "\"##", "\\", "//", "{", "}", "b'",
              "'a", "#[", "x!", " ", "/* /*"},
-            FoldLevels,
+            testing::StackFoldLevels,
             false};
 }
 
@@ -173,13 +168,7 @@ TEST(RustHighlighter, OneLineRules) {
          {{Rust::tkIdentifier, "a"}, {Rust::tkUnknown, std::string(1, '\0')},
           {Rust::tkIdentifier, "b"}}},
     };
-    // The range of a folding highlighter is a pooled object, so "ends where it began" is asked
-    // of the state itself.
-    for (const testing::TClearedLineCase& c : cases) {
-        const std::vector<Token> got = testing::ClearedLineTokens(hl, c.line);
-        EXPECT_EQ(got, c.tokens) << c.name << "\n  got: " << testing::Describe(got, kKindNames);
-        EXPECT_EQ(hl.Range(), Rust::rsCode) << c.name;
-    }
+    testing::CheckFoldingLineCases(hl, cases, kKindNames, Rust::rsCode);
 }
 
 TEST(RustHighlighter, BracesFoldAndAStrayCloserDoesNotUnderflow) {
@@ -197,20 +186,12 @@ TEST(RustHighlighter, BracesFoldAndAStrayCloserDoesNotUnderflow) {
 // What the gutter and the folded view read: a block per brace pair, ending on its closing line;
 // braces in comments and strings do not count.
 TEST(RustHighlighter, FoldReadersSeeBracePairs) {
-    TSynEditStringList lines;
-    lines.SetText("fn a() {\n    if x { y } else {\n        /* } */ \"}\"\n    }\n}\n");
     Rust hl;
-    hl.AttachLines(lines);
-    hl.ScanPendingLines(lines);
-    hl.SetActiveLines(&lines);
-    std::string counts;
-    for (int i = 0; i < lines.Count(); ++i)
-        counts += (i ? " " : "") + std::to_string(hl.OpenedBlockCount(i, 0)) + "/" +
-                  std::to_string(hl.ClosedBlockCount(i, 0));
-    EXPECT_EQ(counts, "1/0 1/0 0/0 0/1 0/1");
+    const testing::TScannedText scanned(
+        hl, "fn a() {\n    if x { y } else {\n        /* } */ \"}\"\n    }\n}\n");
+    EXPECT_EQ(scanned.BlockCounts(), "1/0 1/0 0/0 0/1 0/1");
     EXPECT_EQ(hl.FoldLastLine(0, 0), 4);
     EXPECT_EQ(hl.FoldLastLine(1, 0), 3);
-    hl.DetachLines(lines);
 }
 
 TEST(RustHighlighter, AttributesAndFilter) {
