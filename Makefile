@@ -5,7 +5,7 @@ ASAN      ?= build-asan
 FUZZB     ?= build-fuzz
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test asan bench fuzz fuzz-run screenshot clean
+.PHONY: all deps configure build run test asan bench fuzz fuzz-run screenshot clean format
 
 all: build
 
@@ -68,3 +68,7 @@ screenshot: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZB)
+
+# Formats every C++ source with the checked-in .clang-format (CI fails on a file that differs).
+format:
+	@bash scripts/check-format.sh --fix

@@ -130,7 +130,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
     PageControl1->addTab(TabSheet1, QStringLiteral("Qt"));
     PageControl1->addTab(TabSheet5, QStringLiteral("Quillet"));
-    PageControl1->addTab(TabSheet6, QString::fromUtf8("\xE9\xB9\x85\xE6\xAF\x9B\xE7\xAC\x94 Quillet Project"));
+    PageControl1->addTab(TabSheet6,
+                         QString::fromUtf8("\xE9\xB9\x85\xE6\xAF\x9B\xE7\xAC\x94 Quillet Project"));
     PageControl1->addTab(TabSheet2, QStringLiteral("About"));
     PageControl1->addTab(TabSheet3, QStringLiteral("License"));
     PageControl1->addTab(TabSheet4, QStringLiteral("Contributers"));
@@ -150,7 +151,9 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setTabOrder(btnClose, btnWebSiteJump);
 }
 
-void TAboutForm::btnCloseClick() { hide(); }
+void TAboutForm::btnCloseClick() {
+    hide();
+}
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {
     // Escape closes it as it closes a dialog; the pages leave the key to the window.

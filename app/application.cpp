@@ -14,10 +14,10 @@
 
 #include "app/aboutUnit.h"
 #include "app/editor_unit.h"
-#include "text/SynEditJournal.h"
 #include "app/images.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/eventguard.h"
+#include "text/SynEditJournal.h"
 
 namespace quillet {
 namespace {
@@ -62,10 +62,14 @@ ParsedCommandLine SplitCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (options && std::strncmp(argument, "--", 2) == 0) {
-            if (argument[2] == '\0') options = false;
-            else if (std::strcmp(argument, "--help") == 0) parsed.help = true;
-            else if (std::strcmp(argument, "--version") == 0) parsed.version = true;
-            else if (parsed.unknown.empty()) parsed.unknown = argument;
+            if (argument[2] == '\0')
+                options = false;
+            else if (std::strcmp(argument, "--help") == 0)
+                parsed.help = true;
+            else if (std::strcmp(argument, "--version") == 0)
+                parsed.version = true;
+            else if (parsed.unknown.empty())
+                parsed.unknown = argument;
             continue;
         }
         parsed.files.emplace_back(argument);
@@ -84,7 +88,8 @@ int RunQuillet(int argc, char** argv) {
         return 0;
     }
     if (!command.unknown.empty()) {
-        std::fprintf(stderr, "quillet: unknown option '%s'\nTry 'quillet --help' for more information.\n",
+        std::fprintf(stderr,
+                     "quillet: unknown option '%s'\nTry 'quillet --help' for more information.\n",
                      command.unknown.c_str());
         return 2;
     }
@@ -110,7 +115,8 @@ int RunQuillet(int argc, char** argv) {
 
     // One main window for each file named, one empty window when none is.
     std::vector<std::unique_ptr<TQuillet>> mainWindows;
-    if (arguments.empty()) mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{}));
+    if (arguments.empty())
+        mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{}));
     for (const std::string& file : arguments)
         mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{file}));
     auto aboutForm = std::make_unique<TAboutForm>();
@@ -123,7 +129,8 @@ int RunQuillet(int argc, char** argv) {
         window->show();
     }
     const int exitCode = QApplication::exec();
-    for (auto& window : mainWindows) window->SetAboutForm(nullptr);
+    for (auto& window : mainWindows)
+        window->SetAboutForm(nullptr);
     return exitCode;
 }
 

@@ -1,4 +1,5 @@
-// Program start-up: the application object, the main window, the hidden About window, the message loop.
+// Program start-up: the application object, the main window, the hidden About window, the message
+// loop.
 #pragma once
 
 #include <string>

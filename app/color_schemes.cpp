@@ -40,10 +40,10 @@ constexpr TColor Rgb(std::uint32_t rgb) {
 constexpr TFontStyles kNoStyle = 0;
 
 // Roles in the order of TSynAttributeRole.
-constexpr std::array<TSchemeRoleStyle, kSynAttributeRoleCount> Roles(
-    TColor plain, TColor comment, TColor string, TColor number, TColor keyword, TColor preprocessor, TColor type,
-    TColor function, TColor variable, TColor symbol, TColor tag, TColor attributeName, TColor escape,
-    TColor assembler, TColor error) {
+constexpr std::array<TSchemeRoleStyle, kSynAttributeRoleCount>
+Roles(TColor plain, TColor comment, TColor string, TColor number, TColor keyword,
+      TColor preprocessor, TColor type, TColor function, TColor variable, TColor symbol, TColor tag,
+      TColor attributeName, TColor escape, TColor assembler, TColor error) {
     return {{
         {plain, kNoStyle},
         {comment, fsItalic},
@@ -68,11 +68,12 @@ const std::array<TColorScheme, 2> kTables = {{
         .id = TColorSchemeId::Light,
         .background = Rgb(0xFFFFFF),
         .foreground = Rgb(0x1F2328),
-        .roles = Roles(/*plain*/ Rgb(0x1F2328), /*comment*/ Rgb(0x57606A), /*string*/ Rgb(0x0A6E31),
-                       /*number*/ Rgb(0x9A4400), /*keyword*/ Rgb(0x0B3FB8), /*preprocessor*/ Rgb(0x8A2BA0),
-                       /*type*/ Rgb(0x006A7A), /*function*/ Rgb(0x6B4F00), /*variable*/ Rgb(0x8E2356),
-                       /*symbol*/ Rgb(0x3C4650), /*tag*/ Rgb(0x116329), /*attribute name*/ Rgb(0x7A4C00),
-                       /*escape*/ Rgb(0xA0136B), /*assembler*/ Rgb(0x5A5A00), /*error*/ Rgb(0xC4001A)),
+        .roles = Roles(
+            /*plain*/ Rgb(0x1F2328), /*comment*/ Rgb(0x57606A), /*string*/ Rgb(0x0A6E31),
+            /*number*/ Rgb(0x9A4400), /*keyword*/ Rgb(0x0B3FB8), /*preprocessor*/ Rgb(0x8A2BA0),
+            /*type*/ Rgb(0x006A7A), /*function*/ Rgb(0x6B4F00), /*variable*/ Rgb(0x8E2356),
+            /*symbol*/ Rgb(0x3C4650), /*tag*/ Rgb(0x116329), /*attribute name*/ Rgb(0x7A4C00),
+            /*escape*/ Rgb(0xA0136B), /*assembler*/ Rgb(0x5A5A00), /*error*/ Rgb(0xC4001A)),
         .selectionBackground = Rgb(0xB6D6FB),
         .selectionForeground = Rgb(0x0D1117),
         .currentLine = Rgb(0xF2F5F9),
@@ -95,11 +96,12 @@ const std::array<TColorScheme, 2> kTables = {{
         .id = TColorSchemeId::Dark,
         .background = Rgb(0x1E1F22),
         .foreground = Rgb(0xD4D7DC),
-        .roles = Roles(/*plain*/ Rgb(0xD4D7DC), /*comment*/ Rgb(0x9AA3AF), /*string*/ Rgb(0x98C379),
-                       /*number*/ Rgb(0xE5A36B), /*keyword*/ Rgb(0x6CB6FF), /*preprocessor*/ Rgb(0xD28DF0),
-                       /*type*/ Rgb(0x4EC9B0), /*function*/ Rgb(0xE8D98A), /*variable*/ Rgb(0xF0A6CA),
-                       /*symbol*/ Rgb(0xB8C0CC), /*tag*/ Rgb(0x7FD3E8), /*attribute name*/ Rgb(0xE5C07B),
-                       /*escape*/ Rgb(0xF78C6C), /*assembler*/ Rgb(0xC5CC7A), /*error*/ Rgb(0xFF7A7A)),
+        .roles = Roles(
+            /*plain*/ Rgb(0xD4D7DC), /*comment*/ Rgb(0x9AA3AF), /*string*/ Rgb(0x98C379),
+            /*number*/ Rgb(0xE5A36B), /*keyword*/ Rgb(0x6CB6FF), /*preprocessor*/ Rgb(0xD28DF0),
+            /*type*/ Rgb(0x4EC9B0), /*function*/ Rgb(0xE8D98A), /*variable*/ Rgb(0xF0A6CA),
+            /*symbol*/ Rgb(0xB8C0CC), /*tag*/ Rgb(0x7FD3E8), /*attribute name*/ Rgb(0xE5C07B),
+            /*escape*/ Rgb(0xF78C6C), /*assembler*/ Rgb(0xC5CC7A), /*error*/ Rgb(0xFF7A7A)),
         .selectionBackground = Rgb(0x264F78),
         .selectionForeground = Rgb(0xF3F5F7),
         .currentLine = Rgb(0x2A2C31),
@@ -133,9 +135,9 @@ struct TRecordValues {
     TFontStyles style, styleMask;
 };
 
-template <typename Record>
-TRecordValues Take(const Record& r) {
-    return {r.Background(), r.Foreground(), r.FrameColor(), r.FrameStyle(), r.FrameEdges(), r.Style(), r.StyleMask()};
+template <typename Record> TRecordValues Take(const Record& r) {
+    return {r.Background(), r.Foreground(), r.FrameColor(), r.FrameStyle(),
+            r.FrameEdges(), r.Style(),      r.StyleMask()};
 }
 
 void Give(TSynSelectedColor& r, const TRecordValues& v) {
@@ -173,7 +175,8 @@ std::vector<TSynSelectedColor*> SchemeRecords(TSynEdit& editor) {
         &editor.MarkupWordGroup().MarkupInfo(),
     };
     for (TSynGutter* gutter : {&editor.Gutter(), &editor.RightGutter()})
-        for (int i = 0; i < gutter->PartCount(); ++i) records.push_back(&gutter->Part(i).MarkupInfo());
+        for (int i = 0; i < gutter->PartCount(); ++i)
+            records.push_back(&gutter->Part(i).MarkupInfo());
     return records;
 }
 
@@ -186,7 +189,9 @@ void Paint(TSynSelectedColor& r, TColor background, TColor foreground, TColor fr
 
 } // namespace
 
-std::span<const TColorScheme> ColorSchemeTables() { return kTables; }
+std::span<const TColorScheme> ColorSchemeTables() {
+    return kTables;
+}
 
 const TColorScheme* ColorSchemeTable(TColorSchemeId id) {
     for (const TColorScheme& scheme : kTables)
@@ -196,14 +201,19 @@ const TColorScheme* ColorSchemeTable(TColorSchemeId id) {
 
 QString ColorSchemeCaption(TColorSchemeId id) {
     switch (id) {
-    case TColorSchemeId::Classic: return QStringLiteral("Classic");
-    case TColorSchemeId::Light: return QStringLiteral("Light");
-    case TColorSchemeId::Dark: return QStringLiteral("Dark");
+    case TColorSchemeId::Classic:
+        return QStringLiteral("Classic");
+    case TColorSchemeId::Light:
+        return QStringLiteral("Light");
+    case TColorSchemeId::Dark:
+        return QStringLiteral("Dark");
     }
     return {};
 }
 
-QString ColorSchemeKey(TColorSchemeId id) { return ColorSchemeCaption(id).toLower(); }
+QString ColorSchemeKey(TColorSchemeId id) {
+    return ColorSchemeCaption(id).toLower();
+}
 
 std::optional<TColorSchemeId> ColorSchemeFromKey(const QString& key) {
     for (TColorSchemeId id : {TColorSchemeId::Classic, TColorSchemeId::Light, TColorSchemeId::Dark})
@@ -212,7 +222,8 @@ std::optional<TColorSchemeId> ColorSchemeFromKey(const QString& key) {
 }
 
 double RelativeLuminance(TColor color) {
-    return 0.2126 * Channel(Red(color)) + 0.7152 * Channel(Green(color)) + 0.0722 * Channel(Blue(color));
+    return 0.2126 * Channel(Red(color)) + 0.7152 * Channel(Green(color)) +
+           0.0722 * Channel(Blue(color));
 }
 
 double ContrastRatio(TColor a, TColor b) {
@@ -221,7 +232,9 @@ double ContrastRatio(TColor a, TColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-bool PaletteIsDark(const QPalette& palette) { return palette.color(QPalette::Window).lightnessF() < 0.5; }
+bool PaletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
 
 std::optional<TColorSchemeId> StoredColorScheme(const TSettingsStore& store) {
     return ColorSchemeFromKey(store.Get(settings_keys::kColorScheme).trimmed());
@@ -243,8 +256,8 @@ void ApplySchemeToHighlighter(TSynCustomHighlighter& highlighter, const TColorSc
         TSynHighlighterAttributes* attribute = highlighter.AttributeAt(i);
         if (!attribute) continue;
         const TSchemeRoleStyle& role = scheme.Role(RoleOfAttribute(attribute->KeyName()));
-        Give(*attribute, {clNone, role.foreground, clNone, TSynLineStyle::slsSolid, TSynFrameEdges::sfeAround,
-                          role.style, TFontStyles(0)});
+        Give(*attribute, {clNone, role.foreground, clNone, TSynLineStyle::slsSolid,
+                          TSynFrameEdges::sfeAround, role.style, TFontStyles(0)});
     }
 }
 
@@ -252,10 +265,13 @@ void ApplySchemeToEditor(TSynEdit& editor, const TColorScheme& s, bool highlight
     editor.SetColor(s.background);
     editor.SetFontColor(s.foreground);
     editor.SetRightEdgeColor(s.rightMargin);
-    Paint(editor.MarkupSelection().MarkupInfoSelection(), s.selectionBackground, s.selectionForeground);
-    Paint(editor.MarkupSelection().MarkupInfoIncr(), s.highlightAllBackground, s.highlightAllForeground);
+    Paint(editor.MarkupSelection().MarkupInfoSelection(), s.selectionBackground,
+          s.selectionForeground);
+    Paint(editor.MarkupSelection().MarkupInfoIncr(), s.highlightAllBackground,
+          s.highlightAllForeground);
     Paint(editor.HighlightAllColor(), s.highlightAllBackground, s.highlightAllForeground);
-    // Matching brackets keep their bold; the tint and frame stand out without hiding the text colour.
+    // Matching brackets keep their bold; the tint and frame stand out without hiding the text
+    // colour.
     Paint(editor.BracketMatchColor(), s.bracketBackground, clNone, s.bracketFrame);
     Paint(editor.MarkupWordGroup().MarkupInfo(), clNone, clNone, s.wordGroupFrame);
     Paint(editor.MouseLinkColor(), clNone, s.mouseLink);
@@ -291,17 +307,20 @@ struct TColorSchemeKeeper::TSaved {
     std::vector<std::pair<TSynHighlighterAttributes*, TRecordValues>> attributes;
 };
 
-TColorSchemeKeeper::TColorSchemeKeeper(TSynEdit& editor, std::vector<TSynCustomHighlighter*> highlighters)
+TColorSchemeKeeper::TColorSchemeKeeper(TSynEdit& editor,
+                                       std::vector<TSynCustomHighlighter*> highlighters)
     : editor_(editor), highlighters_(std::move(highlighters)), saved_(std::make_unique<TSaved>()) {
     saved_->color = editor.Color();
     saved_->fontColor = editor.FontColor();
     saved_->rightEdgeColor = editor.RightEdgeColor();
     saved_->gutterColor = editor.Gutter().Color();
     saved_->rightGutterColor = editor.RightGutter().Color();
-    for (TSynSelectedColor* record : SchemeRecords(editor)) saved_->records.emplace_back(record, Take(*record));
+    for (TSynSelectedColor* record : SchemeRecords(editor))
+        saved_->records.emplace_back(record, Take(*record));
     for (TSynCustomHighlighter* highlighter : highlighters_)
         for (int i = 0; i < highlighter->AttributeCount(); ++i)
-            if (TSynHighlighterAttributes* a = highlighter->AttributeAt(i)) saved_->attributes.emplace_back(a, Take(*a));
+            if (TSynHighlighterAttributes* a = highlighter->AttributeAt(i))
+                saved_->attributes.emplace_back(a, Take(*a));
 }
 
 TColorSchemeKeeper::~TColorSchemeKeeper() = default;
@@ -309,7 +328,8 @@ TColorSchemeKeeper::~TColorSchemeKeeper() = default;
 void TColorSchemeKeeper::Apply(TColorSchemeId scheme, bool highlightCurrentLine) {
     if (const TColorScheme* table = ColorSchemeTable(scheme)) {
         ApplySchemeToEditor(editor_, *table, highlightCurrentLine);
-        for (TSynCustomHighlighter* highlighter : highlighters_) ApplySchemeToHighlighter(*highlighter, *table);
+        for (TSynCustomHighlighter* highlighter : highlighters_)
+            ApplySchemeToHighlighter(*highlighter, *table);
     } else if (current_ != TColorSchemeId::Classic) {
         // Only on the way back: Classic otherwise leaves alone what others set since.
         editor_.SetColor(saved_->color);
@@ -319,9 +339,11 @@ void TColorSchemeKeeper::Apply(TColorSchemeId scheme, bool highlightCurrentLine)
             TSynGutterChangeGuard lock(editor_.Gutter());
             editor_.Gutter().SetColor(saved_->gutterColor);
             editor_.RightGutter().SetColor(saved_->rightGutterColor);
-            for (auto& [record, values] : saved_->records) Give(*record, values);
+            for (auto& [record, values] : saved_->records)
+                Give(*record, values);
         }
-        for (auto& [attribute, values] : saved_->attributes) Give(*attribute, values);
+        for (auto& [attribute, values] : saved_->attributes)
+            Give(*attribute, values);
     }
     current_ = scheme;
 }
@@ -357,7 +379,8 @@ TWindowSchemeHolder* HolderOf(const TQuillet& window) {
 
 std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& window) {
     std::vector<TSynCustomHighlighter*> all;
-    for (const auto& highlighter : window.LanguageHighlighters()) all.push_back(highlighter.get());
+    for (const auto& highlighter : window.LanguageHighlighters())
+        all.push_back(highlighter.get());
     return all;
 }
 
@@ -365,7 +388,8 @@ void ApplyWindowColorScheme(TQuillet& window) {
     TWindowSchemeHolder* holder = HolderOf(window);
     if (!holder) holder = new TWindowSchemeHolder(window, WindowHighlighters(window));
     TSettingsStore& store = TSettingsStore::Instance();
-    const TColorSchemeId scheme = EffectiveColorScheme(StoredColorScheme(store), PaletteIsDark(QApplication::palette()));
+    const TColorSchemeId scheme =
+        EffectiveColorScheme(StoredColorScheme(store), PaletteIsDark(QApplication::palette()));
     holder->keeper.Apply(scheme, store.Preferences().highlightCurrentLine);
 }
 

@@ -62,7 +62,9 @@ struct TColorScheme {
     TColor mouseLink;
     TColor foldedMarker;
 
-    [[nodiscard]] const TSchemeRoleStyle& Role(TSynAttributeRole role) const { return roles[std::size_t(role)]; }
+    [[nodiscard]] const TSchemeRoleStyle& Role(TSynAttributeRole role) const {
+        return roles[std::size_t(role)];
+    }
 };
 
 // The schemes with a table of their own: Light and Dark. Classic has none: it is the colours the
@@ -86,7 +88,8 @@ struct TColorScheme {
 // Stores the choice (none: follow the desktop) and tells every window.
 void StoreColorScheme(TSettingsStore& store, std::optional<TColorSchemeId> scheme);
 // The scheme in force: the choice, else Dark on a dark desktop, else Classic.
-[[nodiscard]] TColorSchemeId EffectiveColorScheme(std::optional<TColorSchemeId> chosen, bool desktopDark);
+[[nodiscard]] TColorSchemeId EffectiveColorScheme(std::optional<TColorSchemeId> chosen,
+                                                  bool desktopDark);
 
 // Each attribute takes its role's colour and style, no background and no frame.
 void ApplySchemeToHighlighter(TSynCustomHighlighter& highlighter, const TColorScheme& scheme);

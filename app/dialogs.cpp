@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QString>
 
 #include <dirent.h>
@@ -19,15 +19,17 @@
 namespace quillet {
 
 bool TQtDialogs::Confirm(const std::string& question) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), QString::fromStdString(question),
-                    QMessageBox::Ok | QMessageBox::Cancel, parent_);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QString::fromStdString(question), QMessageBox::Ok | QMessageBox::Cancel,
+                    parent_);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
 
 TSaveChangesAnswer TQtDialogs::AskSaveChanges(const std::string& question) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), QString::fromStdString(question),
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                    QString::fromStdString(question),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
     box.setObjectName(QStringLiteral("SaveChangesQuestion"));
     box.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
@@ -35,9 +37,12 @@ TSaveChangesAnswer TQtDialogs::AskSaveChanges(const std::string& question) {
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
-    case QMessageBox::Save: return TSaveChangesAnswer::Save;
-    case QMessageBox::Discard: return TSaveChangesAnswer::DontSave;
-    default: return TSaveChangesAnswer::Cancel;
+    case QMessageBox::Save:
+        return TSaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+        return TSaveChangesAnswer::DontSave;
+    default:
+        return TSaveChangesAnswer::Cancel;
     }
 }
 
@@ -86,7 +91,9 @@ std::string PathFromDisplay(const QString& path) {
     return out;
 }
 
-QString DisplayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString DisplayPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 std::optional<std::string> TQtDialogs::OpenFileName() {
     const QString path = QFileDialog::getOpenFileName(parent_);
@@ -94,7 +101,9 @@ std::optional<std::string> TQtDialogs::OpenFileName() {
     return PathFromDisplay(path);
 }
 
-std::optional<std::string> TQtDialogs::SaveFileName() { return SaveFileNameFor({}); }
+std::optional<std::string> TQtDialogs::SaveFileName() {
+    return SaveFileNameFor({});
+}
 
 std::optional<std::string> TQtDialogs::SaveFileNameFor(const std::string& currentFile) {
     // The dialog asks before it hands back a file that exists.
@@ -104,14 +113,17 @@ std::optional<std::string> TQtDialogs::SaveFileNameFor(const std::string& curren
 }
 
 void TQtDialogs::ShowError(const std::string& message) {
-    QMessageBox::critical(parent_, QApplication::applicationName(), QString::fromStdString(message));
+    QMessageBox::critical(parent_, QApplication::applicationName(),
+                          QString::fromStdString(message));
 }
 
 namespace {
 
 class TQtLoadProgress final : public TLoadProgress {
 public:
-    TQtLoadProgress(QWidget* parent, QString label) : parent_(parent), label_(std::move(label)) { clock_.start(); }
+    TQtLoadProgress(QWidget* parent, QString label) : parent_(parent), label_(std::move(label)) {
+        clock_.start();
+    }
     ~TQtLoadProgress() override { delete dialog_; }
 
     bool Update(std::int64_t done, std::int64_t total) override {
@@ -143,7 +155,8 @@ private:
 } // namespace
 
 std::unique_ptr<TLoadProgress> TQtDialogs::StartLoadProgress(const std::string& fileName) {
-    return std::make_unique<TQtLoadProgress>(parent_, QStringLiteral("Loading %1").arg(DisplayPath(fileName)));
+    return std::make_unique<TQtLoadProgress>(
+        parent_, QStringLiteral("Loading %1").arg(DisplayPath(fileName)));
 }
 
 } // namespace quillet

@@ -37,13 +37,15 @@ public:
     [[nodiscard]] virtual std::optional<std::string> SaveFileName() = 0;
     // The save dialog opened in the folder of `currentFile` with its name filled in (empty: a
     // text never saved); it asks before a chosen file that exists is replaced.
-    [[nodiscard]] virtual std::optional<std::string> SaveFileNameFor(const std::string& currentFile) {
+    [[nodiscard]] virtual std::optional<std::string>
+    SaveFileNameFor(const std::string& currentFile) {
         (void)currentFile;
         return SaveFileName();
     }
     virtual void ShowError(const std::string& message) = 0;
     // Progress for the load of `fileName`; none shows nothing.
-    [[nodiscard]] virtual std::unique_ptr<TLoadProgress> StartLoadProgress(const std::string& fileName) {
+    [[nodiscard]] virtual std::unique_ptr<TLoadProgress>
+    StartLoadProgress(const std::string& fileName) {
         (void)fileName;
         return nullptr;
     }
@@ -64,10 +66,12 @@ public:
     [[nodiscard]] TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
     [[nodiscard]] std::optional<std::string> OpenFileName() override;
     [[nodiscard]] std::optional<std::string> SaveFileName() override;
-    [[nodiscard]] std::optional<std::string> SaveFileNameFor(const std::string& currentFile) override;
+    [[nodiscard]] std::optional<std::string>
+    SaveFileNameFor(const std::string& currentFile) override;
     void ShowError(const std::string& message) override;
     // A progress dialog with Cancel, shown once a load has taken half a second.
-    [[nodiscard]] std::unique_ptr<TLoadProgress> StartLoadProgress(const std::string& fileName) override;
+    [[nodiscard]] std::unique_ptr<TLoadProgress>
+    StartLoadProgress(const std::string& fileName) override;
 
 private:
     QWidget* parent_;

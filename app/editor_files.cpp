@@ -26,7 +26,9 @@ namespace quillet {
 void TQuillet::BuildFileFormat() {
     TFileFormatStatus::TCommands commands;
     commands.reopenAs = [this](const std::string& encoding) { ReopenAs(encoding); };
-    commands.saveAs = [this](const std::string& encoding, bool bom) { SaveAsEncoding(encoding, bom); };
+    commands.saveAs = [this](const std::string& encoding, bool bom) {
+        SaveAsEncoding(encoding, bom);
+    };
     commands.convert = [this](TSynLineEnding ending) { ConvertLineEndings(ending); };
     FileFormat = new TFileFormatStatus(*this, std::move(commands));
     MenuItem1->insertMenu(MenuItem19, FileFormat->ReopenMenu())
@@ -34,7 +36,8 @@ void TQuillet::BuildFileFormat() {
     MenuItem1->insertMenu(MenuItem19, FileFormat->SaveAsMenu())
         ->setObjectName(QStringLiteral("MenuSaveAsEncoding"));
     MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuLineEndingsLine"));
-    MenuItem2->addMenu(FileFormat->LineEndingMenu())->setObjectName(QStringLiteral("MenuLineEndings"));
+    MenuItem2->addMenu(FileFormat->LineEndingMenu())
+        ->setObjectName(QStringLiteral("MenuLineEndings"));
     setAcceptDrops(true);
     // Undo, redo and edits may change which ending most lines have; the fields follow once the
     // event that changed it is done.
@@ -42,7 +45,8 @@ void TQuillet::BuildFileFormat() {
     // only with the line count.
     synEdit_->TextBuffer().Subscribe(TSynNotifyKind::UndoRedoAdded, this, [this](void* sender) {
         TSynEditStringList& store = synEdit_->TextBuffer();
-        fileFormatRecount_ = fileFormatRecount_ || sender == &store.Redos() || store.Undos().ReplayingRedo();
+        fileFormatRecount_ =
+            fileFormatRecount_ || sender == &store.Redos() || store.Undos().ReplayingRedo();
         if (fileFormatPending_) return;
         fileFormatPending_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -61,7 +65,8 @@ void TQuillet::ShowFileFormat(bool endingsMayDiffer) {
     // For the end-to-end scenarios: what the fields show, written where QUILLET_STATUS_FILE
     // says; nothing otherwise.
     if (const char* statusFile = std::getenv("QUILLET_STATUS_FILE"); statusFile && *statusFile) {
-        const QString line = FileFormat->EncodingField->text() + '\t' + FileFormat->BomField->text() + '\t' +
+        const QString line = FileFormat->EncodingField->text() + '\t' +
+                             FileFormat->BomField->text() + '\t' +
                              FileFormat->LineEndingField->text() + '\n';
         if (std::FILE* out = std::fopen(statusFile, "w")) {
             const QByteArray bytes = line.toUtf8();
@@ -96,7 +101,8 @@ void TQuillet::SaveAsEncoding(const std::string& encoding, bool bom) {
     const bool oldKept = lines.BytesKept();
     lines.SetFileEncoding(encoding, bom);
     const bool named = !currentFileName_.empty();
-    const bool saved = named ? SaveTo(currentFileName_) : (file_saveas() && !currentFileName_.empty());
+    const bool saved =
+        named ? SaveTo(currentFileName_) : (file_saveas() && !currentFileName_.empty());
     if (!saved) lines.RestoreFileEncoding(oldEncoding, oldBom, oldKept);
     ShowFileFormat();
     FocusEditor();

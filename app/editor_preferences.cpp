@@ -23,7 +23,8 @@ TFontDesc PreferredFont(const TPreferences& p) {
 }
 
 int SteppedZoom(const TPreferences& p, int direction) {
-    const int zoom = std::clamp(p.zoom + direction, settings_keys::kZoom.min, settings_keys::kZoom.max);
+    const int zoom =
+        std::clamp(p.zoom + direction, settings_keys::kZoom.min, settings_keys::kZoom.max);
     return PixelSize(p, zoom) == PixelSize(p, p.zoom) ? p.zoom : zoom;
 }
 
@@ -60,7 +61,8 @@ void ApplyEditorPreferences(TSynEdit& editor, const TPreferences& p, const TEdit
     options.Set(eoAutoIndent, p.autoIndent);
     options.Set(eoShowSpecialChars, p.showWhitespace);
     options.Set(eoHideRightMargin, !p.rightMargin);
-    if (config && config->trimTrailingWhitespace) options.Set(eoTrimTrailingSpaces, *config->trimTrailingWhitespace);
+    if (config && config->trimTrailingWhitespace)
+        options.Set(eoTrimTrailingSpaces, *config->trimTrailingWhitespace);
     if (!(options == editor.Options())) editor.SetOptions(options);
     if (editor.RightEdge() != p.rightMarginColumn) editor.SetRightEdge(p.rightMarginColumn);
 

@@ -40,7 +40,8 @@ protected:
         if (!action || !action->property(kMissing).toBool()) return;
         const QColor grey = option->palette.color(QPalette::Disabled, QPalette::WindowText);
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-            for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 option->palette.setColor(group, role, grey);
     }
 };
@@ -57,7 +58,8 @@ void TQuillet::BuildPreferenceEntries() {
     recentEntry->setObjectName(QStringLiteral("MenuOpenRecentEntry"));
     const QList<QAction*> fileEntries = MenuItem1->actions();
     const qsizetype openAt = fileEntries.indexOf(MenuItem14);
-    MenuItem1->insertAction(openAt + 1 < fileEntries.size() ? fileEntries[openAt + 1] : nullptr, recentEntry);
+    MenuItem1->insertAction(openAt + 1 < fileEntries.size() ? fileEntries[openAt + 1] : nullptr,
+                            recentEntry);
     // Whether a file still exists is looked at each time the list opens.
     connect(MenuOpenRecent, &QMenu::aboutToShow, this, &TQuillet::RebuildRecentMenu);
     RebuildRecentMenu();
@@ -70,7 +72,8 @@ void TQuillet::BuildPreferenceEntries() {
     MenuZoomIn->setObjectName(QStringLiteral("MenuZoomIn"));
     // Ctrl++ also matches Shift with the "=" key and the keypad's "+"; a second sequence for the
     // same chord would make the shortcut ambiguous, and an ambiguous one does nothing.
-    MenuZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    MenuZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     MenuZoomOut = MenuItem2->addAction(QStringLiteral("Zoom Out"));
     MenuZoomOut->setObjectName(QStringLiteral("MenuZoomOut"));
     MenuZoomOut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
@@ -86,7 +89,8 @@ void TQuillet::BuildPreferenceEntries() {
     MenuPreferences->setObjectName(QStringLiteral("MenuPreferences"));
     MenuPreferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(MenuPreferences, &QAction::triggered, this, [this] {
-        if (!PreferencesWindow) PreferencesWindow = new TPreferencesWindow(TSettingsStore::Instance(), this);
+        if (!PreferencesWindow)
+            PreferencesWindow = new TPreferencesWindow(TSettingsStore::Instance(), this);
         PreferencesWindow->ShowInFront();
     });
 
@@ -118,8 +122,10 @@ bool TQuillet::eventFilter(QObject* watched, QEvent* event) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             wheelZoomPending_ += wheel->angleDelta().y();
-            for (; wheelZoomPending_ >= 120; wheelZoomPending_ -= 120) Zoom(+1);
-            for (; wheelZoomPending_ <= -120; wheelZoomPending_ += 120) Zoom(-1);
+            for (; wheelZoomPending_ >= 120; wheelZoomPending_ -= 120)
+                Zoom(+1);
+            for (; wheelZoomPending_ <= -120; wheelZoomPending_ += 120)
+                Zoom(-1);
             wheel->accept();
             return true;
         }
@@ -137,7 +143,10 @@ void TQuillet::RebuildRecentMenu() {
         if (!present) caption += QStringLiteral(" \u2014 missing");
         QAction* action = MenuOpenRecent->addAction(caption);
         action->setData(QByteArray::fromStdString(file.path));
-        action->setToolTip(present ? DisplayPath(file.path) : QStringLiteral("The file no longer exists; choosing it takes it off the list."));
+        action->setToolTip(
+            present
+                ? DisplayPath(file.path)
+                : QStringLiteral("The file no longer exists; choosing it takes it off the list."));
         action->setProperty(TRecentFilesMenu::kMissing, !present);
         const std::string path = file.path;
         connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
@@ -152,7 +161,8 @@ void TQuillet::OpenRecentFile(const std::string& path) {
         store.RemoveRecentFile(path);
         return;
     }
-    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work.")) return;
+    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work."))
+        return;
     int line = 1;
     for (const TRecentFile& file : store.RecentFiles())
         if (file.path == path) line = file.line;
@@ -191,16 +201,18 @@ void TQuillet::ApplyEditorConfigToText() {
             ending = *config.endOfLine == "crlf" ? TSynLineEnding::CrLf
                      : *config.endOfLine == "cr" ? TSynLineEnding::Cr
                                                  : TSynLineEnding::Lf;
-        store.SetLineEndingState(ending, config.insertFinalNewline.value_or(store.FinalLineBreak()));
+        store.SetLineEndingState(ending,
+                                 config.insertFinalNewline.value_or(store.FinalLineBreak()));
         if (config.charset) {
             // The names libeditorconfig's users write, as the encodings this editor saves in.
             static const std::pair<const char*, std::pair<const char*, bool>> kCharsets[] = {
-                {"utf-8", {"UTF-8", false}},         {"utf-8-bom", {"UTF-8", true}},
-                {"latin1", {"ISO-8859-1", false}},   {"utf-16le", {"UTF-16LE", true}},
+                {"utf-8", {"UTF-8", false}},       {"utf-8-bom", {"UTF-8", true}},
+                {"latin1", {"ISO-8859-1", false}}, {"utf-16le", {"UTF-16LE", true}},
                 {"utf-16be", {"UTF-16BE", true}},
             };
             for (const auto& [name, encoding] : kCharsets)
-                if (*config.charset == name) synEdit_->Lines().SetFileEncoding(encoding.first, encoding.second);
+                if (*config.charset == name)
+                    synEdit_->Lines().SetFileEncoding(encoding.first, encoding.second);
         }
     } else if (config.insertFinalNewline.value_or(false) && !store.FinalLineBreak()) {
         store.SetLineEndingState(store.DefaultLineEnding(), true);
@@ -213,6 +225,8 @@ void TQuillet::RestoreKeptGeometry() {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
-void TQuillet::KeepGeometry() { TSettingsStore::Instance().SetWindowGeometry(saveGeometry()); }
+void TQuillet::KeepGeometry() {
+    TSettingsStore::Instance().SetWindowGeometry(saveGeometry());
+}
 
 } // namespace quillet

@@ -18,7 +18,8 @@
 namespace quillet {
 
 void TQuillet::TextIsFile(const std::string& path) {
-    const std::string absolute = path.empty() ? std::string() : AbsoluteFileName(path, startDirectory_);
+    const std::string absolute =
+        path.empty() ? std::string() : AbsoluteFileName(path, startDirectory_);
     if (recovery_) recovery_->Restart(absolute, synEdit_->Lines().FileEncoding());
     fileWatch_->Watch(absolute);
     MessageBar->RemoveRow(QStringLiteral("FileChanged"));
@@ -27,18 +28,21 @@ void TQuillet::TextIsFile(const std::string& path) {
 void TQuillet::EnableRecovery(const std::string& folder, bool offerOrphans) {
     recoveryFolder_ = folder;
     recovery_ = std::make_unique<TRecovery>(synEdit_->TextBuffer(), *MessageBar, folder);
-    if (!currentFileName_.empty()) recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_), synEdit_->Lines().FileEncoding());
+    if (!currentFileName_.empty())
+        recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_),
+                           synEdit_->Lines().FileEncoding());
     if (!offerOrphans) return;
-    recovery_->OfferOrphans([this](const std::string& journal, const TSynJournalContents& contents) {
-        bool done = false;
-        try {
-            done = RecoverJournal(journal, contents);
-        } catch (const std::exception& error) {
-            dialogs_->ShowError(ErrorText(error));
-        }
-        FocusEditor();
-        return done;
-    });
+    recovery_->OfferOrphans(
+        [this](const std::string& journal, const TSynJournalContents& contents) {
+            bool done = false;
+            try {
+                done = RecoverJournal(journal, contents);
+            } catch (const std::exception& error) {
+                dialogs_->ShowError(ErrorText(error));
+            }
+            FocusEditor();
+            return done;
+        });
 }
 
 bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalContents& contents) {
@@ -49,7 +53,8 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
         // Edits without a copy of the text they were made on: nothing is rebuilt and nothing is
         // overwritten; the journal stays until the user discards it.
         DebugLog("not recovered: " + contents.problem);
-        MessageBar->AddRow(QStringLiteral("RecoveredBeside"), QString::fromStdString(contents.problem) + QLatin1Char('.'),
+        MessageBar->AddRow(QStringLiteral("RecoveredBeside"),
+                           QString::fromStdString(contents.problem) + QLatin1Char('.'),
                            {{QStringLiteral("Close"), [] { return true; }}});
         return false;
     }
@@ -78,26 +83,33 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
     synEdit_->SetModified(true);
     const QString name = DisplayPath(header.fileName);
     if (fileChanged)
-        MessageBar->AddRow(QStringLiteral("RecoveredBeside"),
-                           QStringLiteral("%1 changed on disk since; the recovered text opens as a new unsaved text.").arg(name),
-                           {{QStringLiteral("Close"), [] { return true; }}});
+        MessageBar->AddRow(
+            QStringLiteral("RecoveredBeside"),
+            QStringLiteral(
+                "%1 changed on disk since; the recovered text opens as a new unsaved text.")
+                .arg(name),
+            {{QStringLiteral("Close"), [] { return true; }}});
     if (!contents.complete)
         MessageBar->AddRow(QStringLiteral("RecoveredPart"),
-                           QStringLiteral("Only part of the changes could be recovered: %1.").arg(QString::fromStdString(contents.problem)),
+                           QStringLiteral("Only part of the changes could be recovered: %1.")
+                               .arg(QString::fromStdString(contents.problem)),
                            {{QStringLiteral("Close"), [] { return true; }}});
     return true;
 }
 
 void TQuillet::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && fileWatch_) fileWatch_->CheckNow();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && fileWatch_)
+        fileWatch_->CheckNow();
 }
 
 void TQuillet::FileChangedOnDisk() {
     if (!synEdit_->Modified() && ReloadKeepingView()) return;
-    const QString name = DisplayPath(currentFileName_.substr(currentFileName_.find_last_of('/') + 1));
+    const QString name =
+        DisplayPath(currentFileName_.substr(currentFileName_.find_last_of('/') + 1));
     DebugLog("file changed on disk: " + name.toStdString());
-    MessageBar->AddRow(QStringLiteral("FileChanged"), QStringLiteral("%1 changed on disk").arg(name),
+    MessageBar->AddRow(QStringLiteral("FileChanged"),
+                       QStringLiteral("%1 changed on disk").arg(name),
                        {{QStringLiteral("Re&load"), [this] { return ReloadKeepingView(); }},
                         {QStringLiteral("&Keep mine"), [this] {
                              // The user keeps the text; the file as it is now is the one known.
@@ -125,7 +137,8 @@ bool TQuillet::ReloadKeepingView() {
 std::string TQuillet::ChangedOnDiskQuestion(const std::string& fileName) {
     const std::size_t slash = fileName.find_last_of('/');
     const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    return "\"" + name + "\" changed on disk since it was read: another program changed or replaced it. "
+    return "\"" + name +
+           "\" changed on disk since it was read: another program changed or replaced it. "
            "Save over it anyway?";
 }
 

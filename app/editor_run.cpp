@@ -32,7 +32,8 @@ void TQuillet::BuildRunMenu() {
 }
 
 void TQuillet::UpdateRunEntry() {
-    QString caption = QString::fromStdString(RunCaption(editPath->text().toStdString(), RunExtension()));
+    QString caption =
+        QString::fromStdString(RunCaption(editPath->text().toStdString(), RunExtension()));
     // A lone "&" would underline the next letter instead of showing.
     caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
     MenuRunFile->setText(caption);

@@ -25,7 +25,8 @@ void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
         gutter.SetColor(editor_form::kGutterColor);
         gutter.SetWidth(editor_form::kGutterWidth); // auto-size computes the same
         editor.RightGutter().SetWidth(editor_form::kRightGutterWidth);
-        if (auto* marks = gutter.PartOf<TSynGutterMarks>()) marks->SetWidth(editor_form::kMarksPartWidth);
+        if (auto* marks = gutter.PartOf<TSynGutterMarks>())
+            marks->SetWidth(editor_form::kMarksPartWidth);
         if (auto* numbers = gutter.PartOf<TSynGutterLineNumber>()) {
             numbers->SetWidth(editor_form::kLineNumberPartWidth);
             numbers->MarkupInfo().SetBackground(clNone);
@@ -41,7 +42,8 @@ void ApplyEditorFormSettings(TSynEdit& editor, QuilletHostWidget& editorHost) {
             changes->SetModifiedColor(editor_form::kChangesModifiedColor);
             changes->SetSavedColor(editor_form::kChangesSavedColor);
         }
-        if (auto* separator = gutter.PartOf<TSynGutterSeparator>()) separator->SetWidth(editor_form::kSeparatorPartWidth);
+        if (auto* separator = gutter.PartOf<TSynGutterSeparator>())
+            separator->SetWidth(editor_form::kSeparatorPartWidth);
         if (auto* fold = gutter.PartOf<TSynGutterCodeFolding>()) {
             fold->MarkupInfo().SetBackground(clNone);
             fold->MarkupInfo().SetForeground(editor_form::kFoldPartMarkupForeground);

@@ -1,4 +1,5 @@
-// The settings the main window stores for its editor control; every other setting keeps the control's default.
+// The settings the main window stores for its editor control; every other setting keeps the
+// control's default.
 #pragma once
 
 #include "platform/canvas.h"

@@ -27,9 +27,9 @@
 #include "app/images.h"
 #include "app/recovery.h"
 #include "app/run_command.h"
+#include "app/settings.h"
 #include "app/status_bar.h"
 #include "app/window_title.h"
-#include "app/settings.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterLanguages.h"
 #include "highlight/SynLanguageRecognition.h"
@@ -98,11 +98,14 @@ private:
     void Place() {
         if (!path_) return;
         const int right = width();
-        icon_->setGeometry(right - kIconSize, (kToolBarHeight - kIconSize) / 2, kIconSize, kIconSize);
-        const TBoxWidths widths = BoxWidths(right - kIconSize - (lastButton_->geometry().right() + 1 + kBoxGap),
-                                            PreferredWidth(path_, kPathWidth), PreferredWidth(ext_, kExtWidth));
+        icon_->setGeometry(right - kIconSize, (kToolBarHeight - kIconSize) / 2, kIconSize,
+                           kIconSize);
+        const TBoxWidths widths =
+            BoxWidths(right - kIconSize - (lastButton_->geometry().right() + 1 + kBoxGap),
+                      PreferredWidth(path_, kPathWidth), PreferredWidth(ext_, kExtWidth));
         ext_->setGeometry(right - kIconSize - widths.ext, 0, widths.ext, kToolBarHeight);
-        path_->setGeometry(right - kIconSize - widths.ext - widths.path, 0, widths.path, kToolBarHeight);
+        path_->setGeometry(right - kIconSize - widths.ext - widths.path, 0, widths.path,
+                           kToolBarHeight);
         ext_->setVisible(widths.ext > 0);
         path_->setVisible(widths.path > 0);
     }
@@ -110,7 +113,9 @@ private:
     // Wide enough for the box's placeholder, never narrower than its stored width.
     static int PreferredWidth(QWidget* box, int storedWidth) {
         const auto* edit = static_cast<QLineEdit*>(box);
-        return std::max(storedWidth, edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + kBoxPadding);
+        return std::max(storedWidth,
+                        edit->fontMetrics().horizontalAdvance(edit->placeholderText()) +
+                            kBoxPadding);
     }
 
     QWidget* lastButton_ = nullptr;
@@ -125,17 +130,21 @@ namespace {
 
 std::vector<std::string> ToBytes(const QStringList& arguments) {
     std::vector<std::string> out;
-    for (const QString& argument : arguments) out.push_back(argument.toStdString());
+    for (const QString& argument : arguments)
+        out.push_back(argument.toStdString());
     return out;
 }
 
 } // namespace
 
-TQuillet::TQuillet(const QStringList& arguments, QWidget* parent, std::unique_ptr<TQuilletDialogs> dialogs)
+TQuillet::TQuillet(const QStringList& arguments, QWidget* parent,
+                   std::unique_ptr<TQuilletDialogs> dialogs)
     : TQuillet(ToBytes(arguments), parent, std::move(dialogs)) {}
 
-TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::unique_ptr<TQuilletDialogs> dialogs)
-    : QMainWindow(parent), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>(this)) {
+TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent,
+                   std::unique_ptr<TQuilletDialogs> dialogs)
+    : QMainWindow(parent),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>(this)) {
     setObjectName(QStringLiteral("Quillet"));
     setWindowTitle(QStringLiteral("Quillet"));
     setWindowIcon(ProgramIcon());
@@ -197,10 +206,13 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent, std::uni
     } catch (const std::exception& error) {
         dialogs_->ShowError(ErrorText(error));
     }
-    if (std::optional<std::string> problem = TSettingsStore::Instance().TakeLoadProblem()) dialogs_->ShowError(*problem);
+    if (std::optional<std::string> problem = TSettingsStore::Instance().TakeLoadProblem())
+        dialogs_->ShowError(*problem);
 }
 
-void TQuillet::FocusEditor() { Editor->setFocus(Qt::OtherFocusReason); }
+void TQuillet::FocusEditor() {
+    Editor->setFocus(Qt::OtherFocusReason);
+}
 
 void TQuillet::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -218,9 +230,10 @@ void TQuillet::Guarded(void (TQuillet::*command)(), bool fileCommand) {
 }
 
 void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*command)()) {
-    const bool fileCommand = command == &TQuillet::btnNewClick || command == &TQuillet::MenuItem12Click ||
-                             command == &TQuillet::btnOpenClick || command == &TQuillet::btnSaveClick ||
-                             command == &TQuillet::btnSaveAsClick;
+    const bool fileCommand =
+        command == &TQuillet::btnNewClick || command == &TQuillet::MenuItem12Click ||
+        command == &TQuillet::btnOpenClick || command == &TQuillet::btnSaveClick ||
+        command == &TQuillet::btnSaveAsClick;
     auto run = [this, command, fileCommand] { Guarded(command, fileCommand); };
     if (isAction)
         connect(static_cast<QAction*>(sender), &QAction::triggered, this, run);
@@ -283,8 +296,10 @@ void TQuillet::BuildToolBar() {
     editPath->setAlignment(Qt::AlignCenter);
     editExt = new QLineEdit(ToolBar1);
     editExt->setObjectName(QStringLiteral("editExt"));
-    connect(editPath, &QLineEdit::textChanged, this, [this] { Guarded(&TQuillet::editExtChange, false); });
-    connect(editExt, &QLineEdit::textChanged, this, [this] { Guarded(&TQuillet::editExtChange, false); });
+    connect(editPath, &QLineEdit::textChanged, this,
+            [this] { Guarded(&TQuillet::editExtChange, false); });
+    connect(editExt, &QLineEdit::textChanged, this,
+            [this] { Guarded(&TQuillet::editExtChange, false); });
     Image1 = new QLabel(ToolBar1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
@@ -303,8 +318,8 @@ void TQuillet::BuildMenus() {
     };
     // Shortcuts are bound as explicit chords; entries without a handler are shown, enabled,
     // and do nothing.
-    auto entry = [this](QMenu* m, const char* name, const QString& caption, const QKeySequence& shortcut,
-                        void (TQuillet::*handler)()) {
+    auto entry = [this](QMenu* m, const char* name, const QString& caption,
+                        const QKeySequence& shortcut, void (TQuillet::*handler)()) {
         QAction* action = m->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
@@ -318,30 +333,44 @@ void TQuillet::BuildMenus() {
     };
 
     MenuItem1 = menu("MenuItem1", QStringLiteral("File"));
-    MenuItem12 = entry(MenuItem1, "MenuItem12", QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_N), &TQuillet::btnNewClick);
+    MenuItem12 = entry(MenuItem1, "MenuItem12", QStringLiteral("New"),
+                       QKeySequence(Qt::CTRL | Qt::Key_N), &TQuillet::btnNewClick);
     MenuItem13 = line(MenuItem1, "MenuItem13");
-    MenuItem14 = entry(MenuItem1, "MenuItem14", QStringLiteral("Open"), QKeySequence(Qt::CTRL | Qt::Key_O), &TQuillet::btnOpenClick);
-    MenuItem16 = entry(MenuItem1, "MenuItem16", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S), &TQuillet::btnSaveClick);
-    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TQuillet::btnSaveAsClick);
+    MenuItem14 = entry(MenuItem1, "MenuItem14", QStringLiteral("Open"),
+                       QKeySequence(Qt::CTRL | Qt::Key_O), &TQuillet::btnOpenClick);
+    MenuItem16 = entry(MenuItem1, "MenuItem16", QStringLiteral("Save"),
+                       QKeySequence(Qt::CTRL | Qt::Key_S), &TQuillet::btnSaveClick);
+    MenuItem17 = entry(MenuItem1, "MenuItem17", QStringLiteral("Save As"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TQuillet::btnSaveAsClick);
     MenuItem19 = line(MenuItem1, "MenuItem19");
-    MenuItem20 = entry(MenuItem1, "MenuItem20", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TQuillet::btnExitClick);
+    MenuItem20 = entry(MenuItem1, "MenuItem20", QStringLiteral("Exit"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Q), &TQuillet::btnExitClick);
 
     MenuItem2 = menu("MenuItem2", QStringLiteral("Edit"));
-    MenuItem3 = entry(MenuItem2, "MenuItem3", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TQuillet::btnUndoClick);
-    MenuItem4 = entry(MenuItem2, "MenuItem4", QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TQuillet::btnRedoClick);
+    MenuItem3 = entry(MenuItem2, "MenuItem3", QStringLiteral("Undo"),
+                      QKeySequence(Qt::CTRL | Qt::Key_Z), &TQuillet::btnUndoClick);
+    MenuItem4 = entry(MenuItem2, "MenuItem4", QStringLiteral("Redo"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TQuillet::btnRedoClick);
     MenuItem5 = line(MenuItem2, "MenuItem5");
-    MenuItem6 = entry(MenuItem2, "MenuItem6", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TQuillet::btnCutClick);
-    MenuItem7 = entry(MenuItem2, "MenuItem7", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &TQuillet::btnCopyClick);
-    MenuItem8 = entry(MenuItem2, "MenuItem8", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &TQuillet::btnPasteClick);
+    MenuItem6 = entry(MenuItem2, "MenuItem6", QStringLiteral("Cut"),
+                      QKeySequence(Qt::CTRL | Qt::Key_X), &TQuillet::btnCutClick);
+    MenuItem7 = entry(MenuItem2, "MenuItem7", QStringLiteral("Copy"),
+                      QKeySequence(Qt::CTRL | Qt::Key_C), &TQuillet::btnCopyClick);
+    MenuItem8 = entry(MenuItem2, "MenuItem8", QStringLiteral("Paste"),
+                      QKeySequence(Qt::CTRL | Qt::Key_V), &TQuillet::btnPasteClick);
     MenuItem9 = line(MenuItem2, "MenuItem9");
-    MenuItem10 = entry(MenuItem2, "MenuItem10", QStringLiteral("Find"), QKeySequence(Qt::CTRL | Qt::Key_F), nullptr);
-    MenuItem26 = entry(MenuItem2, "MenuItem26", QStringLiteral("Replace"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
+    MenuItem10 = entry(MenuItem2, "MenuItem10", QStringLiteral("Find"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F), nullptr);
+    MenuItem26 = entry(MenuItem2, "MenuItem26", QStringLiteral("Replace"),
+                       QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
 
     MenuItem21 = menu("MenuItem21", QStringLiteral("Help"));
-    MenuItem22 = entry(MenuItem21, "MenuItem22", QStringLiteral("Website"), QKeySequence(), nullptr);
+    MenuItem22 =
+        entry(MenuItem21, "MenuItem22", QStringLiteral("Website"), QKeySequence(), nullptr);
     MenuItem23 = entry(MenuItem21, "MenuItem23", QStringLiteral("Forum"), QKeySequence(), nullptr);
     MenuItem24 = line(MenuItem21, "MenuItem24");
-    MenuItem25 = entry(MenuItem21, "MenuItem25", QStringLiteral("About"), QKeySequence(Qt::Key_F1), &TQuillet::MenuItem25Click);
+    MenuItem25 = entry(MenuItem21, "MenuItem25", QStringLiteral("About"), QKeySequence(Qt::Key_F1),
+                       &TQuillet::MenuItem25Click);
 }
 
 void TQuillet::BuildEditor() {
@@ -383,14 +412,19 @@ std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const cha
 bool TQuillet::MayDiscard(const char* action) {
     if (!synEdit_->Modified()) return true;
     switch (dialogs_->AskSaveChanges(SaveChangesQuestion(currentFileName_, action))) {
-    case TSaveChangesAnswer::Save: return file_save();
-    case TSaveChangesAnswer::DontSave: return true;
-    case TSaveChangesAnswer::Cancel: break;
+    case TSaveChangesAnswer::Save:
+        return file_save();
+    case TSaveChangesAnswer::DontSave:
+        return true;
+    case TSaveChangesAnswer::Cancel:
+        break;
     }
     return false;
 }
 
-bool TQuillet::FormClose() { return terminating_ || MayDiscard("closing"); }
+bool TQuillet::FormClose() {
+    return terminating_ || MayDiscard("closing");
+}
 
 void TQuillet::closeEvent(QCloseEvent* event) {
     if (!FormClose()) {
@@ -458,7 +492,10 @@ bool TQuillet::LoadFile(const std::string& path) {
     try {
         const std::unique_ptr<TLoadProgress> progress = dialogs_->StartLoadProgress(path);
         TSynLoadProgress report;
-        if (progress) report = [&progress](std::int64_t done, std::int64_t total) { return progress->Update(done, total); };
+        if (progress)
+            report = [&progress](std::int64_t done, std::int64_t total) {
+                return progress->Update(done, total);
+            };
         synEdit_->Lines().LoadFromFile(path, report);
         SetHighlightLangForFile(path);
     } catch (const ESynFileLoadCancelled&) {
@@ -505,7 +542,8 @@ bool TQuillet::SaveTo(const std::string& path) {
     ShowFileFormat();
     TextMatchesFile(true);
     const std::size_t slash = path.find_last_of('/');
-    ShowStatusMessage(QStringLiteral("Saved ") + EscapedFileName(slash == std::string::npos ? path : path.substr(slash + 1)));
+    ShowStatusMessage(QStringLiteral("Saved ") +
+                      EscapedFileName(slash == std::string::npos ? path : path.substr(slash + 1)));
     return true;
 }
 
@@ -543,13 +581,15 @@ bool TQuillet::file_save() {
             // leads to another file, unless the user says so.
             if (newFileName_) {
                 // The name named no file when the text was opened: another program made it since.
-                const std::string question = "\"" + currentFileName_ +
-                                             "\" was created by another program since this text was opened. "
-                                             "Save over it anyway?";
+                const std::string question =
+                    "\"" + currentFileName_ +
+                    "\" was created by another program since this text was opened. "
+                    "Save over it anyway?";
                 if (!dialogs_->Confirm(question)) return false;
             } else {
                 fileWatch_->CheckNow();
-                if (!fileWatch_->Unchanged() && !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_)))
+                if (!fileWatch_->Unchanged() &&
+                    !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_)))
                     return false;
             }
             return SaveTo(currentFileName_);
@@ -560,8 +600,9 @@ bool TQuillet::file_save() {
 }
 
 bool TQuillet::file_saveas() {
-    const std::optional<std::string> path =
-        dialogs_->SaveFileNameFor(currentFileName_.empty() ? std::string() : AbsoluteFileName(currentFileName_, startDirectory_));
+    const std::optional<std::string> path = dialogs_->SaveFileNameFor(
+        currentFileName_.empty() ? std::string()
+                                 : AbsoluteFileName(currentFileName_, startDirectory_));
     if (!path) return false;
     if (!SaveTo(*path)) return false;
     currentFileName_ = *path;
@@ -571,8 +612,12 @@ bool TQuillet::file_saveas() {
     return true;
 }
 
-void TQuillet::btnNewClick() { CreateNewFile(); }
-void TQuillet::MenuItem12Click() { CreateNewFile(); }
+void TQuillet::btnNewClick() {
+    CreateNewFile();
+}
+void TQuillet::MenuItem12Click() {
+    CreateNewFile();
+}
 
 void TQuillet::btnOpenClick() {
     if (!MayDiscard("opening another file")) return;
@@ -582,8 +627,12 @@ void TQuillet::btnOpenClick() {
     if (LoadFile(*path)) synEdit_->SetModified(false);
 }
 
-void TQuillet::btnSaveClick() { file_save(); }
-void TQuillet::btnSaveAsClick() { file_saveas(); }
+void TQuillet::btnSaveClick() {
+    file_save();
+}
+void TQuillet::btnSaveAsClick() {
+    file_saveas();
+}
 
 void TQuillet::btnExitClick() {
     if (!MayDiscard("exiting")) return;
@@ -595,14 +644,26 @@ void TQuillet::btnExitClick() {
 }
 
 // Language selection; the Run command is in app/editor_run.cpp.
-void TQuillet::editExtChange() { SetHighlightLang(editExt->text().toStdString()); }
+void TQuillet::editExtChange() {
+    SetHighlightLang(editExt->text().toStdString());
+}
 
 // The editing commands call the editor control's operations of the same meaning.
-void TQuillet::btnUndoClick() { synEdit_->Undo(); }
-void TQuillet::btnRedoClick() { synEdit_->Redo(); }
-void TQuillet::btnCutClick() { synEdit_->CutToClipboard(); }
-void TQuillet::btnCopyClick() { synEdit_->CopyToClipboard(); }
-void TQuillet::btnPasteClick() { synEdit_->PasteFromClipboard(); }
+void TQuillet::btnUndoClick() {
+    synEdit_->Undo();
+}
+void TQuillet::btnRedoClick() {
+    synEdit_->Redo();
+}
+void TQuillet::btnCutClick() {
+    synEdit_->CutToClipboard();
+}
+void TQuillet::btnCopyClick() {
+    synEdit_->CopyToClipboard();
+}
+void TQuillet::btnPasteClick() {
+    synEdit_->PasteFromClipboard();
+}
 
 void TQuillet::MenuItem25Click() {
     if (!aboutForm_) return;

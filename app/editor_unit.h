@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/dialogs.h"
-#include "app/window_geometry.h"
 #include "app/editorconfig.h"
+#include "app/window_geometry.h"
 #include "platform/detached_process.h"
 
 class QAction;
@@ -165,7 +165,8 @@ public:
     std::string RunnerProgram;
     // The highlighter components the extension table chooses from, one for each row of
     // AllLanguages() and at its index, with the window's stored settings; they outlive the control.
-    [[nodiscard]] const std::vector<std::unique_ptr<TSynCustomHighlighter>>& LanguageHighlighters() const {
+    [[nodiscard]] const std::vector<std::unique_ptr<TSynCustomHighlighter>>&
+    LanguageHighlighters() const {
         return languageHighlighters_;
     }
     // The component of the row named `name` ("cpp", "python"); throws std::out_of_range for a
@@ -174,7 +175,9 @@ public:
     // The same as its own type; throws std::out_of_range for an unknown name or another type.
     template <typename T> [[nodiscard]] T& LanguageComponent(std::string_view name) const {
         T* component = dynamic_cast<T*>(LanguageHighlighter(name));
-        if (!component) throw std::out_of_range("the highlighter component " + std::string(name) + " has another type");
+        if (!component)
+            throw std::out_of_range("the highlighter component " + std::string(name) +
+                                    " has another type");
         return *component;
     }
 
@@ -237,7 +240,8 @@ private:
     void BuildRunMenu();
     void UpdateRunEntry();
     void FormCreate(const std::vector<std::string>& arguments);
-    // Caption, status bar, tool tips, the added menu entries and the opening place (window_aids.cpp).
+    // Caption, status bar, tool tips, the added menu entries and the opening place
+    // (window_aids.cpp).
     void BuildWindowAids();
     void PlaceOnScreen();
     // Shows the file, its folder and its unsaved state in the caption.
@@ -270,12 +274,12 @@ private:
 
 public:
     // The question asked before the unsaved changes of `fileName` would be lost by `action`.
-    [[nodiscard]] static std::string SaveChangesQuestion(const std::string& fileName, const char* action);
+    [[nodiscard]] static std::string SaveChangesQuestion(const std::string& fileName,
+                                                         const char* action);
     // The question asked before a save over a file that changed on disk since it was read.
     [[nodiscard]] static std::string ChangedOnDiskQuestion(const std::string& fileName);
 
 private:
-
     // The current file changed on disk: reloaded at once when nothing is unsaved, else offered.
     void FileChangedOnDisk();
     // Reads the current file again, keeping the caret and the view; true when it did.
@@ -340,7 +344,7 @@ private:
     bool fileFormatRecount_ = false;
     // Where journals are kept, once recovery is enabled: windows opened from this one use it too.
     std::string recoveryFolder_;
-    std::unique_ptr<TSynEdit> synEdit_; // declared last: destroyed before the highlighters
+    std::unique_ptr<TSynEdit> synEdit_;   // declared last: destroyed before the highlighters
     std::unique_ptr<TRecovery> recovery_; // after the control: it goes first, its store still there
 };
 

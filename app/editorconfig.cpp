@@ -14,7 +14,9 @@ namespace quillet {
 namespace {
 
 struct THandleDeleter {
-    void operator()(void* handle) const { editorconfig_handle_destroy(static_cast<editorconfig_handle>(handle)); }
+    void operator()(void* handle) const {
+        editorconfig_handle_destroy(static_cast<editorconfig_handle>(handle));
+    }
 };
 
 std::string Lower(std::string_view text) {
@@ -83,7 +85,8 @@ TEditorConfig ReadEditorConfig(const std::string& path) {
         } else if (key == "end_of_line") {
             if (text == "lf" || text == "crlf" || text == "cr") config.endOfLine = text;
         } else if (key == "charset") {
-            if (text == "utf-8" || text == "utf-8-bom" || text == "latin1" || text == "utf-16le" || text == "utf-16be")
+            if (text == "utf-8" || text == "utf-8-bom" || text == "latin1" || text == "utf-16le" ||
+                text == "utf-16be")
                 config.charset = text;
         } else if (key == "trim_trailing_whitespace") {
             config.trimTrailingWhitespace = TrueFalse(text);
@@ -93,7 +96,8 @@ TEditorConfig ReadEditorConfig(const std::string& path) {
     }
     if (indentSizeText) {
         if (*indentSizeText == "tab")
-            config.indentSize = config.tabWidth; // one tab: as wide as the tab width, when one is given
+            config.indentSize =
+                config.tabWidth; // one tab: as wide as the tab width, when one is given
         else if (const std::optional<int> size = SmallNumber(*indentSizeText)) {
             config.indentSize = size;
             if (!config.tabWidth) config.tabWidth = size;
@@ -115,7 +119,8 @@ std::string TEditorConfig::Describe() const {
     if (tabWidth) line("tab_width", std::to_string(*tabWidth));
     if (endOfLine) line("end_of_line", *endOfLine);
     if (charset) line("charset", *charset);
-    if (trimTrailingWhitespace) line("trim_trailing_whitespace", *trimTrailingWhitespace ? "true" : "false");
+    if (trimTrailingWhitespace)
+        line("trim_trailing_whitespace", *trimTrailingWhitespace ? "true" : "false");
     if (insertFinalNewline) line("insert_final_newline", *insertFinalNewline ? "true" : "false");
     return text;
 }

@@ -54,9 +54,11 @@ QString TFileFormatStatus::LineEndingText(const TSynEditStringList& store) {
 TFileFormatStatus::TFileFormatStatus(QMainWindow& window, TCommands commands)
     : QObject(&window), commands_(std::move(commands)) {
     QStatusBar* bar = window.statusBar();
-    EncodingField = Field(bar, "EncodingStatus", QStringLiteral("Encoding: reopen or save in another"));
+    EncodingField =
+        Field(bar, "EncodingStatus", QStringLiteral("Encoding: reopen or save in another"));
     BomField = Field(bar, "BomStatus", QStringLiteral("Byte order mark"));
-    LineEndingField = Field(bar, "LineEndingStatus", QStringLiteral("Line ending: convert the text"));
+    LineEndingField =
+        Field(bar, "LineEndingStatus", QStringLiteral("Line ending: convert the text"));
 
     reopenMenu_ = new QMenu(QStringLiteral("Reopen as\u2026"), &window);
     reopenMenu_->setObjectName(QStringLiteral("ReopenAsMenu"));
@@ -65,13 +67,17 @@ TFileFormatStatus::TFileFormatStatus(QMainWindow& window, TCommands commands)
     for (const std::string_view name : ChoosableEncodings()) {
         const std::string encoding(name);
         const QString caption = QString::fromStdString(encoding);
-        connect(reopenMenu_->addAction(caption), &QAction::triggered, this,
-                [this, encoding] { if (commands_.reopenAs) commands_.reopenAs(encoding); });
-        connect(saveAsMenu_->addAction(caption), &QAction::triggered, this,
-                [this, encoding] { if (commands_.saveAs) commands_.saveAs(encoding, false); });
+        connect(reopenMenu_->addAction(caption), &QAction::triggered, this, [this, encoding] {
+            if (commands_.reopenAs) commands_.reopenAs(encoding);
+        });
+        connect(saveAsMenu_->addAction(caption), &QAction::triggered, this, [this, encoding] {
+            if (commands_.saveAs) commands_.saveAs(encoding, false);
+        });
         if (!BomBytes(encoding).empty())
-            connect(saveAsMenu_->addAction(caption + QStringLiteral(" with BOM")), &QAction::triggered, this,
-                    [this, encoding] { if (commands_.saveAs) commands_.saveAs(encoding, true); });
+            connect(saveAsMenu_->addAction(caption + QStringLiteral(" with BOM")),
+                    &QAction::triggered, this, [this, encoding] {
+                        if (commands_.saveAs) commands_.saveAs(encoding, true);
+                    });
     }
     auto* encodingMenu = new QMenu(EncodingField);
     encodingMenu->addMenu(reopenMenu_);
@@ -81,8 +87,10 @@ TFileFormatStatus::TFileFormatStatus(QMainWindow& window, TCommands commands)
 
     endingMenu_ = new QMenu(QStringLiteral("Line Endings"), &window);
     endingMenu_->setObjectName(QStringLiteral("LineEndingMenu"));
-    for (const TSynLineEnding ending : {TSynLineEnding::Lf, TSynLineEnding::CrLf, TSynLineEnding::Cr}) {
-        QAction* action = endingMenu_->addAction(QStringLiteral("Convert to ") + LineEndingName(ending));
+    for (const TSynLineEnding ending :
+         {TSynLineEnding::Lf, TSynLineEnding::CrLf, TSynLineEnding::Cr}) {
+        QAction* action =
+            endingMenu_->addAction(QStringLiteral("Convert to ") + LineEndingName(ending));
         connect(action, &QAction::triggered, this, [this, ending] {
             if (commands_.convert) commands_.convert(ending);
         });
@@ -94,7 +102,8 @@ TFileFormatStatus::TFileFormatStatus(QMainWindow& window, TCommands commands)
     bar->addPermanentWidget(LineEndingField);
 }
 
-void TFileFormatStatus::Show(const TSynEditLines& lines, const TSynEditStringList& store, bool endingsMayDiffer) {
+void TFileFormatStatus::Show(const TSynEditLines& lines, const TSynEditStringList& store,
+                             bool endingsMayDiffer) {
     const QString encoding = EncodingText(lines);
     if (EncodingField->text() != encoding) EncodingField->setText(encoding);
     const QString bom = lines.FileHasBom() ? QStringLiteral("BOM") : QStringLiteral("no BOM");

@@ -33,7 +33,8 @@ public:
     // Shows what `lines` and `store` hold now. The line endings are counted again only when
     // `endingsMayDiffer` or the line count changed since the last count (each line's ending is
     // read: a large text is not counted on every key).
-    void Show(const TSynEditLines& lines, const TSynEditStringList& store, bool endingsMayDiffer = true);
+    void Show(const TSynEditLines& lines, const TSynEditStringList& store,
+              bool endingsMayDiffer = true);
 
     // The same choices the fields offer, for the window's menus.
     [[nodiscard]] QMenu* ReopenMenu() const { return reopenMenu_; }

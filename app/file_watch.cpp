@@ -37,7 +37,9 @@ void TFileWatch::Acknowledge() {
     Rewatch();
 }
 
-bool TFileWatch::Unchanged() const { return path_.empty() || ReadPathIdentity(path_).Same(known_); }
+bool TFileWatch::Unchanged() const {
+    return path_.empty() || ReadPathIdentity(path_).Same(known_);
+}
 
 void TFileWatch::CheckNow() {
     Rewatch();
@@ -55,7 +57,8 @@ void TFileWatch::Rewatch() {
         return;
     }
     const std::size_t slash = path_.find_last_of('/');
-    const QString dir = QFile::decodeName(QByteArray::fromStdString(slash == std::string::npos ? std::string(".") : path_.substr(0, slash ? slash : 1)));
+    const QString dir = QFile::decodeName(QByteArray::fromStdString(
+        slash == std::string::npos ? std::string(".") : path_.substr(0, slash ? slash : 1)));
     for (const QString& f : files)
         if (f != file) watcher_->removePath(f);
     for (const QString& d : dirs)

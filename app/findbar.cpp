@@ -18,7 +18,9 @@ namespace {
 // Lines counted per timer step: a few milliseconds of work, so typing never waits for a count.
 constexpr int kCountLinesPerStep = 50000;
 
-std::string Bytes(const QString& text) { return text.toStdString(); }
+std::string Bytes(const QString& text) {
+    return text.toStdString();
+}
 
 QToolButton* Button(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QToolButton(parent);
@@ -76,11 +78,13 @@ TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
     wordsBox = Option(findRow_, "wordsBox", QStringLiteral("&Words"));
     wordsBox->setToolTip(QStringLiteral("Whole words only"));
     regexBox = Option(findRow_, "regexBox", QStringLiteral("Rege&x"));
-    regexBox->setToolTip(QStringLiteral("Regular expression; the replacement takes $1, ${name}, \\n"));
+    regexBox->setToolTip(
+        QStringLiteral("Regular expression; the replacement takes $1, ${name}, \\n"));
     acrossBox = Option(findRow_, "acrossBox", QStringLiteral("Across &lines"));
     acrossBox->setEnabled(false);
     find->addWidget(findEdit, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{previousButton, nextButton, caseBox, wordsBox, regexBox, acrossBox})
+    for (QWidget* w : std::initializer_list<QWidget*>{previousButton, nextButton, caseBox, wordsBox,
+                                                      regexBox, acrossBox})
         find->addWidget(w);
     rows->addWidget(findRow_);
 
@@ -119,9 +123,9 @@ TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
 
     // Tab goes from the search field straight to the replacement.
     setTabOrder(findEdit, replaceEdit);
-    for (QWidget* w : std::initializer_list<QWidget*>{findEdit, replaceEdit, gotoEdit, caseBox, wordsBox, regexBox,
-                                                       acrossBox, previousButton, nextButton, replaceButton,
-                                                       replaceAllButton, closeButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             findEdit, replaceEdit, gotoEdit, caseBox, wordsBox, regexBox, acrossBox,
+             previousButton, nextButton, replaceButton, replaceAllButton, closeButton})
         w->installEventFilter(this);
 
     connect(findEdit, &QLineEdit::textEdited, this, [this] { PatternEdited(); });
@@ -138,7 +142,9 @@ TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
     hide();
 }
 
-TFindBar::~TFindBar() { countTimer_.stop(); }
+TFindBar::~TFindBar() {
+    countTimer_.stop();
+}
 
 void TFindBar::Open(bool withReplace) {
     const std::string prefill = session_.TextAtCaret();
@@ -156,8 +162,12 @@ void TFindBar::Open(bool withReplace) {
     }
 }
 
-void TFindBar::OpenFind() { Open(false); }
-void TFindBar::OpenReplace() { Open(true); }
+void TFindBar::OpenFind() {
+    Open(false);
+}
+void TFindBar::OpenReplace() {
+    Open(true);
+}
 
 void TFindBar::OpenGoToLine() {
     countTimer_.stop();
@@ -214,8 +224,12 @@ void TFindBar::OptionsChanged() {
     PatternEdited();
 }
 
-void TFindBar::FindNext() { Step(false); }
-void TFindBar::FindPrevious() { Step(true); }
+void TFindBar::FindNext() {
+    Step(false);
+}
+void TFindBar::FindPrevious() {
+    Step(true);
+}
 
 void TFindBar::Step(bool backwards) {
     if (session_.Pattern().empty() && findEdit->text().isEmpty()) {
@@ -260,11 +274,16 @@ bool TFindBar::GoToLine() {
 
 void TFindBar::ShowResult(TSynFindResult result, bool backwards) {
     switch (result) {
-    case TSynFindResult::Found: ShowNote({}); break;
-    case TSynFindResult::Wrapped:
-        ShowNote(backwards ? QStringLiteral("Wrapped to the end") : QStringLiteral("Wrapped to the start"));
+    case TSynFindResult::Found:
+        ShowNote({});
         break;
-    case TSynFindResult::NotFound: ShowNote(QStringLiteral("No match")); break;
+    case TSynFindResult::Wrapped:
+        ShowNote(backwards ? QStringLiteral("Wrapped to the end")
+                           : QStringLiteral("Wrapped to the start"));
+        break;
+    case TSynFindResult::NotFound:
+        ShowNote(QStringLiteral("No match"));
+        break;
     case TSynFindResult::Invalid:
         if (!session_.Error().empty()) ShowError(QString::fromStdString(session_.Error()));
         break;
@@ -311,7 +330,8 @@ void TFindBar::CountStep() {
 }
 
 void TFindBar::FinishCount() {
-    while (!session_.CountDone()) CountStep();
+    while (!session_.CountDone())
+        CountStep();
     countTimer_.stop();
 }
 
@@ -320,7 +340,8 @@ void TFindBar::UpdateStatus() {
     QString count;
     // The count speaks of the search: Go to Line, which hides the search row, shows none.
     if (!findRow_->isHidden() && session_.Usable() && session_.CountDone()) {
-        const QString total = QString::number(session_.CountTotal()) + (session_.CountCapped() ? QStringLiteral("+") : QString());
+        const QString total = QString::number(session_.CountTotal()) +
+                              (session_.CountCapped() ? QStringLiteral("+") : QString());
         if (session_.CountTotal() == 0)
             count = QString();
         else if (session_.CountIndex() > 0)
@@ -334,7 +355,9 @@ void TFindBar::UpdateStatus() {
     status->setText(parts.join(QStringLiteral(" \u00B7 ")));
 }
 
-QString TFindBar::StatusText() const { return status->text(); }
+QString TFindBar::StatusText() const {
+    return status->text();
+}
 
 bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -343,7 +366,8 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
         Close();
         return true;
     }
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QWidget::eventFilter(watched, event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
     const bool shift = key->modifiers() & Qt::ShiftModifier;
     if (watched == findEdit) {
         if (shift)

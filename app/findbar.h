@@ -70,7 +70,8 @@ private:
     void Step(bool backwards);
     void PatternEdited();
     void OptionsChanged();
-    // Takes the fields into the session; false (with the reason shown) when nothing can be searched.
+    // Takes the fields into the session; false (with the reason shown) when nothing can be
+    // searched.
     bool TakeFields();
     void ShowResult(TSynFindResult result, bool backwards);
     void ShowNote(const QString& note);

@@ -4,7 +4,9 @@
 #include <array>
 
 // The resources live in a static library: referencing their initialiser keeps them linked.
-static void InitQuilletResources() { Q_INIT_RESOURCE(quillet); }
+static void InitQuilletResources() {
+    Q_INIT_RESOURCE(quillet);
+}
 
 namespace quillet {
 namespace {
@@ -19,9 +21,9 @@ void EnsureResources() {
 
 // Theme names by image index, in the roles the tool bar gives them.
 constexpr std::array<const char*, kToolImageCount> kThemeNames = {
-    "document-new", "document-open", "document-save", "document-save-as", "edit-redo", "edit-undo",
-    "edit-copy",    "edit-cut",      "edit-paste",    "edit-find",        "edit-find-replace",
-    "application-exit", "system-run"};
+    "document-new",      "document-open",    "document-save", "document-save-as", "edit-redo",
+    "edit-undo",         "edit-copy",        "edit-cut",      "edit-paste",       "edit-find",
+    "edit-find-replace", "application-exit", "system-run"};
 
 } // namespace
 

@@ -1,4 +1,6 @@
 // Program entry.
 #include "app/application.h"
 
-int main(int argc, char** argv) { return quillet::RunQuillet(argc, argv); }
+int main(int argc, char** argv) {
+    return quillet::RunQuillet(argc, argv);
+}

@@ -42,7 +42,8 @@ QSpinBox* SpinBox(QWidget* parent, const char* name, int min, int max) {
 
 } // namespace
 
-TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
+    : QDialog(parent), store_(store) {
     using namespace settings_keys;
     setObjectName(QStringLiteral("PreferencesWindow"));
     setWindowTitle(QStringLiteral("Preferences"));
@@ -66,9 +67,12 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) :
     TabWidth = SpinBox(this, "TabWidth", kTabWidth.min, kTabWidth.max);
     form_->addRow(QStringLiteral("Tab width:"), TabWidth);
     InsertSpaces = CheckBox(this, "InsertSpaces", QStringLiteral("Insert spaces for Tab"));
-    TabIndent = CheckBox(this, "TabIndent", QStringLiteral("Tab and Shift+Tab indent a multi-line selection"));
-    SmartTabs = CheckBox(this, "SmartTabs", QStringLiteral("Tab aligns to the words of the line above"));
-    SmartHome = CheckBox(this, "SmartHome", QStringLiteral("Smart Home: first to the line's text, then to its start"));
+    TabIndent = CheckBox(this, "TabIndent",
+                         QStringLiteral("Tab and Shift+Tab indent a multi-line selection"));
+    SmartTabs =
+        CheckBox(this, "SmartTabs", QStringLiteral("Tab aligns to the words of the line above"));
+    SmartHome = CheckBox(this, "SmartHome",
+                         QStringLiteral("Smart Home: first to the line's text, then to its start"));
     AutoIndent = CheckBox(this, "AutoIndent", QStringLiteral("Auto-indent new lines"));
     form_->addRow(QString(), InsertSpaces);
     form_->addRow(QString(), TabIndent);
@@ -77,10 +81,12 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) :
     form_->addRow(QString(), AutoIndent);
 
     ShowWhitespace = CheckBox(this, "ShowWhitespace", QStringLiteral("Show blanks and tabs"));
-    HighlightCurrentLine = CheckBox(this, "HighlightCurrentLine", QStringLiteral("Highlight the current line"));
+    HighlightCurrentLine =
+        CheckBox(this, "HighlightCurrentLine", QStringLiteral("Highlight the current line"));
     LineNumbers = CheckBox(this, "LineNumbers", QStringLiteral("Show line numbers"));
     RightMargin = CheckBox(this, "RightMargin", QStringLiteral("Show the right margin at column"));
-    RightMarginColumn = SpinBox(this, "RightMarginColumn", kRightMarginColumn.min, kRightMarginColumn.max);
+    RightMarginColumn =
+        SpinBox(this, "RightMarginColumn", kRightMarginColumn.min, kRightMarginColumn.max);
     auto* marginRow = new QHBoxLayout;
     marginRow->addWidget(RightMargin);
     marginRow->addWidget(RightMarginColumn);
@@ -108,8 +114,8 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent) :
     connect(FontFamily, &QComboBox::currentTextChanged, this, &TPreferencesWindow::Store);
     for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn})
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
-    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, ShowWhitespace, HighlightCurrentLine,
-                           RightMargin, LineNumbers})
+    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent,
+                           ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers})
         connect(box, &QCheckBox::toggled, this, &TPreferencesWindow::Store);
     connect(&store_, &TSettingsStore::PreferencesChanged, this, &TPreferencesWindow::Load);
 }

@@ -72,7 +72,8 @@ bool TMessageBar::HasRow(const QString& key) const {
 }
 
 QString TMessageBar::RowText(const QString& key) const {
-    const QWidget* row = HasRow(key) ? findChild<QWidget*>(key, Qt::FindDirectChildrenOnly) : nullptr;
+    const QWidget* row =
+        HasRow(key) ? findChild<QWidget*>(key, Qt::FindDirectChildrenOnly) : nullptr;
     const QLabel* label = row ? row->findChild<QLabel*>(QStringLiteral("text")) : nullptr;
     return label ? label->text() : QString();
 }
@@ -91,7 +92,8 @@ bool TMessageBar::Press(const QString& key, const QString& caption) {
 QStringList TMessageBar::Keys() const {
     QStringList keys;
     for (int i = 0; i < layout_->count(); ++i)
-        if (QWidget* w = layout_->itemAt(i)->widget(); w && !w->objectName().isEmpty()) keys << w->objectName();
+        if (QWidget* w = layout_->itemAt(i)->widget(); w && !w->objectName().isEmpty())
+            keys << w->objectName();
     return keys;
 }
 
@@ -117,7 +119,8 @@ namespace {
 QString BaseName(const std::string& path) {
     if (path.empty()) return QStringLiteral("Untitled");
     const std::size_t slash = path.find_last_of('/');
-    return QFile::decodeName(QByteArray::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1)));
+    return QFile::decodeName(
+        QByteArray::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1)));
 }
 
 QString ShortTime(std::int64_t seconds) {
@@ -133,7 +136,8 @@ TRecovery::TRecovery(TSynEditStringList& store, TMessageBar& bar, std::string fo
     failureTimer_->start();
     // Undone back to the saved text: nothing is unsaved, so nothing may be offered after a crash.
     store_.Subscribe(TSynNotifyKind::ModifiedChanged, this, TSimpleHandler([this](void*) {
-                         if (journal_ && !store_.Modified() && journal_->EditCount() > 0) StartJournal(header_);
+                         if (journal_ && !store_.Modified() && journal_->EditCount() > 0)
+                             StartJournal(header_);
                      }));
     Restart({});
 }
@@ -156,8 +160,9 @@ void TRecovery::Restart(const std::string& fileName, const std::string& encoding
 std::unique_ptr<TSynEditJournal> TRecovery::NewJournal(TSynJournalHeader& header) {
     header.pid = ::getpid();
     header.startedAt = QDateTime::currentSecsSinceEpoch();
-    const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(++serial_) + "-" +
-                             std::to_string(header.startedAt) + ".journal";
+    const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" +
+                             std::to_string(++serial_) + "-" + std::to_string(header.startedAt) +
+                             ".journal";
     auto journal = std::make_unique<TSynEditJournal>(store_, path, header);
     journal->SetSnapshotLimit(snapshotLimit_);
     return journal;
@@ -219,36 +224,47 @@ void TRecovery::CheckFailure() {
     const std::string failure = journal_->TakeFailure();
     if (failure.empty()) return;
     warned_ = true;
-    bar_.AddRow(QStringLiteral("JournalWarning"),
-                QStringLiteral("Unsaved changes are not being kept for recovery after a crash (%1). Save often.")
-                    .arg(QString::fromStdString(failure)),
-                {{QStringLiteral("Close"), [] { return true; }}});
+    bar_.AddRow(
+        QStringLiteral("JournalWarning"),
+        QStringLiteral(
+            "Unsaved changes are not being kept for recovery after a crash (%1). Save often.")
+            .arg(QString::fromStdString(failure)),
+        {{QStringLiteral("Close"), [] { return true; }}});
 }
 
 QString TRecovery::OfferText(const TSynJournalContents& contents) {
     const TSynJournalHeader& h = contents.header;
     const bool saved = !h.fileName.empty() && h.base.exists;
-    const QString when = saved ? QStringLiteral("saved %1").arg(ShortTime(h.base.mtimeNs / 1000000000))
-                               : QStringLiteral("started %1").arg(ShortTime(h.startedAt));
+    const QString when =
+        saved ? QStringLiteral("saved %1").arg(ShortTime(h.base.mtimeNs / 1000000000))
+              : QStringLiteral("started %1").arg(ShortTime(h.startedAt));
     QString text = QStringLiteral("Recovered unsaved changes of %1 (%2, %3 %4 later)")
                        .arg(BaseName(h.fileName), when)
                        .arg(contents.edits)
                        .arg(contents.edits == 1 ? QStringLiteral("edit") : QStringLiteral("edits"));
-    if (contents.baseChanged && !contents.problem.empty()) text += QStringLiteral(" \u2014 ") + QString::fromStdString(contents.problem);
-    else if (!contents.complete && !contents.baseChanged) text += QStringLiteral(" \u2014 only part could be read: ") + QString::fromStdString(contents.problem);
+    if (contents.baseChanged && !contents.problem.empty())
+        text += QStringLiteral(" \u2014 ") + QString::fromStdString(contents.problem);
+    else if (!contents.complete && !contents.baseChanged)
+        text += QStringLiteral(" \u2014 only part could be read: ") +
+                QString::fromStdString(contents.problem);
     return text;
 }
 
-void TRecovery::OfferOrphans(std::function<bool(const std::string&, const TSynJournalContents&)> recover) {
+void TRecovery::OfferOrphans(
+    std::function<bool(const std::string&, const TSynJournalContents&)> recover) {
     int n = 0;
     for (const std::string& path : OrphanedJournals(folder_)) {
         // The offer does not read a base file (it may be gigabytes): its stat tells whether it
         // still can be; Recover and Show read it and check its hash.
-        const TSynJournalContents contents =
-            ReadJournalFile(path, [](const TSynJournalHeader& header, std::string& problem) -> std::optional<std::vector<std::string>> {
+        const TSynJournalContents contents = ReadJournalFile(
+            path,
+            [](const TSynJournalHeader& header,
+               std::string& problem) -> std::optional<std::vector<std::string>> {
                 const TSynFileIdentity now = ReadFileIdentity(header.fileName, false);
-                if (!header.base.hashKnown || now.size != header.base.size || now.mtimeNs != header.base.mtimeNs) {
-                    problem = BaseName(header.fileName).toStdString() + " changed on disk since; its unsaved changes cannot be rebuilt";
+                if (!header.base.hashKnown || now.size != header.base.size ||
+                    now.mtimeNs != header.base.mtimeNs) {
+                    problem = BaseName(header.fileName).toStdString() +
+                              " changed on disk since; its unsaved changes cannot be rebuilt";
                 }
                 return std::nullopt;
             });

@@ -82,8 +82,10 @@ public:
 
     // Offers every journal whose program has ended. `recover` puts a journal's text into the
     // window; true when it did (the journal file is then removed).
-    void OfferOrphans(std::function<bool(const std::string& journal, const TSynJournalContents&)> recover);
-    // What the bar says of a journal: "Recovered unsaved changes of NAME (saved 14:02, 12 edits later)".
+    void OfferOrphans(
+        std::function<bool(const std::string& journal, const TSynJournalContents&)> recover);
+    // What the bar says of a journal: "Recovered unsaved changes of NAME (saved 14:02, 12 edits
+    // later)".
     [[nodiscard]] static QString OfferText(const TSynJournalContents& contents);
 
 private:

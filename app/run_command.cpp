@@ -105,23 +105,27 @@ TRunCommand BuildRunCommand(const TRunRequest& request) {
     if (words.empty()) {
         const std::string program = DefaultRunProgram(request.extension);
         if (request.fileName.empty()) {
-            command.problem = "There is nothing to run: save the text to a file first, or type a program "
-                              "into the path box, e.g. python3.";
+            command.problem =
+                "There is nothing to run: save the text to a file first, or type a program "
+                "into the path box, e.g. python3.";
             return command;
         }
         if (!program.empty())
             words.push_back(program);
         else if (!request.fileExecutable) {
             const std::size_t slash = request.fileName.rfind('/');
-            const std::string name = slash == std::string::npos ? request.fileName : request.fileName.substr(slash + 1);
-            command.problem = "Type the program to run " + name + " with into the path box, e.g. python3, "
+            const std::string name =
+                slash == std::string::npos ? request.fileName : request.fileName.substr(slash + 1);
+            command.problem = "Type the program to run " + name +
+                              " with into the path box, e.g. python3, "
                               "or make the file executable to run it by itself.";
             return command;
         }
     }
     command.program = request.terminal;
     command.arguments = {"-e", request.runner, "--"};
-    for (std::string& word : words) command.arguments.push_back(std::move(word));
+    for (std::string& word : words)
+        command.arguments.push_back(std::move(word));
     if (!request.fileName.empty()) command.arguments.push_back(request.fileName);
     command.workingDirectory = RunDirectory(request.pathBox);
     return command;
@@ -143,7 +147,8 @@ std::string RunCaption(const std::string& pathBox, const std::string& extension)
     // Cut at a character boundary: continuation bytes of UTF-8 are 10xxxxxx.
     if (shown.size() > kLongest) {
         std::size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
         shown = shown.substr(0, cut) + "\u2026";
     }
     return "Run " + shown;

@@ -17,7 +17,8 @@ namespace quillet {
 [[nodiscard]] std::string RunDirectory(const std::string& text);
 
 // `fileName` made absolute against `baseDirectory`; an absolute or empty name is kept.
-[[nodiscard]] std::string AbsoluteFileName(const std::string& fileName, const std::string& baseDirectory);
+[[nodiscard]] std::string AbsoluteFileName(const std::string& fileName,
+                                           const std::string& baseDirectory);
 
 // This process's working directory; empty when it cannot be read (it was removed).
 [[nodiscard]] std::string CurrentDirectory();

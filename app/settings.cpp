@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <utility>
 
-
 namespace quillet {
 namespace {
 
@@ -43,12 +42,13 @@ std::optional<bool> AsBool(const QVariant& value) {
 
 TSettingsStore::TSettingsStore(QString fileName) : fileName_(std::move(fileName)) {
     const QFileInfo info(fileName_);
-    if (info.exists() && !info.isReadable())
-        NoteDamage(QStringLiteral("it cannot be read"));
+    if (info.exists() && !info.isReadable()) NoteDamage(QStringLiteral("it cannot be read"));
     settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
     (void)settings_->allKeys(); // reads the file now, so that its status is known
-    if (settings_->status() == QSettings::FormatError) NoteDamage(QStringLiteral("it is not a valid settings file"));
-    else if (settings_->status() == QSettings::AccessError && info.exists()) NoteDamage(QStringLiteral("it cannot be read"));
+    if (settings_->status() == QSettings::FormatError)
+        NoteDamage(QStringLiteral("it is not a valid settings file"));
+    else if (settings_->status() == QSettings::AccessError && info.exists())
+        NoteDamage(QStringLiteral("it cannot be read"));
     // Every value is looked at now: one that is not usable makes the whole file count as damaged,
     // so the program never runs on half of the user's settings.
     if (!damaged_) {
@@ -63,7 +63,8 @@ TSettingsStore::~TSettingsStore() = default;
 QString TSettingsStore::DefaultFileName() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     // A relative value is to be ignored, as the base directory rules say.
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/quillet/quillet.conf");
 }
 
@@ -73,7 +74,9 @@ TSettingsStore& TSettingsStore::Instance() {
     return *store;
 }
 
-void TSettingsStore::Reopen() { ProcessStore().reset(); }
+void TSettingsStore::Reopen() {
+    ProcessStore().reset();
+}
 
 void TSettingsStore::NoteDamage(const QString& what) const {
     if (problem_ || reported_) {
@@ -81,10 +84,12 @@ void TSettingsStore::NoteDamage(const QString& what) const {
         return;
     }
     damaged_ = true;
-    problem_ = QStringLiteral("The settings file \u201c%1\u201d is damaged: %2. The default settings are used; "
-                              "the file is kept as \u201c%1.damaged\u201d when a setting is next saved.")
-                   .arg(QDir::toNativeSeparators(fileName_), what)
-                   .toStdString();
+    problem_ =
+        QStringLiteral(
+            "The settings file \u201c%1\u201d is damaged: %2. The default settings are used; "
+            "the file is kept as \u201c%1.damaged\u201d when a setting is next saved.")
+            .arg(QDir::toNativeSeparators(fileName_), what)
+            .toStdString();
 }
 
 std::optional<std::string> TSettingsStore::TakeLoadProblem() {
@@ -102,7 +107,8 @@ bool TSettingsStore::KeepDamagedCopy() {
 }
 
 QVariant TSettingsStore::Raw(const char* key) const {
-    if (const auto kept = unsaved_.constFind(QLatin1String(key)); kept != unsaved_.cend()) return *kept;
+    if (const auto kept = unsaved_.constFind(QLatin1String(key)); kept != unsaved_.cend())
+        return *kept;
     if (damaged_) return {};
     return settings_->value(QLatin1String(key));
 }
@@ -110,7 +116,8 @@ QVariant TSettingsStore::Raw(const char* key) const {
 void TSettingsStore::WriteRaw(const char* key, const QVariant& value) {
     if (damaged_) {
         // Start over from an empty file, the damaged one kept beside it: what it held was not used.
-        // A file that cannot even be copied is left alone; this run's changes then hold until it ends.
+        // A file that cannot even be copied is left alone; this run's changes then hold until it
+        // ends.
         if (!KeepDamagedCopy()) {
             unsaved_.insert(QLatin1String(key), value);
             return;
@@ -124,8 +131,7 @@ void TSettingsStore::WriteRaw(const char* key, const QVariant& value) {
     settings_->sync();
 }
 
-template <>
-int TSettingsStore::Get(const TSettingKey<int>& key) const {
+template <> int TSettingsStore::Get(const TSettingKey<int>& key) const {
     const QVariant raw = Raw(key.key);
     if (!raw.isValid()) return key.fallback;
     const std::optional<int> value = AsInt(raw);
@@ -136,8 +142,7 @@ int TSettingsStore::Get(const TSettingKey<int>& key) const {
     return *value;
 }
 
-template <>
-bool TSettingsStore::Get(const TSettingKey<bool>& key) const {
+template <> bool TSettingsStore::Get(const TSettingKey<bool>& key) const {
     const QVariant raw = Raw(key.key);
     if (!raw.isValid()) return key.fallback;
     const std::optional<bool> value = AsBool(raw);
@@ -148,8 +153,7 @@ bool TSettingsStore::Get(const TSettingKey<bool>& key) const {
     return *value;
 }
 
-template <>
-QString TSettingsStore::Get(const TSettingKey<QString>& key) const {
+template <> QString TSettingsStore::Get(const TSettingKey<QString>& key) const {
     const QVariant raw = Raw(key.key);
     if (!raw.isValid()) return key.fallback;
     if (raw.typeId() != QMetaType::QString) {
@@ -159,18 +163,15 @@ QString TSettingsStore::Get(const TSettingKey<QString>& key) const {
     return raw.toString();
 }
 
-template <>
-void TSettingsStore::Set(const TSettingKey<int>& key, const int& value) {
+template <> void TSettingsStore::Set(const TSettingKey<int>& key, const int& value) {
     WriteRaw(key.key, std::clamp(value, key.min, key.max));
 }
 
-template <>
-void TSettingsStore::Set(const TSettingKey<bool>& key, const bool& value) {
+template <> void TSettingsStore::Set(const TSettingKey<bool>& key, const bool& value) {
     WriteRaw(key.key, value);
 }
 
-template <>
-void TSettingsStore::Set(const TSettingKey<QString>& key, const QString& value) {
+template <> void TSettingsStore::Set(const TSettingKey<QString>& key, const QString& value) {
     WriteRaw(key.key, value);
 }
 
@@ -242,7 +243,8 @@ void TSettingsStore::WriteRecentFiles(const std::vector<TRecentFile>& files) {
     QStringList entries;
     for (const TRecentFile& f : files)
         entries << QString::number(f.line) + QLatin1Char(':') +
-                       QString::fromLatin1(QByteArray::fromStdString(f.path).toPercentEncoding("/"));
+                       QString::fromLatin1(
+                           QByteArray::fromStdString(f.path).toPercentEncoding("/"));
     WriteRaw(kRecentKey, entries);
     emit RecentFilesChanged();
 }
@@ -268,6 +270,8 @@ QByteArray TSettingsStore::WindowGeometry() const {
     return raw.typeId() == QMetaType::QByteArray ? raw.toByteArray() : QByteArray();
 }
 
-void TSettingsStore::SetWindowGeometry(const QByteArray& geometry) { WriteRaw(kGeometryKey, geometry); }
+void TSettingsStore::SetWindowGeometry(const QByteArray& geometry) {
+    WriteRaw(kGeometryKey, geometry);
+}
 
 } // namespace quillet

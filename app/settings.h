@@ -19,8 +19,7 @@ namespace quillet {
 // Every preference is declared as one of these in settings_keys, read with TSettingsStore::Get
 // and written with TSettingsStore::Set; a value of the wrong type or out of [min, max] counts as
 // damage and gives the fallback.
-template <typename T>
-struct TSettingKey {
+template <typename T> struct TSettingKey {
     const char* key;
     T fallback;
     T min{};
@@ -96,10 +95,8 @@ public:
 
     [[nodiscard]] const QString& FileName() const { return fileName_; }
 
-    template <typename T>
-    [[nodiscard]] T Get(const TSettingKey<T>& key) const;
-    template <typename T>
-    void Set(const TSettingKey<T>& key, const T& value);
+    template <typename T> [[nodiscard]] T Get(const TSettingKey<T>& key) const;
+    template <typename T> void Set(const TSettingKey<T>& key, const T& value);
 
     [[nodiscard]] TPreferences Preferences() const;
     // Writes what differs and tells every window (PreferencesChanged).

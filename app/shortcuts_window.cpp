@@ -27,7 +27,8 @@ std::map<QString, QString> MenuShortcuts(const QMenuBar& menus) {
             // Shortcuts limited to the open menu do not hide the editor's keys.
             if (entry->shortcutContext() == Qt::WidgetShortcut) continue;
             out[entry->shortcut().toString(QKeySequence::PortableText).toLower()] =
-                top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") + entry->text().remove(QLatin1Char('&'));
+                top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") +
+                entry->text().remove(QLatin1Char('&'));
         }
     }
     return out;
@@ -52,9 +53,10 @@ QString ReadableCommandName(const QString& commandName) {
     QString word;
     for (int i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool startsWord = !word.isEmpty() &&
-                                ((c.isUpper() && (!word.back().isUpper() || (i + 1 < name.size() && name[i + 1].isLower()))) ||
-                                 (c.isDigit() != word.back().isDigit()));
+        const bool startsWord =
+            !word.isEmpty() && ((c.isUpper() && (!word.back().isUpper() ||
+                                                 (i + 1 < name.size() && name[i + 1].isLower()))) ||
+                                (c.isDigit() != word.back().isDigit()));
         if (startsWord) {
             words << word;
             word.clear();
@@ -63,9 +65,12 @@ QString ReadableCommandName(const QString& commandName) {
     }
     if (!word.isEmpty()) words << word;
     static const std::map<QString, QString> spelled = {
-        {QStringLiteral("Sel"), QStringLiteral("select")},    {QStringLiteral("Col"), QStringLiteral("column")},
-        {QStringLiteral("BOL"), QStringLiteral("to line start")}, {QStringLiteral("EOL"), QStringLiteral("to line end")},
-        {QStringLiteral("Goto"), QStringLiteral("go to")},    {QStringLiteral("Un"), QStringLiteral("un")},
+        {QStringLiteral("Sel"), QStringLiteral("select")},
+        {QStringLiteral("Col"), QStringLiteral("column")},
+        {QStringLiteral("BOL"), QStringLiteral("to line start")},
+        {QStringLiteral("EOL"), QStringLiteral("to line end")},
+        {QStringLiteral("Goto"), QStringLiteral("go to")},
+        {QStringLiteral("Un"), QStringLiteral("un")},
         {QStringLiteral("XY"), QStringLiteral("position")},
     };
     QStringList out;
@@ -73,12 +78,14 @@ QString ReadableCommandName(const QString& commandName) {
         const auto it = spelled.find(w);
         out << (it != spelled.end() ? it->second : w.toLower());
     }
-    QString text = out.join(QLatin1Char(' ')).replace(QLatin1String("un fold"), QLatin1String("unfold"));
+    QString text =
+        out.join(QLatin1Char(' ')).replace(QLatin1String("un fold"), QLatin1String("unfold"));
     if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
-TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBar& menus, QWidget* parent)
+TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBar& menus,
+                                   QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("ShortcutsWindow"));
     setWindowTitle(QStringLiteral("Keyboard Shortcuts \u2014 Quillet"));
@@ -91,7 +98,8 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
     Table = new QTreeWidget(this);
     Table->setObjectName(QStringLiteral("ShortcutsTable"));
     Table->setColumnCount(3);
-    Table->setHeaderLabels({QStringLiteral("Action"), QStringLiteral("Keys"), QStringLiteral("Command")});
+    Table->setHeaderLabels(
+        {QStringLiteral("Action"), QStringLiteral("Keys"), QStringLiteral("Command")});
     Table->setRootIsDecorated(false);
     Table->setAlternatingRowColors(true);
     Table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -105,9 +113,12 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
     for (int i = 0; i < keys.Count(); ++i) {
         const TSynEditKeyStroke& key = keys.Items(i);
         QString text = QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut()));
-        if (key.ShortCut2() != 0) text += QLatin1Char(' ') + QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut2()));
+        if (key.ShortCut2() != 0)
+            text += QLatin1Char(' ') +
+                    QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut2()));
         const std::optional<std::string> name = CommandValueToName(key.Command());
-        const QString commandName = name ? QString::fromStdString(*name) : QString::number(key.Command());
+        const QString commandName =
+            name ? QString::fromStdString(*name) : QString::number(key.Command());
         // A menu entry of the same key runs first; say so where it does something else.
         const auto taken = menuKeys.find(text.toLower());
         if (key.ShortCut2() == 0 && taken != menuKeys.end() &&
@@ -115,7 +126,8 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
             text += QStringLiteral(" (taken by %1)").arg(taken->second);
         QTreeWidgetItem*& row = rows[key.Command()];
         if (!row) {
-            row = new QTreeWidgetItem(editor, {ReadableCommandName(commandName), text, commandName});
+            row =
+                new QTreeWidgetItem(editor, {ReadableCommandName(commandName), text, commandName});
         } else {
             row->setText(1, row->text(1) + QStringLiteral(", ") + text);
         }
@@ -130,15 +142,18 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
         {"Paste the primary selection", "middle click"},
         {"Move the selection (copy with Ctrl)", "drag the selection"},
     };
-    for (const auto& [what, how] : chords) new QTreeWidgetItem(mouse, {QString::fromUtf8(what), QString::fromUtf8(how)});
+    for (const auto& [what, how] : chords)
+        new QTreeWidgetItem(mouse, {QString::fromUtf8(what), QString::fromUtf8(how)});
 
     QTreeWidgetItem* window = Group(Table, QStringLiteral("Menus"));
     for (QAction* top : menus.actions()) {
         if (!top->menu()) continue;
         for (QAction* entry : top->menu()->actions()) {
             if (entry->isSeparator() || entry->shortcut().isEmpty()) continue;
-            new QTreeWidgetItem(window, {top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") + entry->text().remove(QLatin1Char('&')),
-                                         entry->shortcut().toString(QKeySequence::NativeText)});
+            new QTreeWidgetItem(window,
+                                {top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") +
+                                     entry->text().remove(QLatin1Char('&')),
+                                 entry->shortcut().toString(QKeySequence::NativeText)});
         }
     }
 
@@ -154,7 +169,8 @@ void TShortcutsWindow::ApplyFilter(const QString& text) {
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem* row = group->child(i);
             const bool shown = text.isEmpty() || row->text(0).contains(text, Qt::CaseInsensitive) ||
-                               row->text(1).contains(text, Qt::CaseInsensitive) || row->text(2).contains(text, Qt::CaseInsensitive);
+                               row->text(1).contains(text, Qt::CaseInsensitive) ||
+                               row->text(2).contains(text, Qt::CaseInsensitive);
             row->setHidden(!shown);
         }
     }

@@ -20,7 +20,8 @@ class TShortcutsWindow final : public QDialog {
 
 public:
     // Lists `keys` and the shortcuts of the entries of `menus` as they are now.
-    TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBar& menus, QWidget* parent = nullptr);
+    TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBar& menus,
+                     QWidget* parent = nullptr);
 
     QLineEdit* Filter = nullptr;
     QTreeWidget* Table = nullptr; // columns: action, keys, command name

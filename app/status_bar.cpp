@@ -50,8 +50,12 @@ long long SelectedCharacters(TSynEdit& edit) {
     long long scanned = 0;
     for (int y = begin.y; y <= end.y; ++y) {
         std::string_view line = text.LineBytes(y - 1);
-        const std::size_t from = y == begin.y ? std::min<std::size_t>(std::size_t(std::max(begin.x - 1, 0)), line.size()) : 0;
-        const std::size_t to = y == end.y ? std::min<std::size_t>(std::size_t(std::max(end.x - 1, 0)), line.size()) : line.size();
+        const std::size_t from =
+            y == begin.y ? std::min<std::size_t>(std::size_t(std::max(begin.x - 1, 0)), line.size())
+                         : 0;
+        const std::size_t to =
+            y == end.y ? std::min<std::size_t>(std::size_t(std::max(end.x - 1, 0)), line.size())
+                       : line.size();
         if (to <= from) continue;
         line = line.substr(from, to - from);
         scanned += static_cast<long long>(line.size());
@@ -64,13 +68,16 @@ long long SelectedCharacters(TSynEdit& edit) {
 } // namespace
 
 QString SelectionSizeText(long long characters, int lines) {
-    const QString lineText = lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines);
+    const QString lineText =
+        lines == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(lines);
     if (characters < 0) return lineText;
-    const QString charText = characters == 1 ? QStringLiteral("1 char") : QStringLiteral("%1 chars").arg(characters);
+    const QString charText =
+        characters == 1 ? QStringLiteral("1 char") : QStringLiteral("%1 chars").arg(characters);
     return charText + QStringLiteral(", ") + lineText;
 }
 
-TQuilletStatusBar::TQuilletStatusBar(QStatusBar& bar, TSynEdit& edit) : QObject(&bar), bar_(bar), edit_(edit) {
+TQuilletStatusBar::TQuilletStatusBar(QStatusBar& bar, TSynEdit& edit)
+    : QObject(&bar), bar_(bar), edit_(edit) {
     bar_.setObjectName(QStringLiteral("StatusBar1"));
     bar_.setSizeGripEnabled(true);
 
@@ -101,9 +108,11 @@ TQuilletStatusBar::TQuilletStatusBar(QStatusBar& bar, TSynEdit& edit) : QObject(
         bar_.addPermanentWidget(label);
         return label;
     };
-    Position = field("StatusPosition", QStringLiteral("Line and column of the caret (columns in screen cells)"));
+    Position = field("StatusPosition",
+                     QStringLiteral("Line and column of the caret (columns in screen cells)"));
     Selection = field("StatusSelection", QStringLiteral("Size of the selection"));
-    Mode = field("StatusMode", QStringLiteral("INS: typing inserts; OVR: typing replaces (Insert toggles)"));
+    Mode = field("StatusMode",
+                 QStringLiteral("INS: typing inserts; OVR: typing replaces (Insert toggles)"));
 
     Language = new QToolButton(&bar_);
     Language->setObjectName(QStringLiteral("StatusLanguage"));
@@ -135,7 +144,9 @@ TQuilletStatusBar::TQuilletStatusBar(QStatusBar& bar, TSynEdit& edit) : QObject(
     Refresh();
 }
 
-TQuilletStatusBar::~TQuilletStatusBar() { SetFollowing(false); }
+TQuilletStatusBar::~TQuilletStatusBar() {
+    SetFollowing(false);
+}
 
 void TQuilletStatusBar::SetFollowing(bool on) {
     if (on == following_) return;
@@ -147,12 +158,14 @@ void TQuilletStatusBar::SetFollowing(bool on) {
         edit_.StatusChangeHandlers().Remove(this);
 }
 
-void TQuilletStatusBar::SetLanguages(std::vector<TLanguage> languages, std::function<void(const QString&)> choose) {
+void TQuilletStatusBar::SetLanguages(std::vector<TLanguage> languages,
+                                     std::function<void(const QString&)> choose) {
     choose_ = std::move(choose);
     languages_ = std::move(languages);
     LanguageMenu->clear();
     for (std::size_t i = 0; i < languages_.size(); ++i) {
-        QAction* action = LanguageMenu->addAction(languages_[i].title + QStringLiteral("\t") + languages_[i].extension);
+        QAction* action = LanguageMenu->addAction(languages_[i].title + QStringLiteral("\t") +
+                                                  languages_[i].extension);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, extension = languages_[i].extension] {
             if (choose_) choose_(extension);
@@ -174,13 +187,17 @@ void TQuilletStatusBar::SetMessageDurations(int holdMs, int fadeMs) {
     messageFade_->setDuration(fadeMs);
 }
 
-QString TQuilletStatusBar::Message() const { return message_->text(); }
+QString TQuilletStatusBar::Message() const {
+    return message_->text();
+}
 
 void TQuilletStatusBar::ScheduleRefresh() {
     if (!refresh_->isActive()) refresh_->start();
 }
 
-bool TQuilletStatusBar::RefreshPending() const { return refresh_->isActive(); }
+bool TQuilletStatusBar::RefreshPending() const {
+    return refresh_->isActive();
+}
 
 void TQuilletStatusBar::Refresh() {
     refresh_->stop();
@@ -196,7 +213,8 @@ void TQuilletStatusBar::Refresh() {
     }
     Mode->setText(edit_.InsertMode() ? QStringLiteral("INS") : QStringLiteral("OVR"));
     const TSynCustomHighlighter* highlighter = edit_.Highlighter();
-    QString language = highlighter ? QString::fromStdString(highlighter->LanguageTitle()) : QStringLiteral("Plain text");
+    QString language = highlighter ? QString::fromStdString(highlighter->LanguageTitle())
+                                   : QStringLiteral("Plain text");
     const QList<QAction*> entries = LanguageMenu->actions();
     for (std::size_t i = 0; i < languages_.size() && i < std::size_t(entries.size()); ++i) {
         const bool current = highlighter && languages_[i].highlighter == highlighter;
@@ -204,8 +222,9 @@ void TQuilletStatusBar::Refresh() {
         entries[qsizetype(i)]->setChecked(current);
     }
     if (Language->text() != language) Language->setText(language);
-    Tabs->setText(edit_.Options().Contains(eoTabsToSpaces) ? QStringLiteral("Spaces: %1").arg(edit_.TabWidth())
-                                                            : QStringLiteral("Tab width: %1").arg(edit_.TabWidth()));
+    Tabs->setText(edit_.Options().Contains(eoTabsToSpaces)
+                      ? QStringLiteral("Spaces: %1").arg(edit_.TabWidth())
+                      : QStringLiteral("Tab width: %1").arg(edit_.TabWidth()));
 }
 
 } // namespace quillet

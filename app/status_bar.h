@@ -38,7 +38,8 @@ public:
     ~TQuilletStatusBar() override;
 
     // The languages the language field offers, and what choosing one does.
-    void SetLanguages(std::vector<TLanguage> languages, std::function<void(const QString& extension)> choose);
+    void SetLanguages(std::vector<TLanguage> languages,
+                      std::function<void(const QString& extension)> choose);
 
     // Shows `text` at the left for a few seconds; then it fades out.
     void ShowMessage(const QString& text);
@@ -61,7 +62,7 @@ public:
     QLabel* Selection = nullptr; // "3 chars, 1 line", empty without a selection
     QLabel* Mode = nullptr;      // "INS" or "OVR"
     QToolButton* Language = nullptr;
-    QLabel* Tabs = nullptr;      // "Tab width: 8" or "Spaces: 4"
+    QLabel* Tabs = nullptr; // "Tab width: 8" or "Spaces: 4"
     QMenu* LanguageMenu = nullptr;
 
 private:

@@ -42,7 +42,8 @@ QString ToolTipText(const QMenuBar& menus, const QString& name) {
             const QString caption = PlainCaption(entry->text());
             if (caption != name && !caption.startsWith(name + QLatin1Char(' '))) continue;
             if (entry->shortcut().isEmpty()) continue;
-            return name + QStringLiteral(" (") + entry->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
+            return name + QStringLiteral(" (") +
+                   entry->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')');
         }
     }
     return name;
@@ -51,7 +52,8 @@ QString ToolTipText(const QMenuBar& menus, const QString& name) {
 // Runs `refresh` before the watched widget shows its tool tip.
 class TToolTipRefresh final : public QObject {
 public:
-    TToolTipRefresh(QObject* parent, std::function<void()> refresh) : QObject(parent), refresh_(std::move(refresh)) {}
+    TToolTipRefresh(QObject* parent, std::function<void()> refresh)
+        : QObject(parent), refresh_(std::move(refresh)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -80,12 +82,14 @@ void TQuillet::BuildWindowAids() {
         });
         return action;
     };
-    MenuSelectAll = editorEntry("MenuSelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), ecSelectAll);
+    MenuSelectAll = editorEntry("MenuSelectAll", QStringLiteral("Select All"),
+                                QKeySequence(Qt::CTRL | Qt::Key_A), ecSelectAll);
     MenuItem2->insertAction(MenuItem9, MenuSelectAll);
     MenuIndentBlock = editorEntry("MenuIndentBlock", QStringLiteral("Indent Block"),
                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), ecBlockIndent);
-    MenuUnindentBlock = editorEntry("MenuUnindentBlock", QStringLiteral("Unindent Block"),
-                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), ecBlockUnindent);
+    MenuUnindentBlock =
+        editorEntry("MenuUnindentBlock", QStringLiteral("Unindent Block"),
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), ecBlockUnindent);
     MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuBlockLine"));
     MenuItem2->addAction(MenuIndentBlock);
     MenuItem2->addAction(MenuUnindentBlock);
@@ -99,9 +103,11 @@ void TQuillet::BuildWindowAids() {
 
     // The boxes say what they are for.
     editPath->setPlaceholderText(QStringLiteral("program to run, e.g. python3"));
-    editPath->setToolTip(QStringLiteral("Program to run on the file with Run, e.g. python3 or /usr/bin/perl"));
+    editPath->setToolTip(
+        QStringLiteral("Program to run on the file with Run, e.g. python3 or /usr/bin/perl"));
     editExt->setPlaceholderText(QStringLiteral("language by extension, e.g. .py"));
-    editExt->setToolTip(QStringLiteral("Language of the highlighting, by extension, e.g. .py or .cpp"));
+    editExt->setToolTip(
+        QStringLiteral("Language of the highlighting, by extension, e.g. .py or .cpp"));
 
     // Status bar.
     statusFields_ = new TQuilletStatusBar(*statusBar(), *synEdit_);
@@ -109,7 +115,8 @@ void TQuillet::BuildWindowAids() {
     for (const std::size_t index : LanguagesInOrder()) {
         const TSynLanguageEntry& language = AllLanguages()[index];
         languages.push_back({QString::fromUtf8(language.title),
-                             QString::fromUtf8(language.menuExtension.data(), qsizetype(language.menuExtension.size())),
+                             QString::fromUtf8(language.menuExtension.data(),
+                                               qsizetype(language.menuExtension.size())),
                              languageHighlighters_[index].get()});
     }
     // Choosing a language writes its extension into the box, which selects the highlighter.
@@ -120,25 +127,29 @@ void TQuillet::BuildWindowAids() {
 
     // The caption follows the file name and unsaved changes: the first edit after a load or save
     // sets the mark, and the modified flag going back clears it.
-    synEdit_->TextBuffer().Subscribe(TSynNotifyKind::TextEdited, this,
-                                     TLineEditHandler([this](TSynEditStrings*, int, int, int, int, std::string_view) {
-                                         if (editedSinceSave_) return;
-                                         editedSinceSave_ = true;
-                                         UpdateCaption();
-                                     }));
-    synEdit_->StatusChangeHandlers().Add(this, {scModified}, [this](TSynStatusChanges) { UpdateCaption(); });
+    synEdit_->TextBuffer().Subscribe(
+        TSynNotifyKind::TextEdited, this,
+        TLineEditHandler([this](TSynEditStrings*, int, int, int, int, std::string_view) {
+            if (editedSinceSave_) return;
+            editedSinceSave_ = true;
+            UpdateCaption();
+        }));
+    synEdit_->StatusChangeHandlers().Add(this, {scModified},
+                                         [this](TSynStatusChanges) { UpdateCaption(); });
     UpdateCaption();
 
     // Tool tips name the command and the key of its menu entry; they are written again each time
     // one is about to show, so an entry added or given a key later is named too.
     const std::pair<QToolButton*, const char*> buttons[] = {
-        {btnNew, "New"},   {btnOpen, "Open"}, {btnSave, "Save"}, {btnSaveAs, "Save As"}, {btnUndo, "Undo"},
-        {btnRedo, "Redo"}, {btnRun, "Run"},   {btnCut, "Cut"},   {btnCopy, "Copy"},      {btnPaste, "Paste"},
-        {btnFind, "Find"}, {btnExit, "Exit"},
+        {btnNew, "New"},   {btnOpen, "Open"},   {btnSave, "Save"}, {btnSaveAs, "Save As"},
+        {btnUndo, "Undo"}, {btnRedo, "Redo"},   {btnRun, "Run"},   {btnCut, "Cut"},
+        {btnCopy, "Copy"}, {btnPaste, "Paste"}, {btnFind, "Find"}, {btnExit, "Exit"},
     };
     for (const auto& [button, caption] : buttons) {
         const QString name = QString::fromUtf8(caption);
-        const auto write = [this, button = button, name] { button->setToolTip(ToolTipText(*menuBar(), name)); };
+        const auto write = [this, button = button, name] {
+            button->setToolTip(ToolTipText(*menuBar(), name));
+        };
         write();
         button->installEventFilter(new TToolTipRefresh(button, write));
     }
@@ -159,7 +170,9 @@ void TQuillet::UpdateCaption() {
     // (undoing every edit clears it); after a save, undo can step back past the saved text, so
     // the mark stays from the first edit on.
     const bool unsaved = editedSinceSave_ && (synEdit_->Modified() || savedSinceLoad_);
-    const std::string path = currentFileName_.empty() ? std::string() : AbsoluteFileName(currentFileName_, startDirectory_);
+    const std::string path = currentFileName_.empty()
+                                 ? std::string()
+                                 : AbsoluteFileName(currentFileName_, startDirectory_);
     const QString caption = WindowCaption(path, unsaved, home);
     if (windowTitle() != caption) setWindowTitle(caption);
 }
@@ -175,7 +188,8 @@ void TQuillet::ShowStatusMessage(const QString& text) {
 }
 
 void TQuillet::ShowKeyboardShortcuts() {
-    if (!shortcutsWindow_) shortcutsWindow_ = new TShortcutsWindow(synEdit_->Keystrokes(), *menuBar(), this);
+    if (!shortcutsWindow_)
+        shortcutsWindow_ = new TShortcutsWindow(synEdit_->Keystrokes(), *menuBar(), this);
     shortcutsWindow_->show();
     shortcutsWindow_->raise();
     shortcutsWindow_->activateWindow();

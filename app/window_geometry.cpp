@@ -23,7 +23,8 @@ namespace {
 
 // A frame and title bar the window manager adds around the window area.
 constexpr int kFrameAllowance = 40;
-// Wide enough for the whole tool bar with both boxes at their stored widths, where the screen allows.
+// Wide enough for the whole tool bar with both boxes at their stored widths, where the screen
+// allows.
 constexpr int kMinimumWidth = 720;
 constexpr int kMinimumHeight = 400;
 
@@ -35,7 +36,8 @@ std::set<int>& TakenHere() {
 // Holds an exclusive lock on the list file while it is read and rewritten.
 class TListLock {
 public:
-    explicit TListLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit TListLock(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~TListLock() {
@@ -71,7 +73,8 @@ TEntries ReadLive(const std::string& path) {
 
 void Write(const std::string& path, const TEntries& entries) {
     std::ofstream out(path, std::ios::trunc);
-    for (const auto& [pid, index] : entries) out << pid << ' ' << index << '\n';
+    for (const auto& [pid, index] : entries)
+        out << pid << ' ' << index << '\n';
 }
 
 } // namespace
@@ -91,7 +94,10 @@ QRect OpeningGeometry(const QRect& available, int index) {
 
 TCascadeSlot::TCascadeSlot(const std::string& folder) {
     std::string dir = folder;
-    if (dir.empty()) dir = QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).toStdString();
+    if (dir.empty())
+        dir = QDir::toNativeSeparators(
+                  QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                  .toStdString();
     if (!dir.empty()) listPath_ = dir + "/quillet-windows";
     std::set<int> taken = TakenHere();
     TEntries entries;
@@ -100,12 +106,14 @@ TCascadeSlot::TCascadeSlot(const std::string& folder) {
         lock = std::make_unique<TListLock>(listPath_);
         if (lock->Held()) {
             entries = ReadLive(listPath_);
-            for (const auto& entry : entries) taken.insert(entry.second);
+            for (const auto& entry : entries)
+                taken.insert(entry.second);
         } else {
             listPath_.clear(); // no list: the windows of this process still cascade
         }
     }
-    while (taken.count(index_)) ++index_;
+    while (taken.count(index_))
+        ++index_;
     TakenHere().insert(index_);
     if (!listPath_.empty()) {
         entries.emplace_back(long(::getpid()), index_);
@@ -119,7 +127,8 @@ TCascadeSlot::~TCascadeSlot() {
     const TListLock lock(listPath_);
     if (!lock.Held()) return;
     TEntries entries = ReadLive(listPath_);
-    const auto mine = std::find(entries.begin(), entries.end(), std::make_pair(long(::getpid()), index_));
+    const auto mine =
+        std::find(entries.begin(), entries.end(), std::make_pair(long(::getpid()), index_));
     if (mine != entries.end()) entries.erase(mine);
     Write(listPath_, entries);
 }

@@ -32,7 +32,8 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 }
 
 QString Escaped(unsigned char byte) {
-    return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("\\x") +
+           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 } // namespace
@@ -63,14 +64,16 @@ QString WindowCaption(const std::string& absolutePath, bool unsaved, const std::
     const std::size_t slash = absolutePath.find_last_of('/');
     const std::string_view path(absolutePath);
     const std::string_view name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string_view folder = slash == std::string::npos ? std::string_view() : path.substr(0, slash);
+    std::string_view folder =
+        slash == std::string::npos ? std::string_view() : path.substr(0, slash);
     if (slash == 0) folder = "/";
     std::string_view homeFolder(home);
     if (!homeFolder.empty() && homeFolder.back() == '/') homeFolder.remove_suffix(1);
     const bool inHome = !homeFolder.empty() && folder.substr(0, homeFolder.size()) == homeFolder &&
                         (folder.size() == homeFolder.size() || folder[homeFolder.size()] == '/');
     const QString shownFolder =
-        inHome ? QStringLiteral("~") + EscapedFileName(folder.substr(homeFolder.size())) : EscapedFileName(folder);
+        inHome ? QStringLiteral("~") + EscapedFileName(folder.substr(homeFolder.size()))
+               : EscapedFileName(folder);
     return mark + EscapedFileName(name) + QStringLiteral(" \u2014 ") + shownFolder + suffix;
 }
 

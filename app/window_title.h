@@ -15,6 +15,7 @@ namespace quillet {
 // "NAME — FOLDER — Quillet", with "•" before the name while there are unsaved changes;
 // "Untitled — Quillet" without a file. `absolutePath` is the file's absolute path (or empty);
 // a folder inside `home` is shown from "~".
-[[nodiscard]] QString WindowCaption(const std::string& absolutePath, bool unsaved, const std::string& home);
+[[nodiscard]] QString WindowCaption(const std::string& absolutePath, bool unsaved,
+                                    const std::string& home);
 
 } // namespace quillet

@@ -22,10 +22,11 @@ using namespace quillet;
 const std::string& LongLine() {
     static const std::string line = [] {
         std::mt19937 random(11);
-        const char* pieces[] = {"value", "\t", "\xe4\xb8\xad", "x", " ", "\xc3\xa9", "index",
-                                "\xe6\x96\x87", "\t\t", "count"};
+        const char* pieces[] = {"value",    "\t",    "\xe4\xb8\xad", "x",    " ",
+                                "\xc3\xa9", "index", "\xe6\x96\x87", "\t\t", "count"};
         std::string out;
-        while (out.size() < 100'000) out += pieces[random() % std::size(pieces)];
+        while (out.size() < 100'000)
+            out += pieces[random() % std::size(pieces)];
         return out;
     }();
     return line;
@@ -44,14 +45,14 @@ using Clock = std::chrono::steady_clock;
 // The baseline: one pass over the bytes that counts character starts.
 int CountCharacterStarts(const std::string& line) {
     int starts = 0;
-    for (unsigned char c : line) starts += (c & 0xC0) != 0x80;
+    for (unsigned char c : line)
+        starts += (c & 0xC0) != 0x80;
     return starts;
 }
 
 // Times `work` per iteration and the byte scan beside it (outside the measured time), and
 // reports the ratio of the two.
-template <typename Work>
-void VersusByteScan(benchmark::State& state, Work&& work) {
+template <typename Work> void VersusByteScan(benchmark::State& state, Work&& work) {
     const std::string& line = LongLine();
     Clock::duration workTime{};
     Clock::duration baselineTime{};

@@ -1,6 +1,6 @@
-// Keystroke latency (thread CPU time) of editing commands in a 1.2-million-line highlighted C++ text, at its start,
-// middle and end, and block indentation of 100,000 lines; each beside the same change made
-// directly in the line store in the same run.
+// Keystroke latency (thread CPU time) of editing commands in a 1.2-million-line highlighted C++
+// text, at its start, middle and end, and block indentation of 100,000 lines; each beside the same
+// change made directly in the line store in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,11 +58,14 @@ double Percentile(std::vector<double> samples, double p) {
     return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
 }
 
-double MicrosSince(Clock::time_point start) { return Clock::now() - start; }
+double MicrosSince(Clock::time_point start) {
+    return Clock::now() - start;
+}
 
 // Keystrokes at the end of a short line at a place: a character, Backspace, Enter (indenting the
 // new line), Backspace twice (back past the indentation, then joining), a blank and a letter,
-// Ctrl+Backspace and Backspace; the round leaves the text as it was. Each command is timed alone; the line store takes a character directly as the baseline.
+// Ctrl+Backspace and Backspace; the round leaves the text as it was. Each command is timed alone;
+// the line store takes a character directly as the baseline.
 void BM_Keystrokes(benchmark::State& state) {
     Editor& e = Shared();
     const int lineNo = int(state.range(0));
@@ -72,10 +75,10 @@ void BM_Keystrokes(benchmark::State& state) {
         const char* aChar;
         int kind; // 0 typing, 1 Backspace, 2 Enter, 3 word delete
     };
-    const Step round[] = {{ecChar, "x", 0},      {ecDeleteLastChar, "", 1}, {ecLineBreak, "", 2},
-                          {ecDeleteLastChar, "", 1}, {ecDeleteLastChar, "", 1}, {ecChar, " ", 0},
-                          {ecChar, "w", 0},
-                          {ecDeleteLastWord, "", 3}, {ecDeleteLastChar, "", 1}};
+    const Step round[] = {
+        {ecChar, "x", 0},          {ecDeleteLastChar, "", 1}, {ecLineBreak, "", 2},
+        {ecDeleteLastChar, "", 1}, {ecDeleteLastChar, "", 1}, {ecChar, " ", 0},
+        {ecChar, "w", 0},          {ecDeleteLastWord, "", 3}, {ecDeleteLastChar, "", 1}};
     std::vector<double> samples;
     std::vector<double> byKind[4];
     std::vector<double> baseline;
@@ -95,18 +98,26 @@ void BM_Keystrokes(benchmark::State& state) {
             store.DeleteText(1, lineNo, 1);
         }
         state.PauseTiming();
-        if (e.edit.TextView().Get(lineNo - 1) != "    foo bar") state.SkipWithError("the round changed the text");
+        if (e.edit.TextView().Get(lineNo - 1) != "    foo bar")
+            state.SkipWithError("the round changed the text");
         e.edit.TextBuffer().Undos().Clear();
         state.ResumeTiming();
     }
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
     const char* names[] = {"char_us", "backspace_us", "enter_us", "word_us"};
-    for (int k = 0; k < 4; ++k) state.counters[names[k]] = Percentile(byKind[k], 0.5);
-    state.counters["ratio_to_store_insert"] = Percentile(samples, 0.5) / std::max(Percentile(baseline, 0.5), 1e-3);
+    for (int k = 0; k < 4; ++k)
+        state.counters[names[k]] = Percentile(byKind[k], 0.5);
+    state.counters["ratio_to_store_insert"] =
+        Percentile(samples, 0.5) / std::max(Percentile(baseline, 0.5), 1e-3);
 }
 
-BENCHMARK(BM_Keystrokes)->Arg(10)->Arg(kLines / 2)->Arg(kLines - 10)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystrokes)
+    ->Arg(10)
+    ->Arg(kLines / 2)
+    ->Arg(kLines - 10)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Block indent of 100,000 selected lines and its undo, one step each; the baseline inserts the
 // same blanks line by line into the store with its undo list locked.
@@ -130,9 +141,11 @@ void BM_BlockIndent(benchmark::State& state) {
         TSynEditStringList& store = e.edit.TextBuffer();
         store.Undos().Lock();
         start = Clock::now();
-        for (int lineNo = first; lineNo <= last; ++lineNo) store.InsertText(1, lineNo, "  ");
+        for (int lineNo = first; lineNo <= last; ++lineNo)
+            store.InsertText(1, lineNo, "  ");
         baselineMs = MicrosSince(start) / 1000;
-        for (int lineNo = first; lineNo <= last; ++lineNo) store.DeleteText(1, lineNo, 2);
+        for (int lineNo = first; lineNo <= last; ++lineNo)
+            store.DeleteText(1, lineNo, 2);
         store.Undos().Unlock();
         e.edit.TextBuffer().Redos().Clear();
         state.ResumeTiming();

@@ -115,7 +115,8 @@ void BM_ReplaceAllCommonWord(benchmark::State& state) {
     state.counters["baseline_found"] = double(baselineCount);
     state.counters["replace_all_ms"] = replaceTime / n / 1000.0;
     state.counters["baseline_ms"] = baselineTime / n / 1000.0;
-    state.counters["ratio_to_find_all_and_edits"] = baselineTime > 0 ? replaceTime / baselineTime : 0.0;
+    state.counters["ratio_to_find_all_and_edits"] =
+        baselineTime > 0 ? replaceTime / baselineTime : 0.0;
     // Memory the replacement and its one undo step keep, per byte of text.
     state.counters["memory_growth_per_text_byte"] = growth / n / double(Text().size());
 }
@@ -155,7 +156,8 @@ void BM_ReplaceAllAcrossLines(benchmark::State& state) {
     state.counters["replaced"] = replaced;
     state.counters["baseline_found"] = found;
     state.counters["find_all_ms"] = baselineTime / double(state.iterations()) / 1000.0;
-    state.counters["us_per_match"] = replaced > 0 ? replaceTime / double(state.iterations()) / replaced : 0.0;
+    state.counters["us_per_match"] =
+        replaced > 0 ? replaceTime / double(state.iterations()) / replaced : 0.0;
 }
 BENCHMARK(BM_ReplaceAllAcrossLines)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -180,8 +182,12 @@ void Keystroke(benchmark::State& state, const char* typed) {
     state.counters["keystroke_ms"] = total / double(state.iterations()) / 1000.0;
     state.counters["worst_ms"] = worst / 1000.0;
 }
-void BM_KeystrokeFound(benchmark::State& state) { Keystroke(state, kWord); }
-void BM_KeystrokeNotFound(benchmark::State& state) { Keystroke(state, "qqzzx"); }
+void BM_KeystrokeFound(benchmark::State& state) {
+    Keystroke(state, kWord);
+}
+void BM_KeystrokeNotFound(benchmark::State& state) {
+    Keystroke(state, "qqzzx");
+}
 BENCHMARK(BM_KeystrokeFound)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeNotFound)->Iterations(5)->Unit(benchmark::kMillisecond);
 

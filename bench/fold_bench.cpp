@@ -30,7 +30,8 @@ std::string PascalText() {
     text.reserve(std::size_t(kProcedures) * kBlockLines * 16);
     for (int p = 0; p < kProcedures; ++p) {
         text += "procedure P" + std::to_string(p) + ";\nbegin\n";
-        for (int i = 0; i < kBlockLines - 3; ++i) text += "  x := x + " + std::to_string(i) + ";\n";
+        for (int i = 0; i < kBlockLines - 3; ++i)
+            text += "  x := x + " + std::to_string(i) + ";\n";
         text += "end;\n";
     }
     return text;
@@ -67,7 +68,8 @@ void BM_RowToLineAndBack(benchmark::State& state) {
     std::mt19937 random(3);
     const int count = rows.Count();
     std::vector<int> positions(4096);
-    for (int& p : positions) p = 1 + int(random() % unsigned(count));
+    for (int& p : positions)
+        p = 1 + int(random() % unsigned(count));
     std::size_t i = 0;
     for (auto _ : state) {
         const int lineNo = rows.LineOfViewPos(positions[i++ & 4095]);
@@ -130,7 +132,8 @@ void BM_PaintScrolledScreen(benchmark::State& state) {
     const int middle = (kProcedures / 2) * kBlockLines + 1;
     int step = 0;
     for (auto _ : state) {
-        edit.SetViewTopLine(edit.RowMap().LineOfViewPos(edit.RowMap().ViewPosOfLine(middle) + (step++ & 7)));
+        edit.SetViewTopLine(
+            edit.RowMap().LineOfViewPos(edit.RowMap().ViewPosOfLine(middle) + (step++ & 7)));
         edit.Paint(canvas, screen);
         state.PauseTiming();
         canvas.Clear();

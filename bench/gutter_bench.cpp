@@ -28,7 +28,8 @@ constexpr int kRowHeight = 16;
 std::string BigText() {
     std::string text;
     text.reserve(std::size_t(kLines) * 24);
-    for (int i = 0; i < kLines; ++i) text += "  value := value + " + std::to_string(i % 1000) + ";\n";
+    for (int i = 0; i < kLines; ++i)
+        text += "  value := value + " + std::to_string(i % 1000) + ";\n";
     return text;
 }
 
@@ -51,7 +52,9 @@ struct Big {
     }
 };
 
-double Ratio(Clock::duration a, Clock::duration b) { return b.count() > 0 ? double(a.count()) / double(b.count()) : 0.0; }
+double Ratio(Clock::duration a, Clock::duration b) {
+    return b.count() > 0 ? double(a.count()) / double(b.count()) : 0.0;
+}
 
 void BM_GutterPaintFullScreen(benchmark::State& state) {
     Big big;
@@ -77,7 +80,8 @@ void BM_GutterPaintFullScreen(benchmark::State& state) {
     }
     state.counters["ratio_to_paint_without_gutter"] = Ratio(withGutter, without);
     state.counters["gutter_us_per_paint"] =
-        std::chrono::duration<double, std::micro>(withGutter - without).count() / double(state.iterations());
+        std::chrono::duration<double, std::micro>(withGutter - without).count() /
+        double(state.iterations());
 }
 
 // The fold column's share of a paint: Pascal with a fold on every third line inside one block
@@ -89,7 +93,8 @@ void BM_FoldColumnPaintPascal(benchmark::State& state) {
     edit.Resize();
     std::string text = "program Big;\nbegin\n";
     text.reserve(std::size_t(kLines) * 12);
-    for (int i = 0; i < kLines / 3; ++i) text += "  begin\n    x := 1;\n  end;\n";
+    for (int i = 0; i < kLines / 3; ++i)
+        text += "  begin\n    x := 1;\n  end;\n";
     text += "end.\n";
     edit.SetText(text);
     TSynPasSyn pas;
@@ -117,7 +122,8 @@ void BM_FoldColumnPaintPascal(benchmark::State& state) {
     }
     state.counters["ratio_to_paint_without_fold_column"] = Ratio(withFold, without);
     state.counters["fold_column_us_per_paint"] =
-        std::chrono::duration<double, std::micro>(withFold - without).count() / double(state.iterations());
+        std::chrono::duration<double, std::micro>(withFold - without).count() /
+        double(state.iterations());
 }
 
 void BM_SetAndJumpToBookmark(benchmark::State& state) {

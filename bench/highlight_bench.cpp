@@ -1,7 +1,7 @@
 // C and C++ scanning speed, reported as a ratio to a 256-entry table classification of the same
 // bytes timed in the same run.
-#include "highlight/SynHighlighterCpp.h"
 #include "bench/table_floor.h"
+#include "highlight/SynHighlighterCpp.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>

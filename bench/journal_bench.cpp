@@ -72,7 +72,8 @@ void BM_KeystrokeWithJournal(benchmark::State& state) {
     edit.TextBuffer().InsertText(1, lineNo, "s");
     const double snapshotMs = (Now() - start) / 1000;
     edit.TextBuffer().DeleteText(1, lineNo, 1);
-    const TSynEditorCommand round[] = {ecChar, ecDeleteLastChar, ecLineBreak, ecDeleteLastChar, ecDeleteLastChar};
+    const TSynEditorCommand round[] = {ecChar, ecDeleteLastChar, ecLineBreak, ecDeleteLastChar,
+                                       ecDeleteLastChar};
     std::vector<double> with, without;
     for (auto _ : state) {
         for (int k = 0; k < 400; ++k) {
@@ -109,7 +110,8 @@ void BM_FirstKeystroke(benchmark::State& state) {
     TSynEditStringList lines;
     lines.SetText(bench::CppLikeLines(kLines, 24, 40, 11));
     std::uint64_t textBytes = 0;
-    for (int i = 0; i < lines.Count(); ++i) textBytes += lines.LineBytes(i).size() + 1;
+    for (int i = 0; i < lines.Count(); ++i)
+        textBytes += lines.LineBytes(i).size() + 1;
     const std::string folder = TempFolder();
     const int lineNo = kLines / 2;
     std::vector<double> onFile, copied, plain;

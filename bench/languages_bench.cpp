@@ -1,7 +1,7 @@
 // Every language highlighter over 20 MB of its own sample repeated, reported as a ratio to a
 // 256-entry table classification of the same bytes timed in the same run.
-#include "highlight/SynHighlighterLanguages.h"
 #include "bench/table_floor.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>

@@ -1,4 +1,5 @@
-// The line store on big files: bulk append against a plain vector of strings, line access, memory per line.
+// The line store on big files: bulk append against a plain vector of strings, line access, memory
+// per line.
 #include "text/SynEditTextBuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,8 @@ const std::vector<std::string>& SampleLines() {
         std::uniform_int_distribution<int> length(0, 80);
         std::vector<std::string> out;
         out.reserve(1200000);
-        for (int i = 0; i < 1200000; ++i) out.emplace_back(std::size_t(length(rng)), char('a' + i % 26));
+        for (int i = 0; i < 1200000; ++i)
+            out.emplace_back(std::size_t(length(rng)), char('a' + i % 26));
         return out;
     }();
     return lines;
@@ -41,13 +43,15 @@ std::size_t HeapInUse() {
 void BM_BulkAppend(benchmark::State& state) {
     const auto& lines = SampleLines();
     std::size_t bytes = 0;
-    for (const auto& l : lines) bytes += l.size();
+    for (const auto& l : lines)
+        bytes += l.size();
     double storeTotal = 0, vectorTotal = 0, overheadPerLine = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         {
             std::vector<std::string> copy;
-            for (const auto& l : lines) copy.push_back(l);
+            for (const auto& l : lines)
+                copy.push_back(l);
             benchmark::DoNotOptimize(copy.data());
         }
         vectorTotal += Seconds(t0);
@@ -56,7 +60,8 @@ void BM_BulkAppend(benchmark::State& state) {
         t0 = std::chrono::steady_clock::now();
         auto store = std::make_unique<TSynEditStringList>();
         store->BeginUpdate();
-        for (const auto& l : lines) store->Add(l);
+        for (const auto& l : lines)
+            store->Add(l);
         store->EndUpdate();
         const double storeSeconds = Seconds(t0);
         storeTotal += storeSeconds;
@@ -74,11 +79,13 @@ BENCHMARK(BM_BulkAppend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 void BM_LineBytes(benchmark::State& state) {
     TSynEditStringList store;
     store.BeginUpdate();
-    for (int i = 0; i < state.range(0); ++i) store.Add("some line of text");
+    for (int i = 0; i < state.range(0); ++i)
+        store.Add("some line of text");
     store.EndUpdate();
     std::mt19937 rng(1);
     std::uniform_int_distribution<int> pick(0, int(state.range(0)) - 1);
-    for (auto _ : state) benchmark::DoNotOptimize(store.LineBytes(pick(rng)).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.LineBytes(pick(rng)).size());
 }
 BENCHMARK(BM_LineBytes)->Arg(1000)->Arg(1000000);
 

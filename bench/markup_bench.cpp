@@ -93,8 +93,10 @@ void BM_CaretMove(benchmark::State& state) {
     Editor& off = Shared(false);
     std::vector<double> withMarkups, without;
     for (auto _ : state) {
-        for (double s : MoveRound(on)) withMarkups.push_back(s);
-        for (double s : MoveRound(off)) without.push_back(s);
+        for (double s : MoveRound(on))
+            withMarkups.push_back(s);
+        for (double s : MoveRound(off))
+            without.push_back(s);
     }
     state.counters["median_us"] = Median(withMarkups);
     state.counters["median_off_us"] = Median(without);

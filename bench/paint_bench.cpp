@@ -1,5 +1,5 @@
-// Painting one screen of highlighted C++ (120 x 60 cells) into a recording canvas, reported beside a
-// plain byte scan of the same visible text timed in the same run.
+// Painting one screen of highlighted C++ (120 x 60 cells) into a recording canvas, reported beside
+// a plain byte scan of the same visible text timed in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,12 +24,15 @@ constexpr int kRows = 60;
 constexpr int kCell = 8;
 constexpr int kRowHeight = 16;
 
-std::string ScreenText() { return bench::CppLikeLines(kRows, 40, 70); }
+std::string ScreenText() {
+    return bench::CppLikeLines(kRows, 40, 70);
+}
 
 // The baseline: one pass over the bytes of the visible lines that counts the printable ones.
 int CountPrintable(const std::string& text) {
     int count = 0;
-    for (unsigned char c : text) count += c > ' ';
+    for (unsigned char c : text)
+        count += c > ' ';
     return count;
 }
 

@@ -1,8 +1,8 @@
 // Pascal highlighting of a generated 20 MB unit, reported as a ratio to a 256-entry table
 // classification of the same bytes timed in the same run; the memory of the range pool and
 // block tree per line; and how many lines an edit in the middle makes the scan visit.
-#include "highlight/SynHighlighterPas.h"
 #include "bench/table_floor.h"
+#include "highlight/SynHighlighterPas.h"
 #include "text/SynEditTextBuffer.h"
 
 #include <array>
@@ -52,14 +52,16 @@ const std::vector<std::string>& GeneratedUnit() {
             Add(out, bytes, "    constructor Create(const AName: string); virtual;");
             Add(out, bytes, "    function Area: Double; virtual; abstract;");
             Add(out, bytes, "    property Name: string read FName" + k + " write FName" + k + ";");
-            Add(out, bytes, "    property Size: Integer read FSize" + k + " write SetSize default 1;");
+            Add(out, bytes,
+                "    property Size: Integer read FSize" + k + " write SetSize default 1;");
             Add(out, bytes, "  end;");
             Add(out, bytes, "");
             Add(body, bodyBytes, "{%region '" + cls + "'}");
             Add(body, bodyBytes, "constructor " + cls + ".Create(const AName: string);");
             Add(body, bodyBytes, "  function Clean" + k + "(const S: string): string;");
             Add(body, bodyBytes, "  begin");
-            Add(body, bodyBytes, "    Result := Trim(S) + #13#10 + 'it''s ' + IntToStr($FF + 1..2);");
+            Add(body, bodyBytes,
+                "    Result := Trim(S) + #13#10 + 'it''s ' + IntToStr($FF + 1..2);");
             Add(body, bodyBytes, "  end;");
             Add(body, bodyBytes, "begin");
             Add(body, bodyBytes, "  inherited Create;");
@@ -80,7 +82,8 @@ const std::vector<std::string>& GeneratedUnit() {
             Add(body, bodyBytes, "  end;");
             Add(body, bodyBytes, "  {$IFDEF DEBUG}");
             Add(body, bodyBytes, "  try");
-            Add(body, bodyBytes, "    for Index" + k + " := 0 to Count - 1 do WriteLn(Index" + k + ");");
+            Add(body, bodyBytes,
+                "    for Index" + k + " := 0 to Count - 1 do WriteLn(Index" + k + ");");
             Add(body, bodyBytes, "  finally");
             Add(body, bodyBytes, "    Count := 3.5e2;");
             Add(body, bodyBytes, "  end;");

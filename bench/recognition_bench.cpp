@@ -20,14 +20,18 @@ class ScriptFile {
 public:
     explicit ScriptFile(bool oneLine) {
         path_ = (std::filesystem::temp_directory_path() /
-                 ("quillet-recognition-bench-" + std::to_string(::getpid()) + (oneLine ? "-long" : "")) / "tool")
+                 ("quillet-recognition-bench-" + std::to_string(::getpid()) +
+                  (oneLine ? "-long" : "")) /
+                 "tool")
                     .string();
         std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
         std::string text = "#!/usr/bin/env -S python3 -u";
         if (!oneLine) text += '\n';
-        while (text.size() < kTargetBytes) text += oneLine ? "value = compute(index) + 1; " : "    value = compute(index) + 1\n";
+        while (text.size() < kTargetBytes)
+            text += oneLine ? "value = compute(index) + 1; " : "    value = compute(index) + 1\n";
         std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+            std::fclose(file) != 0)
             std::perror("recognition_bench: cannot write the sample file");
     }
     ~ScriptFile() { std::filesystem::remove_all(std::filesystem::path(path_).parent_path()); }
@@ -52,7 +56,8 @@ void RecognitionVersusLoad(benchmark::State& state, const ScriptFile& file) {
         // Many recognitions against one load, so that the clock sees them at all.
         const auto recognitionStart = Clock::now();
         for (int i = 0; i < kRecognitions; ++i) {
-            const std::optional<std::size_t> language = quillet::LanguageForFile(file.Path(), lines.LineBytes(0));
+            const std::optional<std::size_t> language =
+                quillet::LanguageForFile(file.Path(), lines.LineBytes(0));
             benchmark::DoNotOptimize(language);
             found += language.has_value();
         }

@@ -109,12 +109,17 @@ void BM_RepaintAfterJumpVersusOneLineScroll(benchmark::State& state) {
         state.ResumeTiming();
     }
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
-    const auto us = [n](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
+    const auto us = [n](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / n;
+    };
     state.counters["jump_full_us"] = us(jumpTime);
     state.counters["scroll_full_us"] = us(scrollFullTime);
     state.counters["scroll_row_us"] = us(scrollRowTime);
-    state.counters["jump_to_scroll_full"] = scrollFullTime.count() > 0 ? double(jumpTime.count()) / double(scrollFullTime.count()) : 0.0;
-    state.counters["jump_to_scroll_row"] = scrollRowTime.count() > 0 ? double(jumpTime.count()) / double(scrollRowTime.count()) : 0.0;
+    state.counters["jump_to_scroll_full"] =
+        scrollFullTime.count() > 0 ? double(jumpTime.count()) / double(scrollFullTime.count())
+                                   : 0.0;
+    state.counters["jump_to_scroll_row"] =
+        scrollRowTime.count() > 0 ? double(jumpTime.count()) / double(scrollRowTime.count()) : 0.0;
 }
 
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMicrosecond)->Iterations(40000);

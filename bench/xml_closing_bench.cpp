@@ -27,8 +27,7 @@ std::string NestedText(const char* closing) {
 }
 
 // The scan a load runs: every line's end range stored, from the top.
-template <class THighlighter>
-Clock::duration TimeLoadScan(const std::string& text) {
+template <class THighlighter> Clock::duration TimeLoadScan(const std::string& text) {
     quillet::TSynEditStringList lines;
     lines.SetText(text);
     auto hl = std::make_unique<THighlighter>();
@@ -40,8 +39,7 @@ Clock::duration TimeLoadScan(const std::string& text) {
     return elapsed;
 }
 
-template <class THighlighter>
-void BM_UnmatchedClosingTags(benchmark::State& state) {
+template <class THighlighter> void BM_UnmatchedClosingTags(benchmark::State& state) {
     const std::string unmatched = NestedText("</b>");
     const std::string matched = NestedText("</a>");
     Clock::duration unmatchedTime{}, matchedTime{};

@@ -37,7 +37,8 @@ int TextCellWidth(const TSynEditStrings& lines, std::string_view text) {
     }
     lines.ComputeCharWidths(text, -1, widths);
     int cells = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) cells += widths[i];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        cells += widths[i];
     return cells;
 }
 
@@ -55,8 +56,8 @@ void TSynCustomBeautifier::Assign(const TSynCustomBeautifier& source) {
     targetLines_ = source.targetLines_;
 }
 
-std::unique_ptr<TSynCustomBeautifier> TSynCustomBeautifier::WorkingCopy(TCustomSynEdit& editor,
-                                                                        TSynEditStrings& lines) const {
+std::unique_ptr<TSynCustomBeautifier>
+TSynCustomBeautifier::WorkingCopy(TCustomSynEdit& editor, TSynEditStrings& lines) const {
     std::unique_ptr<TSynCustomBeautifier> copy = NewInstance();
     copy->Assign(*this);
     copy->targetEditor_ = &editor;
@@ -64,14 +65,16 @@ std::unique_ptr<TSynCustomBeautifier> TSynCustomBeautifier::WorkingCopy(TCustomS
     return copy;
 }
 
-void TSynCustomBeautifier::CommandStarting(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret,
-                                           TSynEditorCommand& command, TSynEditorCommand /*initialCommand*/) {
+void TSynCustomBeautifier::CommandStarting(TCustomSynEdit& editor, TSynEditStrings& lines,
+                                           TSynEditCaret& caret, TSynEditorCommand& command,
+                                           TSynEditorCommand /*initialCommand*/) {
     WorkingCopy(editor, lines)->InspectCommand(caret, command);
 }
 
-void TSynCustomBeautifier::CommandFinished(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret,
-                                           TSynEditorCommand& command, TSynEditorCommand /*initialCommand*/,
-                                           int firstLinePos, int lastLinePos) {
+void TSynCustomBeautifier::CommandFinished(TCustomSynEdit& editor, TSynEditStrings& lines,
+                                           TSynEditCaret& caret, TSynEditorCommand& command,
+                                           TSynEditorCommand /*initialCommand*/, int firstLinePos,
+                                           int lastLinePos) {
     WorkingCopy(editor, lines)->FinishCommand(caret, command, firstLinePos, lastLinePos);
 }
 
@@ -79,7 +82,8 @@ void TSynCustomBeautifier::CommandFinished(TCustomSynEdit& editor, TSynEditStrin
 
 void TSynBeautifier::Assign(const TSynCustomBeautifier& source) {
     TSynCustomBeautifier::Assign(source);
-    if (auto* other = dynamic_cast<const TSynBeautifier*>(&source)) indentType_ = other->indentType_;
+    if (auto* other = dynamic_cast<const TSynBeautifier*>(&source))
+        indentType_ = other->indentType_;
 }
 
 std::string_view TSynBeautifier::LineAt(int index) const {
@@ -87,7 +91,9 @@ std::string_view TSynBeautifier::LineAt(int index) const {
     return targetLines_->LineBytes(index);
 }
 
-int TSynBeautifier::Width(std::string_view text) const { return TextCellWidth(*targetLines_, text); }
+int TSynBeautifier::Width(std::string_view text) const {
+    return TextCellWidth(*targetLines_, text);
+}
 
 int TSynBeautifier::LeadWidth(std::string_view text) const {
     // Blanks and tabs are counted here: the upward searches measure many lines per keystroke.
@@ -108,7 +114,9 @@ int TSynBeautifier::LeadWidth(std::string_view text) const {
 
 void TSynBeautifier::InspectCommand(TSynEditCaret& caret, TSynEditorCommand& command) {
     tabWidth_ = 0;
-    if (command != ecDeleteLastChar || !indentEnabled_ || !targetEditor_ || !targetModel_ || !targetLines_) return;
+    if (command != ecDeleteLastChar || !indentEnabled_ || !targetEditor_ || !targetModel_ ||
+        !targetLines_)
+        return;
     TSynEditModel& editor = *targetModel_;
     if (caret.Column() <= 1 || editor.ReadOnly()) return;
     if (editor.SelAvail() && !editor.Options2().Contains(eoPersistentBlock)) return;
@@ -153,7 +161,8 @@ int TSynBeautifier::FindIndentSource(int lineNo, int& sourceIndex) const {
     return LeadWidth(LineAt(lineNo));
 }
 
-std::string TSynBeautifier::FitIndentText(int width, std::string chars, std::string_view fill) const {
+std::string TSynBeautifier::FitIndentText(int width, std::string chars,
+                                          std::string_view fill) const {
     int w = Width(chars);
     if (!fill.empty()) {
         while (w < width) {
@@ -179,8 +188,9 @@ std::string TSynBeautifier::BuildIndentText(int lineNo, int width, int reference
         const std::string_view line = LineAt(index);
         return std::string(line.substr(0, std::size_t(LeadingBytes(line))));
     };
-    std::string prefix =
-        referenceIndex >= 0 && referenceIndex < targetLines_->Count() ? leadingOf(referenceIndex) : std::string();
+    std::string prefix = referenceIndex >= 0 && referenceIndex < targetLines_->Count()
+                             ? leadingOf(referenceIndex)
+                             : std::string();
     const std::string base = prefix;
     int prefixWidth = LeadWidth(prefix);
     // From line lineNo itself upward: a wider indentation that still begins with the base.
@@ -195,17 +205,17 @@ std::string TSynBeautifier::BuildIndentText(int lineNo, int width, int reference
     return FitIndentText(width, prefix, {});
 }
 
-void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& command, int firstLinePos,
-                                   int lastLinePos) {
+void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& command,
+                                   int firstLinePos, int lastLinePos) {
     tabWidth_ = 0;
     if (lastLinePos < 1 || !targetLines_) return;
     if (OnGetIndent && targetEditor_) {
-        const TSynBeautifierSetIndentProc setIndent = [this](int linePos, int indent, int relativeTo,
-                                                             std::string_view chars, int charsFrom) {
-            SetIndentOfLine(linePos, indent, relativeTo, chars, charsFrom);
-        };
-        if (OnGetIndent(*this, *targetEditor_, caret.BytePoint(), caret.PreviousBytePoint(), firstLinePos,
-                        lastLinePos, command, setIndent))
+        const TSynBeautifierSetIndentProc setIndent =
+            [this](int linePos, int indent, int relativeTo, std::string_view chars, int charsFrom) {
+                SetIndentOfLine(linePos, indent, relativeTo, chars, charsFrom);
+            };
+        if (OnGetIndent(*this, *targetEditor_, caret.BytePoint(), caret.PreviousBytePoint(),
+                        firstLinePos, lastLinePos, command, setIndent))
             return;
     }
     if ((command != ecLineBreak && command != ecInsertLine) || !indentEnabled_) return;
@@ -229,19 +239,21 @@ void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& comm
     }
 }
 
-void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLinePos, std::string_view indentChars,
-                                     int indentCharsFromLinePos) {
+void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLinePos,
+                                     std::string_view indentChars, int indentCharsFromLinePos) {
     tabWidth_ = 0;
     if (!targetLines_) return;
     const int count = targetLines_->Count();
     if (linePos < 1 || linePos > count) return;
-    if (relativeToLinePos >= 1 && relativeToLinePos <= count) indent += LeadWidth(LineAt(relativeToLinePos - 1));
+    if (relativeToLinePos >= 1 && relativeToLinePos <= count)
+        indent += LeadWidth(LineAt(relativeToLinePos - 1));
     indent = std::max(indent, 0);
     std::string text;
     if (indent > 0) {
         if (indentCharsFromLinePos >= 1 && indentCharsFromLinePos <= count) {
             const std::string_view from = LineAt(indentCharsFromLinePos - 1);
-            text = FitIndentText(indent, std::string(from.substr(0, std::size_t(LeadingBytes(from)))), indentChars);
+            text = FitIndentText(
+                indent, std::string(from.substr(0, std::size_t(LeadingBytes(from)))), indentChars);
         } else if (!indentChars.empty()) {
             text = FitIndentText(indent, {}, indentChars);
         } else {
@@ -256,8 +268,9 @@ void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLine
     targetLines_->InsertText(1, linePos, text);
 }
 
-int TSynBeautifier::ProposedIndent(TCustomSynEdit& /*editor*/, TSynEditStrings& lines, TSynEditCaret& caret,
-                                   bool& overwrites, std::string& indentText) {
+int TSynBeautifier::ProposedIndent(TCustomSynEdit& /*editor*/, TSynEditStrings& lines,
+                                   TSynEditCaret& caret, bool& overwrites,
+                                   std::string& indentText) {
     targetLines_ = &lines;
     tabWidth_ = 0;
     int column = 1;
@@ -271,14 +284,16 @@ int TSynBeautifier::ProposedIndent(TCustomSynEdit& /*editor*/, TSynEditStrings& 
     overwrites = false;
     if (indentType_ == sbitCopySpaceTab && stoppedAt >= 0) {
         const std::string_view line = LineAt(stoppedAt);
-        indentText = FitIndentText(column - 1, std::string(line.substr(0, std::size_t(LeadingBytes(line)))), {});
+        indentText = FitIndentText(
+            column - 1, std::string(line.substr(0, std::size_t(LeadingBytes(line)))), {});
     } else {
         indentText.assign(std::size_t(column - 1), ' ');
     }
     return column;
 }
 
-int TSynBeautifier::ProposedIndentColumn(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret) {
+int TSynBeautifier::ProposedIndentColumn(TCustomSynEdit& editor, TSynEditStrings& lines,
+                                         TSynEditCaret& caret) {
     bool overwrites = false;
     std::string indentText;
     return ProposedIndent(editor, lines, caret, overwrites, indentText);

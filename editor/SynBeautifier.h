@@ -31,16 +31,17 @@ enum TSynBeautifierIndentType : unsigned char {
 };
 
 // (linePos, indent, relativeToLinePos, indentChars, indentCharsFromLinePos); 1-based lines.
-using TSynBeautifierSetIndentProc = std::function<void(int linePos, int indent, int relativeToLinePos,
-                                                       std::string_view indentChars, int indentCharsFromLinePos)>;
+using TSynBeautifierSetIndentProc =
+    std::function<void(int linePos, int indent, int relativeToLinePos, std::string_view indentChars,
+                       int indentCharsFromLinePos)>;
 
 class TSynCustomBeautifier;
 // (sender, editor, logCaret, oldLogCaret, firstLinePos, lastLinePos, reason, setIndent); true when
 // the handler did the indentation, so the built-in one is skipped.
 using TSynBeautifierGetIndentEvent =
-    std::function<bool(TSynCustomBeautifier& sender, TCustomSynEdit& editor, TPoint logCaret, TPoint oldLogCaret,
-                       int firstLinePos, int lastLinePos, TSynEditorCommand reason,
-                       const TSynBeautifierSetIndentProc& setIndent)>;
+    std::function<bool(TSynCustomBeautifier& sender, TCustomSynEdit& editor, TPoint logCaret,
+                       TPoint oldLogCaret, int firstLinePos, int lastLinePos,
+                       TSynEditorCommand reason, const TSynBeautifierSetIndentProc& setIndent)>;
 
 class TSynCustomBeautifier {
 public:
@@ -68,8 +69,9 @@ public:
     [[nodiscard]] virtual int ProposedIndentColumn(TCustomSynEdit& editor, TSynEditStrings& lines,
                                                    TSynEditCaret& caret) = 0;
     // The same column, with the indentation text that produces it.
-    [[nodiscard]] virtual int ProposedIndent(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret,
-                                             bool& overwrites, std::string& indentText) = 0;
+    [[nodiscard]] virtual int ProposedIndent(TCustomSynEdit& editor, TSynEditStrings& lines,
+                                             TSynEditCaret& caret, bool& overwrites,
+                                             std::string& indentText) = 0;
 
     virtual void Assign(const TSynCustomBeautifier& source);
     // A new instance of the same class, unconfigured.
@@ -80,8 +82,8 @@ public:
     void CommandStarting(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret,
                          TSynEditorCommand& command, TSynEditorCommand initialCommand);
     void CommandFinished(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret,
-                         TSynEditorCommand& command, TSynEditorCommand initialCommand, int firstLinePos,
-                         int lastLinePos);
+                         TSynEditorCommand& command, TSynEditorCommand initialCommand,
+                         int firstLinePos, int lastLinePos);
 
 protected:
     bool indentEnabled_ = false;
@@ -104,16 +106,17 @@ public:
                        int lastLinePos) override;
     [[nodiscard]] int ProposedIndentColumn(TCustomSynEdit& editor, TSynEditStrings& lines,
                                            TSynEditCaret& caret) override;
-    [[nodiscard]] int ProposedIndent(TCustomSynEdit& editor, TSynEditStrings& lines, TSynEditCaret& caret,
-                                     bool& overwrites, std::string& indentText) override;
+    [[nodiscard]] int ProposedIndent(TCustomSynEdit& editor, TSynEditStrings& lines,
+                                     TSynEditCaret& caret, bool& overwrites,
+                                     std::string& indentText) override;
     void Assign(const TSynCustomBeautifier& source) override;
     [[nodiscard]] std::unique_ptr<TSynCustomBeautifier> NewInstance() const override {
         return std::make_unique<TSynBeautifier>();
     }
 
     // Re-indents line linePos (1-based); handed to OnGetIndent. The caret is not moved.
-    void SetIndentOfLine(int linePos, int indent, int relativeToLinePos, std::string_view indentChars,
-                         int indentCharsFromLinePos);
+    void SetIndentOfLine(int linePos, int indent, int relativeToLinePos,
+                         std::string_view indentChars, int indentCharsFromLinePos);
 
 private:
     // The text of the line at a 0-based index; empty outside the text. Valid until the next edit.
@@ -128,7 +131,8 @@ private:
     // line whose tab and blank mix sbitCopySpaceTab starts from (outside the text: none).
     [[nodiscard]] std::string BuildIndentText(int lineNo, int width, int referenceIndex) const;
     // Exactly `width` cells: chars, extended by copies of fill, cut back, padded with blanks.
-    [[nodiscard]] std::string FitIndentText(int width, std::string chars, std::string_view fill) const;
+    [[nodiscard]] std::string FitIndentText(int width, std::string chars,
+                                            std::string_view fill) const;
 
     TSynBeautifierIndentType indentType_ = sbitSpace;
     mutable int tabWidth_ = 0; // of the target lines, measured once per operation

@@ -23,13 +23,16 @@ std::function<bool(const std::string&)>& FontAvailability() {
 
 // ---- status-change handlers
 
-void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter, TStatusChangeEvent handler) {
+void TSynStatusChangedHandlerList::Add(const void* owner, TSynStatusChanges filter,
+                                       TStatusChangeEvent handler) {
     handlers_.Add(owner, [filter, handler = std::move(handler)](TSynStatusChanges changes) {
         if (filter.Intersects(changes)) handler(changes);
     });
 }
 
-void TSynStatusChangedHandlerList::Remove(const void* owner) { handlers_.Remove(owner); }
+void TSynStatusChangedHandlerList::Remove(const void* owner) {
+    handlers_.Remove(owner);
+}
 
 // ---- construction
 
@@ -67,7 +70,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     textDrawer_ = std::make_unique<TheTextDrawer>(host_);
     markupManager_ = std::make_unique<TSynEditMarkupManager>();
     markupManager_->SetLines(tabExpander_);
-    markupManager_->SetInvalidateLinesMethod([this](int first, int last) { InvalidateLines(first, last); });
+    markupManager_->SetInvalidateLinesMethod(
+        [this](int first, int last) { InvalidateLines(first, last); });
     TSynEditMarkupSite& markupSite = *this;
     // The merge order: later layers win, the selection last.
     markupSpecialLine_ = static_cast<TSynEditMarkupSpecialLine*>(
@@ -90,14 +94,16 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         const bool backward = selection.RunsBackward();
         const TPoint first = backward ? selection.EndPoint() : selection.AnchorPoint();
         const TPoint last = backward ? selection.AnchorPoint() : selection.EndPoint();
-        TSynSelectionBounds bounds{tabExpander_->BytePointToCellPoint(first), tabExpander_->BytePointToCellPoint(last),
+        TSynSelectionBounds bounds{tabExpander_->BytePointToCellPoint(first),
+                                   tabExpander_->BytePointToCellPoint(last),
                                    selection.ActiveMode()};
         if (bounds.mode == smColumn) selection.ColumnCells(bounds.firstCell.x, bounds.lastCell.x);
         return bounds;
     });
     TSynEditPaintSite& paintSite = *this;
     painter_ = std::make_unique<TSynTextAreaPainter>(paintSite);
-    commands_ = std::make_unique<TSynEditCommands>(*model_, static_cast<TSynEditCommandSite&>(*this));
+    commands_ =
+        std::make_unique<TSynEditCommands>(*model_, static_cast<TSynEditCommandSite&>(*this));
     // Marks, bookmarks and gutters.
     CreateMarksAndGutters();
     // The bracket layer pairs through the commands, so it follows the control's style only now.
@@ -109,7 +115,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         return std::pair<int, int>(start, end);
     });
     // The layers hear of caret and view changes once a batch is over.
-    statusHandlers_.Add(markupManager_.get(), {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
+    statusHandlers_.Add(markupManager_.get(),
+                        {scCaretX, scCaretY, scSelection, scTopLine, scLinesInWindow},
                         [this](TSynStatusChanges changes) {
                             markupManager_->SetLinesInWindow(VisibleRows());
                             markupManager_->SetTopLine(ViewTopLine());
@@ -120,15 +127,20 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
     TSynEditStringList& store = *lines_;
     store.Subscribe(TSynNotifyKind::LineCountChanged, this,
-                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) { OnLinesInserted(index, count); }));
+                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
+                        OnLinesInserted(index, count);
+                    }));
     store.Subscribe(TSynNotifyKind::LineTextChanged, this,
-                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) { OnLinesChanged(index, count); }));
+                    TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
+                        OnLinesChanged(index, count);
+                    }));
     store.Subscribe(TSynNotifyKind::HighlightChanged, this,
                     TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
                         InvalidateLines(index + 1, index + std::max(count, 1));
                     }));
     store.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) { OnCleared(); }));
-    store.Subscribe(TSynNotifyKind::UndoRedoAdded, this, TSimpleHandler([this](void*) { OnUndoRedoAdded(); }));
+    store.Subscribe(TSynNotifyKind::UndoRedoAdded, this,
+                    TSimpleHandler([this](void*) { OnUndoRedoAdded(); }));
     store.Subscribe(TSynNotifyKind::ModifiedChanged, this,
                     TSimpleHandler([this](void*) { RaiseStatusChange({scModified}); }));
 
@@ -170,7 +182,8 @@ TCustomSynEdit::~TCustomSynEdit() {
     marks_->UnregisterChangeHandler(this);
     marks_.reset();
     DetachHighlighter();
-    for (int k = 0; k < kNotifyKindCount; ++k) lines_->Unsubscribe(TSynNotifyKind(k), this);
+    for (int k = 0; k < kNotifyKindCount; ++k)
+        lines_->Unsubscribe(TSynNotifyKind(k), this);
     rowMap_->SetHider(nullptr);
     foldedView_.reset();
     model_->DetachViews();
@@ -305,16 +318,19 @@ void TCustomSynEdit::ViewLeftColumnChanged() {
     RaiseStatusChange({scLeftChar});
 }
 
-void TCustomSynEdit::VisibleAreaMeasured() { RaiseStatusChange({scLinesInWindow}); }
+void TCustomSynEdit::VisibleAreaMeasured() {
+    RaiseStatusChange({scLinesInWindow});
+}
 
 void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
     if (!host_.HandleAllocated()) return;
-    const int delta = rowMap_->ViewPosOfLine(previousTopLine) - rowMap_->ViewPosOfLine(ViewTopLine());
+    const int delta =
+        rowMap_->ViewPosOfLine(previousTopLine) - rowMap_->ViewPosOfLine(ViewTopLine());
     if (delta == 0) return;
     // Under the paint lock or while painting the rows on screen are not known to be current; a
     // second scroll before a repaint would move stale pixels.
-    if (PaintLockCount() > 0 || stateFlags_.Contains(sfPainting) || stateFlags_.Contains(sfHasScrolled) ||
-        std::abs(delta) >= VisibleRows()) {
+    if (PaintLockCount() > 0 || stateFlags_.Contains(sfPainting) ||
+        stateFlags_.Contains(sfHasScrolled) || std::abs(delta) >= VisibleRows()) {
         host_.Invalidate();
         return;
     }
@@ -337,7 +353,9 @@ TPoint TCustomSynEdit::PointToTextPosition(int x, int y) const {
     return tabExpander_->CellPointToBytePoint(PointToCell(x, y));
 }
 
-void TCustomSynEdit::MoveCaretTo(TPoint cell) { model_->MoveCaretTo(cell); }
+void TCustomSynEdit::MoveCaretTo(TPoint cell) {
+    model_->MoveCaretTo(cell);
+}
 
 void TCustomSynEdit::CaretChanged() {
     const TPoint previous = caret_->PreviousCellPoint();
@@ -354,7 +372,9 @@ void TCustomSynEdit::CaretChanged() {
     RaiseStatusChange(changes);
 }
 
-void TCustomSynEdit::SelectionChanged() { RaiseStatusChange({scSelection}); }
+void TCustomSynEdit::SelectionChanged() {
+    RaiseStatusChange({scSelection});
+}
 
 // ---- selection
 
@@ -371,7 +391,9 @@ void TCustomSynEdit::ModelLockTaking() {
     if (OnChangeUpdating) OnChangeUpdating(*this, true);
 }
 
-void TCustomSynEdit::ModelLockTaken() { screenCaret_->Lock(); }
+void TCustomSynEdit::ModelLockTaken() {
+    screenCaret_->Lock();
+}
 
 void TCustomSynEdit::ModelLockReleasing(bool textChanged) {
     if (!host_.HandleAllocated()) return;
@@ -416,7 +438,8 @@ void TCustomSynEdit::NotifyStatusChange() {
 void TCustomSynEdit::InvalidateLines(int firstLineNo, int lastLineNo) {
     if (!host_.HandleAllocated()) return;
     if (PaintLockCount() > 0) {
-        if (invalidFirstLine_ < 0 || firstLineNo < invalidFirstLine_) invalidFirstLine_ = firstLineNo;
+        if (invalidFirstLine_ < 0 || firstLineNo < invalidFirstLine_)
+            invalidFirstLine_ = firstLineNo;
         if (invalidLastLine_ >= 0 && lastLineNo > invalidLastLine_) invalidLastLine_ = lastLineNo;
         return;
     }
@@ -427,7 +450,8 @@ void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
     const int firstRow = std::max(rowMap_->RowOfLine(firstLineNo), 0);
     const int lastRow = std::min(rowMap_->RowOfLine(lastLineNo), VisibleRows());
     if (lastRow < firstRow) return;
-    host_.InvalidateRect({0, firstRow * LineHeight(), host_.ClientWidth(), (lastRow + 1) * LineHeight()});
+    host_.InvalidateRect(
+        {0, firstRow * LineHeight(), host_.ClientWidth(), (lastRow + 1) * LineHeight()});
 }
 
 // ---- reactions to the line store
@@ -441,14 +465,16 @@ void TCustomSynEdit::OnLinesInserted(int index, int count) {
         InvalidateLines(index + 1, LineCount() + VisibleRows());
     }
     // Rows removed without an edit notice (plain list operations) leave the caret below the text.
-    if (caret_->Line() > std::max(LineCount(), 1)) caret_->SetCellPoint({caret_->Column(), LineCount()});
+    if (caret_->Line() > std::max(LineCount(), 1))
+        caret_->SetCellPoint({caret_->Column(), LineCount()});
     scroll_->LinesInserted(index, count);
 }
 
 void TCustomSynEdit::OnLinesChanged(int index, int count) {
     if (PaintLockCount() > 0) {
         if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
-        if (invalidLastLine_ >= 0 && invalidLastLine_ < index + 1) invalidLastLine_ = index + 1 + std::max(count, 0);
+        if (invalidLastLine_ >= 0 && invalidLastLine_ < index + 1)
+            invalidLastLine_ = index + 1 + std::max(count, 0);
     } else {
         RescanAfterChange(true);
         InvalidateLines(index + 1, index + count);
@@ -494,7 +520,8 @@ void TCustomSynEdit::SetHighlighter(TSynCustomHighlighter* highlighter) {
     markupCtrlMouse_->ForgetLastWord();
     DetachHighlighter();
     if (highlighter) {
-        highlighter->HookAttributeChange(this, [this](TSynCustomHighlighter*) { HighlighterChanged(); });
+        highlighter->HookAttributeChange(this,
+                                         [this](TSynCustomHighlighter*) { HighlighterChanged(); });
         highlighter->HookDestroyed(this, [this](TSynCustomHighlighter* dying) {
             // Only the base part of the highlighter is left: let go of it without asking more.
             dying->UnhookAttributeChange(this);
@@ -545,9 +572,13 @@ void TCustomSynEdit::ScanPendingHighlight() {
 
 // ---- text-level operations
 
-bool TCustomSynEdit::Undo() { return commands_->Undo(); }
+bool TCustomSynEdit::Undo() {
+    return commands_->Undo();
+}
 
-bool TCustomSynEdit::Redo() { return commands_->Redo(); }
+bool TCustomSynEdit::Redo() {
+    return commands_->Redo();
+}
 
 // ---- commands (carried out in SynEditCommands)
 
@@ -592,8 +623,8 @@ void TCustomSynEdit::UpdateScreenCaret() {
     stateFlags_.Exclude(sfCaretChanged);
     if (Options2().Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
     const TPoint cell = caret_->CellPoint();
-    screenCaret_->SetDisplayPos(
-        {TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(), rowMap_->RowOfLine(cell.y) * LineHeight()});
+    screenCaret_->SetDisplayPos({TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(),
+                                 rowMap_->RowOfLine(cell.y) * LineHeight()});
 }
 
 void TCustomSynEdit::UpdateScreenCaretClip() {
@@ -685,13 +716,17 @@ void TCustomSynEdit::MouseDown(TMouseButton button, TShiftState shift, int x, in
     mouseInput_->MouseDown(button, shift, x, y);
 }
 
-void TCustomSynEdit::MouseMove(TShiftState shift, int x, int y) { mouseInput_->MouseMove(shift, x, y); }
+void TCustomSynEdit::MouseMove(TShiftState shift, int x, int y) {
+    mouseInput_->MouseMove(shift, x, y);
+}
 
 void TCustomSynEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     mouseInput_->MouseUp(button, shift, x, y);
 }
 
-void TCustomSynEdit::MouseLeave() { mouseInput_->MouseLeave(); }
+void TCustomSynEdit::MouseLeave() {
+    mouseInput_->MouseLeave();
+}
 
 void TCustomSynEdit::SetMouseActions(const TSynEditMouseActions* actions) {
     if (actions)

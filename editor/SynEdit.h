@@ -9,23 +9,23 @@
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynEditKeyCmds.h"
 #include "editor/SynEditMarks.h"
-#include "editor/SynEditMouseCmds.h"
-#include "editor/SynEditMouseInput.h"
-#include "editor/SynEditMouseSite.h"
-#include "editor/SynGutter.h"
 #include "editor/SynEditMarkup.h"
 #include "editor/SynEditMarkupBracket.h"
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditMarkupHighAll.h"
 #include "editor/SynEditMarkupSite.h"
-#include "editor/SynEditPaintSite.h"
 #include "editor/SynEditMarkupWordGroup.h"
 #include "editor/SynEditModel.h"
+#include "editor/SynEditMouseCmds.h"
+#include "editor/SynEditMouseInput.h"
+#include "editor/SynEditMouseSite.h"
+#include "editor/SynEditPaintSite.h"
 #include "editor/SynEditPointClasses.h"
 #include "editor/SynEditRowMap.h"
 #include "editor/SynEditScroll.h"
 #include "editor/SynEditSearch.h"
 #include "editor/SynEditTypes.h"
+#include "editor/SynGutter.h"
 #include "editor/SynTextDrawer.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/handler_list.h"
@@ -112,12 +112,16 @@ public:
     [[nodiscard]] TSynEditMarkupSelection& MarkupSelection() { return *markupSelection_; }
     [[nodiscard]] TSynEditMarkupSpecialLine& MarkupSpecialLine() { return *markupSpecialLine_; }
     [[nodiscard]] TSynEditMarkupHighlightAll& MarkupHighlightAll() { return *markupHighAll_; }
-    [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() { return *markupHighCaret_; }
+    [[nodiscard]] TSynEditMarkupHighlightAllCaret& MarkupHighlightCaret() {
+        return *markupHighCaret_;
+    }
     [[nodiscard]] TSynEditMarkupWordGroup& MarkupWordGroup() { return *markupWordGroup_; }
     [[nodiscard]] TSynEditMarkupBracket& MarkupBracket() { return *markupBracket_; }
     [[nodiscard]] TSynSelectedColor& BracketMatchColor() { return markupBracket_->MarkupInfo(); }
     // The caret line's colours (both clNone: no highlight) and the searched text's colours.
-    [[nodiscard]] TSynSelectedColor& LineHighlightColor() { return markupSpecialLine_->MarkupLineHighlightInfo(); }
+    [[nodiscard]] TSynSelectedColor& LineHighlightColor() {
+        return markupSpecialLine_->MarkupLineHighlightInfo();
+    }
     [[nodiscard]] TSynSelectedColor& HighlightAllColor() { return markupHighAll_->MarkupInfo(); }
     [[nodiscard]] TSynTextAreaPainter& Painter() { return *painter_; }
     // Left pixel of the text area; withGap: where the text itself starts (right of the gutter).
@@ -167,7 +171,9 @@ public:
     [[nodiscard]] TSynEditCaretType OverwriteCaret() const { return overwriteCaret_; }
     void SetOverwriteCaret(TSynEditCaretType value);
     // The screen caret's shape for the current mode.
-    [[nodiscard]] TSynEditCaretType CaretShape() const { return InsertMode() ? insertCaret_ : overwriteCaret_; }
+    [[nodiscard]] TSynEditCaretType CaretShape() const {
+        return InsertMode() ? insertCaret_ : overwriteCaret_;
+    }
     [[nodiscard]] bool ReadOnly() const { return model_->ReadOnly(); }
     void SetReadOnly(bool value) { model_->SetReadOnly(value); }
     [[nodiscard]] bool HideSelection() const { return hideSelection_; }
@@ -191,11 +197,17 @@ public:
     [[nodiscard]] TColor FontColor() const { return fontColor_; }
     void SetFontColor(TColor value);
     void SetFont(const TFontDesc& font);
-    [[nodiscard]] TSynEditBracketHighlightStyle BracketHighlightStyle() const { return bracketHighlightStyle_; }
+    [[nodiscard]] TSynEditBracketHighlightStyle BracketHighlightStyle() const {
+        return bracketHighlightStyle_;
+    }
     void SetBracketHighlightStyle(TSynEditBracketHighlightStyle value);
     // The mode new selections start in; setting it also switches the current selection.
-    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return model_->DefaultSelectionMode(); }
-    void SetDefaultSelectionMode(TSynSelectionMode value) { model_->SetDefaultSelectionMode(value); }
+    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const {
+        return model_->DefaultSelectionMode();
+    }
+    void SetDefaultSelectionMode(TSynSelectionMode value) {
+        model_->SetDefaultSelectionMode(value);
+    }
     // The mode of the current selection.
     [[nodiscard]] TSynSelectionMode SelectionMode() const { return model_->SelectionMode(); }
     void SetSelectionMode(TSynSelectionMode value) { model_->SetSelectionMode(value); }
@@ -205,7 +217,8 @@ public:
     [[nodiscard]] TSynEditorOptions2 Options2() const { return model_->Options2(); }
     void SetOptions2(TSynEditorOptions2 value) { model_->SetOptions2(value); }
     [[nodiscard]] TSynStateFlags StateFlags() const {
-        return stateFlags_ + scroll_->StateFlags() + (mouseInput_ ? mouseInput_->StateFlags() : TSynStateFlags{});
+        return stateFlags_ + scroll_->StateFlags() +
+               (mouseInput_ ? mouseInput_->StateFlags() : TSynStateFlags{});
     }
 
     // -- view and caret
@@ -284,8 +297,8 @@ public:
     // Raised at the end of every paint outside the paint lock, with the canvas painted on.
     std::function<void(TCustomSynEdit&, TCanvas&)> OnPaint;
     // Command events: (editor, command, aChar, data). Setting the command to ecNone cancels it.
-    using TProcessCommandEvent =
-        std::function<void(TCustomSynEdit&, TSynEditorCommand& command, std::string& aChar, void* data)>;
+    using TProcessCommandEvent = std::function<void(TCustomSynEdit&, TSynEditorCommand& command,
+                                                    std::string& aChar, void* data)>;
     // Before a built-in command (codes below ecUserFirst) runs.
     TProcessCommandEvent OnProcessCommand;
     // Before a user command (ecUserFirst and above) runs; the control has no effect of its own.
@@ -294,28 +307,36 @@ public:
     TProcessCommandEvent OnCommandProcessed;
 
     // Runs one command as one undo step (see TSynEditCommands).
-    virtual void RunCommand(TSynEditorCommand command, std::string_view aChar = {}, void* data = nullptr);
+    virtual void RunCommand(TSynEditorCommand command, std::string_view aChar = {},
+                            void* data = nullptr);
     // The built-in effect alone, inside the caller's undo block.
-    virtual void ApplyCommand(TSynEditorCommand command, const std::string& aChar = {}, void* data = nullptr);
-    void ExecuteCommand(TSynEditorCommand command, std::string_view aChar = {}) { RunCommand(command, aChar); }
+    virtual void ApplyCommand(TSynEditorCommand command, const std::string& aChar = {},
+                              void* data = nullptr);
+    void ExecuteCommand(TSynEditorCommand command, std::string_view aChar = {}) {
+        RunCommand(command, aChar);
+    }
     [[nodiscard]] TSynEditCommands& Commands() { return *commands_; }
     // Hooks are called last registered first; `key` identifies the hook for unregistering.
-    void RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData = nullptr) {
+    void RegisterCommandHook(const void* key, THookedCommandEvent event,
+                             void* handlerData = nullptr) {
         commands_->RegisterCommandHook(key, std::move(event), handlerData);
     }
     void UnregisterCommandHook(const void* key) { commands_->UnregisterCommandHook(key); }
     [[nodiscard]] TSynWordBreaker& WordBreaker() { return commands_->WordBreaker(); }
     // The bracket matching the one at a cell, as a cell; (-1, -1) when there is none.
-    TPoint FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret, bool selectPair, bool visibleOnly) {
-        return commands_->FindBracketPartner(cell, withNeighbours, placeCaret, selectPair, visibleOnly);
+    TPoint FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret, bool selectPair,
+                              bool visibleOnly) {
+        return commands_->FindBracketPartner(cell, withNeighbours, placeCaret, selectPair,
+                                             visibleOnly);
     }
     void SelectWordAt(TPoint bytePoint) { commands_->SelectWordAt(bytePoint); }
     [[nodiscard]] TPoint NextWordCell() { return commands_->NextWordCell(); }
     [[nodiscard]] TPoint PreviousWordCell() { return commands_->PreviousWordCell(); }
     // The selection commands use for their own edits (deleting a word and the like).
     [[nodiscard]] TSynEditSelection& InternalSelection() { return model_->InternalSelection(); }
-    [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() { return keyInput_->KeyTranslationHooks(); }
-
+    [[nodiscard]] TSynHookedKeyTranslationList& KeyTranslationHooks() {
+        return keyInput_->KeyTranslationHooks();
+    }
 
     // -- clipboard, bookmarks, folding and auto-indent: their own files fill these in
     virtual void CutToClipboard();
@@ -365,7 +386,6 @@ private:
     bool primaryOfferWatched_ = false;
 
 public:
-
     // -- mouse actions and the Ctrl+mouse link (SynEditMouseCmds, SynEditMouseInput)
     [[nodiscard]] TSynEditMouseActions& MouseActions() { return mouseInput_->TextActions(); }
     [[nodiscard]] TSynEditMouseActions& MouseSelActions() { return mouseInput_->SelActions(); }
@@ -383,8 +403,10 @@ public:
     std::function<void(TCustomSynEdit&, TPoint clientPoint, bool& handled)> OnContextPopup;
     // A press or release left of the text area, for the gutter's own lists; true when handled.
     virtual bool GutterMouseAction(TSynEditMouseActionInfo& info);
-    // The gutter's handling of a chosen action (mcGutterClick, the fold commands); true when handled.
-    virtual bool GutterHandleAction(const TSynEditMouseAction& /*action*/, TSynEditMouseActionInfo& /*info*/) {
+    // The gutter's handling of a chosen action (mcGutterClick, the fold commands); true when
+    // handled.
+    virtual bool GutterHandleAction(const TSynEditMouseAction& /*action*/,
+                                    TSynEditMouseActionInfo& /*info*/) {
         return false;
     }
     void MouseMove(TShiftState shift, int x, int y) override;
@@ -447,7 +469,9 @@ private:
     void RunScrollCommand(TSynEditorCommand command) override;
     [[nodiscard]] const TSynEditRowMap& Rows() const override { return *rowMap_; }
     [[nodiscard]] TPoint ShownWordPoint(TPoint bytePoint, bool backward) override;
-    [[nodiscard]] TSynCustomHighlighter* CommandHighlighter() const override { return highlighter_; }
+    [[nodiscard]] TSynCustomHighlighter* CommandHighlighter() const override {
+        return highlighter_;
+    }
     void ScanHighlight() override { ScanPendingHighlight(); }
     void Cut() override { CutToClipboard(); }
     void Copy() override { CopyToClipboard(); }
@@ -464,17 +488,23 @@ private:
         BeautifierAfterCommand(command, firstLineNo, lastLineNo);
     }
     [[nodiscard]] int IndentColumnOf(int lineNo) override { return BeautifierIndentColumn(lineNo); }
-    void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string& aChar, void* data) override;
-    void CallCommandHook(const THookedCommandHandlerEntry& hook, bool afterProcessing, bool& handled,
-                         TSynEditorCommand& command, std::string& aChar, void* data) override;
-    void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command, const std::string& aChar,
+    void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string& aChar,
+                      void* data) override;
+    void CallCommandHook(const THookedCommandHandlerEntry& hook, bool afterProcessing,
+                         bool& handled, TSynEditorCommand& command, std::string& aChar,
                          void* data) override;
+    void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command,
+                         const std::string& aChar, void* data) override;
 
     // -- the find site
     friend class TSynEditFindSession; // builds itself over the control's model and this site
     void KeepMatchInView() override { ScrollCaretIntoView(); }
-    [[nodiscard]] const std::bitset<256>& FindWordChars() override { return commands_->WordBreaker().WordChars(); }
-    [[nodiscard]] TSynEditMarkupHighlightAll& OtherMatchesMarkup() override { return *markupHighAll_; }
+    [[nodiscard]] const std::bitset<256>& FindWordChars() override {
+        return commands_->WordBreaker().WordChars();
+    }
+    [[nodiscard]] TSynEditMarkupHighlightAll& OtherMatchesMarkup() override {
+        return *markupHighAll_;
+    }
 
     void OnLinesInserted(int index, int count);
     void OnLinesChanged(int index, int count);
@@ -498,9 +528,9 @@ private:
     TControlHost& host_;
     TSynStatusChangedHandlerList statusHandlers_;
     std::unique_ptr<TSynEditModel> model_;
-    TSynEditStringList* lines_;                   // the model's store
-    TSynEditStringTabExpander* tabExpander_;      // the model's caret view
-    TSynEditCaret* caret_;                        // the model's caret
+    TSynEditStringList* lines_;              // the model's store
+    TSynEditStringTabExpander* tabExpander_; // the model's caret view
+    TSynEditCaret* caret_;                   // the model's caret
     std::unique_ptr<TSynEditLines> linesAdapter_;
     std::unique_ptr<TSynEditRowMap> rowMap_;
     std::unique_ptr<TSynEditScroll> scroll_;
@@ -574,7 +604,8 @@ public:
     [[nodiscard]] int RightGutterOffset() const;
     void PaintGutters(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow);
     // (gutter, x, y, line, the line's first mark or nullptr) for the gutter-click mouse action.
-    using TGutterClickEvent = std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
+    using TGutterClickEvent =
+        std::function<void(TSynGutterBase& sender, int x, int y, int lineNo, TSynEditMark* mark)>;
     TGutterClickEvent OnGutterClick;
     // Whether the fold starting at a line is collapsed.
     [[nodiscard]] bool IsFoldCollapsedAt(int lineNo);
@@ -596,13 +627,17 @@ private:
     [[nodiscard]] const TSynEditRowMap& GutterRows() const override { return *rowMap_; }
     [[nodiscard]] TSynEditFoldedView& GutterFolds() override { return *foldedView_; }
     [[nodiscard]] TSynEditMarkList& GutterMarks() override { return *marks_; }
-    [[nodiscard]] const TSynBookMarkOpt& GutterMarkOptions() const override { return bookMarkOptions_; }
+    [[nodiscard]] const TSynBookMarkOpt& GutterMarkOptions() const override {
+        return bookMarkOptions_;
+    }
     [[nodiscard]] TSynEditStringList& GutterLineStore() override { return *lines_; }
     [[nodiscard]] int GutterLineCount() const override { return LineCount(); }
     [[nodiscard]] int GutterCaretLine() const override { return CaretY(); }
     void AddCaretLineHandler(const void* owner, std::function<void()> handler) override;
     void RemoveCaretLineHandler(const void* owner) override { statusHandlers_.Remove(owner); }
-    void InvalidateGutterLines(int firstLineNo, int lastLineNo) override { InvalidateLines(firstLineNo, lastLineNo); }
+    void InvalidateGutterLines(int firstLineNo, int lastLineNo) override {
+        InvalidateLines(firstLineNo, lastLineNo);
+    }
     void RunUnderPaintLock(const std::function<void()>& work) override;
     void GutterClicked(TSynGutterBase& gutter, const TSynEditMouseActionInfo& info) override;
 
@@ -611,7 +646,9 @@ private:
     [[nodiscard]] const TSynEditRowMap& MarkupRows() const override { return *rowMap_; }
     [[nodiscard]] int MarkupVisibleRows() const override { return VisibleRows(); }
     [[nodiscard]] int MarkupColumnToX(int cellX) const override;
-    [[nodiscard]] TPoint MarkupTextPositionAt(int x, int y) const override { return PointToTextPosition(x, y); }
+    [[nodiscard]] TPoint MarkupTextPositionAt(int x, int y) const override {
+        return PointToTextPosition(x, y);
+    }
     [[nodiscard]] bool MarkupHidesSelection() const override { return hideSelection_; }
     [[nodiscard]] TSynCustomHighlighter* MarkupHighlighter() const override { return highlighter_; }
     void MarkupScanPendingHighlight() override { ScanPendingHighlight(); }
@@ -630,7 +667,9 @@ private:
     [[nodiscard]] TColor PaintFontColor() const override { return fontColor_; }
     [[nodiscard]] const TFontDesc& PaintFont() const override { return font_; }
     [[nodiscard]] TColor PaintRightEdgeColor() const override { return rightEdgeColor_; }
-    [[nodiscard]] const TSynSelectedColor& PaintFoldedCodeColor() override { return foldedView_->FoldedCodeColor(); }
+    [[nodiscard]] const TSynSelectedColor& PaintFoldedCodeColor() override {
+        return foldedView_->FoldedCodeColor();
+    }
     [[nodiscard]] TSynCustomHighlighter* PaintHighlighter() const override { return highlighter_; }
     [[nodiscard]] TheTextDrawer& PaintDrawer() override { return *textDrawer_; }
     [[nodiscard]] TSynEditMarkupManager& PaintMarkups() override { return *markupManager_; }
@@ -648,13 +687,18 @@ private:
     [[nodiscard]] TSynEditorOptions2 MouseOptions2() const override { return Options2(); }
     [[nodiscard]] int MouseVisibleRows() const override { return VisibleRows(); }
     [[nodiscard]] TPoint MouseCellAt(int x, int y) const override { return PointToCell(x, y); }
-    [[nodiscard]] TPoint MouseTextPositionAt(int x, int y) const override { return PointToTextPosition(x, y); }
+    [[nodiscard]] TPoint MouseTextPositionAt(int x, int y) const override {
+        return PointToTextPosition(x, y);
+    }
     [[nodiscard]] int MouseTopLine() const override { return ViewTopLine(); }
     void MouseSetTopLine(int lineNo) override { SetViewTopLine(lineNo); }
     [[nodiscard]] int MouseLeftColumn() const override { return ViewLeftColumn(); }
     void MouseSetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
-    bool MouseGutterAction(TSynEditMouseActionInfo& info) override { return GutterMouseAction(info); }
-    bool MouseGutterHandleAction(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) override {
+    bool MouseGutterAction(TSynEditMouseActionInfo& info) override {
+        return GutterMouseAction(info);
+    }
+    bool MouseGutterHandleAction(const TSynEditMouseAction& action,
+                                 TSynEditMouseActionInfo& info) override {
         return GutterHandleAction(action, info);
     }
     [[nodiscard]] TSynEditMarkupCtrlMouseLink& MouseLink() override { return *markupCtrlMouse_; }

@@ -13,12 +13,14 @@ namespace {
 constexpr std::size_t kHeaderSize = 6; // 16-bit tag, 32-bit length
 
 void PutLE(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
 }
 
 std::uint32_t GetLE32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
     return value;
 }
 
@@ -47,7 +49,8 @@ void TSynClipboardStream::AddTag(std::uint16_t tag, std::string_view data) {
 
 std::optional<std::string_view> TSynClipboardStream::FindTag(std::uint16_t tag) const {
     for (const TRecord& record : index_)
-        if (record.tag == tag) return std::string_view(records_).substr(record.offset, record.length);
+        if (record.tag == tag)
+            return std::string_view(records_).substr(record.offset, record.length);
     return std::nullopt;
 }
 
@@ -56,8 +59,8 @@ void TSynClipboardStream::LoadRecords(std::string_view bytes) {
     index_.clear();
     std::size_t at = 0;
     while (records_.size() - at >= kHeaderSize) {
-        const std::uint16_t tag =
-            std::uint16_t(static_cast<unsigned char>(records_[at]) | static_cast<unsigned char>(records_[at + 1]) << 8);
+        const std::uint16_t tag = std::uint16_t(static_cast<unsigned char>(records_[at]) |
+                                                static_cast<unsigned char>(records_[at + 1]) << 8);
         const std::size_t length = GetLE32(records_, at + 2);
         at += kHeaderSize;
         if (length > records_.size() - at) {
@@ -129,24 +132,30 @@ bool TSynClipboardStream::ReadFromClipboard(const TClipboard& clipboard, TClipbo
     return true;
 }
 
-std::string SanitizeFoldDescription(std::string_view description, const std::vector<std::string>& pastedLines) {
+std::string SanitizeFoldDescription(std::string_view description,
+                                    const std::vector<std::string>& pastedLines) {
     const auto lineCount = std::int64_t(pastedLines.size());
-    auto lengthOf = [&](std::int32_t line) { return std::int64_t(pastedLines[std::size_t(line)].size()); };
+    auto lengthOf = [&](std::int32_t line) {
+        return std::int64_t(pastedLines[std::size_t(line)].size());
+    };
     // Columns may stand right behind a line's last byte, as token ends do.
     auto columnsFit = [](std::int32_t from, std::int32_t to, std::int64_t length) {
         return from >= 0 && to >= from && to <= length + 1;
     };
     std::string kept;
-    for (std::size_t at = 0; at + kSynFoldRecordSize <= description.size(); at += kSynFoldRecordSize) {
+    for (std::size_t at = 0; at + kSynFoldRecordSize <= description.size();
+         at += kSynFoldRecordSize) {
         std::int32_t field[8];
-        for (std::size_t i = 0; i < 8; ++i) field[i] = GetLEInt32(description, at + 4 * i);
+        for (std::size_t i = 0; i < 8; ++i)
+            field[i] = GetLEInt32(description, at + 4 * i);
         const std::int32_t openLine = field[0], closeLine = field[3], foldLines = field[7];
         if (openLine < 0 || closeLine < openLine || closeLine >= lineCount) continue;
         if (foldLines < 0 || foldLines > lineCount) continue;
         if (!columnsFit(field[1], field[2], lengthOf(openLine))) continue;
         // The closing columns are not shifted by the paste column; on the first line they may lie
         // beyond the pasted part of it.
-        if (closeLine > 0 ? !columnsFit(field[4], field[5], lengthOf(closeLine)) : field[4] < 0 || field[5] < field[4])
+        if (closeLine > 0 ? !columnsFit(field[4], field[5], lengthOf(closeLine))
+                          : field[4] < 0 || field[5] < field[4])
             continue;
         kept.append(description.substr(at, kSynFoldRecordSize));
     }
@@ -155,8 +164,8 @@ std::string SanitizeFoldDescription(std::string_view description, const std::vec
 
 // ---- ownership of a lazily supplied clipboard
 
-void TSynClipboardOwnership::Take(TClipboard& clipboard, TClipboardType type, std::vector<std::string> mimeTypes,
-                                  TClipboardProvider provider) {
+void TSynClipboardOwnership::Take(TClipboard& clipboard, TClipboardType type,
+                                  std::vector<std::string> mimeTypes, TClipboardProvider provider) {
     if (clipboard_ && clipboard_ != &clipboard) Release();
     clipboard_ = &clipboard;
     type_ = type;

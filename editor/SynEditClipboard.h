@@ -32,8 +32,9 @@ enum TSynCopyPasteAction : unsigned char { scaContinue, scaPlainText, scaAbort }
 
 // (editor, text, mode, logStartPos, action): may change the text and the mode; scaAbort stops,
 // scaPlainText drops the fold record.
-using TSynCopyPasteEvent = std::function<void(TCustomSynEdit& editor, std::string& text, TSynSelectionMode& mode,
-                                              TPoint logStartPos, TSynCopyPasteAction& action)>;
+using TSynCopyPasteEvent =
+    std::function<void(TCustomSynEdit& editor, std::string& text, TSynSelectionMode& mode,
+                       TPoint logStartPos, TSynCopyPasteAction& action)>;
 
 // One fold in the fold record: eight signed 32-bit little-endian integers.
 constexpr std::size_t kSynFoldRecordSize = 32;

@@ -58,14 +58,15 @@ public:
     [[nodiscard]] virtual int IndentColumnOf(int lineNo) = 0;
 
     // -- the command events and hooks, which see the editor the command runs in
-    virtual void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string& aChar,
-                              void* data) = 0;
-    virtual void CallCommandHook(const THookedCommandHandlerEntry& hook, bool afterProcessing, bool& handled,
-                                 TSynEditorCommand& command, std::string& aChar, void* data) = 0;
+    virtual void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command,
+                              std::string& aChar, void* data) = 0;
+    virtual void CallCommandHook(const THookedCommandHandlerEntry& hook, bool afterProcessing,
+                                 bool& handled, TSynEditorCommand& command, std::string& aChar,
+                                 void* data) = 0;
     // The built-in effect of a command inside its undo block; the control lets its own
     // ApplyCommand do it, the rest call commands.ApplyCommand.
-    virtual void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command, const std::string& aChar,
-                                 void* data) = 0;
+    virtual void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command,
+                                 const std::string& aChar, void* data) = 0;
 };
 
 } // namespace quillet

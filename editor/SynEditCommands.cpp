@@ -16,21 +16,28 @@ namespace quillet {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Byte length of the UTF-8 character starting at 1-based byte x (1 for a stray byte).
-int CharLengthAt(std::string_view line, int x) { return Utf8CutCharLength(line, std::size_t(x - 1)); }
+int CharLengthAt(std::string_view line, int x) {
+    return Utf8CutCharLength(line, std::size_t(x - 1));
+}
 
 // 1-based start of the character that ends right before byte x.
 int CharStartBefore(std::string_view line, int x) {
     int start = x - 1;
-    while (start > 1 && IsUtf8Continuation(static_cast<unsigned char>(line[std::size_t(start - 1)]))) --start;
+    while (start > 1 &&
+           IsUtf8Continuation(static_cast<unsigned char>(line[std::size_t(start - 1)])))
+        --start;
     return start;
 }
 
 int LeadingBlanks(std::string_view line) {
     int n = 0;
-    while (n < int(line.size()) && IsBlank(line[std::size_t(n)])) ++n;
+    while (n < int(line.size()) && IsBlank(line[std::size_t(n)]))
+        ++n;
     return n;
 }
 
@@ -51,15 +58,19 @@ int LeadingBlanks(std::string_view line) {
 
 void TSynWordBreaker::Reset() {
     identChars_.reset();
-    for (int c = '0'; c <= '9'; ++c) identChars_.set(std::size_t(c));
-    for (int c = 'A'; c <= 'Z'; ++c) identChars_.set(std::size_t(c));
-    for (int c = 'a'; c <= 'z'; ++c) identChars_.set(std::size_t(c));
+    for (int c = '0'; c <= '9'; ++c)
+        identChars_.set(std::size_t(c));
+    for (int c = 'A'; c <= 'Z'; ++c)
+        identChars_.set(std::size_t(c));
+    for (int c = 'a'; c <= 'z'; ++c)
+        identChars_.set(std::size_t(c));
     identChars_.set('_');
     whiteChars_.reset();
     whiteChars_.set('\t');
     whiteChars_.set(' ');
     wordBreakChars_.reset();
-    for (char c : std::string_view("!\"'()*+,-./:;<=>?[\\]^{|}@")) wordBreakChars_.set(static_cast<unsigned char>(c));
+    for (char c : std::string_view("!\"'()*+,-./:;<=>?[\\]^{|}@"))
+        wordBreakChars_.set(static_cast<unsigned char>(c));
     UpdateWordChars();
 }
 
@@ -95,8 +106,10 @@ int TSynWordBreaker::NextWordStart(std::string_view s, int x, bool countCurrent)
     if (x < 1 || x > len + 1) return -1;
     int p = countCurrent ? x : x + 1;
     if (p >= 2 && p - 1 <= len && IsWordChar(s, p - 1))
-        while (p <= len && IsWordChar(s, p)) ++p;
-    while (p <= len && !IsWordChar(s, p)) ++p;
+        while (p <= len && IsWordChar(s, p))
+            ++p;
+    while (p <= len && !IsWordChar(s, p))
+        ++p;
     return p <= len ? p : -1;
 }
 
@@ -109,7 +122,8 @@ int TSynWordBreaker::NextBoundary(std::string_view s, int x) const {
     };
     const int cls = classOf(x);
     int p = x;
-    while (p <= len && classOf(p) == cls) ++p;
+    while (p <= len && classOf(p) == cls)
+        ++p;
     return p;
 }
 
@@ -118,10 +132,13 @@ int TSynWordBreaker::NextWordEnd(std::string_view s, int x, bool countCurrent) c
     if (x < 1 || x > len + 1) return -1;
     int p = countCurrent ? x : x + 1;
     if (p >= 2 && p - 1 <= len && IsWordChar(s, p - 1)) {
-        while (p <= len && IsWordChar(s, p)) ++p;
+        while (p <= len && IsWordChar(s, p))
+            ++p;
     } else {
-        while (p <= len && !IsWordChar(s, p)) ++p;
-        while (p <= len && IsWordChar(s, p)) ++p;
+        while (p <= len && !IsWordChar(s, p))
+            ++p;
+        while (p <= len && IsWordChar(s, p))
+            ++p;
     }
     return std::min(p, len + 1);
 }
@@ -131,9 +148,11 @@ int TSynWordBreaker::PrevWordStart(std::string_view s, int x, bool countCurrent)
     if (x < 1 || x > len + 1) return -1;
     // The character left of x is the first looked at (the one at x too with countCurrent).
     int p = std::min(countCurrent ? x : x - 1, len);
-    while (p >= 1 && !IsWordChar(s, p)) --p;
+    while (p >= 1 && !IsWordChar(s, p))
+        --p;
     if (p < 1) return -1;
-    while (p >= 1 && IsWordChar(s, p)) --p;
+    while (p >= 1 && IsWordChar(s, p))
+        --p;
     return p + 1;
 }
 
@@ -150,19 +169,25 @@ std::string TSynEditUndoUnIndent::DebugText() const {
 
 // ---- processor
 
-TSynEditCommands::TSynEditCommands(TSynEditModel& model, TSynEditCommandSite& site) : model_(model), site_(site) {
-    model_.TextBuffer().Subscribe(
-        TSynNotifyKind::TextEdited, this,
-        TLineEditHandler([this](TSynEditStrings*, int lineNo, int, int, int lineBreaks, const std::string&) {
-            const int last = lineNo + std::max(lineBreaks, 0);
-            if (changedFirst_ < 0 || lineNo < changedFirst_) changedFirst_ = lineNo;
-            if (last > changedLast_) changedLast_ = last;
-        }));
+TSynEditCommands::TSynEditCommands(TSynEditModel& model, TSynEditCommandSite& site)
+    : model_(model), site_(site) {
+    model_.TextBuffer().Subscribe(TSynNotifyKind::TextEdited, this,
+                                  TLineEditHandler([this](TSynEditStrings*, int lineNo, int, int,
+                                                          int lineBreaks, const std::string&) {
+                                      const int last = lineNo + std::max(lineBreaks, 0);
+                                      if (changedFirst_ < 0 || lineNo < changedFirst_)
+                                          changedFirst_ = lineNo;
+                                      if (last > changedLast_) changedLast_ = last;
+                                  }));
 }
 
-TSynEditCommands::~TSynEditCommands() { model_.TextBuffer().Unsubscribe(TSynNotifyKind::TextEdited, this); }
+TSynEditCommands::~TSynEditCommands() {
+    model_.TextBuffer().Unsubscribe(TSynNotifyKind::TextEdited, this);
+}
 
-TSynEditStrings& TSynEditCommands::Text() const { return model_.TextView(); }
+TSynEditStrings& TSynEditCommands::Text() const {
+    return model_.TextView();
+}
 
 std::string TSynEditCommands::LineText(int lineNo) const {
     if (lineNo < 1 || lineNo > Text().Count()) return {};
@@ -185,7 +210,8 @@ void TSynEditCommands::EnsureOneLine() {
 
 // ---- running a command
 
-void TSynEditCommands::RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData) {
+void TSynEditCommands::RegisterCommandHook(const void* key, THookedCommandEvent event,
+                                           void* handlerData) {
     hooks_.Add(key, {std::move(event), handlerData});
 }
 
@@ -193,8 +219,8 @@ void TSynEditCommands::UnregisterCommandHook(const void* key) {
     hooks_.RemoveOldest(key);
 }
 
-void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorCommand& command, std::string& aChar,
-                                          void* data) {
+void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorCommand& command,
+                                          std::string& aChar, void* data) {
     bool handled = false;
     hooks_.NewestFirst([&](const THookedCommandHandlerEntry& hook) {
         site_.CallCommandHook(hook, afterProcessing, handled, command, aChar, data);
@@ -224,7 +250,8 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
         changedFirst_ = changedLast_ = -1;
         if (site_.BeautifierActive()) site_.BeforeCommand(command, aChar);
         if (command != ecNone) NotifyCommandHooks(false, command, aChar, data);
-        if (command != ecNone && command < ecUserFirst) site_.DispatchCommand(*this, command, aChar, data);
+        if (command != ecNone && command < ecUserFirst)
+            site_.DispatchCommand(*this, command, aChar, data);
         if (command != ecNone) {
             NotifyCommandHooks(true, command, aChar, data);
             site_.CommandEvent(TSynCommandEventKind::Processed, command, aChar, data);
@@ -236,7 +263,8 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
     }
 }
 
-void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data) {
+void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string& aChar,
+                                    void* data) {
     TSynPaintLockGuard lock(model_);
     TSynEditSelection& selection = model_.BlockSelection();
     model_.TextBuffer().Undos().SetBlockReason(command);
@@ -280,37 +308,60 @@ void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand comma
     case ecLeft:
     case ecRight: {
         // Jumping over a selection only makes sense when the move does not extend it.
-        if (command == move && model_.Options2().Contains(eoCaretSkipsSelection) && selection.HasSelection()) {
+        if (command == move && model_.Options2().Contains(eoCaretSkipsSelection) &&
+            selection.HasSelection()) {
             const TPoint from = move == ecLeft ? selection.LastPoint() : selection.FirstPoint();
             const TPoint to = move == ecLeft ? selection.FirstPoint() : selection.LastPoint();
             if (caret.IsAtByte(from)) {
-                model_.SetCaretAndSelection(to, selection.AnchorPoint(), selection.EndPoint(), selection.ActiveMode());
+                model_.SetCaretAndSelection(to, selection.AnchorPoint(), selection.EndPoint(),
+                                            selection.ActiveMode());
                 break;
             }
         }
         ShiftCaretColumns(move == ecLeft ? -1 : 1);
         break;
     }
-    case ecPageLeft: ShiftCaretColumns(-site_.VisibleColumnCount()); break;
-    case ecPageRight: ShiftCaretColumns(site_.VisibleColumnCount()); break;
-    case ecUp: ShiftCaretLines(-1); break;
-    case ecDown: ShiftCaretLines(1); break;
+    case ecPageLeft:
+        ShiftCaretColumns(-site_.VisibleColumnCount());
+        break;
+    case ecPageRight:
+        ShiftCaretColumns(site_.VisibleColumnCount());
+        break;
+    case ecUp:
+        ShiftCaretLines(-1);
+        break;
+    case ecDown:
+        ShiftCaretLines(1);
+        break;
     case ecPageUp:
     case ecPageDown:
     case ecPageTop:
     case ecPageBottom:
     case ecEditorTop:
-    case ecEditorBottom: site_.RunScrollCommand(command); break;
-    case ecLineStart: MoveToLineStart(false); break;
-    case ecLineTextStart: MoveToLineStart(true); break;
-    case ecLineEnd: MoveToLineEnd(); break;
+    case ecEditorBottom:
+        site_.RunScrollCommand(command);
+        break;
+    case ecLineStart:
+        MoveToLineStart(false);
+        break;
+    case ecLineTextStart:
+        MoveToLineStart(true);
+        break;
+    case ecLineEnd:
+        MoveToLineEnd();
+        break;
     // Word moves: a word inside a collapsed block gives way to the nearest shown line.
-    case ecWordLeft: model_.SetLogicalCaretXY(site_.ShownWordPoint(PreviousWordPoint(), true)); break;
-    case ecWordRight: model_.SetLogicalCaretXY(site_.ShownWordPoint(NextWordPoint(false), false)); break;
+    case ecWordLeft:
+        model_.SetLogicalCaretXY(site_.ShownWordPoint(PreviousWordPoint(), true));
+        break;
+    case ecWordRight:
+        model_.SetLogicalCaretXY(site_.ShownWordPoint(NextWordPoint(false), false));
+        break;
     case ecGotoXY:
         if (data) model_.MoveCaretTo(*static_cast<const TPoint*>(data));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -372,10 +423,14 @@ void TSynEditCommands::MoveToLineEnd() {
     const std::string line = LineText(lineNo);
     const int length = int(line.size());
     int textEnd = length;
-    while (textEnd > 0 && IsBlank(line[std::size_t(textEnd - 1)])) --textEnd;
-    auto cellOf = [&](int byteX) { return Text().LogicalPhysicalConvertor().ByteToCell(lineNo - 1, byteX); };
+    while (textEnd > 0 && IsBlank(line[std::size_t(textEnd - 1)]))
+        --textEnd;
+    auto cellOf = [&](int byteX) {
+        return Text().LogicalPhysicalConvertor().ByteToCell(lineNo - 1, byteX);
+    };
     const int lineEndCell = cellOf(length + 1);
-    if (model_.Options2().Contains(eoEnhanceEndKey) && textEnd > 0 && caret.Column() != cellOf(textEnd + 1)) {
+    if (model_.Options2().Contains(eoEnhanceEndKey) && textEnd > 0 &&
+        caret.Column() != cellOf(textEnd + 1)) {
         model_.SetLogicalCaretXY({textEnd + 1, lineNo});
     } else if (caret.Column() != lineEndCell) {
         model_.SetLogicalCaretXY({length + 1, lineNo});
@@ -393,10 +448,12 @@ TPoint TSynEditCommands::NextWordPoint(bool forDelete) {
     const int length = int(line.size());
     if (x < length) {
         if (forDelete) {
-            const bool skipBlanks = wordBreaker_.IsAtWordStart(line, x) || !wordBreaker_.IsInWord(line, x);
+            const bool skipBlanks =
+                wordBreaker_.IsAtWordStart(line, x) || !wordBreaker_.IsInWord(line, x);
             x = wordBreaker_.NextBoundary(line, x);
             if (skipBlanks)
-                while (x >= 1 && x <= length && IsBlank(line[std::size_t(x - 1)])) ++x;
+                while (x >= 1 && x <= length && IsBlank(line[std::size_t(x - 1)]))
+                    ++x;
         } else {
             x = wordBreaker_.NextWordStart(line, x, false);
         }
@@ -404,7 +461,8 @@ TPoint TSynEditCommands::NextWordPoint(bool forDelete) {
     } else if (y < Text().Count()) {
         ++y;
         const std::string next = LineText(y);
-        x = forDelete ? LeadingBlanks(next) + 1 : std::max(wordBreaker_.NextWordStart(next, 1, true), 1);
+        x = forDelete ? LeadingBlanks(next) + 1
+                      : std::max(wordBreaker_.NextWordStart(next, 1, true), 1);
     }
     return {x, y};
 }
@@ -423,9 +481,13 @@ TPoint TSynEditCommands::PreviousWordPoint() {
     return {x, y};
 }
 
-TPoint TSynEditCommands::NextWordCell() { return Text().BytePointToCellPoint(NextWordPoint(false)); }
+TPoint TSynEditCommands::NextWordCell() {
+    return Text().BytePointToCellPoint(NextWordPoint(false));
+}
 
-TPoint TSynEditCommands::PreviousWordCell() { return Text().BytePointToCellPoint(PreviousWordPoint()); }
+TPoint TSynEditCommands::PreviousWordCell() {
+    return Text().BytePointToCellPoint(PreviousWordPoint());
+}
 
 void TSynEditCommands::WordBoundsAt(TPoint bytePoint, int& startX, int& endX) {
     startX = endX = bytePoint.x;
@@ -459,7 +521,8 @@ void TSynEditCommands::SelectWordAt(TPoint bytePoint) {
 
 bool TSynEditCommands::TypeOverSelection(std::string_view text) {
     const TSynEditSelection& selection = model_.BlockSelection();
-    if (!selection.HasSelection() || selection.PersistentBlock() || !model_.Options2().Contains(eoOverwriteBlock))
+    if (!selection.HasSelection() || selection.PersistentBlock() ||
+        !model_.Options2().Contains(eoOverwriteBlock))
         return false;
     model_.SetSelTextPrimitive(smCurrent, text);
     return true;
@@ -467,14 +530,21 @@ bool TSynEditCommands::TypeOverSelection(std::string_view text) {
 
 void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& aChar) {
     switch (command) {
-    case ecChar: TypeChar(aChar); break;
-    case ecDeleteLastChar: DeleteLastChar(); break;
-    case ecDeleteChar: DeleteChar(); break;
+    case ecChar:
+        TypeChar(aChar);
+        break;
+    case ecDeleteLastChar:
+        DeleteLastChar();
+        break;
+    case ecDeleteChar:
+        DeleteChar();
+        break;
     case ecDeleteWord:
         if (!TypeOverSelection({})) DeleteToPoint(NextWordPoint(true), true);
         break;
     case ecDeleteEOL:
-        if (!TypeOverSelection({})) DeleteToPoint({LineLength(model_.CaretY()) + 1, model_.CaretY()}, true);
+        if (!TypeOverSelection({}))
+            DeleteToPoint({LineLength(model_.CaretY()) + 1, model_.CaretY()}, true);
         break;
     case ecDeleteLastWord:
         if (!TypeOverSelection({})) DeleteToPoint(PreviousWordPoint(), false);
@@ -482,10 +552,18 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecDeleteBOL:
         if (!TypeOverSelection({})) DeleteToPoint({1, model_.CaretY()}, false);
         break;
-    case ecDeleteLine: DeleteLine(); break;
-    case ecClearAll: model_.ClearText(); break;
-    case ecLineBreak: LineBreak(true); break;
-    case ecInsertLine: LineBreak(false); break;
+    case ecDeleteLine:
+        DeleteLine();
+        break;
+    case ecClearAll:
+        model_.ClearText();
+        break;
+    case ecLineBreak:
+        LineBreak(true);
+        break;
+    case ecInsertLine:
+        LineBreak(false);
+        break;
     case ecTab: {
         TSynCaretForcePastEnd force(model_.Caret());
         InsertTabAtCaret();
@@ -494,27 +572,56 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecShiftTab:
         if (model_.SelAvail() && model_.Options().Contains(eoTabIndent)) UnindentBlock();
         break;
-    case ecBlockIndent: IndentBlock(); break;
-    case ecBlockUnindent: UnindentBlock(); break;
-    case ecUndo: Undo(); break;
-    case ecRedo: Redo(); break;
+    case ecBlockIndent:
+        IndentBlock();
+        break;
+    case ecBlockUnindent:
+        UnindentBlock();
+        break;
+    case ecUndo:
+        Undo();
+        break;
+    case ecRedo:
+        Redo();
+        break;
     case ecCut:
         if (model_.SelAvail()) site_.Cut();
         break;
-    case ecCopy: site_.Copy(); break;
-    case ecPaste: site_.Paste(); break;
-    case ecInsertMode: model_.SetInsertMode(true); break;
-    case ecOverwriteMode: model_.SetInsertMode(false); break;
-    case ecToggleMode: model_.SetInsertMode(!model_.InsertMode()); break;
-    case ecNormalSelect: model_.SetDefaultSelectionMode(smNormal); break;
-    case ecColumnSelect: model_.SetDefaultSelectionMode(smColumn); break;
-    case ecLineSelect: model_.SetDefaultSelectionMode(smLine); break;
-    case ecMatchBracket: JumpToMatchingBracket(); break;
+    case ecCopy:
+        site_.Copy();
+        break;
+    case ecPaste:
+        site_.Paste();
+        break;
+    case ecInsertMode:
+        model_.SetInsertMode(true);
+        break;
+    case ecOverwriteMode:
+        model_.SetInsertMode(false);
+        break;
+    case ecToggleMode:
+        model_.SetInsertMode(!model_.InsertMode());
+        break;
+    case ecNormalSelect:
+        model_.SetDefaultSelectionMode(smNormal);
+        break;
+    case ecColumnSelect:
+        model_.SetDefaultSelectionMode(smColumn);
+        break;
+    case ecLineSelect:
+        model_.SetDefaultSelectionMode(smLine);
+        break;
+    case ecMatchBracket:
+        JumpToMatchingBracket();
+        break;
     case ecScrollUp:
     case ecScrollDown:
     case ecScrollLeft:
-    case ecScrollRight: site_.RunScrollCommand(command); break;
-    default: break; // ecImeStr, ecAutoCompletion and unlisted codes have no built-in effect
+    case ecScrollRight:
+        site_.RunScrollCommand(command);
+        break;
+    default:
+        break; // ecImeStr, ecAutoCompletion and unlisted codes have no built-in effect
     }
 }
 
@@ -593,7 +700,10 @@ void TSynEditCommands::DeleteToPoint(TPoint to, bool keepFillAtCaret) {
     TPoint from = caret.BytePoint();
     const int length = LineLength(from.y);
     // A caret past the line end deletes from the line end; the gap's blanks come back after.
-    const int fill = from.x > length + 1 ? caret.Column() - Text().LogicalPhysicalConvertor().ByteToCell(from.y - 1, length + 1) : 0;
+    const int fill =
+        from.x > length + 1
+            ? caret.Column() - Text().LogicalPhysicalConvertor().ByteToCell(from.y - 1, length + 1)
+            : 0;
     from.x = std::min(from.x, length + 1);
     to.y = std::clamp(to.y, 1, Text().Count());
     to.x = std::clamp(to.x, 1, LineLength(to.y) + 1);
@@ -624,7 +734,8 @@ void TSynEditCommands::DeleteLine() {
     }
     model_.MoveCaretTo({1, std::min(lineNo, Text().Count())});
     // What a selection covered has moved under it; only a persistent block stays.
-    if (!model_.BlockSelection().PersistentBlock()) model_.BlockSelection().CollapseTo(model_.LogicalCaretXY());
+    if (!model_.BlockSelection().PersistentBlock())
+        model_.BlockSelection().CollapseTo(model_.LogicalCaretXY());
 }
 
 void TSynEditCommands::LineBreak(bool moveCaret) {
@@ -675,8 +786,10 @@ void TSynEditCommands::InsertTabAtCaret() {
             const int length = int(line.size());
             if (convertor.ByteToCell(above - 1, length + 1) - 1 < cellX) continue;
             int x = convertor.CellToByte(above - 1, cellX);
-            while (x <= length && !IsBlank(line[std::size_t(x - 1)])) x += CharLengthAt(line, x);
-            while (x <= length && IsBlank(line[std::size_t(x - 1)])) ++x;
+            while (x <= length && !IsBlank(line[std::size_t(x - 1)]))
+                x += CharLengthAt(line, x);
+            while (x <= length && IsBlank(line[std::size_t(x - 1)]))
+                ++x;
             width = convertor.ByteToCell(above - 1, x) - cellX;
             break;
         }
@@ -733,7 +846,8 @@ void TSynEditCommands::IndentBlock() {
         auto redoLock = LockRecording(model_.TextBuffer().Redos());
         IndentLines(Text(), firstLineNo, lastLineNo, width);
     }
-    model_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
+    model_.TextBuffer().Undos().AddItem(
+        std::make_unique<TSynEditUndoIndent>(firstLineNo, lastLineNo, width));
     KeepLineStarts(anchor, end);
 }
 
@@ -771,8 +885,8 @@ void TSynEditCommands::UnindentBlock() {
         }
     }
     if (any)
-        model_.TextBuffer().Undos().AddItem(
-            std::make_unique<TSynEditUndoUnIndent>(firstLineNo, lastLineNo, std::move(removed), std::move(filled)));
+        model_.TextBuffer().Undos().AddItem(std::make_unique<TSynEditUndoUnIndent>(
+            firstLineNo, lastLineNo, std::move(removed), std::move(filled)));
     KeepLineStarts(anchor, end);
 }
 
@@ -782,7 +896,8 @@ void TSynEditCommands::KeepLineStarts(TPoint anchor, TPoint end) {
     // Setting the selection after the caret tells it the caret's move is its own doing, also when
     // the caret reports the move only at the end of the paint lock.
     const TSynEditSelection& selection = model_.BlockSelection();
-    const TPoint newAnchor{anchor.x == 1 ? 1 : selection.AnchorPoint().x, selection.AnchorPoint().y};
+    const TPoint newAnchor{anchor.x == 1 ? 1 : selection.AnchorPoint().x,
+                           selection.AnchorPoint().y};
     const TPoint newEnd{end.x == 1 ? 1 : selection.EndPoint().x, selection.EndPoint().y};
     model_.SetCaretAndSelection(newEnd, newAnchor, newEnd, selection.ActiveMode());
 }
@@ -792,13 +907,16 @@ namespace {
 // The piece of line `k` of an unindent item.
 std::string_view PieceOf(const std::string& removed, int k) {
     std::size_t start = 0;
-    for (int i = 0; i < k; ++i) start = removed.find('\n', start) + 1;
+    for (int i = 0; i < k; ++i)
+        start = removed.find('\n', start) + 1;
     const std::size_t end = removed.find('\n', start);
-    return std::string_view(removed).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return std::string_view(removed).substr(start, end == std::string::npos ? std::string::npos
+                                                                            : end - start);
 }
 
 void UnindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
-    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count()); ++lineNo) {
+    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count());
+         ++lineNo) {
         const int k = lineNo - item.firstLineNo_;
         const std::string_view piece = PieceOf(item.removed_, k);
         if (piece.empty()) continue;
@@ -811,7 +929,8 @@ void UnindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
 }
 
 void ReindentLines(TSynEditStrings& text, const TSynEditUndoUnIndent& item) {
-    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count()); ++lineNo) {
+    for (int lineNo = item.firstLineNo_; lineNo <= std::min(item.lastLineNo_, text.Count());
+         ++lineNo) {
         const int k = lineNo - item.firstLineNo_;
         const std::string_view piece = PieceOf(item.removed_, k);
         if (piece.empty()) continue;
@@ -885,8 +1004,8 @@ public:
         highlighter->StartAtLine(lineNo - 1);
         while (!highlighter->AtLineEnd()) {
             const int start = highlighter->TokenStart();
-            tokens_.push_back({start + 1, start + int(highlighter->TokenSpan().size()), highlighter->TokenKind(),
-                               std::string(highlighter->TokenSpan())});
+            tokens_.push_back({start + 1, start + int(highlighter->TokenSpan().size()),
+                               highlighter->TokenKind(), std::string(highlighter->TokenSpan())});
             highlighter->NextToken();
         }
     }
@@ -920,7 +1039,9 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
     if (highlighter) site_.ScanHighlight();
     const TLineKinds startKinds(highlighter, y);
     const int kind = startKinds.KindAt(x);
-    auto counts = [&](const TLineKinds& kinds, int at) { return !highlighter || kinds.KindAt(at) == kind; };
+    auto counts = [&](const TLineKinds& kinds, int at) {
+        return !highlighter || kinds.KindAt(at) == kind;
+    };
 
     if (ch == '\'' || ch == '"') {
         if (const TLineKinds::Token* token = startKinds.At(x); token && token->text.size() > 1) {
@@ -949,7 +1070,8 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
     const bool opening = index % 2 == 0;
     const char partner = kBrackets[opening ? index + 1 : index - 1];
     const int firstVisible = site_.TopLine();
-    const int lastVisible = VisibleLineOffset(firstVisible, std::max(site_.VisibleRowCount(), 1) - 1);
+    const int lastVisible =
+        VisibleLineOffset(firstVisible, std::max(site_.VisibleRowCount(), 1) - 1);
     int level = 1;
     const int step = opening ? 1 : -1;
     for (int lineNo = y; lineNo >= 1 && lineNo <= Text().Count(); lineNo += step) {
@@ -973,13 +1095,14 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
     return false;
 }
 
-TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret, bool selectPair,
-                                           bool visibleOnly) {
+TPoint TSynEditCommands::FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret,
+                                            bool selectPair, bool visibleOnly) {
     const TPoint none{-1, -1};
     if (cell.y < 1 || cell.y > Text().Count()) return none;
     const TPoint at = Text().CellPointToBytePoint(cell);
-    if (visibleOnly && (at.y < site_.TopLine() ||
-                        at.y > VisibleLineOffset(site_.TopLine(), std::max(site_.VisibleRowCount(), 1) - 1)))
+    if (visibleOnly &&
+        (at.y < site_.TopLine() ||
+         at.y > VisibleLineOffset(site_.TopLine(), std::max(site_.VisibleRowCount(), 1) - 1)))
         return none;
     TPoint found = none;
     TPoint from = at;

@@ -81,8 +81,10 @@ public:
 // before putting the cut piece back.
 class TSynEditUndoUnIndent final : public TSynEditModelUndoItem {
 public:
-    TSynEditUndoUnIndent(int firstLineNo, int lastLineNo, std::string removed, std::vector<int> filled)
-        : firstLineNo_(firstLineNo), lastLineNo_(lastLineNo), removed_(std::move(removed)), filled_(std::move(filled)) {}
+    TSynEditUndoUnIndent(int firstLineNo, int lastLineNo, std::string removed,
+                         std::vector<int> filled)
+        : firstLineNo_(firstLineNo), lastLineNo_(lastLineNo), removed_(std::move(removed)),
+          filled_(std::move(filled)) {}
     [[nodiscard]] std::string DebugText() const override;
     using TSynEditModelUndoItem::Replay;
     bool Replay(TSynEditModel& model) override;
@@ -95,9 +97,9 @@ public:
 
 // (editor, afterProcessing, handled, command, aChar, data, handlerData); setting handled before
 // processing cancels the command.
-using THookedCommandEvent = std::function<void(TCustomSynEdit& editor, bool afterProcessing, bool& handled,
-                                               TSynEditorCommand& command, std::string& aChar, void* data,
-                                               void* handlerData)>;
+using THookedCommandEvent = std::function<void(TCustomSynEdit& editor, bool afterProcessing,
+                                               bool& handled, TSynEditorCommand& command,
+                                               std::string& aChar, void* data, void* handlerData)>;
 
 struct THookedCommandHandlerEntry {
     THookedCommandEvent event;
@@ -120,7 +122,8 @@ public:
 
     void RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData);
     void UnregisterCommandHook(const void* key);
-    void NotifyCommandHooks(bool afterProcessing, TSynEditorCommand& command, std::string& aChar, void* data);
+    void NotifyCommandHooks(bool afterProcessing, TSynEditorCommand& command, std::string& aChar,
+                            void* data);
 
     bool Undo();
     bool Redo();
@@ -140,7 +143,8 @@ public:
     void SelectWordAt(TPoint bytePoint);
 
     // The bracket (or quote) matching the one at a cell; (-1, -1) when none.
-    TPoint FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret, bool selectPair, bool visibleOnly);
+    TPoint FindBracketPartner(TPoint cell, bool withNeighbours, bool placeCaret, bool selectPair,
+                              bool visibleOnly);
     void JumpToMatchingBracket();
 
     void IndentBlock();

@@ -14,7 +14,9 @@ void TCustomSynEdit::SetBeautifier(TSynCustomBeautifier* beautifier) {
     assignedBeautifier_ = beautifier == ownBeautifier_.get() ? nullptr : beautifier;
 }
 
-bool TCustomSynEdit::HasBeautifier() const { return true; }
+bool TCustomSynEdit::HasBeautifier() const {
+    return true;
+}
 
 void TCustomSynEdit::BeautifierBeforeCommand(TSynEditorCommand& command, std::string& /*aChar*/) {
     TSynCustomBeautifier& beautifier = Beautifier();
@@ -23,11 +25,13 @@ void TCustomSynEdit::BeautifierBeforeCommand(TSynEditorCommand& command, std::st
     beautifier.CommandStarting(*this, TextView(), Caret(), command, command);
 }
 
-void TCustomSynEdit::BeautifierAfterCommand(TSynEditorCommand command, int firstLineNo, int lastLineNo) {
+void TCustomSynEdit::BeautifierAfterCommand(TSynEditorCommand command, int firstLineNo,
+                                            int lastLineNo) {
     TSynCustomBeautifier& beautifier = Beautifier();
     beautifier.SetIndentEnabled(Options().Contains(eoAutoIndent));
     beautifier.SetTargetModel(model_.get());
-    beautifier.CommandFinished(*this, TextView(), Caret(), command, command, firstLineNo, lastLineNo);
+    beautifier.CommandFinished(*this, TextView(), Caret(), command, command, firstLineNo,
+                               lastLineNo);
 }
 
 int TCustomSynEdit::BeautifierIndentColumn(int lineNo) {

@@ -6,10 +6,11 @@ namespace quillet {
 void TCustomSynEdit::CreateMarksAndGutters() {
     CreateGutters();
     marks_ = std::make_unique<TSynEditMarkList>(this, *lines_);
-    marks_->RegisterChangeHandler(this, {smcrAdded, smcrRemoved, smcrLine, smcrColumn, smcrVisible, smcrChanged},
-                                  [this](TSynEditMark& mark, TSynEditMarkChangeReasons reasons) {
-                                      MarkChanged(mark, reasons);
-                                  });
+    marks_->RegisterChangeHandler(
+        this, {smcrAdded, smcrRemoved, smcrLine, smcrColumn, smcrVisible, smcrChanged},
+        [this](TSynEditMark& mark, TSynEditMarkChangeReasons reasons) {
+            MarkChanged(mark, reasons);
+        });
 }
 
 void TCustomSynEdit::MarkChanged(TSynEditMark& mark, TSynEditMarkChangeReasons reasons) {
@@ -72,8 +73,10 @@ void TCustomSynEdit::BookmarkCommand(TSynEditorCommand command) {
     } else if (command >= ecToggleMarker0 && command <= ecToggleMarker9) {
         const int number = command - ecToggleMarker0;
         const TSynEditMark* mark = BookMark(number);
-        if (mark && mark->Line() == CaretY()) ClearBookMark(number);
-        else SetBookMark(number, CaretX(), CaretY());
+        if (mark && mark->Line() == CaretY())
+            ClearBookMark(number);
+        else
+            SetBookMark(number, CaretX(), CaretY());
     }
 }
 

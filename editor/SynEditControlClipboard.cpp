@@ -13,7 +13,8 @@ namespace {
 
 // Little-endian, as the stream's records are.
 void PutLE(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
 }
 
 // The stream copy offers for the current selection; none without a selection or when the
@@ -22,7 +23,8 @@ std::optional<TSynClipboardStream> SelectionStream(TCustomSynEdit& edit, bool ca
     if (!edit.SelAvail()) return std::nullopt;
     const TPoint first = edit.BlockSelection().FirstPoint();
     const TPoint last = edit.BlockSelection().LastPoint();
-    const std::string folds = edit.Options2().Contains(eoFoldedCopyPaste) ? edit.FoldDescription(first, last) : "";
+    const std::string folds =
+        edit.Options2().Contains(eoFoldedCopyPaste) ? edit.FoldDescription(first, last) : "";
     std::string text = edit.SelText();
     TSynSelectionMode mode = edit.SelectionMode();
     TSynCopyPasteAction action = folds.empty() ? scaPlainText : scaContinue;
@@ -51,9 +53,12 @@ void PasteStream(TCustomSynEdit& edit, const TSynClipboardStream& stream, TClipb
     std::string text = stream.Text();
     TSynSelectionMode mode = stream.SelectionMode();
     TSynCopyPasteAction action = stream.IsPlainText() ? scaPlainText : scaContinue;
-    const bool typeOver = type == ctClipboard && selection.HasSelection() && !selection.PersistentBlock() &&
+    const bool typeOver = type == ctClipboard && selection.HasSelection() &&
+                          !selection.PersistentBlock() &&
                           edit.Options2().Contains(eoOverwriteBlock);
-    if (edit.OnPaste) edit.OnPaste(edit, text, mode, typeOver ? selection.FirstPoint() : edit.LogicalCaretXY(), action);
+    if (edit.OnPaste)
+        edit.OnPaste(edit, text, mode, typeOver ? selection.FirstPoint() : edit.LogicalCaretXY(),
+                     action);
     if (text.empty() || action == scaAbort) return;
     if (mode == smCurrent) mode = smNormal;
 
@@ -78,8 +83,8 @@ void PasteStream(TCustomSynEdit& edit, const TSynClipboardStream& stream, TClipb
     }
 
     if (action != scaPlainText && edit.Options2().Contains(eoFoldedCopyPaste)) {
-        const std::string folds =
-            SanitizeFoldDescription(stream.FoldDescription(), SplitAtLineBreaks(text, mode == smColumn));
+        const std::string folds = SanitizeFoldDescription(
+            stream.FoldDescription(), SplitAtLineBreaks(text, mode == smColumn));
         if (!folds.empty()) edit.ApplyFoldDescription(at, folds);
     }
     edit.ScrollCaretIntoView();
@@ -102,7 +107,8 @@ void TCustomSynEdit::CutToClipboard() {
 
 namespace {
 
-constexpr std::string_view kNoAnswerNote = "Nothing pasted: the program holding the clipboard does not answer";
+constexpr std::string_view kNoAnswerNote =
+    "Nothing pasted: the program holding the clipboard does not answer";
 constexpr int kNoteMaxWidth = 320;
 constexpr int kNoteHideAfterMs = 5000;
 
@@ -161,7 +167,8 @@ void TCustomSynEdit::OfferPrimarySelection() {
             primaryOfferPending_ = true;
             if (!primaryOfferWatched_) {
                 primaryOfferWatched_ = true;
-                statusHandlers_.Add(&primarySelection_, TSynStatusChanges::FromBits(~std::uint64_t(0)),
+                statusHandlers_.Add(&primarySelection_,
+                                    TSynStatusChanges::FromBits(~std::uint64_t(0)),
                                     [this](TSynStatusChanges) {
                                         if (!primaryOfferPending_ || PaintLockCount() > 0) return;
                                         primaryOfferPending_ = false;
@@ -174,15 +181,16 @@ void TCustomSynEdit::OfferPrimarySelection() {
         TClipboard& clipboard = Host().Clipboard();
         if (!SelAvail() || !clipboard.Supports(ctPrimarySelection)) return;
         // Produced when another program asks: the selection as it is then.
-        primarySelection_.Take(clipboard, ctPrimarySelection,
-                               {std::string(kPlainTextMimeType), std::string(kSynClipboardFormat)}, [this] {
-                                   try {
-                                       std::optional<TSynClipboardStream> stream = SelectionStream(*this, false);
-                                       return stream ? stream->Contents() : TClipboardContents{};
-                                   } catch (const std::exception&) {
-                                       return TClipboardContents{}; // asked from the event loop
-                                   }
-                               });
+        primarySelection_.Take(
+            clipboard, ctPrimarySelection,
+            {std::string(kPlainTextMimeType), std::string(kSynClipboardFormat)}, [this] {
+                try {
+                    std::optional<TSynClipboardStream> stream = SelectionStream(*this, false);
+                    return stream ? stream->Contents() : TClipboardContents{};
+                } catch (const std::exception&) {
+                    return TClipboardContents{}; // asked from the event loop
+                }
+            });
     } catch (const std::exception& e) {
         DebugLog(std::string("offering the primary selection failed: ") + e.what());
     }

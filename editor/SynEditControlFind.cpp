@@ -10,9 +10,12 @@ void GoToLineColumn(TCustomSynEdit& edit, TPoint cellLine) {
     const TSynEditStrings& lines = edit.TextView();
     const int lineNo = std::clamp(cellLine.y, 1, std::max(lines.Count(), 1));
     const int lastCell =
-        lines.Count() > 0 ? lines.BytePointToCellPoint({int(lines.LineBytes(lineNo - 1).size()) + 1, lineNo}).x : 1;
+        lines.Count() > 0
+            ? lines.BytePointToCellPoint({int(lines.LineBytes(lineNo - 1).size()) + 1, lineNo}).x
+            : 1;
     const int cellX = std::clamp(cellLine.x, 1, lastCell);
-    const TPoint byteXY = lines.Count() > 0 ? lines.CellPointToBytePoint({cellX, lineNo}) : TPoint{1, 1};
+    const TPoint byteXY =
+        lines.Count() > 0 ? lines.CellPointToBytePoint({cellX, lineNo}) : TPoint{1, 1};
     edit.SetCaretAndSelection(byteXY, byteXY, byteXY, smNormal);
     edit.ScrollCaretIntoView();
 }

@@ -24,7 +24,8 @@ void TCustomSynEdit::FoldCommand(TSynEditorCommand command) {
 }
 
 std::string TCustomSynEdit::FoldDescription(TPoint firstByte, TPoint lastByte) {
-    return foldedView_->GetFoldDescription(firstByte.y - 1, firstByte.x, lastByte.y - 1, lastByte.x);
+    return foldedView_->GetFoldDescription(firstByte.y - 1, firstByte.x, lastByte.y - 1,
+                                           lastByte.x);
 }
 
 void TCustomSynEdit::ApplyFoldDescription(TPoint atByte, std::string_view description) {

@@ -23,7 +23,9 @@ int TCustomSynEdit::TextAreaLeft(bool withGap) const {
     return withGap ? 1 : 0;
 }
 
-int TCustomSynEdit::RightGutterOffset() const { return rightGutter_ && rightGutter_->Visible() ? rightGutter_->Width() : 0; }
+int TCustomSynEdit::RightGutterOffset() const {
+    return rightGutter_ && rightGutter_->Visible() ? rightGutter_->Width() : 0;
+}
 
 void TCustomSynEdit::GutterResized() {
     if (!host_.HandleAllocated()) return;
@@ -36,14 +38,16 @@ void TCustomSynEdit::GutterResized() {
 void TCustomSynEdit::PaintGutters(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow) {
     if (gutter_->Visible() && clip.left < gutter_->Width()) {
         gutter_->RecalcBounds();
-        gutter_->Paint(canvas, {clip.left, clip.top, std::min(clip.right, gutter_->Width()), clip.bottom}, firstRow,
-                       lastRow);
+        gutter_->Paint(canvas,
+                       {clip.left, clip.top, std::min(clip.right, gutter_->Width()), clip.bottom},
+                       firstRow, lastRow);
     }
     const int rightLeft = host_.ClientWidth() - rightGutter_->Width();
     if (rightGutter_->Visible() && rightGutter_->Width() > 0 && clip.right > rightLeft) {
         rightGutter_->RecalcBounds();
-        rightGutter_->Paint(canvas, {std::max(clip.left, rightLeft), clip.top, clip.right, clip.bottom}, firstRow,
-                            lastRow);
+        rightGutter_->Paint(canvas,
+                            {std::max(clip.left, rightLeft), clip.top, clip.right, clip.bottom},
+                            firstRow, lastRow);
     }
 }
 
@@ -51,12 +55,14 @@ void TCustomSynEdit::GutterClicked(TSynGutterBase& gutter, const TSynEditMouseAc
     if (!OnGutterClick) return;
     const int lineNo = info.newCaretCell.y;
     const TSynEditMarkLine* marks = marks_->Line(lineNo);
-    TSynEditMark* mark = marks && marks->Count() > 0 ? marks->Sorted(smsoBookmarkFirst).front() : nullptr;
+    TSynEditMark* mark =
+        marks && marks->Count() > 0 ? marks->Sorted(smsoBookmarkFirst).front() : nullptr;
     OnGutterClick(gutter, info.mouseX, info.mouseY, lineNo, mark);
 }
 
 void TCustomSynEdit::AddCaretLineHandler(const void* owner, std::function<void()> handler) {
-    statusHandlers_.Add(owner, {scCaretY}, [handler = std::move(handler)](TSynStatusChanges) { handler(); });
+    statusHandlers_.Add(owner, {scCaretY},
+                        [handler = std::move(handler)](TSynStatusChanges) { handler(); });
 }
 
 void TCustomSynEdit::RunUnderPaintLock(const std::function<void()>& work) {
@@ -64,11 +70,14 @@ void TCustomSynEdit::RunUnderPaintLock(const std::function<void()>& work) {
     work();
 }
 
-bool TCustomSynEdit::IsFoldCollapsedAt(int lineNo) { return foldedView_->IsCollapsedAt(lineNo - 1); }
+bool TCustomSynEdit::IsFoldCollapsedAt(int lineNo) {
+    return foldedView_->IsCollapsedAt(lineNo - 1);
+}
 
 bool TCustomSynEdit::GutterMouseAction(TSynEditMouseActionInfo& info) {
     TSynGutter* gutter = nullptr;
-    if (gutter_->Visible() && info.mouseX < TextAreaLeft(false)) gutter = gutter_.get();
+    if (gutter_->Visible() && info.mouseX < TextAreaLeft(false))
+        gutter = gutter_.get();
     else if (rightGutter_->Visible() && rightGutter_->Width() > 0 &&
              info.mouseX >= host_.ClientWidth() - rightGutter_->Width())
         gutter = rightGutter_.get();

@@ -4,7 +4,9 @@
 
 namespace quillet {
 
-int TCustomSynEdit::MarkupColumnToX(int cellX) const { return painter_->ColumnToX(cellX); }
+int TCustomSynEdit::MarkupColumnToX(int cellX) const {
+    return painter_->ColumnToX(cellX);
+}
 
 TPoint TCustomSynEdit::MarkupBracketPartner(TPoint cell) {
     return commands_->FindBracketPartner(cell, false, false, false, true);

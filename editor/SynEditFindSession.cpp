@@ -13,12 +13,18 @@ namespace quillet {
 
 namespace {
 
-bool Before(TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+bool Before(TPoint a, TPoint b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // Bytes of the UTF-8 character starting at byte index i (1 for a stray byte).
-int CharLength(std::string_view line, std::size_t i) { return Utf8RunLength(line, i); }
+int CharLength(std::string_view line, std::size_t i) {
+    return Utf8RunLength(line, i);
+}
 
 // Matches counted in one step at most, whatever the line budget: one huge line can hold millions.
 constexpr int kMatchesPerStep = 4000;
@@ -85,7 +91,9 @@ template <typename F> TSynFindResult TSynEditFindSession::Guard(F&& search) {
 
 int TSynEditFindSession::Overlap() const {
     if (options_.regex && options_.acrossLines) return kAcrossLinesReach;
-    return int(std::count_if(pattern_.begin(), pattern_.end(), [](char c) { return c == '\n' || c == '\r'; })) + 1;
+    return int(std::count_if(pattern_.begin(), pattern_.end(),
+                             [](char c) { return c == '\n' || c == '\r'; })) +
+           1;
 }
 
 TPoint TSynEditFindSession::LineEnd(int lineNo) const {
@@ -120,7 +128,8 @@ bool TSynEditFindSession::FindForward(TPoint from, TPoint to, TPoint& foundStart
         const int windowLast = std::min(lastLine, from.y + span - 1);
         const int reachLine = windowLast + (joined && growing ? span : Overlap());
         const TPoint windowEnd = reachLine >= to.y ? to : LineEnd(reachLine);
-        if (search_.FindInLines(lines, from, windowEnd, foundStart, foundEnd) && foundStart.y <= windowLast)
+        if (search_.FindInLines(lines, from, windowEnd, foundStart, foundEnd) &&
+            foundStart.y <= windowLast)
             return true;
         if (windowLast >= lastLine && (!joined || reachLine >= to.y)) return false;
         if (growing)
@@ -131,7 +140,8 @@ bool TSynEditFindSession::FindForward(TPoint from, TPoint to, TPoint& foundStart
     return false;
 }
 
-bool TSynEditFindSession::FindBackward(TPoint from, TPoint to, TPoint& foundStart, TPoint& foundEnd) {
+bool TSynEditFindSession::FindBackward(TPoint from, TPoint to, TPoint& foundStart,
+                                       TPoint& foundEnd) {
     const TSynEditStrings& lines = edit_.TextView();
     const bool joined = options_.regex && options_.acrossLines;
     TPoint hi = to;
@@ -224,12 +234,15 @@ void TSynEditFindSession::SetAnchorFromCaret() {
     anchor_ = edit_.SelAvail() ? edit_.BlockSelection().FirstPoint() : edit_.LogicalCaretXY();
 }
 
-TSynFindResult TSynEditFindSession::FindIncremental() { return SearchForward(anchor_, false); }
+TSynFindResult TSynEditFindSession::FindIncremental() {
+    return SearchForward(anchor_, false);
+}
 
 TSynFindResult TSynEditFindSession::FindNext(bool backwards) {
     const bool selected = edit_.SelAvail();
     const TSynEditSelection& selection = edit_.BlockSelection();
-    if (backwards) return SearchBackward(selected ? selection.FirstPoint() : edit_.LogicalCaretXY());
+    if (backwards)
+        return SearchBackward(selected ? selection.FirstPoint() : edit_.LogicalCaretXY());
     return SearchForward(selected ? selection.LastPoint() : edit_.LogicalCaretXY(), !selected);
 }
 
@@ -245,7 +258,8 @@ bool TSynEditFindSession::Replace(TSynFindResult* result) {
             const TPoint last = edit_.BlockSelection().LastPoint();
             Configure(false);
             TPoint s, e;
-            if (search_.FindInLines(edit_.TextView(), first, last, s, e) && s == first && e == last) {
+            if (search_.FindInLines(edit_.TextView(), first, last, s, e) && s == first &&
+                e == last) {
                 const std::string text = ExpandedReplacement();
                 edit_.SetSelText(text);
                 replaced = true;
@@ -258,7 +272,8 @@ bool TSynEditFindSession::Replace(TSynFindResult* result) {
 }
 
 bool TSynEditFindSession::SelectionSpansLines() const {
-    return edit_.SelAvail() && edit_.BlockSelection().FirstPoint().y != edit_.BlockSelection().LastPoint().y;
+    return edit_.SelAvail() &&
+           edit_.BlockSelection().FirstPoint().y != edit_.BlockSelection().LastPoint().y;
 }
 
 int TSynEditFindSession::ReplaceAll(bool inSelection) {
@@ -278,7 +293,8 @@ int TSynEditFindSession::ReplaceAll(bool inSelection) {
             Configure(false);
             // Edits one line at a time: a line's matches are gathered into its new text, which
             // replaces the changed stretch of the line in one delete and one insert.
-            const bool lineWise = !(options_.regex && options_.acrossLines) && !HasLineBreak(pattern_);
+            const bool lineWise =
+                !(options_.regex && options_.acrossLines) && !HasLineBreak(pattern_);
             TSynEditSelection& internal = edit_.InternalSelection();
             auto replaceRange = [&](TPoint start, TPoint end, std::string_view text) {
                 // An empty range inserts at the selection's caret, so the caret goes there first.
@@ -332,7 +348,8 @@ int TSynEditFindSession::ReplaceAll(bool inSelection) {
                         middle.clear();
                     } else {
                         const std::string_view line = lines.LineBytes(lineNo - 1);
-                        middle.append(line.substr(std::size_t(lastEnd - 1), std::size_t(s.x - lastEnd)));
+                        middle.append(
+                            line.substr(std::size_t(lastEnd - 1), std::size_t(s.x - lastEnd)));
                     }
                     middle += text;
                     lastEnd = e.x;
@@ -342,7 +359,9 @@ int TSynEditFindSession::ReplaceAll(bool inSelection) {
                         next = StepForward(e);
                         atEnd = next == e;
                         if (next.y == e.y && next.x > e.x) {
-                            middle.append(lines.LineBytes(lineNo - 1).substr(std::size_t(e.x - 1), std::size_t(next.x - e.x)));
+                            middle.append(
+                                lines.LineBytes(lineNo - 1)
+                                    .substr(std::size_t(e.x - 1), std::size_t(next.x - e.x)));
                             lastEnd = next.x;
                         }
                     }
@@ -380,10 +399,14 @@ std::string TSynEditFindSession::TextAtCaret() const {
     if (caret.y < 1 || caret.y > edit_.TextView().Count()) return {};
     const std::string_view line = edit_.TextView().LineBytes(caret.y - 1);
     const auto& wordChars = site_.FindWordChars();
-    auto isWord = [&](int x) { return x >= 1 && x <= int(line.size()) && wordChars[std::uint8_t(line[std::size_t(x - 1)])]; };
+    auto isWord = [&](int x) {
+        return x >= 1 && x <= int(line.size()) && wordChars[std::uint8_t(line[std::size_t(x - 1)])];
+    };
     int start = std::min(caret.x, int(line.size()) + 1), end = start;
-    while (isWord(start - 1)) --start;
-    while (isWord(end)) ++end;
+    while (isWord(start - 1))
+        --start;
+    while (isWord(end))
+        ++end;
     return std::string(line.substr(std::size_t(start - 1), std::size_t(end - start)));
 }
 
@@ -453,7 +476,8 @@ void TSynEditFindSession::ShowAllMatches(bool show) {
 std::optional<TPoint> ParseLineColumn(std::string_view text) {
     std::size_t i = 0;
     auto blanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
     };
     auto number = [&]() -> std::optional<int> {
         blanks();

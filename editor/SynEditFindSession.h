@@ -39,9 +39,9 @@ struct TSynFindOptions {
 
 enum class TSynFindResult {
     Found,
-    Wrapped,  // found after passing the end (or the start, going back) of the text
+    Wrapped, // found after passing the end (or the start, going back) of the text
     NotFound,
-    Invalid,  // empty pattern or a bad regular expression (see Error)
+    Invalid, // empty pattern or a bad regular expression (see Error)
 };
 
 class TSynEditFindSession {

@@ -17,9 +17,13 @@ using Node = TSynTextFoldAVLNodeData;
 // Every function below takes and returns level roots whose positionOffset is absolute within
 // the level (relative to the level's base); children stay relative to their parent.
 
-int SizeOf(const Node* n) { return n ? n->sizeSum : 0; }
+int SizeOf(const Node* n) {
+    return n ? n->sizeSum : 0;
+}
 
-void Update(Node* n) { n->sizeSum = SizeOf(n->left) + n->mergedLineCount + SizeOf(n->right); }
+void Update(Node* n) {
+    n->sizeSum = SizeOf(n->left) + n->mergedLineCount + SizeOf(n->right);
+}
 
 void FreeLevel(Node* n) {
     while (n) {
@@ -125,7 +129,9 @@ int Extent(Node* t) {
     return end;
 }
 
-int EndOf(const Found& f) { return f.start + std::max(f.node->mergedLineCount, 1) - 1; }
+int EndOf(const Found& f) {
+    return f.start + std::max(f.node->mergedLineCount, 1) - 1;
+}
 
 // Takes the node starting at `start` out of the level: (before, node, after).
 struct Cut {
@@ -138,7 +144,9 @@ Cut CutOut(Node* root, int start) {
     auto [mid, r] = Split(rest, start + 1);
     return {l, mid, r};
 }
-Node* Join(Node* a, Node* b, Node* c) { return Merge(Merge(a, b), c); }
+Node* Join(Node* a, Node* b, Node* c) {
+    return Merge(Merge(a, b), c);
+}
 
 // Keeps in `g` (starting at gs) the nested folds that connect to its own lines, directly or
 // through the nested folds before them, and sets its merged count; the rest are returned,
@@ -197,7 +205,8 @@ bool InsertInto(Node*& root, Node* f, int levelBase) {
     }
     const int s = f->positionOffset;
     const Found p = LastAtOrBefore(root, s);
-    if (p.node && ((p.start < s && s <= EndOf(p)) || (p.start == s && p.node->foldIndex < f->foldIndex))) {
+    if (p.node &&
+        ((p.start < s && s <= EndOf(p)) || (p.start == s && p.node->foldIndex < f->foldIndex))) {
         Cut c = CutOut(root, p.start);
         f->positionOffset = s - p.start;
         const bool stored = InsertInto(c.node->nested, f, levelBase + p.start);
@@ -337,7 +346,8 @@ void DeleteLines(Node*& root, int first, int count, int minStart) {
     // Loses the deleted lines inside its hidden range; its keyword line stays.
     // Returns the nested folds that no longer connect, positioned in the level.
     auto shrink = [first, last](Node* g, int gs) {
-        const int ownLost = std::max(0, std::min(gs + g->fullCount - 1, last) - std::max(first, gs) + 1);
+        const int ownLost =
+            std::max(0, std::min(gs + g->fullCount - 1, last) - std::max(first, gs) + 1);
         g->fullCount -= ownLost;
         DeleteLines(g->nested, first - gs, last - first + 1, 0);
         return KeepConnected(g, gs);
@@ -360,7 +370,8 @@ void DeleteLines(Node*& root, int first, int count, int minStart) {
         }
     }
     root = Merge(a, c);
-    for (Node* level : loose) ReinsertLevel(root, level, 0, minStart);
+    for (Node* level : loose)
+        ReinsertLevel(root, level, 0, minStart);
     std::vector<std::pair<Node*, int>> inB;
     CollectLevel(b, 0, inB);
     for (auto& [n, s] : inB) {
@@ -388,13 +399,13 @@ void DeleteLines(Node*& root, int first, int count, int minStart) {
 }
 
 // Visits every node at any depth whose first hidden line lies in [from, to], in line order.
-template <typename Fn>
-void VisitStarts(Node* t, int base, int from, int to, int depth, Fn& fn) {
+template <typename Fn> void VisitStarts(Node* t, int base, int from, int to, int depth, Fn& fn) {
     while (t) {
         const int s = base + t->positionOffset;
         if (from < s) VisitStarts(t->left, s, from, to, depth, fn);
         if (s >= from && s <= to) fn(t, s, depth);
-        if (t->nested && from <= s + t->mergedLineCount - 1 && to >= s) VisitStarts(t->nested, s, from, to, depth + 1, fn);
+        if (t->nested && from <= s + t->mergedLineCount - 1 && to >= s)
+            VisitStarts(t->nested, s, from, to, depth + 1, fn);
         if (to <= s) return;
         base = s;
         t = t->right;
@@ -436,7 +447,9 @@ void CheckLevel(const Node* t, int base, int lo, int hi, std::string& fault, int
 
 } // namespace
 
-TSynTextFoldAVLTree::~TSynTextFoldAVLTree() { Clear(); }
+TSynTextFoldAVLTree::~TSynTextFoldAVLTree() {
+    Clear();
+}
 
 void TSynTextFoldAVLTree::Clear() {
     ++version_;
@@ -478,7 +491,9 @@ int TSynTextFoldAVLTree::RemoveFoldsHiding(int lineNo) {
     return RemoveHiding(root_, lineNo, 0);
 }
 
-bool TSynTextFoldAVLTree::IsHidden(int lineNo) const { return FoldHidingLine(lineNo).IsValid(); }
+bool TSynTextFoldAVLTree::IsHidden(int lineNo) const {
+    return FoldHidingLine(lineNo).IsValid();
+}
 
 TSynFoldHandle TSynTextFoldAVLTree::FoldHidingLine(int lineNo) const {
     const Found f = LastAtOrBefore(root_, lineNo);
@@ -500,7 +515,8 @@ TSynFoldHandle TSynTextFoldAVLTree::FirstFoldAtOrAfter(int firstHidden) const {
 namespace {
 
 // In-order walk of one level from the first start >= key; stops once `out` holds maxCount.
-void CollectFrom(const Node* t, int base, int key, std::size_t maxCount, std::vector<TSynFoldRecord>& out) {
+void CollectFrom(const Node* t, int base, int key, std::size_t maxCount,
+                 std::vector<TSynFoldRecord>& out) {
     while (t && out.size() < maxCount) {
         const int s = base + t->positionOffset;
         if (s >= key) CollectFrom(t->left, s, key, maxCount, out);
@@ -513,7 +529,8 @@ void CollectFrom(const Node* t, int base, int key, std::size_t maxCount, std::ve
 
 } // namespace
 
-std::vector<TSynFoldRecord> TSynTextFoldAVLTree::MainFoldsFrom(int firstHidden, int maxCount) const {
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::MainFoldsFrom(int firstHidden,
+                                                               int maxCount) const {
     std::vector<TSynFoldRecord> out;
     if (maxCount > 0) CollectFrom(root_, 0, firstHidden, std::size_t(maxCount), out);
     return out;
@@ -536,7 +553,8 @@ std::vector<TSynFoldRecord> TSynTextFoldAVLTree::FoldsHolding(int lineNo) const 
 int TSynTextFoldAVLTree::ViewPosOfLine(int lineNo) const {
     const Found f = LastAtOrBefore(root_, lineNo);
     if (!f.node) return lineNo;
-    if (lineNo > f.start + f.node->mergedLineCount - 1) return lineNo - f.hiddenBefore - f.node->mergedLineCount;
+    if (lineNo > f.start + f.node->mergedLineCount - 1)
+        return lineNo - f.hiddenBefore - f.node->mergedLineCount;
     // Hidden: the visible lines before the fold; the last of them shows it.
     return std::max(1, f.start - 1 - f.hiddenBefore);
 }
@@ -576,7 +594,8 @@ void TSynTextFoldAVLTree::ColumnsChanged(int lineNo, int byteX, int count) {
     VisitStarts(root_, 0, lineNo, lineNo + 1, 0, fn);
 }
 
-std::vector<TSynFoldRecord> TSynTextFoldAVLTree::FoldsWithKeywordIn(int firstLine, int lastLine) const {
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::FoldsWithKeywordIn(int firstLine,
+                                                                    int lastLine) const {
     std::vector<TSynFoldRecord> out;
     auto fn = [&](Node* n, int s, int depth) {
         const int keyword = s - n->visibleLines;
@@ -586,7 +605,9 @@ std::vector<TSynFoldRecord> TSynTextFoldAVLTree::FoldsWithKeywordIn(int firstLin
     return out;
 }
 
-std::vector<TSynFoldRecord> TSynTextFoldAVLTree::AllFolds() const { return FoldsWithKeywordIn(INT_MIN + 1, INT_MAX); }
+std::vector<TSynFoldRecord> TSynTextFoldAVLTree::AllFolds() const {
+    return FoldsWithKeywordIn(INT_MIN + 1, INT_MAX);
+}
 
 std::string TSynTextFoldAVLTree::CheckConsistency() const {
     std::string fault;

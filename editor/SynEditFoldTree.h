@@ -31,8 +31,9 @@ struct TSynTextFoldAVLNodeData {
     int foldColumnLen = 0;
     std::intptr_t foldTypeCompatible = 0;
     TFoldNodeClassification classification = fncHighlighter;
-    int visibleLines = 1;                     // 1: fold (keyword line shown); 0: hide
-    TSynTextFoldAVLNodeData* nested = nullptr; // folds collapsed inside; relative to first hidden line
+    int visibleLines = 1; // 1: fold (keyword line shown); 0: hide
+    TSynTextFoldAVLNodeData* nested =
+        nullptr; // folds collapsed inside; relative to first hidden line
 
     [[nodiscard]] int LeftSizeSum() const { return left ? left->sizeSum : 0; }
 };

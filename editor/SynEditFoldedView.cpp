@@ -62,7 +62,8 @@ TSynEditFoldLineCapabilities TSynEditFoldProvider::LineCapabilities(int index) {
     }
     if (hl->FoldNodeCount(index, {sfaOpen, sfaFoldFold}) > 0) caps.Include(cfFoldStart);
     if (hl->FoldNodeCount(index, {sfaOpen, sfaFoldHide}) > 0) caps.Include(cfHideStart);
-    if (hl->FoldNodeCount(index, {sfaFoldHide, sfaOneLineOpen}) > 0) caps += {cfHideStart, cfSingleLineHide};
+    if (hl->FoldNodeCount(index, {sfaFoldHide, sfaOneLineOpen}) > 0)
+        caps += {cfHideStart, cfSingleLineHide};
     return caps;
 }
 
@@ -122,7 +123,8 @@ std::vector<TSynFoldNodeInfo> TSynEditFoldProvider::NodeInfoList(int index) {
     TSynCustomFoldHighlighter* hl = Ready();
     if (!hl || index < 0 || index >= lines_.Count()) return out;
     const int count = hl->FoldNodeCount(index, kOpenFold);
-    for (int k = 0; k < count; ++k) out.push_back(hl->FoldNodeAt(index, k, kOpenFold));
+    for (int k = 0; k < count; ++k)
+        out.push_back(hl->FoldNodeAt(index, k, kOpenFold));
     return out;
 }
 
@@ -143,7 +145,8 @@ TSynFoldNodeInfo TSynEditFoldProvider::ClosingNode(int index, int k) {
         if (n.Group == open.Group && n.FoldLevelBefore == open.FoldLevelAfter) return n;
     }
     if (lastLine != index)
-        DebugLog(Format("TSynFoldNodeInfoHelper.GotoNodeClosePos: Bad EndLineIdx=%d # Anode: StartLine=%d SrcLOffs=%d "
+        DebugLog(Format("TSynFoldNodeInfoHelper.GotoNodeClosePos: Bad EndLineIdx=%d # Anode: "
+                        "StartLine=%d SrcLOffs=%d "
                         "ColIdx=%d FoldCol=%d",
                         lastLine, index, open.TokenFrom, k, open.TokenFrom + 1));
     return none;
@@ -167,24 +170,28 @@ TSynEditFoldedView::~TSynEditFoldedView() {
 void TSynEditFoldedView::Subscribe() {
     lines_.Subscribe(TSynNotifyKind::LineCountChanged, this,
                      TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
-                         if (lines_.InEditAction() > 0 || count == 0) return; // TextEdited tells more
+                         if (lines_.InEditAction() > 0 || count == 0)
+                             return; // TextEdited tells more
                          if (count > 0)
                              LinesInsertedAtTextIndex(index, count, INT_MAX, true);
                          else
                              LinesDeletedAtTextIndex(index, -count, 1, true);
                      }));
     lines_.Subscribe(TSynNotifyKind::TextEdited, this,
-                     TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen, int lineBreaks,
-                                             const std::string&) { TextEdited(lineNo, byteX, byteLen, lineBreaks); }));
+                     TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen,
+                                             int lineBreaks, const std::string&) {
+                         TextEdited(lineNo, byteX, byteLen, lineBreaks);
+                     }));
     lines_.Subscribe(TSynNotifyKind::HighlightChanged, this,
                      TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
                          MarkLinesDirty(index, index + std::max(count, 1));
-                         if (!tree_.IsEmpty()) FixFoldingAtTextIndex(index, index + std::max(count, 1) - 1);
+                         if (!tree_.IsEmpty())
+                             FixFoldingAtTextIndex(index, index + std::max(count, 1) - 1);
                      }));
     lines_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) {
-        allRowsDirty_ = true;
-        UnfoldAll();
-    }));
+                         allRowsDirty_ = true;
+                         UnfoldAll();
+                     }));
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
         lines_.Subscribe(kind, this, TSimpleHandler([this](void*) { Lock(); }));
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
@@ -192,10 +199,10 @@ void TSynEditFoldedView::Subscribe() {
 }
 
 void TSynEditFoldedView::Unsubscribe() {
-    for (TSynNotifyKind kind :
-         {TSynNotifyKind::LineCountChanged, TSynNotifyKind::TextEdited, TSynNotifyKind::HighlightChanged,
-          TSynNotifyKind::Cleared, TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun,
-          TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
+    for (TSynNotifyKind kind : {TSynNotifyKind::LineCountChanged, TSynNotifyKind::TextEdited,
+                                TSynNotifyKind::HighlightChanged, TSynNotifyKind::Cleared,
+                                TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun,
+                                TSynNotifyKind::PaintLockReleased, TSynNotifyKind::UpdateEnded})
         lines_.Unsubscribe(kind, this);
 }
 
@@ -227,7 +234,9 @@ void TSynEditFoldedView::CaretMoved() {
     if (tree_.IsHidden(caret_->Line())) UnFoldHidingLine(ToIndex(caret_->Line()));
 }
 
-void TSynEditFoldedView::Lock() { ++lockCount_; }
+void TSynEditFoldedView::Lock() {
+    ++lockCount_;
+}
 
 void TSynEditFoldedView::Unlock() {
     if (lockCount_ == 0 || --lockCount_ > 0) return;
@@ -267,7 +276,9 @@ TSynEditFoldLineCapabilities TSynEditFoldedView::LineCapabilities(int index) {
     return caps;
 }
 
-bool TSynEditFoldedView::IsCollapsedAt(int index) const { return tree_.FoldStartingAt(HiddenStartBelow(index)).IsValid(); }
+bool TSynEditFoldedView::IsCollapsedAt(int index) const {
+    return tree_.FoldStartingAt(HiddenStartBelow(index)).IsValid();
+}
 
 std::pair<int, int> TSynEditFoldedView::SelectionLines() const {
     // Only what the provider reads: a selection's first and last line.
@@ -315,7 +326,8 @@ int TSynEditFoldedView::ViewPosOfLine(int lineNo) const {
 int TSynEditFoldedView::LineOfViewPos(int viewPos) const {
     if (MappingCached()) {
         const long long slot = (long long)viewPos - cachedTopViewPos_ + 1;
-        if (slot >= 0 && slot < (long long)rowCache_.size() && rowCache_[std::size_t(slot)].index >= 0)
+        if (slot >= 0 && slot < (long long)rowCache_.size() &&
+            rowCache_[std::size_t(slot)].index >= 0)
             return ToLineNo(rowCache_[std::size_t(slot)].index);
     }
     return tree_.LineOfViewPos(viewPos);
@@ -349,7 +361,8 @@ const TSynFoldRecord* TSynEditFoldedView::CollapsedBelow(int index, TSynFoldReco
     return &out;
 }
 
-TSynEditFoldedView::TRowInfo TSynEditFoldedView::ComputeRow(int index, const TSynFoldRecord* collapsed) {
+TSynEditFoldedView::TRowInfo TSynEditFoldedView::ComputeRow(int index,
+                                                            const TSynFoldRecord* collapsed) {
     TRowInfo info;
     info.index = index;
     info.baseCaps = provider_.LineCapabilities(index);
@@ -379,14 +392,16 @@ void TSynEditFoldedView::RefreshRows() {
     dirtyFirst_ = dirtyLast_ = -1;
 
     // Only a cache of the same window tells which rows changed; a scroll repaints anyway.
-    const bool compare = cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow();
+    const bool compare =
+        cachedTop_ == rows_.TopLine() && cachedLinesInWindow_ == rows_.LinesInWindow();
     std::vector<TRowInfo> old;
     old.swap(rowCache_);
     std::size_t reuse = 0; // old rows are in line order: one pass finds a line's old row
     auto rowFor = [&](int index, const TSynFoldRecord* collapsed) {
         if (index < 0) return TRowInfo{};
         if (!allDirty && !(dirtyFirst >= 0 && index >= dirtyFirst && index <= dirtyLast)) {
-            while (reuse < old.size() && old[reuse].index < index) ++reuse;
+            while (reuse < old.size() && old[reuse].index < index)
+                ++reuse;
             if (reuse < old.size() && old[reuse].index == index) {
                 TRowInfo info = old[reuse];
                 info.SetCollapsed(collapsed);
@@ -400,7 +415,8 @@ void TSynEditFoldedView::RefreshRows() {
     rowCache_.reserve(std::size_t(last + 2));
     TSynFoldRecord above;
     const int aboveIndex = TextIndexOfRow(-1);
-    rowCache_.push_back(rowFor(aboveIndex, aboveIndex >= 0 ? CollapsedBelow(aboveIndex, above) : nullptr));
+    rowCache_.push_back(
+        rowFor(aboveIndex, aboveIndex >= 0 ? CollapsedBelow(aboveIndex, above) : nullptr));
 
     // Rows 0 .. last: from the top row's line, stepping over the lines of the folds that start
     // right below each row, read in line order from the tree in batches.
@@ -412,7 +428,8 @@ void TSynEditFoldedView::RefreshRows() {
     bool exhausted = false;
     auto fold = [&](int atOrAfter) -> const TSynFoldRecord* {
         while (true) {
-            while (next < folds.size() && folds[next].firstHidden < atOrAfter) ++next;
+            while (next < folds.size() && folds[next].firstHidden < atOrAfter)
+                ++next;
             if (next < folds.size()) return &folds[next];
             if (exhausted) return nullptr;
             folds = tree_.MainFoldsFrom(atOrAfter, batch);
@@ -467,13 +484,14 @@ std::string TSynEditFoldedView::CheckRowCache() {
         const int pos = tree_.ViewPosOfLine(rows_.TopLine()) + row;
         const int index = pos >= 1 && pos <= Count() ? ToIndex(tree_.LineOfViewPos(pos)) : -1;
         if (info.index != index)
-            return "row " + std::to_string(row) + " shows index " + std::to_string(info.index) + ", not " +
-                   std::to_string(index);
+            return "row " + std::to_string(row) + " shows index " + std::to_string(info.index) +
+                   ", not " + std::to_string(index);
         if (index < 0) continue;
         TSynFoldRecord collapsed;
         const TRowInfo fresh = ComputeRow(index, CollapsedBelow(index, collapsed));
         if (fresh.caps != info.caps || fresh.classes != info.classes)
-            return "row " + std::to_string(row) + " (index " + std::to_string(index) + ") has stale capabilities";
+            return "row " + std::to_string(row) + " (index " + std::to_string(index) +
+                   ") has stale capabilities";
     }
     return {};
 }
@@ -496,8 +514,8 @@ TFoldNodeClassifications TSynEditFoldedView::RowClassifications(int row) {
 
 // ---- folding
 
-void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnCount, bool skipExisting,
-                                         int visibleLines) {
+void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnCount,
+                                         bool skipExisting, int visibleLines) {
     UpdateHighlighter();
     if (!provider_.CanFold() || index < 0 || index >= lines_.Count()) return;
     visibleLines = visibleLines > 0 ? 1 : 0;
@@ -521,7 +539,8 @@ void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnC
         const int count = desc.lineCount + 1 - visibleLines;
         if (count >= 1 && desc.lineCount >= 0) {
             // A hide replaces a fold of the same node.
-            for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(index), ToLineNo(index)))
+            for (const TSynFoldRecord& r :
+                 tree_.FoldsWithKeywordIn(ToLineNo(index), ToLineNo(index)))
                 if (r.foldIndex == k && r.visibleLines != visibleLines && visibleLines == 0)
                     tree_.RemoveFold(r.firstHidden, r.foldIndex);
             TSynFoldRecord rec;
@@ -541,18 +560,20 @@ void TSynEditFoldedView::FoldAtTextIndex(int index, int columnIndex, int columnC
     if (changed) FoldChanged(index);
 }
 
-void TSynEditFoldedView::RemoveFoldsOfLine(int index, int columnIndex, int columnCount, bool skipExisting,
-                                           int visibleLines, int& firstRemoved) {
+void TSynEditFoldedView::RemoveFoldsOfLine(int index, int columnIndex, int columnCount,
+                                           bool skipExisting, int visibleLines, int& firstRemoved) {
     std::vector<TSynFoldRecord> folds = tree_.FoldsWithKeywordIn(ToLineNo(index), ToLineNo(index));
     if (folds.empty()) return;
     if (columnCount == 0) {
         for (const TSynFoldRecord& r : folds)
-            if (tree_.RemoveFold(r.firstHidden, r.foldIndex)) firstRemoved = std::min(firstRemoved, r.firstHidden);
+            if (tree_.RemoveFold(r.firstHidden, r.foldIndex))
+                firstRemoved = std::min(firstRemoved, r.firstHidden);
         return;
     }
     // Folds may carry indexes beyond the line's current nodes: they stay reachable.
     int nodeCount = provider_.FoldOpenCount(index);
-    for (const TSynFoldRecord& r : folds) nodeCount = std::max(nodeCount, r.foldIndex + 1);
+    for (const TSynFoldRecord& r : folds)
+        nodeCount = std::max(nodeCount, r.foldIndex + 1);
     const bool backwards = columnIndex < 0;
     int k = backwards ? nodeCount + columnIndex : columnIndex;
     int remaining = columnCount;
@@ -571,8 +592,8 @@ void TSynEditFoldedView::RemoveFoldsOfLine(int index, int columnIndex, int colum
     }
 }
 
-void TSynEditFoldedView::UnFoldAtTextIndex(int index, int columnIndex, int columnCount, bool skipExisting,
-                                           int visibleLines) {
+void TSynEditFoldedView::UnFoldAtTextIndex(int index, int columnIndex, int columnCount,
+                                           bool skipExisting, int visibleLines) {
     UpdateHighlighter();
     int firstRemoved = INT_MAX;
     RemoveFoldsOfLine(index, columnIndex, columnCount, skipExisting, visibleLines, firstRemoved);
@@ -611,7 +632,8 @@ void TSynEditFoldedView::FoldAll(int level, bool ignoreNested) {
         // conditional sections apart), every block where it has one.
         const int group = hl->FoldGroupCount() > 1 ? 1 : 0;
         for (int i = 0; i < count; ++i) {
-            if (hl->OpenedBlockCount(i, group) <= 0 || hl->NestedBlockCount(i, group) <= level) continue;
+            if (hl->OpenedBlockCount(i, group) <= 0 || hl->NestedBlockCount(i, group) <= level)
+                continue;
             const int opened = hl->OpenedBlockCount(i, 0);
             const TSynFoldNodeDesc desc = provider_.FoldOpenInfo(i, opened - 1);
             if (desc.lineCount < 1 || !desc.canFold) continue;
@@ -666,7 +688,8 @@ std::vector<TSynFoldOpenInfo> TSynEditFoldedView::OpenFolds(int index) {
             info.canHide = desc.canHide;
             const std::string_view text = lines_.LineBytes(line);
             if (desc.column >= 1 && desc.column - 1 < int(text.size()))
-                info.keyword = std::string(text.substr(std::size_t(desc.column - 1), std::size_t(std::max(desc.columnLen, 0))));
+                info.keyword = std::string(text.substr(std::size_t(desc.column - 1),
+                                                       std::size_t(std::max(desc.columnLen, 0))));
             out.push_back(info);
         }
     }
@@ -674,7 +697,9 @@ std::vector<TSynFoldOpenInfo> TSynEditFoldedView::OpenFolds(int index) {
     return out;
 }
 
-int TSynEditFoldedView::OpenFoldCount(int index) { return int(OpenFolds(index).size()); }
+int TSynEditFoldedView::OpenFoldCount(int index) {
+    return int(OpenFolds(index).size());
+}
 
 TSynFoldOpenInfo TSynEditFoldedView::OpenFoldInfo(int index, int k) {
     const std::vector<TSynFoldOpenInfo> folds = OpenFolds(index);
@@ -718,8 +743,10 @@ void TSynEditFoldedView::LinesDeletedAtTextIndex(int index, int count, int byteP
     ShiftCachedRows(index, -count);
     MarkLinesDirty(index - 1, index);
     rowsValid_ = false;
-    if (!skipFix) FixFoldingAtTextIndex(std::max(index - 1, 0), index);
-    else if (had) FoldChanged(index);
+    if (!skipFix)
+        FixFoldingAtTextIndex(std::max(index - 1, 0), index);
+    else if (had)
+        FoldChanged(index);
 }
 
 void TSynEditFoldedView::AdjustColumns(int index, int bytePos, int count) {
@@ -765,11 +792,16 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
         // The folds starting in the range, and those holding its first line: an edit inside a
         // block may move the block's end.
         std::vector<TSynFoldRecord> folds = tree_.FoldsHolding(ToLineNo(firstIndex));
-        std::erase_if(folds, [&](const TSynFoldRecord& r) { return r.KeywordLine() >= ToLineNo(firstIndex); });
-        for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex))) folds.push_back(r);
+        std::erase_if(folds, [&](const TSynFoldRecord& r) {
+            return r.KeywordLine() >= ToLineNo(firstIndex);
+        });
+        for (const TSynFoldRecord& r :
+             tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex)))
+            folds.push_back(r);
         for (const TSynFoldRecord& r : folds) {
             const int index = ToIndex(r.KeywordLine());
-            if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
+            if (r.classification != fncHighlighter && r.classification != fncHighlighterEx)
+                continue;
             bool matched = false;
             if (provider_.Highlighter() && index >= 0 && index < lines_.Count()) {
                 const std::vector<TSynFoldNodeInfo> nodes = provider_.NodeInfoList(index);
@@ -784,14 +816,16 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
                     if (std::intptr_t(n.CompatibleType) != r.foldTypeCompatible) continue;
                     const int column = n.TokenFrom + 1;
                     if (std::abs(column - r.foldColumn) > std::max(r.foldColumnLen, 0)) continue;
-                    const int span = provider_.FoldOpenInfo(index, n.Index).lineCount + 1 - r.visibleLines;
+                    const int span =
+                        provider_.FoldOpenInfo(index, n.Index).lineCount + 1 - r.visibleLines;
                     if (std::abs(span - r.lineCount) > 1 || span < 1) continue;
                     matched = true;
                     if (column != r.foldColumn) DebugLog("******** FixFolding: Adjusting x pos");
                     refit(r, index, column, n.Index, span);
                 }
             }
-            if (!matched && tree_.RemoveFold(r.firstHidden, r.foldIndex)) firstChanged = std::min(firstChanged, index);
+            if (!matched && tree_.RemoveFold(r.firstHidden, r.foldIndex))
+                firstChanged = std::min(firstChanged, index);
         }
         if (pendingFirst_ < 0) break;
         firstIndex = pendingFirst_;
@@ -811,12 +845,14 @@ namespace {
 
 void PutInt(std::string& out, int value) {
     const auto v = std::uint32_t(value);
-    for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
 int GetInt(std::string_view bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
     return int(std::int32_t(v));
 }
 
@@ -826,7 +862,8 @@ std::string EncodeFoldDescription(const std::vector<TSynFoldDescRecord>& records
     std::string out;
     out.reserve(records.size() * 32);
     for (const TSynFoldDescRecord& r : records) {
-        for (int v : {r.openLine, r.openFrom, r.openTo, r.closeLine, r.closeFrom, r.closeTo, r.blockType, r.lineCount})
+        for (int v : {r.openLine, r.openFrom, r.openTo, r.closeLine, r.closeFrom, r.closeTo,
+                      r.blockType, r.lineCount})
             PutInt(out, v);
     }
     return out;
@@ -849,7 +886,8 @@ std::vector<TSynFoldDescRecord> DecodeFoldDescription(std::string_view bytes) {
     return out;
 }
 
-std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColumn, int lastIndex, int lastColumn) {
+std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColumn, int lastIndex,
+                                                   int lastColumn) {
     UpdateHighlighter();
     TSynCustomFoldHighlighter* hl = provider_.Highlighter();
     if (!hl || tree_.IsEmpty()) return {};
@@ -857,7 +895,8 @@ std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColu
     if (lastColumn < 0) lastColumn = INT_MAX;
     std::vector<TSynFoldDescRecord> records;
     bool adjust = true;
-    for (const TSynFoldRecord& r : tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex))) {
+    for (const TSynFoldRecord& r :
+         tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex))) {
         const int index = ToIndex(r.KeywordLine());
         if (r.classification != fncHighlighter && r.classification != fncHighlighterEx) continue;
         const TSynFoldNodeInfo open = hl->FoldNodeAt(index, r.foldIndex, kOpenFold);
@@ -866,7 +905,8 @@ std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColu
         if (index > firstIndex) adjust = false;
         const TSynFoldNodeInfo close = provider_.ClosingNode(index, r.foldIndex);
         if (close.Actions.Contains(sfaInvalid)) continue;
-        if (close.Line > lastIndex || (close.Line == lastIndex && close.TokenTo > lastColumn - 1)) continue;
+        if (close.Line > lastIndex || (close.Line == lastIndex && close.TokenTo > lastColumn - 1))
+            continue;
         const int shift = adjust && index == firstIndex ? std::max(firstColumn - 1, 0) : 0;
         TSynFoldDescRecord rec;
         rec.openLine = index - firstIndex;
@@ -882,7 +922,8 @@ std::string TSynEditFoldedView::GetFoldDescription(int firstIndex, int firstColu
     return EncodeFoldDescription(records);
 }
 
-void TSynEditFoldedView::ApplyFoldDescription(int firstIndex, int firstColumn, std::string_view description) {
+void TSynEditFoldedView::ApplyFoldDescription(int firstIndex, int firstColumn,
+                                              std::string_view description) {
     UpdateHighlighter();
     TSynCustomFoldHighlighter* hl = provider_.Highlighter();
     if (!hl) return;
@@ -904,7 +945,8 @@ void TSynEditFoldedView::ApplyFoldDescription(int firstIndex, int firstColumn, s
         const bool asHide = node->Actions.Contains(sfaFoldHide) && span + 1 == rec.lineCount;
         if (!asFold && !asHide) continue;
         const TSynFoldNodeInfo close = provider_.ClosingNode(index, node->Index);
-        if (close.Actions.Contains(sfaInvalid) || close.TokenFrom != rec.closeFrom || close.TokenTo != rec.closeTo)
+        if (close.Actions.Contains(sfaInvalid) || close.TokenFrom != rec.closeFrom ||
+            close.TokenTo != rec.closeTo)
             continue;
         FoldAtTextIndex(index, node->Index, 1, false, asHide && !asFold ? 0 : 1);
     }

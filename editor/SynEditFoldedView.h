@@ -24,12 +24,20 @@ class TSynEditSelection;
 // 0-based indexes; the fold tree, the row map, the caret and the callbacks 1-based line numbers.
 // Every conversion goes through these.
 namespace foldlines {
-[[nodiscard]] constexpr int ToLineNo(int index) { return index + 1; }
-[[nodiscard]] constexpr int ToIndex(int lineNo) { return lineNo - 1; }
+[[nodiscard]] constexpr int ToLineNo(int index) {
+    return index + 1;
+}
+[[nodiscard]] constexpr int ToIndex(int lineNo) {
+    return lineNo - 1;
+}
 // The tree line where a fold whose keyword is on line `index` starts hiding (the line below),
 // and the keyword line of a fold that starts hiding at tree line `firstHidden`.
-[[nodiscard]] constexpr int HiddenStartBelow(int index) { return ToLineNo(index + 1); }
-[[nodiscard]] constexpr int KeywordIndexAbove(int firstHidden) { return ToIndex(firstHidden) - 1; }
+[[nodiscard]] constexpr int HiddenStartBelow(int index) {
+    return ToLineNo(index + 1);
+}
+[[nodiscard]] constexpr int KeywordIndexAbove(int firstHidden) {
+    return ToIndex(firstHidden) - 1;
+}
 } // namespace foldlines
 
 enum TSynEditFoldLineCapability {
@@ -45,8 +53,8 @@ using TSynEditFoldLineCapabilities = TSet<TSynEditFoldLineCapability>;
 
 // One foldable node of a line as folding needs it.
 struct TSynFoldNodeDesc {
-    int lineCount = 0;  // lines below the keyword line that the block covers
-    int column = 0;     // 1-based byte column of the keyword
+    int lineCount = 0; // lines below the keyword line that the block covers
+    int column = 0;    // 1-based byte column of the keyword
     int columnLen = 0;
     std::intptr_t foldTypeCompatible = 0;
     TFoldNodeClassification classification = fncHighlighter;
@@ -117,10 +125,14 @@ public:
     TSynEditFoldedView& operator=(const TSynEditFoldedView&) = delete;
 
     // How the view learns the control's current highlighter (non-folding ones fold nothing).
-    void SetHighlighterSource(std::function<TSynCustomHighlighter*()> source) { highlighterSource_ = std::move(source); }
+    void SetHighlighterSource(std::function<TSynCustomHighlighter*()> source) {
+        highlighterSource_ = std::move(source);
+    }
     // Moving the caret into hidden lines unfolds them.
     void SetCaret(TSynEditCaret* caret);
-    void SetBlockSelection(const TSynEditSelection* selection) { provider_.SetSelection(selection); }
+    void SetBlockSelection(const TSynEditSelection* selection) {
+        provider_.SetSelection(selection);
+    }
     // Called with the first 0-based line whose folding changed.
     std::function<void(int index)> OnFoldChanged;
     // Called with 1-based lines whose cached capabilities changed (the gutter repaints them).
@@ -137,13 +149,21 @@ public:
     [[nodiscard]] bool IsLineHidden(int lineNo) const override { return tree_.IsHidden(lineNo); }
     // Visible lines.
     [[nodiscard]] int Count() const { return lines_.Count() - tree_.HiddenLineCount(); }
-    [[nodiscard]] bool IsFoldedAtTextIndex(int index) const { return tree_.IsHidden(foldlines::ToLineNo(index)); }
-    [[nodiscard]] int ViewPosOfTextIndex(int index) const { return tree_.ViewPosOfLine(foldlines::ToLineNo(index)); }
-    [[nodiscard]] int TextIndexOfViewPos(int viewPos) const { return foldlines::ToIndex(tree_.LineOfViewPos(viewPos)); }
+    [[nodiscard]] bool IsFoldedAtTextIndex(int index) const {
+        return tree_.IsHidden(foldlines::ToLineNo(index));
+    }
+    [[nodiscard]] int ViewPosOfTextIndex(int index) const {
+        return tree_.ViewPosOfLine(foldlines::ToLineNo(index));
+    }
+    [[nodiscard]] int TextIndexOfViewPos(int viewPos) const {
+        return foldlines::ToIndex(tree_.LineOfViewPos(viewPos));
+    }
 
     // -- rows (-1 .. lines in window + 1 come from the cache)
     // -1 for a row past the end of the text.
-    [[nodiscard]] int TextIndexOfRow(int row) const { return std::max(foldlines::ToIndex(rows_.LineOfRow(row)), -1); }
+    [[nodiscard]] int TextIndexOfRow(int row) const {
+        return std::max(foldlines::ToIndex(rows_.LineOfRow(row)), -1);
+    }
     // The line number shown in a row, or -1.
     [[nodiscard]] int DisplayNumber(int row) const;
     [[nodiscard]] TSynEditFoldLineCapabilities RowCapabilities(int row);
@@ -159,10 +179,10 @@ public:
     // -- folding
     // columnIndex: which foldable node (negative: from the last); columnCount 0: all of them.
     // visibleLines 1 folds (the line stays), 0 hides the line too.
-    void FoldAtTextIndex(int index, int columnIndex = -1, int columnCount = 1, bool skipExisting = false,
-                         int visibleLines = 1);
-    void UnFoldAtTextIndex(int index, int columnIndex = -1, int columnCount = 0, bool skipExisting = false,
-                           int visibleLines = 1);
+    void FoldAtTextIndex(int index, int columnIndex = -1, int columnCount = 1,
+                         bool skipExisting = false, int visibleLines = 1);
+    void UnFoldAtTextIndex(int index, int columnIndex = -1, int columnCount = 0,
+                           bool skipExisting = false, int visibleLines = 1);
     // Where a word move to a byte point ends: a point on a hidden line goes to the end of the
     // nearest shown line above (backwards) or the start of the one below; where there is none,
     // the point stays and the caret opens the block.
@@ -192,7 +212,8 @@ public:
 
     // -- fold descriptions (what the clipboard carries)
     // The collapsed folds wholly inside the range; lastIndex or lastColumn < 0: to the end.
-    [[nodiscard]] std::string GetFoldDescription(int firstIndex, int firstColumn, int lastIndex, int lastColumn);
+    [[nodiscard]] std::string GetFoldDescription(int firstIndex, int firstColumn, int lastIndex,
+                                                 int lastColumn);
     // Collapses the described folds again where the text was inserted.
     void ApplyFoldDescription(int firstIndex, int firstColumn, std::string_view description);
 
@@ -223,8 +244,8 @@ private:
     void FoldChanged(int index);
     void CaretMoved();
     void TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks);
-    void RemoveFoldsOfLine(int index, int columnIndex, int columnCount, bool skipExisting, int visibleLines,
-                           int& firstRemoved);
+    void RemoveFoldsOfLine(int index, int columnIndex, int columnCount, bool skipExisting,
+                           int visibleLines, int& firstRemoved);
 
     TSynEditStrings& lines_;
     TSynEditRowMap& rows_;

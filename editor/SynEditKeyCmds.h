@@ -377,8 +377,7 @@ public:
     void LoadKeysFromBytes(std::span<const std::uint8_t> bytes);
 
 private:
-    template <typename Pred>
-    [[nodiscard]] int IndexWhere(Pred pred) const;
+    template <typename Pred> [[nodiscard]] int IndexWhere(Pred pred) const;
     std::vector<std::unique_ptr<TSynEditKeyStroke>> items_;
     TVirtualKey pendingKey_ = 0;
     TShiftState pendingShift_ = 0;

@@ -17,14 +17,18 @@ TSynEditMark::~TSynEditMark() {
     if (list_) list_->Detach(this);
 }
 
-int TSynEditMark::Line() const { return markLine_ ? markLine_->LineNum() : line_; }
+int TSynEditMark::Line() const {
+    return markLine_ ? markLine_->LineNum() : line_;
+}
 
 void TSynEditMark::SetLine(int lineNo) {
     const int current = Line();
     if (lineNo == current) return;
     oldLine_ = current;
-    if (list_) list_->MoveMarkToLine(this, lineNo);
-    else line_ = lineNo;
+    if (list_)
+        list_->MoveMarkToLine(this, lineNo);
+    else
+        line_ = lineNo;
     DoChange({smcrLine});
 }
 
@@ -77,7 +81,8 @@ void TSynEditMark::DoChange(TSynEditMarkChangeReasons reasons) {
 
 int TSynEditMarkLine::LineNum() const {
     int lineNo = 0;
-    for (const TSynEditMarkLine* n = this; n; n = n->parent_) lineNo += n->offset_;
+    for (const TSynEditMarkLine* n = this; n; n = n->parent_)
+        lineNo += n->offset_;
     return lineNo;
 }
 
@@ -94,7 +99,8 @@ std::vector<TSynEditMark*> TSynEditMarkLine::Sorted(TSynEditMarkSortOrder order)
             return a->Column() < b->Column();
         case smsoBookmarkFirst:
         case smsoBookMarkLast:
-            if (a->IsBookmark() != b->IsBookmark()) return (order == smsoBookmarkFirst) == a->IsBookmark();
+            if (a->IsBookmark() != b->IsBookmark())
+                return (order == smsoBookmarkFirst) == a->IsBookmark();
             return byPriorityThenColumn(a, b);
         default:
             return byPriorityThenColumn(a, b);
@@ -127,7 +133,8 @@ public:
         n->right_ = child;
         if (child) child->parent_ = n;
     }
-    // Offsets are relative to the parent, so a rotation re-bases the three nodes whose parent changes.
+    // Offsets are relative to the parent, so a rotation re-bases the three nodes whose parent
+    // changes.
     static Node* RotateRight(Node* y) {
         Node* x = y->left_;
         Node* t = x->right_;
@@ -160,11 +167,13 @@ public:
         Update(n);
         const int diff = Height(n->left_) - Height(n->right_);
         if (diff > 1) {
-            if (Height(n->left_->left_) < Height(n->left_->right_)) SetLeft(n, RotateLeft(n->left_));
+            if (Height(n->left_->left_) < Height(n->left_->right_))
+                SetLeft(n, RotateLeft(n->left_));
             return RotateRight(n);
         }
         if (diff < -1) {
-            if (Height(n->right_->right_) < Height(n->right_->left_)) SetRight(n, RotateRight(n->right_));
+            if (Height(n->right_->right_) < Height(n->right_->left_))
+                SetRight(n, RotateRight(n->right_));
             return RotateLeft(n);
         }
         return n;
@@ -182,8 +191,10 @@ public:
             found = n;
             return n;
         }
-        if (lineNo < abs) SetLeft(n, Insert(n->left_, abs, lineNo, found));
-        else SetRight(n, Insert(n->right_, abs, lineNo, found));
+        if (lineNo < abs)
+            SetLeft(n, Insert(n->left_, abs, lineNo, found));
+        else
+            SetRight(n, Insert(n->right_, abs, lineNo, found));
         return Balance(n);
     }
     static Node* RemoveMin(Node* n, int parentAbs, Node*& minNode, int& minAbs) {
@@ -240,7 +251,9 @@ public:
 
 using Ops = TSynEditMarkTreeOps;
 
-TSynEditMarkLineList::~TSynEditMarkLineList() { Ops::Free(root_); }
+TSynEditMarkLineList::~TSynEditMarkLineList() {
+    Ops::Free(root_);
+}
 
 TSynEditMarkLine* TSynEditMarkLineList::Find(int lineNo) const {
     int base = 0;
@@ -308,24 +321,28 @@ void TSynEditMarkLineList::AdjustForLinesDeleted(int lineNo, int count) {
 
 TSynEditMarkLine* TSynEditMarkLineList::First() const {
     Node* n = root_;
-    while (n && n->left_) n = n->left_;
+    while (n && n->left_)
+        n = n->left_;
     return n;
 }
 
 TSynEditMarkLine* TSynEditMarkLineList::Last() const {
     Node* n = root_;
-    while (n && n->right_) n = n->right_;
+    while (n && n->right_)
+        n = n->right_;
     return n;
 }
 
 TSynEditMarkLine* TSynEditMarkLineList::Next(TSynEditMarkLine* node) {
     if (node->right_) {
         Node* n = node->right_;
-        while (n->left_) n = n->left_;
+        while (n->left_)
+            n = n->left_;
         return n;
     }
     Node* n = node;
-    while (n->parent_ && n->parent_->right_ == n) n = n->parent_;
+    while (n->parent_ && n->parent_->right_ == n)
+        n = n->parent_;
     return n->parent_;
 }
 
@@ -348,7 +365,8 @@ TSynEditMarkLine* TSynEditMarkLineList::NodeOfMark(int index, int& firstIndex) c
 }
 
 void TSynEditMarkLineList::SizeChanged(TSynEditMarkLine* node) {
-    for (Node* n = node; n; n = n->parent_) Ops::Update(n);
+    for (Node* n = node; n; n = n->parent_)
+        Ops::Update(n);
 }
 
 // ---- iterator
@@ -369,7 +387,8 @@ TSynEditMark* TSynEditMarkIterator::MarkAt(const TSynEditMarkList& list, int ind
 
 void TSynEditMarkChangedHandlerList::Add(const void* owner, TSynEditMarkChangeReasons filter,
                                          TSynEditMarkChangeEvent handler) {
-    entries_.push_back({owner, filter, std::make_shared<TSynEditMarkChangeEvent>(std::move(handler))});
+    entries_.push_back(
+        {owner, filter, std::make_shared<TSynEditMarkChangeEvent>(std::move(handler))});
 }
 
 void TSynEditMarkChangedHandlerList::Remove(const void* owner) {
@@ -388,12 +407,16 @@ void TSynEditMarkChangedHandlerList::Call(TSynEditMark& mark, TSynEditMarkChange
 
 // ---- list
 
-TSynEditMarkList::TSynEditMarkList(TSynEditBase* owner, TSynEditStrings& lines) : text_(lines), iterator_(*this) {
+TSynEditMarkList::TSynEditMarkList(TSynEditBase* owner, TSynEditStrings& lines)
+    : text_(lines), iterator_(*this) {
     if (owner) editors_.push_back(owner);
     text_.Subscribe(TSynNotifyKind::TextEdited, this,
-                    TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen, int lineBreaks,
-                                            const std::string&) { LinesEdited(lineNo, byteX, byteLen, lineBreaks); }));
-    text_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) { TextCleared(); }));
+                    TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen,
+                                            int lineBreaks, const std::string&) {
+                        LinesEdited(lineNo, byteX, byteLen, lineBreaks);
+                    }));
+    text_.Subscribe(TSynNotifyKind::Cleared, this,
+                    TSimpleHandler([this](void*) { TextCleared(); }));
 }
 
 TSynEditMarkList::~TSynEditMarkList() {
@@ -420,8 +443,10 @@ void TSynEditMarkList::Detach(TSynEditMark* mark) {
     TSynEditMarkLine* node = mark->markLine_;
     mark->line_ = node->LineNum();
     std::erase(node->marks_, mark);
-    if (node->marks_.empty()) lines_.Remove(node);
-    else TSynEditMarkLineList::SizeChanged(node);
+    if (node->marks_.empty())
+        lines_.Remove(node);
+    else
+        TSynEditMarkLineList::SizeChanged(node);
     mark->markLine_ = nullptr;
     mark->list_ = nullptr;
     handlers_.Call(*mark, {smcrRemoved});
@@ -433,19 +458,26 @@ std::unique_ptr<TSynEditMark> TSynEditMarkList::Remove(TSynEditMark* mark) {
     return std::unique_ptr<TSynEditMark>(mark);
 }
 
-void TSynEditMarkList::Delete(TSynEditMark* mark) { (void)Remove(mark); }
-
-void TSynEditMarkList::Clear() {
-    while (TSynEditMarkLine* node = lines_.First()) Delete(node->marks_.back());
+void TSynEditMarkList::Delete(TSynEditMark* mark) {
+    (void)Remove(mark);
 }
 
-TSynEditMark* TSynEditMarkList::Items(int index) { return iterator_.MarkAt(*this, index); }
+void TSynEditMarkList::Clear() {
+    while (TSynEditMarkLine* node = lines_.First())
+        Delete(node->marks_.back());
+}
+
+TSynEditMark* TSynEditMarkList::Items(int index) {
+    return iterator_.MarkAt(*this, index);
+}
 
 void TSynEditMarkList::AddEditor(TSynEditBase* edit) {
     if (!HasEditor(edit)) editors_.push_back(edit);
 }
 
-void TSynEditMarkList::RemoveEditor(TSynEditBase* edit) { std::erase(editors_, edit); }
+void TSynEditMarkList::RemoveEditor(TSynEditBase* edit) {
+    std::erase(editors_, edit);
+}
 
 bool TSynEditMarkList::HasEditor(const TSynEditBase* edit) const {
     return std::find(editors_.begin(), editors_.end(), edit) != editors_.end();
@@ -459,8 +491,10 @@ void TSynEditMarkList::MoveMarkToLine(TSynEditMark* mark, int lineNo) {
     iterator_.Invalidate();
     TSynEditMarkLine* from = mark->markLine_;
     std::erase(from->marks_, mark);
-    if (from->marks_.empty()) lines_.Remove(from);
-    else TSynEditMarkLineList::SizeChanged(from);
+    if (from->marks_.empty())
+        lines_.Remove(from);
+    else
+        TSynEditMarkLineList::SizeChanged(from);
     TSynEditMarkLine* to = lines_.GetOrAdd(std::max(lineNo, 1));
     to->marks_.push_back(mark);
     mark->markLine_ = to;
@@ -502,7 +536,8 @@ void TSynEditMarkList::LinesEdited(int lineNo, int byteX, int byteLen, int lineB
         if (byteX <= 1) {
             if (TSynEditMarkLine* node = lines_.Find(lineNo))
                 for (TSynEditMark* mark : node->marks_)
-                    if (mark->column_ != 1 && std::find(moved.begin(), moved.end(), mark) == moved.end()) {
+                    if (mark->column_ != 1 &&
+                        std::find(moved.begin(), moved.end(), mark) == moved.end()) {
                         mark->oldLine_ = lineNo;
                         mark->column_ = 1;
                         moved.push_back(mark);
@@ -513,7 +548,8 @@ void TSynEditMarkList::LinesEdited(int lineNo, int byteX, int byteLen, int lineB
         for (TSynEditMark* mark : node->marks_) {
             if (mark->column_ <= byteX) continue;
             mark->oldLine_ = lineNo;
-            mark->column_ = byteLen > 0 ? mark->column_ + byteLen : std::max(mark->column_ + byteLen, byteX);
+            mark->column_ =
+                byteLen > 0 ? mark->column_ + byteLen : std::max(mark->column_ + byteLen, byteX);
             moved.push_back(mark);
         }
     }
@@ -530,7 +566,8 @@ void TSynEditMarkList::LinesEdited(int lineNo, int byteX, int byteLen, int lineB
             if (std::find(moved.begin(), moved.end(), mark) == moved.end()) moved.push_back(mark);
         }
     }
-    for (TSynEditMark* mark : moved) mark->DoChange({smcrLine});
+    for (TSynEditMark* mark : moved)
+        mark->DoChange({smcrLine});
 }
 
 void TSynEditMarkList::TextCleared() {
@@ -545,8 +582,10 @@ void TSynEditMarkList::TextCleared() {
         }
     }
     if (TSynEditMarkLine* first = lines_.Find(1))
-        for (TSynEditMark* mark : first->marks_) mark->column_ = 1;
-    for (TSynEditMark* mark : moved) mark->DoChange({smcrLine});
+        for (TSynEditMark* mark : first->marks_)
+            mark->column_ = 1;
+    for (TSynEditMark* mark : moved)
+        mark->DoChange({smcrLine});
 }
 
 } // namespace quillet

@@ -127,9 +127,9 @@ private:
     TSynEditMarkLine* left_ = nullptr;
     TSynEditMarkLine* right_ = nullptr;
     TSynEditMarkLine* parent_ = nullptr;
-    int offset_ = 0;    // line number minus the parent's (the root's is absolute)
+    int offset_ = 0; // line number minus the parent's (the root's is absolute)
     int height_ = 1;
-    int treeSize_ = 0;  // marks in this subtree
+    int treeSize_ = 0; // marks in this subtree
 };
 
 // The tree of mark lines, ordered by line, with line numbers relative to the parent node so
@@ -179,7 +179,8 @@ private:
     int nodeFirst_ = 0;
 };
 
-using TSynEditMarkChangeEvent = std::function<void(TSynEditMark& mark, TSynEditMarkChangeReasons reasons)>;
+using TSynEditMarkChangeEvent =
+    std::function<void(TSynEditMark& mark, TSynEditMarkChangeReasons reasons)>;
 
 // Change handlers, each with the reasons it wants to hear of; called newest first.
 class TSynEditMarkChangedHandlerList {
@@ -225,7 +226,8 @@ public:
     void RemoveEditor(TSynEditBase* edit);
     [[nodiscard]] bool HasEditor(const TSynEditBase* edit) const;
 
-    void RegisterChangeHandler(const void* owner, TSynEditMarkChangeReasons filter, TSynEditMarkChangeEvent handler) {
+    void RegisterChangeHandler(const void* owner, TSynEditMarkChangeReasons filter,
+                               TSynEditMarkChangeEvent handler) {
         handlers_.Add(owner, filter, std::move(handler));
     }
     void UnregisterChangeHandler(const void* owner) { handlers_.Remove(owner); }
@@ -270,8 +272,7 @@ public:
     std::function<void()> OnChange;
 
 private:
-    template <typename V>
-    void Set(V& field, V value) {
+    template <typename V> void Set(V& field, V value) {
         if (field == value) return;
         field = value;
         if (OnChange) OnChange();

@@ -11,7 +11,9 @@ namespace quillet {
 
 // ---- colour record
 
-TSynSelectedColor::TSynSelectedColor() { sideStyle_.fill(TSynLineStyle::slsSolid); }
+TSynSelectedColor::TSynSelectedColor() {
+    sideStyle_.fill(TSynLineStyle::slsSolid);
+}
 
 template <typename T> void TSynSelectedColor::Change(T& field, T value) {
     if (field == value) return;
@@ -32,13 +34,27 @@ void TSynSelectedColor::EndUpdate() {
     if (updateCount_ > 0 && --updateCount_ == 0 && changePending_) Changed();
 }
 
-void TSynSelectedColor::SetBackground(TColor value) { Change(background_, value); }
-void TSynSelectedColor::SetForeground(TColor value) { Change(foreground_, value); }
-void TSynSelectedColor::SetFrameColor(TColor value) { Change(frameColor_, value); }
-void TSynSelectedColor::SetFrameStyle(TSynLineStyle value) { Change(frameStyle_, value); }
-void TSynSelectedColor::SetFrameEdges(TSynFrameEdges value) { Change(frameEdges_, value); }
-void TSynSelectedColor::SetStyle(TFontStyles value) { Change(style_, value); }
-void TSynSelectedColor::SetStyleMask(TFontStyles value) { Change(styleMask_, value); }
+void TSynSelectedColor::SetBackground(TColor value) {
+    Change(background_, value);
+}
+void TSynSelectedColor::SetForeground(TColor value) {
+    Change(foreground_, value);
+}
+void TSynSelectedColor::SetFrameColor(TColor value) {
+    Change(frameColor_, value);
+}
+void TSynSelectedColor::SetFrameStyle(TSynLineStyle value) {
+    Change(frameStyle_, value);
+}
+void TSynSelectedColor::SetFrameEdges(TSynFrameEdges value) {
+    Change(frameEdges_, value);
+}
+void TSynSelectedColor::SetStyle(TFontStyles value) {
+    Change(style_, value);
+}
+void TSynSelectedColor::SetStyleMask(TFontStyles value) {
+    Change(styleMask_, value);
+}
 
 void TSynSelectedColor::Assign(const TSynSelectedColor& source) {
     BeginUpdate();
@@ -73,7 +89,8 @@ void TSynSelectedColor::Clear() {
 }
 
 bool TSynSelectedColor::IsEnabled() const {
-    return background_ != clNone || foreground_ != clNone || frameColor_ != clNone || style_ != 0 || styleMask_ != 0;
+    return background_ != clNone || foreground_ != clNone || frameColor_ != clNone || style_ != 0 ||
+           styleMask_ != 0;
 }
 
 void TSynSelectedColor::SetFrameBoundsPhys(int startX, int endX) {
@@ -129,7 +146,9 @@ void TSynSelectedColor::Merge(const TSynSelectedColor& other, int firstCellX, in
                 sideStyle_[side] = other.frameStyle_;
             };
             switch (other.frameEdges_) {
-            case TSynFrameEdges::sfeBottom: take(sfdBottom); break;
+            case TSynFrameEdges::sfeBottom:
+                take(sfdBottom);
+                break;
             case TSynFrameEdges::sfeLeft:
                 if (other.startX_ == firstCellX) take(sfdLeft);
                 break;
@@ -204,7 +223,9 @@ void TSynEditMarkup::MergeMarkupAttributeAtRowCol(int lineNo, int firstCellX, in
 
 // ---- manager
 
-TSynEditMarkupManager::TSynEditMarkupManager() { MarkupInfo().Clear(); }
+TSynEditMarkupManager::TSynEditMarkupManager() {
+    MarkupInfo().Clear();
+}
 
 TSynEditMarkup* TSynEditMarkupManager::AddMarkUp(std::unique_ptr<TSynEditMarkup> markup) {
     markup->SetLines(Lines());
@@ -216,7 +237,8 @@ TSynEditMarkup* TSynEditMarkupManager::AddMarkUp(std::unique_ptr<TSynEditMarkup>
 }
 
 std::unique_ptr<TSynEditMarkup> TSynEditMarkupManager::RemoveMarkUp(TSynEditMarkup* markup) {
-    const auto it = std::find_if(markups_.begin(), markups_.end(), [markup](const auto& m) { return m.get() == markup; });
+    const auto it = std::find_if(markups_.begin(), markups_.end(),
+                                 [markup](const auto& m) { return m.get() == markup; });
     if (it == markups_.end()) return nullptr;
     std::unique_ptr<TSynEditMarkup> removed = std::move(*it);
     markups_.erase(it);
@@ -225,40 +247,48 @@ std::unique_ptr<TSynEditMarkup> TSynEditMarkupManager::RemoveMarkUp(TSynEditMark
 
 void TSynEditMarkupManager::SetLines(TSynEditStrings* lines) {
     TSynEditMarkup::SetLines(lines);
-    for (const auto& m : markups_) m->SetLines(lines);
+    for (const auto& m : markups_)
+        m->SetLines(lines);
 }
 
 void TSynEditMarkupManager::SetTopLine(int lineNo) {
     TSynEditMarkup::SetTopLine(lineNo);
-    for (const auto& m : markups_) m->SetTopLine(lineNo);
+    for (const auto& m : markups_)
+        m->SetTopLine(lineNo);
 }
 
 void TSynEditMarkupManager::SetLinesInWindow(int count) {
     TSynEditMarkup::SetLinesInWindow(count);
-    for (const auto& m : markups_) m->SetLinesInWindow(count);
+    for (const auto& m : markups_)
+        m->SetLinesInWindow(count);
 }
 
 void TSynEditMarkupManager::CaretChanged() {
-    for (const auto& m : markups_) m->CaretChanged();
+    for (const auto& m : markups_)
+        m->CaretChanged();
 }
 
 void TSynEditMarkupManager::TextChanged() {
-    for (const auto& m : markups_) m->TextChanged();
+    for (const auto& m : markups_)
+        m->TextChanged();
 }
 
 void TSynEditMarkupManager::SetInvalidateLinesMethod(TInvalidateLines method) {
     TSynEditMarkup::SetInvalidateLinesMethod(method);
-    for (const auto& m : markups_) m->SetInvalidateLinesMethod(method);
+    for (const auto& m : markups_)
+        m->SetInvalidateLinesMethod(method);
 }
 
 void TSynEditMarkupManager::IncPaintLock() {
     TSynEditMarkup::IncPaintLock();
-    for (const auto& m : markups_) m->IncPaintLock();
+    for (const auto& m : markups_)
+        m->IncPaintLock();
 }
 
 void TSynEditMarkupManager::DecPaintLock() {
     TSynEditMarkup::DecPaintLock();
-    for (const auto& m : markups_) m->DecPaintLock();
+    for (const auto& m : markups_)
+        m->DecPaintLock();
 }
 
 void TSynEditMarkupManager::PrepareMarkupForRow(int lineNo) {
@@ -339,7 +369,8 @@ void TSynEditMarkupSelection::PrepareMarkupForRow(int lineNo) {
         startCellX_ = std::min(first.x, last.x);
         endCellX_ = std::max(first.x, last.x);
         break;
-    case smLine: break;
+    case smLine:
+        break;
     default:
         if (lineNo == first.y) startCellX_ = first.x;
         if (lineNo == last.y) endCellX_ = last.x;

@@ -1,4 +1,5 @@
-// Layers of colour laid over the highlighter's tokens: the shared colour record, the markup base, the manager and the selection.
+// Layers of colour laid over the highlighter's tokens: the shared colour record, the markup base,
+// the manager and the selection.
 #pragma once
 
 #include "editor/SynEditTypes.h"
@@ -59,11 +60,13 @@ public:
     // Works out which frame sides show on the cells first..last being drawn.
     void ResolveFrameSides(int firstCellX, int lastCellX);
     [[nodiscard]] TColor FrameSideColor(TSynFrameSide side) const { return sideColor_[side]; }
-    [[nodiscard]] TSynLineStyle FrameSideStyle(TSynFrameSide side) const { return sideStyle_[side]; }
+    [[nodiscard]] TSynLineStyle FrameSideStyle(TSynFrameSide side) const {
+        return sideStyle_[side];
+    }
 
     // Laid over plain colours: set colours replace, the style bits switch, invert or keep.
-    void ModifyColors(TColor& foreground, TColor& background, TColor& frameColor, TSynLineStyle& frameStyle,
-                      TFontStyles& style) const;
+    void ModifyColors(TColor& foreground, TColor& background, TColor& frameColor,
+                      TSynLineStyle& frameStyle, TFontStyles& style) const;
     // Merges other over this for the cells first..last.
     void Merge(const TSynSelectedColor& other, int firstCellX, int lastCellX);
 
@@ -114,7 +117,9 @@ public:
     virtual void TopLineChanged(int previousTopLine) { (void)previousTopLine; }
     virtual void LinesInWindowChanged(int previousCount) { (void)previousCount; }
     virtual void TextChanged() {}
-    virtual void SetInvalidateLinesMethod(TInvalidateLines method) { invalidateLines_ = std::move(method); }
+    virtual void SetInvalidateLinesMethod(TInvalidateLines method) {
+        invalidateLines_ = std::move(method);
+    }
     [[nodiscard]] const TInvalidateLines& InvalidateLinesMethod() const { return invalidateLines_; }
     [[nodiscard]] bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -130,11 +135,13 @@ public:
     virtual void FinishMarkupForRow(int lineNo) { (void)lineNo; }
     virtual void EndMarkup() {}
     // The colours at a cell; none when this layer leaves it alone.
-    [[nodiscard]] virtual const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) = 0;
+    [[nodiscard]] virtual const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                              int cellX) = 0;
     // The next cell after cellX where this layer's colouring changes; < 1 when none on the row.
     [[nodiscard]] virtual int GetNextMarkupColAfterRowCol(int lineNo, int cellX) = 0;
     // Merges the colours at firstCellX into target for the cells first..last.
-    virtual void MergeMarkupAttributeAtRowCol(int lineNo, int firstCellX, int lastCellX, TSynSelectedColor& target);
+    virtual void MergeMarkupAttributeAtRowCol(int lineNo, int firstCellX, int lastCellX,
+                                              TSynSelectedColor& target);
 
 protected:
     virtual void DoEnabledChanged() {}
@@ -163,7 +170,9 @@ public:
     // Gives the layer back to the caller.
     std::unique_ptr<TSynEditMarkup> RemoveMarkUp(TSynEditMarkup* markup);
     [[nodiscard]] int Count() const { return int(markups_.size()); }
-    [[nodiscard]] TSynEditMarkup* Markup(int index) const { return markups_[std::size_t(index)].get(); }
+    [[nodiscard]] TSynEditMarkup* Markup(int index) const {
+        return markups_[std::size_t(index)].get();
+    }
 
     void SetLines(TSynEditStrings* lines) override;
     void SetTopLine(int lineNo) override;
@@ -177,9 +186,11 @@ public:
     void PrepareMarkupForRow(int lineNo) override;
     void FinishMarkupForRow(int lineNo) override;
     void EndMarkup() override;
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
-    void MergeMarkupAttributeAtRowCol(int lineNo, int firstCellX, int lastCellX, TSynSelectedColor& target) override;
+    void MergeMarkupAttributeAtRowCol(int lineNo, int firstCellX, int lastCellX,
+                                      TSynSelectedColor& target) override;
 
 private:
     std::vector<std::unique_ptr<TSynEditMarkup>> markups_;
@@ -208,7 +219,8 @@ public:
     void SetUseIncrementalColor(bool value);
 
     void PrepareMarkupForRow(int lineNo) override;
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
 
 private:

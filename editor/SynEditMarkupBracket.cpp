@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::string_view kBracketChars = "()[]{}'\"";
 
-bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+bool Before(TPoint a, TPoint b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 
 } // namespace
 
@@ -61,14 +63,17 @@ void TSynEditMarkupBracket::Update() {
     TPoint start{-1, -1};
     TPoint end{-1, -1};
     const TPoint caret = site_.Caret().BytePoint();
-    if (Enabled() && site_.Host().HandleAllocated() && site_.Options().Contains(eoBracketHighlight) &&
-        caret.y >= 1 && caret.y <= site_.TextView().Count()) {
+    if (Enabled() && site_.Host().HandleAllocated() &&
+        site_.Options().Contains(eoBracketHighlight) && caret.y >= 1 &&
+        caret.y <= site_.TextView().Count()) {
         const std::string_view line = site_.TextView().LineBytes(caret.y - 1);
         auto isBracket = [&](int x) {
-            return x >= 1 && x <= int(line.size()) && kBracketChars.find(line[std::size_t(x - 1)]) != std::string_view::npos;
+            return x >= 1 && x <= int(line.size()) &&
+                   kBracketChars.find(line[std::size_t(x - 1)]) != std::string_view::npos;
         };
         int from = -1;
-        // A bracket left of the caret takes precedence; only when there is none is the right one tried.
+        // A bracket left of the caret takes precedence; only when there is none is the right one
+        // tried.
         if (style_ != sbhsRightOfCursor && isBracket(caret.x - 1))
             from = caret.x - 1;
         else if (style_ != sbhsLeftOfCursor && isBracket(caret.x))

@@ -28,7 +28,8 @@ public:
     // Looks the pair up again (the control calls it when the option is switched).
     void Update();
 
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
 
 protected:

@@ -19,7 +19,8 @@ TSynEditMarkupCtrlMouseLink::TSynEditMarkupCtrlMouseLink(TSynEditMarkupSite& sit
 
 bool TSynEditMarkupCtrlMouseLink::LinkModeFor(TShiftState shift) const {
     for (const TSynEditMouseAction& action : site_.MarkupMouseActions().Actions())
-        if (action.command == mcFollowLink && (shift & action.shiftMask) == action.shift) return true;
+        if (action.command == mcFollowLink && (shift & action.shiftMask) == action.shift)
+            return true;
     return false;
 }
 
@@ -40,8 +41,9 @@ void TSynEditMarkupCtrlMouseLink::Reset() {
 
 void TSynEditMarkupCtrlMouseLink::UpdateCtrlMouse(TShiftState shift, int x, int y) {
     const int row = site_.LineHeight() > 0 ? y / site_.LineHeight() : -1;
-    const bool overText = y >= 0 && x >= site_.TextAreaLeft(false) && x < site_.Host().ClientWidth() &&
-                          row < site_.MarkupVisibleRows() && site_.MarkupRows().LineOfRow(row) >= 1;
+    const bool overText = y >= 0 && x >= site_.TextAreaLeft(false) &&
+                          x < site_.Host().ClientWidth() && row < site_.MarkupVisibleRows() &&
+                          site_.MarkupRows().LineOfRow(row) >= 1;
     if (!Enabled() || !overText || !LinkModeFor(shift)) {
         Reset();
         return;
@@ -70,7 +72,8 @@ void TSynEditMarkupCtrlMouseLink::DoMarkupChanged() {
     if (linkLine_ >= 1) InvalidateSynLines(linkLine_, linkLine_);
 }
 
-const TSynSelectedColor* TSynEditMarkupCtrlMouseLink::GetMarkupAttributeAtRowCol(int lineNo, int cellX) {
+const TSynSelectedColor* TSynEditMarkupCtrlMouseLink::GetMarkupAttributeAtRowCol(int lineNo,
+                                                                                 int cellX) {
     if (lineNo != linkLine_ || cellX < linkStartCell_ || cellX >= linkEndCell_) return nullptr;
     MarkupInfo().SetFrameBoundsPhys(linkStartCell_, linkEndCell_ - 1);
     return &MarkupInfo();
@@ -91,7 +94,8 @@ void TSynEditMarkupCtrlMouseLink::PaintUnderline(TCanvas& canvas) {
     TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     canvas.SetPen(MarkupInfo().Foreground(), psSolid, 1);
-    canvas.Line({site_.MarkupColumnToX(linkStartCell_), y}, {site_.MarkupColumnToX(linkEndCell_) - 1, y});
+    canvas.Line({site_.MarkupColumnToX(linkStartCell_), y},
+                {site_.MarkupColumnToX(linkEndCell_) - 1, y});
 }
 
 } // namespace quillet

@@ -13,7 +13,8 @@ class TSynEditMarkupCtrlMouseLink final : public TSynEditMarkup {
 public:
     explicit TSynEditMarkupCtrlMouseLink(TSynEditMarkupSite& site);
 
-    // The modifiers or the mouse moved: enters, follows or leaves link mode. x, y are client pixels.
+    // The modifiers or the mouse moved: enters, follows or leaves link mode. x, y are client
+    // pixels.
     void UpdateCtrlMouse(TShiftState shift, int x, int y);
     // Leaves link mode (the mouse left the window, a drag began).
     void Reset();
@@ -28,7 +29,8 @@ public:
     // Draws the line under the link on the last pixel row of its screen row.
     void PaintUnderline(TCanvas& canvas);
 
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
 
 protected:

@@ -20,7 +20,9 @@ constexpr int kLinesAroundView = 100;
 // The most lines a selection may span for the word-at-caret layer to look for it.
 constexpr int kMaxSelectionLines = 200;
 
-bool operator<(TPoint a, TPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+bool operator<(TPoint a, TPoint b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
 
 } // namespace
 
@@ -50,14 +52,23 @@ void TSynEditMarkupSpecialLine::FollowCaret() {
     lastCaretLine_ = caretLine;
 }
 
-void TSynEditMarkupSpecialLine::CaretChanged() { FollowCaret(); }
-void TSynEditMarkupSpecialLine::TopLineChanged(int) { FollowCaret(); }
-void TSynEditMarkupSpecialLine::LinesInWindowChanged(int) { FollowCaret(); }
-void TSynEditMarkupSpecialLine::TextChanged() { FollowCaret(); }
+void TSynEditMarkupSpecialLine::CaretChanged() {
+    FollowCaret();
+}
+void TSynEditMarkupSpecialLine::TopLineChanged(int) {
+    FollowCaret();
+}
+void TSynEditMarkupSpecialLine::LinesInWindowChanged(int) {
+    FollowCaret();
+}
+void TSynEditMarkupSpecialLine::TextChanged() {
+    FollowCaret();
+}
 
 void TSynEditMarkupSpecialLine::PrepareMarkupForRow(int lineNo) {
     special_ = false;
-    if (OnSpecialLineMarkup) OnSpecialLineMarkup(site_.MarkupSender(), lineNo, MarkupInfo(), special_);
+    if (OnSpecialLineMarkup)
+        OnSpecialLineMarkup(site_.MarkupSender(), lineNo, MarkupInfo(), special_);
     if (OnSpecialLineColors) {
         TColor foreground = special_ ? MarkupInfo().Foreground() : clNone;
         TColor background = special_ ? MarkupInfo().Background() : clNone;
@@ -78,7 +89,9 @@ const TSynSelectedColor* TSynEditMarkupSpecialLine::GetMarkupAttributeAtRowCol(i
     return &MarkupInfo();
 }
 
-int TSynEditMarkupSpecialLine::GetNextMarkupColAfterRowCol(int, int) { return -1; }
+int TSynEditMarkupSpecialLine::GetNextMarkupColAfterRowCol(int, int) {
+    return -1;
+}
 
 // ---- search text
 
@@ -136,24 +149,35 @@ void TSynEditMarkupHighlightAll::TopLineChanged(int) {
     };
     for (const TSynMarkupHighAllMatch& m : matches_) {
         const auto it = std::lower_bound(before.begin(), before.end(), m, byStart);
-        const bool known = it != before.end() && it->startCell == m.startCell && it->endCell == m.endCell;
+        const bool known =
+            it != before.end() && it->startCell == m.startCell && it->endCell == m.endCell;
         if (!known) InvalidateSynLines(m.startCell.y, m.endCell.y);
     }
 }
 
-void TSynEditMarkupHighlightAll::LinesInWindowChanged(int previousCount) { TopLineChanged(previousCount); }
+void TSynEditMarkupHighlightAll::LinesInWindowChanged(int previousCount) {
+    TopLineChanged(previousCount);
+}
 
-void TSynEditMarkupHighlightAll::TextChanged() { Restart(); }
+void TSynEditMarkupHighlightAll::TextChanged() {
+    Restart();
+}
 
-void TSynEditMarkupHighlightAll::DoMarkupChanged() { Restart(); }
+void TSynEditMarkupHighlightAll::DoMarkupChanged() {
+    Restart();
+}
 
-void TSynEditMarkupHighlightAll::DoEnabledChanged() { Restart(); }
+void TSynEditMarkupHighlightAll::DoEnabledChanged() {
+    Restart();
+}
 
 void TSynEditMarkupHighlightAll::FindMatches() {
     matches_.clear();
     searchError_.clear();
     TSynEditStrings* lines = Lines();
-    if (searchString_.empty() || !MarkupInfo().IsEnabled() || !Enabled() || !lines || lines->Count() == 0) return;
+    if (searchString_.empty() || !MarkupInfo().IsEnabled() || !Enabled() || !lines ||
+        lines->Count() == 0)
+        return;
     const int count = lines->Count();
     const int top = std::clamp(TopLine(), 1, count);
     const int lastLine = std::clamp(top + std::max(LinesInWindow(), 1) - 1, 1, count);
@@ -166,13 +190,15 @@ void TSynEditMarkupHighlightAll::FindMatches() {
         TPoint from{1, top};
         TPoint foundStart, foundEnd;
         if (top > 1 && !(searchOptions_ & ssoRegExprMultiLine) &&
-            search_->FindInLines(*lines, {1, std::max(1, top - kLinesAroundView)}, {1, top}, foundStart, foundEnd))
+            search_->FindInLines(*lines, {1, std::max(1, top - kLinesAroundView)}, {1, top},
+                                 foundStart, foundEnd))
             from = foundStart;
         search_->SetOptions(TSynSearchOptions(searchOptions_ & ~ssoBackwards));
         while (search_->FindInLines(*lines, from, searchEnd, foundStart, foundEnd)) {
             if (foundStart.y > lastLine) break;
             if (foundEnd.y >= top)
-                matches_.push_back({lines->BytePointToCellPoint(foundStart), lines->BytePointToCellPoint(foundEnd)});
+                matches_.push_back({lines->BytePointToCellPoint(foundStart),
+                                    lines->BytePointToCellPoint(foundEnd)});
             if (foundEnd == foundStart) {
                 // An empty match: step over one byte (or to the next line) so the loop ends.
                 const int length = int(lines->LineBytes(foundEnd.y - 1).size());
@@ -195,7 +221,9 @@ std::size_t TSynEditMarkupHighlightAll::PointAfter(int lineNo, int cellX) const 
     // Points run start0, end0, start1, end1, ...: the first one after the cell.
     const TPoint cell{cellX, lineNo};
     std::size_t lo = 0, hi = matches_.size() * 2;
-    auto point = [&](std::size_t i) { return i % 2 ? matches_[i / 2].endCell : matches_[i / 2].startCell; };
+    auto point = [&](std::size_t i) {
+        return i % 2 ? matches_[i / 2].endCell : matches_[i / 2].startCell;
+    };
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
         if (cell < point(mid))
@@ -206,7 +234,8 @@ std::size_t TSynEditMarkupHighlightAll::PointAfter(int lineNo, int cellX) const 
     return lo < matches_.size() * 2 ? lo : std::string::npos;
 }
 
-const TSynSelectedColor* TSynEditMarkupHighlightAll::GetMarkupAttributeAtRowCol(int lineNo, int cellX) {
+const TSynSelectedColor* TSynEditMarkupHighlightAll::GetMarkupAttributeAtRowCol(int lineNo,
+                                                                                int cellX) {
     if (!ShowsMatches()) return nullptr;
     const std::size_t i = PointAfter(lineNo, cellX);
     if (i == std::string::npos || i % 2 == 0) return nullptr;
@@ -235,7 +264,9 @@ TSynEditMarkupHighlightAllCaret::TSynEditMarkupHighlightAllCaret(TSynEditMarkupS
     timer_->SetOnTimer([this] { TimerFired(); });
 }
 
-TSynEditMarkupHighlightAllCaret::~TSynEditMarkupHighlightAllCaret() { timer_->SetOnTimer({}); }
+TSynEditMarkupHighlightAllCaret::~TSynEditMarkupHighlightAllCaret() {
+    timer_->SetOnTimer({});
+}
 
 void TSynEditMarkupHighlightAllCaret::SetWaitTime(int milliseconds) {
     if (milliseconds == waitTime_) return;
@@ -306,7 +337,9 @@ TSynEditMarkupHighlightAllCaret::TCurrent TSynEditMarkupHighlightAllCaret::Curre
     if (end <= start) return {};
     const std::string line(site.TextView().LineBytes(caret.y - 1));
     current.text = line.substr(std::size_t(start - 1), std::size_t(end - start));
-    if (ignoreKeywords_ && site.MarkupHighlighter() && site.MarkupHighlighter()->IsReservedWord(current.text)) return {};
+    if (ignoreKeywords_ && site.MarkupHighlighter() &&
+        site.MarkupHighlighter()->IsReservedWord(current.text))
+        return {};
     boundStart_ = {start, caret.y};
     boundEnd_ = {end, caret.y};
     if (fullWord_ && (fullWordMaxLen_ < 1 || int(current.text.size()) <= fullWordMaxLen_))
@@ -330,7 +363,8 @@ void TSynEditMarkupHighlightAllCaret::CheckState() {
     const TPoint oldStart = boundStart_, oldEnd = boundEnd_;
     const TCurrent current = CurrentTextAndOptions();
     if (current.text == SearchString() && current.options == SearchOptions()) return;
-    if (!current.text.empty() && CaretInsideShownGroup() && (boundStart_ == oldStart || boundEnd_ == oldEnd)) {
+    if (!current.text.empty() && CaretInsideShownGroup() &&
+        (boundStart_ == oldStart || boundEnd_ == oldEnd)) {
         SetSearchOptions(current.options);
         SetSearchString(current.text);
         return;

@@ -20,10 +20,10 @@ class TTimer;
 // special-line events mark.
 class TSynEditMarkupSpecialLine final : public TSynEditMarkup {
 public:
-    using TSpecialLineMarkupEvent =
-        std::function<void(TCustomSynEdit& sender, int lineNo, TSynSelectedColor& markup, bool& special)>;
-    using TSpecialLineColorsEvent = std::function<void(TCustomSynEdit& sender, int lineNo, TColor& foreground,
-                                                       TColor& background, bool& special)>;
+    using TSpecialLineMarkupEvent = std::function<void(TCustomSynEdit& sender, int lineNo,
+                                                       TSynSelectedColor& markup, bool& special)>;
+    using TSpecialLineColorsEvent = std::function<void(
+        TCustomSynEdit& sender, int lineNo, TColor& foreground, TColor& background, bool& special)>;
 
     explicit TSynEditMarkupSpecialLine(TSynEditMarkupSite& site);
 
@@ -38,7 +38,8 @@ public:
     void TextChanged() override;
 
     void PrepareMarkupForRow(int lineNo) override;
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
 
 private:
@@ -79,7 +80,8 @@ public:
     void LinesInWindowChanged(int previousCount) override;
     void TextChanged() override;
 
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
 
 protected:

@@ -18,7 +18,9 @@ namespace {
 // across are passed by their stored levels alone and do not count.
 constexpr int kMaxScannedLines = 5000;
 
-bool Opens(const TSynFoldNodeInfo& n) { return n.Actions.Contains(sfaOpen) || n.Actions.Contains(sfaOneLineOpen); }
+bool Opens(const TSynFoldNodeInfo& n) {
+    return n.Actions.Contains(sfaOpen) || n.Actions.Contains(sfaOneLineOpen);
+}
 bool Closes(const TSynFoldNodeInfo& n) {
     return n.Actions.Contains(sfaClose) || n.Actions.Contains(sfaOneLineClose);
 }
@@ -26,7 +28,8 @@ bool Closes(const TSynFoldNodeInfo& n) {
 std::vector<TSynFoldNodeInfo> NodesOf(TSynCustomFoldHighlighter& hl, int line) {
     std::vector<TSynFoldNodeInfo> out;
     const int count = hl.FoldNodeCount(line, {});
-    for (int i = 0; i < count; ++i) out.push_back(hl.FoldNodeAt(line, i, {}));
+    for (int i = 0; i < count; ++i)
+        out.push_back(hl.FoldNodeAt(line, i, {}));
     return out;
 }
 
@@ -34,8 +37,8 @@ std::vector<TSynFoldNodeInfo> NodesOf(TSynCustomFoldHighlighter& hl, int line) {
 // line's nodes can be its partner. Known from the stored levels of level-counting group-0 blocks.
 bool OpenAcross(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& n, int line) {
     const int inside = std::max(n.FoldLevelBefore, n.FoldLevelAfter);
-    return n.Group == 0 && n.FoldLevelBefore != n.FoldLevelAfter && hl.LineMinimumLevel(line) >= inside &&
-           hl.LineEndLevel(line) >= inside;
+    return n.Group == 0 && n.FoldLevelBefore != n.FoldLevelAfter &&
+           hl.LineMinimumLevel(line) >= inside && hl.LineEndLevel(line) >= inside;
 }
 
 // Partners are found by nesting level, not by counting keywords: a highlighter may close a block
@@ -43,7 +46,8 @@ bool OpenAcross(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& n, int li
 // such a block leaves an opening node with no closing one. The block an opening node starts
 // lives above its NestLevelBefore; the first node after it that brings the nesting back to that
 // level ends it.
-std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& open, int lineCount) {
+std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl,
+                                          const TSynFoldNodeInfo& open, int lineCount) {
     const int outside = open.NestLevelBefore;
     int scanned = 0;
     for (int line = open.Line; line < lineCount && scanned < kMaxScannedLines; ++line) {
@@ -63,12 +67,14 @@ std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl, const T
     return std::nullopt;
 }
 
-std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& close) {
+std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl,
+                                         const TSynFoldNodeInfo& close) {
     const int outside = close.NestLevelAfter;
     int scanned = 0;
     for (int line = close.Line; line >= 0 && scanned < kMaxScannedLines; --line) {
         // The line before a closed block's line still holds it open at its end.
-        if (line < close.Line && line > 0 && OpenAcross(hl, close, line) && hl.LineEndLevel(line - 1) >= close.FoldLevelBefore)
+        if (line < close.Line && line > 0 && OpenAcross(hl, close, line) &&
+            hl.LineEndLevel(line - 1) >= close.FoldLevelBefore)
             continue;
         ++scanned;
         const std::vector<TSynFoldNodeInfo> nodes = NodesOf(hl, line);
@@ -80,7 +86,8 @@ std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TS
                 if (n.NestLevelBefore == outside) return n;
                 return std::nullopt;
             }
-            // An earlier block at the same level ended here: ours opened after it, without a keyword.
+            // An earlier block at the same level ended here: ours opened after it, without a
+            // keyword.
             if (Closes(n) && n.NestLevelAfter <= outside) return std::nullopt;
         }
     }
@@ -90,7 +97,8 @@ std::optional<TSynFoldNodeInfo> FindOpen(TSynCustomFoldHighlighter& hl, const TS
 // One keyword may close two blocks that belong together (an `end` closing the handler part and
 // the guarded part it follows). Framed from the outer block's keyword, the inner part's opening
 // keyword is the third word, between the pair's two.
-std::optional<TSynFoldNodeInfo> MiddleWord(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& open,
+std::optional<TSynFoldNodeInfo> MiddleWord(TSynCustomFoldHighlighter& hl,
+                                           const TSynFoldNodeInfo& open,
                                            const TSynFoldNodeInfo& close) {
     const std::vector<TSynFoldNodeInfo> nodes = NodesOf(hl, close.Line);
     for (const int index : {close.Index - 1, close.Index + 1}) {
@@ -102,7 +110,8 @@ std::optional<TSynFoldNodeInfo> MiddleWord(TSynCustomFoldHighlighter& hl, const 
         std::optional<TSynFoldNodeInfo> other = FindOpen(hl, n);
         if (!other || (other->Line == open.Line && other->Index == open.Index)) continue;
         // Only a part inside the pair: from an inner part's keyword the outer block is not shown.
-        const bool between = other->Line > open.Line || (other->Line == open.Line && other->TokenFrom > open.TokenFrom);
+        const bool between = other->Line > open.Line ||
+                             (other->Line == open.Line && other->TokenFrom > open.TokenFrom);
         if (between && other->TokenTo > other->TokenFrom) return other;
     }
     return std::nullopt;
@@ -115,8 +124,12 @@ TSynEditMarkupWordGroup::TSynEditMarkupWordGroup(TSynEditMarkupSite& site) : sit
     MarkupInfo().SetFrameColor(clRed);
 }
 
-void TSynEditMarkupWordGroup::CaretChanged() { Update(false); }
-void TSynEditMarkupWordGroup::TextChanged() { Update(true); }
+void TSynEditMarkupWordGroup::CaretChanged() {
+    Update(false);
+}
+void TSynEditMarkupWordGroup::TextChanged() {
+    Update(true);
+}
 
 void TSynEditMarkupWordGroup::DecPaintLock() {
     TSynEditMarkup::DecPaintLock();
@@ -164,7 +177,8 @@ void TSynEditMarkupWordGroup::Update(bool force) {
                 partner = FindOpen(*hl, node);
             // A block left open closes at the end of the text with no keyword to frame.
             // A partner must be a framed keyword itself (not a `forward`, not a section's end).
-            if (partner && partner->Actions.Contains(sfaMarkup) && !partner->Actions.Contains(sfaLastLineClose) &&
+            if (partner && partner->Actions.Contains(sfaMarkup) &&
+                !partner->Actions.Contains(sfaLastLineClose) &&
                 partner->TokenTo > partner->TokenFrom) {
                 const bool openFirst = Opens(node);
                 const TSynFoldNodeInfo& open = openFirst ? node : *partner;
@@ -174,7 +188,8 @@ void TSynEditMarkupWordGroup::Update(bool force) {
                 if (auto middle = MiddleWord(*hl, open, close)) {
                     AddWord(*middle);
                     std::sort(words_.begin(), words_.end(), [](const TWord& a, const TWord& b) {
-                        return a.lineNo != b.lineNo ? a.lineNo < b.lineNo : a.startCellX < b.startCellX;
+                        return a.lineNo != b.lineNo ? a.lineNo < b.lineNo
+                                                    : a.startCellX < b.startCellX;
                     });
                 }
             }
@@ -182,11 +197,14 @@ void TSynEditMarkupWordGroup::Update(bool force) {
         }
     }
     if (words_ == before) return;
-    for (const TWord& w : before) InvalidateSynLines(w.lineNo, w.lineNo);
-    for (const TWord& w : words_) InvalidateSynLines(w.lineNo, w.lineNo);
+    for (const TWord& w : before)
+        InvalidateSynLines(w.lineNo, w.lineNo);
+    for (const TWord& w : words_)
+        InvalidateSynLines(w.lineNo, w.lineNo);
 }
 
-const TSynSelectedColor* TSynEditMarkupWordGroup::GetMarkupAttributeAtRowCol(int lineNo, int cellX) {
+const TSynSelectedColor* TSynEditMarkupWordGroup::GetMarkupAttributeAtRowCol(int lineNo,
+                                                                             int cellX) {
     for (const TWord& w : words_) {
         if (w.lineNo != lineNo || cellX < w.startCellX || cellX >= w.endCellX) continue;
         MarkupInfo().SetFrameBoundsPhys(w.startCellX, w.endCellX - 1);

@@ -29,7 +29,8 @@ public:
     void TextChanged() override;
     void DecPaintLock() override;
 
-    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo, int cellX) override;
+    [[nodiscard]] const TSynSelectedColor* GetMarkupAttributeAtRowCol(int lineNo,
+                                                                      int cellX) override;
     [[nodiscard]] int GetNextMarkupColAfterRowCol(int lineNo, int cellX) override;
 
 protected:

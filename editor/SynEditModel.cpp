@@ -32,10 +32,10 @@ bool TSynEditUndoSelCaret::SameContent(const TSynEditUndoItem& other) const {
 }
 
 std::string TSynEditUndoSelCaret::DebugText() const {
-    return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y) + " Begin " +
-           std::to_string(blockStartByte_.x) + "," + std::to_string(blockStartByte_.y) + " End " +
-           std::to_string(blockEndByte_.x) + "," + std::to_string(blockEndByte_.y) + " Mode " +
-           std::to_string(int(mode_));
+    return "CaretPos " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y) +
+           " Begin " + std::to_string(blockStartByte_.x) + "," + std::to_string(blockStartByte_.y) +
+           " End " + std::to_string(blockEndByte_.x) + "," + std::to_string(blockEndByte_.y) +
+           " Mode " + std::to_string(int(mode_));
 }
 
 bool TSynEditUndoSelCaret::Replay(TSynEditModel& model) {
@@ -51,7 +51,8 @@ bool TSynEditUndoSelCaret::Replay(TSynEditModel& model) {
 
 // ---- construction
 
-TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listener ? listener : &none_) {
+TSynEditModel::TSynEditModel(TSynEditModelListener* listener)
+    : listener_(listener ? listener : &none_) {
     ownedLines_ = std::make_unique<TSynEditStringList>();
     lines_ = ownedLines_.get();
     caret_ = std::make_unique<TSynEditCaret>();
@@ -86,10 +87,13 @@ TSynEditModel::TSynEditModel(TSynEditModelListener* listener) : listener_(listen
         trimmer_->CaretMoved();
         listener_->ModelCaretChanged();
     });
-    blockSelection_->AddChangeListener(this, [this](TSynEditPointBase&) { listener_->ModelSelectionChanged(); });
+    blockSelection_->AddChangeListener(
+        this, [this](TSynEditPointBase&) { listener_->ModelSelectionChanged(); });
 }
 
-TSynEditModel::~TSynEditModel() { DetachViews(); }
+TSynEditModel::~TSynEditModel() {
+    DetachViews();
+}
 
 void TSynEditModel::DetachViews() {
     if (!tabExpander_) return;
@@ -217,7 +221,8 @@ void TSynEditModel::SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY,
 void TSynEditModel::SelectAll() {
     // A text without lines (after Lines().Clear()) selects nothing, at (1, 1).
     const int lastLineNo = std::max(LineCount(), 1);
-    const int lastLength = LineCount() > 0 ? int(tabExpander_->LineBytes(lastLineNo - 1).size()) : 0;
+    const int lastLength =
+        LineCount() > 0 ? int(tabExpander_->LineBytes(lastLineNo - 1).size()) : 0;
     const TPoint end{lastLength + 1, lastLineNo};
     SetCaretAndSelection(end, {1, 1}, end, smNormal);
 }
@@ -231,16 +236,21 @@ void TSynEditModel::ClearText() {
 
 TSynEditUndoItemPtr TSynEditModel::MakePositionItem() {
     if (blockSelection_->HasSelection())
-        return std::make_unique<TSynEditUndoSelCaret>(caret_->CellPoint(), blockSelection_->AnchorPoint(),
-                                                      blockSelection_->EndPoint(), blockSelection_->ActiveMode());
+        return std::make_unique<TSynEditUndoSelCaret>(
+            caret_->CellPoint(), blockSelection_->AnchorPoint(), blockSelection_->EndPoint(),
+            blockSelection_->ActiveMode());
     return std::make_unique<TSynEditUndoCaret>(caret_->CellPoint());
 }
 
 // ---- paint lock
 
-void TSynEditModel::BeginUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLockTaken, this); }
+void TSynEditModel::BeginUpdate() {
+    lines_->NotifySimple(TSynNotifyKind::PaintLockTaken, this);
+}
 
-void TSynEditModel::EndUpdate() { lines_->NotifySimple(TSynNotifyKind::PaintLockReleased, this); }
+void TSynEditModel::EndUpdate() {
+    lines_->NotifySimple(TSynNotifyKind::PaintLockReleased, this);
+}
 
 void TSynEditModel::IncPaintLock() {
     if (paintLock_ == 0) {

@@ -50,8 +50,10 @@ private:
 // start with a selection; replaying restores both (and records an equal item for the way back).
 class TSynEditUndoSelCaret final : public TSynEditModelUndoItem {
 public:
-    TSynEditUndoSelCaret(TPoint caretCell, TPoint blockStartByte, TPoint blockEndByte, TSynSelectionMode mode)
-        : caretCell_(caretCell), blockStartByte_(blockStartByte), blockEndByte_(blockEndByte), mode_(mode) {}
+    TSynEditUndoSelCaret(TPoint caretCell, TPoint blockStartByte, TPoint blockEndByte,
+                         TSynSelectionMode mode)
+        : caretCell_(caretCell), blockStartByte_(blockStartByte), blockEndByte_(blockEndByte),
+          mode_(mode) {}
     [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
     [[nodiscard]] std::string DebugText() const override;
     [[nodiscard]] bool IsPositionOnly() const override { return true; }
@@ -151,8 +153,12 @@ public:
     [[nodiscard]] TSynEditorOptions2 Options2() const { return options2_; }
     void SetOptions2(TSynEditorOptions2 value);
     // The mode new selections start in; setting it also switches the current selection.
-    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const { return blockSelection_->DefaultMode(); }
-    void SetDefaultSelectionMode(TSynSelectionMode value) { blockSelection_->SetDefaultMode(value); }
+    [[nodiscard]] TSynSelectionMode DefaultSelectionMode() const {
+        return blockSelection_->DefaultMode();
+    }
+    void SetDefaultSelectionMode(TSynSelectionMode value) {
+        blockSelection_->SetDefaultMode(value);
+    }
     [[nodiscard]] TSynSelectionMode SelectionMode() const { return blockSelection_->ActiveMode(); }
     void SetSelectionMode(TSynSelectionMode value) { blockSelection_->SetActiveMode(value); }
 
@@ -227,8 +233,7 @@ private:
 // work collected under it (the highlighter's scan among it), which may fail, for one with a lack
 // of memory: that error leaves the guard like any other, unless the guard is already left by an
 // error, which then goes on alone. The lock itself is released either way.
-template <typename TLocked>
-class TSynPaintLockGuard {
+template <typename TLocked> class TSynPaintLockGuard {
 public:
     explicit TSynPaintLockGuard(TLocked& edit) : edit_(edit), errors_(std::uncaught_exceptions()) {
         edit_.BeginUpdate();

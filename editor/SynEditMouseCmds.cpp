@@ -9,7 +9,9 @@ namespace {
 
 constexpr const char* kConflictMessage = "Mouse-Shortcut already exists";
 
-bool SameClicks(TSynMAClickCount a, TSynMAClickCount b) { return a == b || a == ccAny || b == ccAny; }
+bool SameClicks(TSynMAClickCount a, TSynMAClickCount b) {
+    return a == b || a == ccAny || b == ccAny;
+}
 
 } // namespace
 
@@ -28,7 +30,9 @@ bool TSynEditMouseAction::Matches(const TSynEditMouseActionInfo& info) const {
 }
 
 bool TSynEditMouseAction::Conflicts(const TSynEditMouseAction& other) const {
-    if (button != other.button || !SameClicks(clickCount, other.clickCount) || clickDir != other.clickDir) return false;
+    if (button != other.button || !SameClicks(clickCount, other.clickCount) ||
+        clickDir != other.clickDir)
+        return false;
     if ((shift & other.shiftMask) != (other.shift & shiftMask)) return false;
     if (IsFallback() != other.IsFallback() || priority != other.priority) return false;
     return command != other.command || moveCaret != other.moveCaret || option != other.option;
@@ -36,26 +40,31 @@ bool TSynEditMouseAction::Conflicts(const TSynEditMouseAction& other) const {
 
 // ---- lists
 
-void TSynEditMouseActions::AddAction(TSynEditorMouseCommand command, bool moveCaret, TMouseButton button,
-                                     TSynMAClickCount clickCount, TSynMAClickDir clickDir, TShiftState shift,
-                                     TShiftState shiftMask, std::uint16_t option, std::uint16_t priority) {
+void TSynEditMouseActions::AddAction(TSynEditorMouseCommand command, bool moveCaret,
+                                     TMouseButton button, TSynMAClickCount clickCount,
+                                     TSynMAClickDir clickDir, TShiftState shift,
+                                     TShiftState shiftMask, std::uint16_t option,
+                                     std::uint16_t priority) {
     Add({shift, shiftMask, button, clickCount, clickDir, command, moveCaret, option, priority});
 }
 
-int TSynEditMouseActions::FindConflict(const TSynEditMouseAction& action, int except, int limit) const {
+int TSynEditMouseActions::FindConflict(const TSynEditMouseAction& action, int except,
+                                       int limit) const {
     for (int i = 0; i < limit && i < Count(); ++i)
         if (i != except && items_[std::size_t(i)].Conflicts(action)) return i;
     return -1;
 }
 
 void TSynEditMouseActions::Add(const TSynEditMouseAction& action) {
-    if (!Updating() && FindConflict(action, -1, Count()) >= 0) throw ESynMouseCmdError(kConflictMessage);
+    if (!Updating() && FindConflict(action, -1, Count()) >= 0)
+        throw ESynMouseCmdError(kConflictMessage);
     items_.push_back(action);
 }
 
 void TSynEditMouseActions::SetItem(int index, const TSynEditMouseAction& action) {
     TSynEditMouseAction& item = items_.at(std::size_t(index));
-    if (!Updating() && FindConflict(action, index, Count()) >= 0) throw ESynMouseCmdError(kConflictMessage);
+    if (!Updating() && FindConflict(action, index, Count()) >= 0)
+        throw ESynMouseCmdError(kConflictMessage);
     item = action;
 }
 
@@ -75,7 +84,8 @@ void TSynEditMouseActions::Assign(const TSynEditMouseActions& other) {
 
 bool TSynEditMouseActions::SameActions(const TSynEditMouseActions& other) const {
     if (Count() != other.Count()) return false;
-    auto contains = [](const std::vector<TSynEditMouseAction>& list, const TSynEditMouseAction& action) {
+    auto contains = [](const std::vector<TSynEditMouseAction>& list,
+                       const TSynEditMouseAction& action) {
         for (const TSynEditMouseAction& a : list)
             if (a == action) return true;
         return false;
@@ -97,8 +107,9 @@ void TSynEditMouseActions::CheckConflicts() {
     if (first) throw *first;
 }
 
-const TSynEditMouseAction* TSynEditMouseActions::ChooseAction(const TSynEditMouseActionInfo& info,
-                                                              const TSynEditMouseAction* previous) const {
+const TSynEditMouseAction*
+TSynEditMouseActions::ChooseAction(const TSynEditMouseActionInfo& info,
+                                   const TSynEditMouseAction* previous) const {
     const int minPriority = previous ? previous->priority + 1 : 0;
     const TSynEditMouseAction* fallback = nullptr;
     const TSynEditMouseAction* specific = nullptr;

@@ -84,12 +84,14 @@ public:
     TSynEditMouseActions& operator=(const TSynEditMouseActions&) = delete;
 
     [[nodiscard]] int Count() const { return int(items_.size()); }
-    [[nodiscard]] const TSynEditMouseAction& Items(int index) const { return items_.at(std::size_t(index)); }
+    [[nodiscard]] const TSynEditMouseAction& Items(int index) const {
+        return items_.at(std::size_t(index));
+    }
     [[nodiscard]] const std::vector<TSynEditMouseAction>& Actions() const { return items_; }
 
-    void AddAction(TSynEditorMouseCommand command, bool moveCaret, TMouseButton button, TSynMAClickCount clickCount,
-                   TSynMAClickDir clickDir, TShiftState shift, TShiftState shiftMask, std::uint16_t option = 0,
-                   std::uint16_t priority = 0);
+    void AddAction(TSynEditorMouseCommand command, bool moveCaret, TMouseButton button,
+                   TSynMAClickCount clickCount, TSynMAClickDir clickDir, TShiftState shift,
+                   TShiftState shiftMask, std::uint16_t option = 0, std::uint16_t priority = 0);
     void Add(const TSynEditMouseAction& action);
     // Assigns all nine fields of the action at index, then checks for conflicts.
     void SetItem(int index, const TSynEditMouseAction& action);
@@ -101,9 +103,11 @@ public:
     // Clears the list and adds this kind of list's defaults.
     virtual void LoadDefaultActions() { Clear(); }
 
-    // The best match with a priority above previous's (any priority without one); nullptr when none.
-    [[nodiscard]] const TSynEditMouseAction* ChooseAction(const TSynEditMouseActionInfo& info,
-                                                          const TSynEditMouseAction* previous = nullptr) const;
+    // The best match with a priority above previous's (any priority without one); nullptr when
+    // none.
+    [[nodiscard]] const TSynEditMouseAction*
+    ChooseAction(const TSynEditMouseActionInfo& info,
+                 const TSynEditMouseAction* previous = nullptr) const;
 
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate() {
@@ -137,7 +141,9 @@ public:
 // Holds a list's update state for its lifetime.
 class TSynMouseActionsUpdate {
 public:
-    explicit TSynMouseActionsUpdate(TSynEditMouseActions& list) : list_(list) { list_.BeginUpdate(); }
+    explicit TSynMouseActionsUpdate(TSynEditMouseActions& list) : list_(list) {
+        list_.BeginUpdate();
+    }
     ~TSynMouseActionsUpdate() { list_.EndUpdate(); }
     TSynMouseActionsUpdate(const TSynMouseActionsUpdate&) = delete;
     TSynMouseActionsUpdate& operator=(const TSynMouseActionsUpdate&) = delete;

@@ -5,8 +5,8 @@
 
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditPointClasses.h"
-#include "text/SynEditTextBuffer.h"
 #include "platform/timer.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,16 +15,20 @@ namespace quillet {
 
 namespace {
 
-bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+bool Before(TPoint a, TPoint b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 
 // Empty, or only blanks and control characters.
 bool IsBlankLine(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
-const TSynStateFlags kPressFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting,
-                                 sfMouseDoneSelecting, sfIgnoreUpClick, sfDblClicked, sfTripleClicked,
-                                 sfQuadClicked, sfLeftGutterClick, sfRightGutterClick};
+const TSynStateFlags kPressFlags{sfWaitForDragging, sfIsDragging,         sfWaitForMouseSelecting,
+                                 sfMouseSelecting,  sfMouseDoneSelecting, sfIgnoreUpClick,
+                                 sfDblClicked,      sfTripleClicked,      sfQuadClicked,
+                                 sfLeftGutterClick, sfRightGutterClick};
 
 } // namespace
 
@@ -40,11 +44,15 @@ void TSynEditMouseInput::RemoveHooks(const void* key) {
     execHooks_.Remove(key);
 }
 
-int TSynEditMouseInput::SelectThresholdX() const { return std::max(2, std::min(4, site_.CharWidth() / 2)); }
-int TSynEditMouseInput::SelectThresholdY() const { return std::max(2, std::min(4, site_.LineHeight() / 2)); }
+int TSynEditMouseInput::SelectThresholdX() const {
+    return std::max(2, std::min(4, site_.CharWidth() / 2));
+}
+int TSynEditMouseInput::SelectThresholdY() const {
+    return std::max(2, std::min(4, site_.LineHeight() / 2));
+}
 
-TSynEditMouseActionInfo TSynEditMouseInput::MakeInfo(TMouseButton button, TShiftState shift, int x, int y,
-                                                     TSynMAClickDir dir) const {
+TSynEditMouseActionInfo TSynEditMouseInput::MakeInfo(TMouseButton button, TShiftState shift, int x,
+                                                     int y, TSynMAClickDir dir) const {
     TSynEditMouseActionInfo info;
     info.button = button;
     info.shift = shift;
@@ -64,20 +72,23 @@ bool TSynEditMouseInput::InSelection(const TSynEditMouseActionInfo& info) const 
     const TPoint p = info.newCaretByte;
     if (p.y < first.y || p.y > last.y) return false;
     switch (selection.ActiveMode()) {
-    case smLine: return true;
+    case smLine:
+        return true;
     case smColumn: {
         int leftCellX = 0, rightCellX = 0;
         selection.ColumnCells(leftCellX, rightCellX);
         return info.newCaretCell.x >= leftCellX && info.newCaretCell.x < rightCellX;
     }
-    default: return !Before(p, first) && Before(p, last);
+    default:
+        return !Before(p, first) && Before(p, last);
     }
 }
 
 // ---- choosing and running actions
 
 bool TSynEditMouseInput::SearchActions(TSynEditMouseActionInfo& info, bool inGutter) {
-    const TSynMouseActionRunner run = [this](const TSynEditMouseActions& list, TSynEditMouseActionInfo& i) {
+    const TSynMouseActionRunner run = [this](const TSynEditMouseActions& list,
+                                             TSynEditMouseActionInfo& i) {
         return RunMouseActions(list, i);
     };
     if (searchHooks_.CallUntilHandled(info, run)) return true;
@@ -86,17 +97,24 @@ bool TSynEditMouseInput::SearchActions(TSynEditMouseActionInfo& info, bool inGut
     return RunMouseActions(textActions_, info);
 }
 
-bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list, TSynEditMouseActionInfo& info) {
+bool TSynEditMouseInput::RunMouseActions(const TSynEditMouseActions& list,
+                                         TSynEditMouseActionInfo& info) {
     const TSynEditMouseAction* found = list.ChooseAction(info);
     while (found) {
         const TSynEditMouseAction chosen = *found; // a command may change the list
         bool caretKept = false;
         TSynEditSelection& selection = site_.BlockSelection();
-        if (chosen.command == mcContextMenu && selection.HasSelection() && !selection.PersistentBlock()) {
+        if (chosen.command == mcContextMenu && selection.HasSelection() &&
+            !selection.PersistentBlock()) {
             switch (chosen.option) {
-            case 0: caretKept = true; break;
-            case 1: caretKept = InSelection(info); break;
-            default: break;
+            case 0:
+                caretKept = true;
+                break;
+            case 1:
+                caretKept = InSelection(info);
+                break;
+            default:
+                break;
             }
         }
         bool handled = execHooks_.CallUntilHandled(chosen, info);
@@ -116,13 +134,16 @@ void TSynEditMouseInput::MoveCaret(TSynEditMouseActionInfo& info) {
     info.caretDone = true;
 }
 
-bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info,
-                                    bool caretKept) {
+bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action,
+                                    TSynEditMouseActionInfo& info, bool caretKept) {
     switch (action.command) {
-    case mcNone: return true;
+    case mcNone:
+        return true;
     case mcBeginSelection:
     case mcBeginColumnSelection:
-    case mcBeginLineSelection: BeginSelection(action, info); return true;
+    case mcBeginLineSelection:
+        BeginSelection(action, info);
+        return true;
     case mcSelectWord:
         if (action.moveCaret) MoveCaret(info);
         site_.MouseSelectWordAt(info.newCaretByte);
@@ -139,11 +160,14 @@ bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action, TSynEditM
         site_.Host().SetMouseCapture(false);
         return true;
     case mcBeginDragMove:
-        if (!site_.BlockSelection().HasSelection() || site_.BlockSelection().ActiveMode() != smNormal) return false;
+        if (!site_.BlockSelection().HasSelection() ||
+            site_.BlockSelection().ActiveMode() != smNormal)
+            return false;
         flags_.Include(sfWaitForDragging);
         site_.Host().SetMouseCapture(true);
         return true;
-    case mcPastePrimary: return PastePrimary(action, info);
+    case mcPastePrimary:
+        return PastePrimary(action, info);
     case mcFollowLink:
         return site_.MouseLink().IsMouseOverLink() &&
                site_.MouseClickLink(info.button, info.shift, info.mouseX, info.mouseY);
@@ -161,19 +185,27 @@ bool TSynEditMouseInput::RunCommand(const TSynEditMouseAction& action, TSynEditM
         if (action.moveCaret) MoveCaret(info);
         site_.MouseRunCommand(TSynEditorCommand(action.option));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void TSynEditMouseInput::BeginSelection(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) {
+void TSynEditMouseInput::BeginSelection(const TSynEditMouseAction& action,
+                                        TSynEditMouseActionInfo& info) {
     TSynEditSelection& selection = site_.BlockSelection();
     // Shift+click (option 1) extends the selection from its anchor instead of starting anew.
     selection.SetExtendsWithCaret(action.option == 1);
     if (action.moveCaret) MoveCaret(info);
     switch (action.command) {
-    case mcBeginColumnSelection: mouseSelectionMode_ = smColumn; break;
-    case mcBeginLineSelection: mouseSelectionMode_ = smLine; break;
-    default: mouseSelectionMode_ = selection.DefaultMode(); break;
+    case mcBeginColumnSelection:
+        mouseSelectionMode_ = smColumn;
+        break;
+    case mcBeginLineSelection:
+        mouseSelectionMode_ = smLine;
+        break;
+    default:
+        mouseSelectionMode_ = selection.DefaultMode();
+        break;
     }
     if (action.option == 1) selection.SetActiveMode(mouseSelectionMode_);
     if (mouseSelectionMode_ == smLine) {
@@ -195,7 +227,8 @@ void TSynEditMouseInput::SelectLine(int lineNo, bool withLineEnd) {
     site_.MouseSetCaretAndSelection(end, {1, lineNo}, end, smNormal);
 }
 
-// A paragraph is the run of non-blank lines around the line; a blank line is a paragraph of its own.
+// A paragraph is the run of non-blank lines around the line; a blank line is a paragraph of its
+// own.
 void TSynEditMouseInput::SelectParagraph(int lineNo) {
     const TSynEditStrings& text = site_.TextView();
     const int count = text.Count();
@@ -203,20 +236,25 @@ void TSynEditMouseInput::SelectParagraph(int lineNo) {
     lineNo = std::clamp(lineNo, 1, count);
     int first = lineNo, last = lineNo;
     if (!IsBlankLine(text.LineBytes(lineNo - 1))) {
-        while (first > 1 && !IsBlankLine(text.LineBytes(first - 2))) --first;
-        while (last < count && !IsBlankLine(text.LineBytes(last))) ++last;
+        while (first > 1 && !IsBlankLine(text.LineBytes(first - 2)))
+            --first;
+        while (last < count && !IsBlankLine(text.LineBytes(last)))
+            ++last;
     }
     const TPoint end{int(text.LineBytes(last - 1).size()) + 1, last};
     site_.MouseSetCaretAndSelection(end, {1, first}, end, smNormal);
 }
 
-bool TSynEditMouseInput::PastePrimary(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) {
+bool TSynEditMouseInput::PastePrimary(const TSynEditMouseAction& action,
+                                      TSynEditMouseActionInfo& info) {
     TClipboard& clipboard = site_.Host().Clipboard();
-    if (site_.MouseReadOnly() || !clipboard.Supports(ctPrimarySelection) || !clipboard.HasText(ctPrimarySelection))
+    if (site_.MouseReadOnly() || !clipboard.Supports(ctPrimarySelection) ||
+        !clipboard.HasText(ctPrimarySelection))
         return false;
     return site_.MousePastePrimary([&] {
         if (action.moveCaret) MoveCaret(info);
-        if (!site_.BlockSelection().PersistentBlock()) site_.BlockSelection().CollapseTo(site_.Caret().BytePoint());
+        if (!site_.BlockSelection().PersistentBlock())
+            site_.BlockSelection().CollapseTo(site_.Caret().BytePoint());
     });
 }
 
@@ -261,8 +299,9 @@ void TSynEditMouseInput::MouseMove(TShiftState shift, int x, int y) {
         site_.Host().SetCursorShape((shift & ssCtrl) ? crMultiDrag : crDrag);
         return;
     }
-    if (flags_.Contains(sfWaitForMouseSelecting) && (std::abs(x - pressPoint_.x) >= SelectThresholdX() ||
-                                                     std::abs(y - pressPoint_.y) >= SelectThresholdY())) {
+    if (flags_.Contains(sfWaitForMouseSelecting) &&
+        (std::abs(x - pressPoint_.x) >= SelectThresholdX() ||
+         std::abs(y - pressPoint_.y) >= SelectThresholdY())) {
         flags_.Exclude(sfWaitForMouseSelecting);
         flags_.Include(sfMouseSelecting);
         site_.BlockSelection().SetActiveMode(mouseSelectionMode_);
@@ -296,7 +335,8 @@ void TSynEditMouseInput::MouseUp(TMouseButton button, TShiftState shift, int x, 
             y < site_.Host().ClientHeight())
             DropSelection(x, y, (shift & ssCtrl) != 0);
     }
-    flags_ -= TSynStateFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting};
+    flags_ -=
+        TSynStateFlags{sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting};
     if (selected) flags_.Include(sfMouseDoneSelecting);
     if (site_.BlockSelection().HasSelection()) site_.MouseOfferPrimary();
     if (!dragged && !selected) {
@@ -313,7 +353,8 @@ void TSynEditMouseInput::MouseLeave() {
 }
 
 void TSynEditMouseInput::ModifiersChanged(TShiftState shift) {
-    if (lastMouse_.x < 0 || flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging)) return;
+    if (lastMouse_.x < 0 || flags_.Contains(sfMouseSelecting) || flags_.Contains(sfIsDragging))
+        return;
     site_.MouseLink().UpdateCtrlMouse(shift, lastMouse_.x, lastMouse_.y);
 }
 
@@ -362,10 +403,14 @@ void TSynEditMouseInput::UpdateDragScroll(int x, int y) {
     const int bottom = site_.MouseVisibleRows() * site_.LineHeight();
     const int cw = std::max(site_.CharWidth(), 1), lh = std::max(site_.LineHeight(), 1);
     TPoint delta;
-    if (x < left) delta.x = (x - left) / cw - 1;
-    else if (x >= right) delta.x = (x - right) / cw + 1;
-    if (y < 0) delta.y = y / lh - 1;
-    else if (y >= bottom) delta.y = (y - bottom) / lh + 1;
+    if (x < left)
+        delta.x = (x - left) / cw - 1;
+    else if (x >= right)
+        delta.x = (x - right) / cw + 1;
+    if (y < 0)
+        delta.y = y / lh - 1;
+    else if (y >= bottom)
+        delta.y = (y - bottom) / lh + 1;
     scrollDelta_ = delta;
     dragScrollTimer_.SetEnabled(delta.x != 0 || delta.y != 0);
 }
@@ -428,7 +473,8 @@ void TSynEditMouseInput::OptionsChanged(TSynEditorOptions changed, TSynEditorOpt
     };
     if (changed.Contains(eoShowCtrlMouseLinks)) {
         if (now.Contains(eoShowCtrlMouseLinks))
-            addOnce(textActions_, {ssCtrl, ssShift | ssAlt | ssCtrl, mbLeft, ccSingle, cdUp, mcFollowLink, false, 0, 0});
+            addOnce(textActions_, {ssCtrl, ssShift | ssAlt | ssCtrl, mbLeft, ccSingle, cdUp,
+                                   mcFollowLink, false, 0, 0});
         else
             deleteCommand(textActions_, mcFollowLink);
         site_.MouseLink().Reset();
@@ -442,8 +488,10 @@ void TSynEditMouseInput::OptionsChanged(TSynEditorOptions changed, TSynEditorOpt
     if (changed.Contains(eoAltSetsColumnMode)) {
         if (now.Contains(eoAltSetsColumnMode)) {
             const TShiftState shiftAlt = ssShift | ssAlt;
-            addOnce(textActions_, {ssAlt, shiftAlt, mbLeft, ccSingle, cdDown, mcBeginColumnSelection, true, 0, 0});
-            addOnce(textActions_, {shiftAlt, shiftAlt, mbLeft, ccSingle, cdDown, mcBeginColumnSelection, true, 1, 0});
+            addOnce(textActions_, {ssAlt, shiftAlt, mbLeft, ccSingle, cdDown,
+                                   mcBeginColumnSelection, true, 0, 0});
+            addOnce(textActions_, {shiftAlt, shiftAlt, mbLeft, ccSingle, cdDown,
+                                   mcBeginColumnSelection, true, 1, 0});
         } else {
             deleteCommand(textActions_, mcBeginColumnSelection);
         }
@@ -454,9 +502,10 @@ void TSynEditMouseInput::OptionsChanged(TSynEditorOptions changed, TSynEditorOpt
     TSynMouseActionsUpdate update(textActions_);
     for (int i = 0; i < textActions_.Count(); ++i) {
         TSynEditMouseAction action = textActions_.Items(i);
-        if (rightMoves && action.button == mbRight) action.moveCaret = now.Contains(eoRightMouseMovesCursor);
-        if (doubleLine && action.button == mbLeft && action.clickCount == ccDouble && action.shift == 0 &&
-            (action.command == mcSelectWord || action.command == mcSelectLine))
+        if (rightMoves && action.button == mbRight)
+            action.moveCaret = now.Contains(eoRightMouseMovesCursor);
+        if (doubleLine && action.button == mbLeft && action.clickCount == ccDouble &&
+            action.shift == 0 && (action.command == mcSelectWord || action.command == mcSelectLine))
             action.command = now.Contains(eoDoubleClickSelectsLine) ? mcSelectLine : mcSelectWord;
         textActions_.SetItem(i, action);
     }

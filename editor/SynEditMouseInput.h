@@ -16,11 +16,14 @@ namespace quillet {
 class TTimer;
 
 // Runs a list's actions for a press; true when one was handled.
-using TSynMouseActionRunner = std::function<bool(const TSynEditMouseActions& list, TSynEditMouseActionInfo& info)>;
+using TSynMouseActionRunner =
+    std::function<bool(const TSynEditMouseActions& list, TSynEditMouseActionInfo& info)>;
 // Asked before the control's own lists; may run actions of its own through the runner.
-using TSynMouseSearchHook = std::function<bool(TSynEditMouseActionInfo& info, const TSynMouseActionRunner& run)>;
+using TSynMouseSearchHook =
+    std::function<bool(TSynEditMouseActionInfo& info, const TSynMouseActionRunner& run)>;
 // Asked for every chosen action before the built-in handling; true when it handled the action.
-using TSynMouseExecHook = std::function<bool(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info)>;
+using TSynMouseExecHook =
+    std::function<bool(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info)>;
 
 // Owned by the control; reaches it through its site. Mouse positions are client pixels.
 class TSynEditMouseInput {
@@ -50,8 +53,12 @@ public:
     void OptionsChanged(TSynEditorOptions changed, TSynEditorOptions now);
 
     // Hooks are asked newest first; `key` identifies one for removal.
-    void AddSearchHook(const void* key, TSynMouseSearchHook hook) { searchHooks_.Add(key, std::move(hook)); }
-    void AddExecHook(const void* key, TSynMouseExecHook hook) { execHooks_.Add(key, std::move(hook)); }
+    void AddSearchHook(const void* key, TSynMouseSearchHook hook) {
+        searchHooks_.Add(key, std::move(hook));
+    }
+    void AddExecHook(const void* key, TSynMouseExecHook hook) {
+        execHooks_.Add(key, std::move(hook));
+    }
     void RemoveHooks(const void* key);
 
     // sfHideCursor, sfWaitForDragging, sfIsDragging, sfWaitForMouseSelecting, sfMouseSelecting
@@ -64,12 +71,13 @@ public:
     [[nodiscard]] TPoint DragScrollDelta() const { return scrollDelta_; }
 
 private:
-    [[nodiscard]] TSynEditMouseActionInfo MakeInfo(TMouseButton button, TShiftState shift, int x, int y,
-                                                   TSynMAClickDir dir) const;
+    [[nodiscard]] TSynEditMouseActionInfo MakeInfo(TMouseButton button, TShiftState shift, int x,
+                                                   int y, TSynMAClickDir dir) const;
     [[nodiscard]] bool InSelection(const TSynEditMouseActionInfo& info) const;
     // The press or release goes to the gutter, the search hooks or the text lists.
     bool SearchActions(TSynEditMouseActionInfo& info, bool inGutter);
-    bool RunCommand(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info, bool caretKept);
+    bool RunCommand(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info,
+                    bool caretKept);
     void MoveCaret(TSynEditMouseActionInfo& info);
     void BeginSelection(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info);
     void SelectLine(int lineNo, bool withLineEnd);

@@ -44,7 +44,8 @@ public:
     // -- gutters, the link layer, commands and events
     // A press or release in a gutter; true when an action ran. Fills info.newCaretCell.y.
     virtual bool MouseGutterAction(TSynEditMouseActionInfo& info) = 0;
-    virtual bool MouseGutterHandleAction(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info) = 0;
+    virtual bool MouseGutterHandleAction(const TSynEditMouseAction& action,
+                                         TSynEditMouseActionInfo& info) = 0;
     [[nodiscard]] virtual TSynEditMarkupCtrlMouseLink& MouseLink() = 0;
     // Tells the application of a click on the link; false when nobody listens.
     virtual bool MouseClickLink(TMouseButton button, TShiftState shift, int x, int y) = 0;

@@ -1,4 +1,5 @@
-// Painting of the text area: the row loop, token expansion and cutting, runs and the space past each line.
+// Painting of the text area: the row loop, token expansion and cutting, runs and the space past
+// each line.
 #include "editor/SynEditPaint.h"
 
 #include "editor/SynEditFoldedView.h"
@@ -17,9 +18,13 @@ namespace {
 constexpr std::string_view kTabMark = "\xC2\xBB";   // shown in a tab's last cell
 constexpr std::string_view kSpaceMark = "\xC2\xB7"; // shown for a space
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-bool IsOnlyBlanks(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlank); }
+bool IsOnlyBlanks(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), IsBlank);
+}
 
 // Shown blanks and tabs: a third of the way from the background to the text, so that they are
 // seen without drawing the eye. System colours have no channels to mix; they keep a grey.
@@ -50,12 +55,15 @@ namespace {
 // Far into a long line the x of column one lies beyond what an int holds: positions are taken
 // relative to the first visible column and kept within the int range.
 int ClampedX(std::int64_t x) {
-    return int(std::clamp<std::int64_t>(x, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+    return int(std::clamp<std::int64_t>(x, std::numeric_limits<int>::min() / 2,
+                                        std::numeric_limits<int>::max() / 2));
 }
 
 } // namespace
 
-int TSynTextAreaPainter::ColumnOneX() const { return ColumnToX(1); }
+int TSynTextAreaPainter::ColumnOneX() const {
+    return ColumnToX(1);
+}
 
 int TSynTextAreaPainter::ColumnToX(int cellX) const {
     return ClampedX(site_.TextAreaLeft(true) +
@@ -80,7 +88,8 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
         canvas.FillRect(clip, site_.PaintBackground());
         // The gutter's strip keeps its colour.
         if (clip.left <= site_.TextAreaLeft(false) && site_.PaintLeftGutterVisible())
-            canvas.FillRect({clip.left, clip.top, site_.TextAreaLeft(false) + 1, clip.bottom}, site_.PaintLeftGutterColor());
+            canvas.FillRect({clip.left, clip.top, site_.TextAreaLeft(false) + 1, clip.bottom},
+                            site_.PaintLeftGutterColor());
         return;
     }
     const int charWidth = std::max(site_.CharWidth(), 1);
@@ -91,16 +100,19 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
 
     int firstCellX = site_.PaintLeftColumn();
     if (clip.left > textLeft) firstCellX += (clip.left - textLeft) / charWidth;
-    const int lastCellX = site_.PaintLeftColumn() + (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
+    const int lastCellX = site_.PaintLeftColumn() +
+                          (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
     const TSynEditRowMap& rows = site_.PaintRows();
     const int firstRow = std::max(clip.top / lineHeight, 0);
-    const int lastTextRow = rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
+    const int lastTextRow =
+        rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
     const int lastRow = std::min((clip.bottom - 1) / lineHeight, lastTextRow);
 
     // The gutters paint their strips of the clip.
     site_.PaintGutterArea(canvas, clip, firstRow, lastRow);
     if (clip.right > areaLeft) {
-        const TRect area{std::max(clip.left, areaLeft), clip.top, std::min(clip.right, areaRight), clip.bottom};
+        const TRect area{std::max(clip.left, areaLeft), clip.top, std::min(clip.right, areaRight),
+                         clip.bottom};
         DrawTextArea(canvas, area, firstRow, lastRow, firstCellX, lastCellX);
     }
 }
@@ -111,8 +123,8 @@ void TSynTextAreaPainter::PaintLockEnded() {
     pendingInvalidate_ = {-1, -1, -2, -2};
 }
 
-void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow,
-                                       int firstCellX, int lastCellX) {
+void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow,
+                                       int lastRow, int firstCellX, int lastCellX) {
     const int areaLeft = site_.TextAreaLeft(false);
     if (clip.right < areaLeft || site_.Host().ClientWidth() < clip.left) return;
 
@@ -160,13 +172,16 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
         drawer.SetStyle(fontStyle_);
         TheDrawingGuard drawing(drawer, &canvas);
         nextRowTop_ = firstRow * lineHeight_;
-        for (int row = firstRow; row <= lastRow; ++row) PaintRow(row);
+        for (int row = firstRow; row <= lastRow; ++row)
+            PaintRow(row);
     }
 
     const int belowY = (lastRow + 1) * lineHeight_;
     if (belowY < clip.bottom) {
-        canvas.FillRect({outerLeft_, std::max(belowY, clip.top), clip.right, clip.bottom}, editorBackground_);
-        if (marginDrawn_ && !hideMargin_) DrawMarginLine(std::max(belowY, clip.top), clip.bottom + 1);
+        canvas.FillRect({outerLeft_, std::max(belowY, clip.top), clip.right, clip.bottom},
+                        editorBackground_);
+        if (marginDrawn_ && !hideMargin_)
+            DrawMarginLine(std::max(belowY, clip.top), clip.bottom + 1);
     }
     markups.EndMarkup();
     canvas_ = nullptr;
@@ -185,11 +200,13 @@ void TSynTextAreaPainter::PaintRow(int row) {
     // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
     const TSynEditFoldLineCapabilities foldCaps = site_.PaintFolds().RowCapabilities(row);
     lineNo_ = lineIndex + 1;
-    lineBytes_ = lineIndex >= 0 && lineIndex < view.Count() ? view.LineBytes(lineIndex) : std::string_view();
+    lineBytes_ =
+        lineIndex >= 0 && lineIndex < view.Count() ? view.LineBytes(lineIndex) : std::string_view();
     lineWidths_ = &LineWidthsFor(lineIndex, lineBytes_);
     std::int64_t cellsBefore = 0;
     firstVisibleByte_ = lineWidths_->FirstEndingAfter(std::int64_t(firstCellX_) - 1, cellsBefore);
-    pastVisibleByte_ = lineWidths_->FirstStartingAt(std::max<std::int64_t>(lastCellX_, firstCellX_ - 1), cellsBefore);
+    pastVisibleByte_ = lineWidths_->FirstStartingAt(
+        std::max<std::int64_t>(lastCellX_, firstCellX_ - 1), cellsBefore);
     markups.PrepareMarkupForRow(lineNo_);
 
     rowRect_ = {textLeft_, nextRowTop_, clip_.right, nextRowTop_ + lineHeight_};
@@ -201,15 +218,18 @@ void TSynTextAreaPainter::PaintRow(int row) {
     currentCellX_ = 1;
     currentByte_ = 0;
     drawer.SetBackColor(editorBackground_);
-    canvas_->FillRect({outerLeft_, rowRect_.top, rowRect_.right, rowRect_.bottom}, editorBackground_);
+    canvas_->FillRect({outerLeft_, rowRect_.top, rowRect_.right, rowRect_.bottom},
+                      editorBackground_);
     rowHasWide_ = false;
 
     if (highlighter_) {
         const TSynDividerDrawConfigSetting divider = highlighter_->DividerSetting(lineIndex);
         const int dividerLeft = site_.TextAreaLeft(false) - 1;
         if (divider.Color != clNone && dividerLeft < marginX_) {
-            const TColor color = divider.Color == clDefault ? site_.PaintRightEdgeColor() : divider.Color;
-            drawer.DrawSolidLine(dividerLeft, rowRect_.bottom - 1, marginX_, rowRect_.bottom - 1, color);
+            const TColor color =
+                divider.Color == clDefault ? site_.PaintRightEdgeColor() : divider.Color;
+            drawer.DrawSolidLine(dividerLeft, rowRect_.bottom - 1, marginX_, rowRect_.bottom - 1,
+                                 color);
             tokenRect_.bottom -= 1;
         }
         highlighter_->StartAtLine(lineIndex);
@@ -256,12 +276,19 @@ void TSynTextAreaPainter::DrawFoldMarker() {
     }
     if (folded.FrameColor() != clNone) {
         switch (folded.FrameEdges()) {
-        case TSynFrameEdges::sfeAround: drawer.SetFrameColor(folded.FrameColor()); break;
-        case TSynFrameEdges::sfeBottom: drawer.SetFrameColor(sfdBottom, folded.FrameColor()); break;
-        case TSynFrameEdges::sfeLeft: drawer.SetFrameColor(sfdLeft, folded.FrameColor()); break;
+        case TSynFrameEdges::sfeAround:
+            drawer.SetFrameColor(folded.FrameColor());
+            break;
+        case TSynFrameEdges::sfeBottom:
+            drawer.SetFrameColor(sfdBottom, folded.FrameColor());
+            break;
+        case TSynFrameEdges::sfeLeft:
+            drawer.SetFrameColor(sfdLeft, folded.FrameColor());
+            break;
         }
     }
-    TRect box{PaintColumnToX(firstCellX), rowRect_.top, PaintColumnToX(firstCellX + 3), rowRect_.bottom};
+    TRect box{PaintColumnToX(firstCellX), rowRect_.top, PaintColumnToX(firstCellX + 3),
+              rowRect_.bottom};
     box.left = std::max(box.left, textLeft_);
     if (box.right > rowRect_.right) {
         box.right = rowRect_.right;
@@ -269,7 +296,8 @@ void TSynTextAreaPainter::DrawFoldMarker() {
     }
     if (box.IsEmpty() || box.left >= box.right) return;
     if (rowHasWide_) drawer.SetForceCellPositions(true);
-    drawer.DrawCells(PaintColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText, kMarkerCells, rowRect_.bottom);
+    drawer.DrawCells(PaintColumnToX(firstCellX), box.top, etoClipped, box, kFoldMarkerText,
+                     kMarkerCells, rowRect_.bottom);
 }
 
 TSynLineStretchWidths& TSynTextAreaPainter::LineWidthsFor(int lineIndex, std::string_view bytes) {
@@ -308,7 +336,8 @@ int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, const std::int
         }
         const int cells = std::max<int>(widths[i], 0);
         std::size_t length = 1;
-        while (i + length < n && widths[i + length] == 0) ++length;
+        while (i + length < n && widths[i + length] == 0)
+            ++length;
         const auto lead = static_cast<unsigned char>(token[i]);
         if (lead == '\t') {
             for (int k = 0; k < cells; ++k) {
@@ -335,9 +364,10 @@ int TSynTextAreaPainter::ExpandTokenCells(std::string_view token, const std::int
     return width;
 }
 
-void TSynTextAreaPainter::BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground,
-                                        TColor& background, TColor& frameColor, TSynLineStyle& frameStyle,
-                                        TSynFrameEdges& frameEdges, TFontStyles& style) const {
+void TSynTextAreaPainter::BaseColorsFor(const TSynHighlighterAttributes* attribute,
+                                        TColor& foreground, TColor& background, TColor& frameColor,
+                                        TSynLineStyle& frameStyle, TSynFrameEdges& frameEdges,
+                                        TFontStyles& style) const {
     foreground = fontColor_;
     background = editorBackground_;
     frameColor = clNone;
@@ -355,11 +385,12 @@ void TSynTextAreaPainter::BaseColorsFor(const TSynHighlighterAttributes* attribu
 
 void TSynTextAreaPainter::SeparateEqualColors(TColor& foreground, TColor background) const {
     if (foreground != background) return;
-    foreground = background == editorBackground_ ? TColor(~background & 0xFFFFFF) : editorBackground_;
+    foreground =
+        background == editorBackground_ ? TColor(~background & 0xFFFFFF) : editorBackground_;
 }
 
-void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute, std::string_view token,
-                                             std::size_t tokenByte) {
+void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* attribute,
+                                             std::string_view token, std::size_t tokenByte) {
     // Only the token's characters whose cells can show are measured and expanded.
     const std::size_t tokenEnd = tokenByte + token.size();
     currentByte_ = tokenEnd;
@@ -374,7 +405,8 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
             while (i < shown.size()) {
                 const bool blank = IsBlank(shown[i]);
                 std::size_t j = i;
-                while (j < shown.size() && IsBlank(shown[j]) == blank) ++j;
+                while (j < shown.size() && IsBlank(shown[j]) == blank)
+                    ++j;
                 SplitTokenAtMarkup(attribute, shown.substr(i, j - i), from + i);
                 i = j;
             }
@@ -386,12 +418,14 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
     if (startCell > lastCellX_) return;
     const int startCellX = int(startCell);
     tokenCells_.resize(to - from);
-    for (std::size_t i = from; i < to; ++i) tokenCells_[i - from] = lineWidths_->WidthAt(i);
+    for (std::size_t i = from; i < to; ++i)
+        tokenCells_[i - from] = lineWidths_->WidthAt(i);
     token = token.substr(from - tokenByte, to - from);
     const int width = ExpandTokenCells(token, tokenCells_.data());
     if (startCellX + width <= firstCellX_ || width <= 0) return;
 
-    // Keep the code points whose cells are visible; one cut in half at the left edge becomes blanks.
+    // Keep the code points whose cells are visible; one cut in half at the left edge becomes
+    // blanks.
     std::string_view visible = expanded_;
     std::span<const std::uint8_t> visibleCells = expandedCells_;
     int visibleWidth = width;
@@ -453,8 +487,8 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
         pieceLength = std::min(pieceLength, remaining);
         if (pieceLength < 1) {
             DebugLog("ERROR: Got invalid SubCharLen " + std::to_string(pieceLength) + " len " +
-                     std::to_string(visible.size() - pieceByte) + " PhysPos " + std::to_string(pieceStart) +
-                     " Line " + std::to_string(lineNo_));
+                     std::to_string(visible.size() - pieceByte) + " PhysPos " +
+                     std::to_string(pieceStart) + " Line " + std::to_string(lineNo_));
             pieceLength = 1;
         }
         // Whole code points covering pieceLength cells, with the marks that combine with the last.
@@ -466,7 +500,8 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
             index = visibleCells.size();
             pieceByte = visible.size();
         }
-        while (index < visibleCells.size() && (pieceCells < pieceLength || visibleCells[index] == 0)) {
+        while (index < visibleCells.size() &&
+               (pieceCells < pieceLength || visibleCells[index] == 0)) {
             pieceCells += visibleCells[index];
             pieceByte += CodePointLength(visible, pieceByte);
             ++index;
@@ -480,29 +515,34 @@ void TSynTextAreaPainter::SplitTokenAtMarkup(const TSynHighlighterAttributes* at
         TColor pieceForeground = workColors_.Foreground();
         SeparateEqualColors(pieceForeground, workColors_.Background());
         workColors_.SetForeground(pieceForeground);
-        AppendRun(visible.substr(firstByte, pieceByte - firstByte), visibleCells.subspan(firstIndex, index - firstIndex),
-                  workColors_, pieceStart, pieceLast);
+        AppendRun(visible.substr(firstByte, pieceByte - firstByte),
+                  visibleCells.subspan(firstIndex, index - firstIndex), workColors_, pieceStart,
+                  pieceLast);
         pieceStart += pieceCells;
         remaining -= pieceCells;
     }
 }
 
 void TSynTextAreaPainter::AppendRun(std::string_view text, std::span<const std::uint8_t> cells,
-                                    const TSynSelectedColor& colors, int firstCellX, int lastCellX) {
+                                    const TSynSelectedColor& colors, int firstCellX,
+                                    int lastCellX) {
     if (!run_.Empty()) {
         auto sideEqual = [&](TSynFrameSide side) {
             return run_.sideColor[side] == colors.FrameSideColor(side) &&
                    run_.sideStyle[side] == colors.FrameSideStyle(side);
         };
         constexpr TFontStyles kShapeBits = fsBold | fsItalic;
-        const bool sameLook = run_.foreground == colors.Foreground() && run_.style == colors.Style();
+        const bool sameLook =
+            run_.foreground == colors.Foreground() && run_.style == colors.Style();
         const bool invisibleDifference =
             (TFontStyles(run_.style ^ colors.Style()) & ~kShapeBits) == 0 &&
-            ((run_.style & (fsUnderline | fsStrikeOut)) == 0 || run_.foreground == colors.Foreground()) &&
+            ((run_.style & (fsUnderline | fsStrikeOut)) == 0 ||
+             run_.foreground == colors.Foreground()) &&
             !showSpecialChars_ && IsOnlyBlanks(text);
-        const bool joins = sideEqual(sfdTop) && sideEqual(sfdBottom) && run_.sideColor[sfdRight] == clNone &&
-                           colors.FrameSideColor(sfdLeft) == clNone && run_.background == colors.Background() &&
-                           (sameLook || invisibleDifference);
+        const bool joins =
+            sideEqual(sfdTop) && sideEqual(sfdBottom) && run_.sideColor[sfdRight] == clNone &&
+            colors.FrameSideColor(sfdLeft) == clNone && run_.background == colors.Background() &&
+            (sameLook || invisibleDifference);
         if (joins) {
             if (run_.text.capacity() < run_.text.size() + text.size())
                 run_.text.reserve(run_.text.size() + text.size() + 32);
@@ -533,17 +573,22 @@ void TSynTextAreaPainter::DrawRunText() {
     if (tokenRect_.IsEmpty()) return;
     const int x = PaintColumnToX(run_.firstCellX);
     if (rowHasWide_) drawer.SetForceCellPositions(true);
-    if (!marginDrawn_ || hideMargin_ || marginX_ < tokenRect_.left || marginX_ >= tokenRect_.right) {
+    if (!marginDrawn_ || hideMargin_ || marginX_ < tokenRect_.left ||
+        marginX_ >= tokenRect_.right) {
         TRect rect = tokenRect_;
         // Right of the margin no divider shows, so the run covers the whole row there.
         if (marginX_ + 1 < rect.right) rect.bottom = rowRect_.bottom;
-        drawer.DrawCells(x, rect.top, etoOpaque | etoClipped, rect, run_.text, run_.cells, rowRect_.bottom);
+        drawer.DrawCells(x, rect.top, etoOpaque | etoClipped, rect, run_.text, run_.cells,
+                         rowRect_.bottom);
         return;
     }
-    canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom}, run_.background);
-    canvas_->FillRect({marginX_, tokenRect_.top, tokenRect_.right, rowRect_.bottom}, run_.background);
+    canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom},
+                      run_.background);
+    canvas_->FillRect({marginX_, tokenRect_.top, tokenRect_.right, rowRect_.bottom},
+                      run_.background);
     DrawMarginLine(tokenRect_.top, rowRect_.bottom + 1);
-    drawer.DrawCells(x, tokenRect_.top, etoClipped, tokenRect_, run_.text, run_.cells, rowRect_.bottom);
+    drawer.DrawCells(x, tokenRect_.top, etoClipped, tokenRect_, run_.text, run_.cells,
+                     rowRect_.bottom);
 }
 
 void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
@@ -570,7 +615,8 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
 
     // The space past the text, in the line-end colours and whatever markup lies over it.
     TSynEditMarkupManager& markups = *markups_;
-    const TSynHighlighterAttributes* endAttribute = highlighter_ ? highlighter_->LineEndAttribute() : nullptr;
+    const TSynHighlighterAttributes* endAttribute =
+        highlighter_ ? highlighter_->LineEndAttribute() : nullptr;
     const int startLeft = tokenRect_.left;
     int cellX = std::min(lastCellX_, run_.lastCellX + 1);
     int rightX = tokenRect_.left;
@@ -582,21 +628,25 @@ void TSynTextAreaPainter::FlushRun(bool atLineEnd) {
         TSynLineStyle frameStyle;
         TSynFrameEdges frameEdges;
         TFontStyles style;
-        BaseColorsFor(endAttribute, foreground, background, frameColor, frameStyle, frameEdges, style);
+        BaseColorsFor(endAttribute, foreground, background, frameColor, frameStyle, frameEdges,
+                      style);
         if (markup) markup->ModifyColors(foreground, background, frameColor, frameStyle, style);
         drawer.SetBackColor(background);
         rightX = next < 1 ? rowRect_.right : std::min(PaintColumnToX(next), rowRect_.right);
         if (marginX_ < rightX && tokenRect_.left < marginX_) {
-            canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom}, background);
+            canvas_->FillRect({tokenRect_.left, tokenRect_.top, marginX_, tokenRect_.bottom},
+                              background);
             tokenRect_.left = marginX_;
             tokenRect_.bottom = rowRect_.bottom;
         }
         if (rightX > tokenRect_.left)
-            canvas_->FillRect({tokenRect_.left, tokenRect_.top, rightX, tokenRect_.bottom}, background);
+            canvas_->FillRect({tokenRect_.left, tokenRect_.top, rightX, tokenRect_.bottom},
+                              background);
         tokenRect_.left = std::max(tokenRect_.left, rightX);
         cellX = next;
     } while (rightX < rowRect_.right);
-    if (marginDrawn_ && !hideMargin_ && marginX_ >= startLeft) DrawMarginLine(rowRect_.top, rowRect_.bottom + 1);
+    if (marginDrawn_ && !hideMargin_ && marginX_ >= startLeft)
+        DrawMarginLine(rowRect_.top, rowRect_.bottom + 1);
 }
 
 } // namespace quillet

@@ -1,4 +1,5 @@
-// Painting of the control's text area: rows of highlighted tokens cut at markup boundaries, joined into runs and drawn in cells.
+// Painting of the control's text area: rows of highlighted tokens cut at markup boundaries, joined
+// into runs and drawn in cells.
 #pragma once
 
 #include "editor/SynEditMarkup.h"
@@ -30,7 +31,8 @@ public:
     // The window's paint request for clip. Under the paint lock only the background is painted
     // and clip is remembered for PaintLockEnded.
     void Paint(TCanvas& canvas, const TRect& clip);
-    void DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow, int firstCellX, int lastCellX);
+    void DrawTextArea(TCanvas& canvas, const TRect& clip, int firstRow, int lastRow, int firstCellX,
+                      int lastCellX);
     // Invalidates what was painted as background only while the lock was held.
     void PaintLockEnded();
 
@@ -61,17 +63,17 @@ private:
     // The widths of the row's line, kept across paints for a long line so that a paint scrolled
     // far into it seeks from a checkpoint.
     TSynLineStretchWidths& LineWidthsFor(int lineIndex, std::string_view bytes);
-    void AppendRun(std::string_view text, std::span<const std::uint8_t> cells, const TSynSelectedColor& colors,
-                   int firstCellX, int lastCellX);
+    void AppendRun(std::string_view text, std::span<const std::uint8_t> cells,
+                   const TSynSelectedColor& colors, int firstCellX, int lastCellX);
     void FlushRun(bool atLineEnd);
     void DrawFoldMarker();
     void DrawRunText();
     void DrawMarginLine(int top, int bottom);
     // ColumnToX with the measures read at the start of the paint.
     [[nodiscard]] int PaintColumnToX(int cellX) const;
-    void BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground, TColor& background,
-                       TColor& frameColor, TSynLineStyle& frameStyle, TSynFrameEdges& frameEdges,
-                       TFontStyles& style) const;
+    void BaseColorsFor(const TSynHighlighterAttributes* attribute, TColor& foreground,
+                       TColor& background, TColor& frameColor, TSynLineStyle& frameStyle,
+                       TSynFrameEdges& frameEdges, TFontStyles& style) const;
     void SeparateEqualColors(TColor& foreground, TColor background) const;
 
     TSynEditPaintSite& site_;

@@ -14,7 +14,9 @@ namespace quillet {
 
 namespace {
 
-[[nodiscard]] bool Before(TPoint a, TPoint b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+[[nodiscard]] bool Before(TPoint a, TPoint b) {
+    return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 
 // Where a byte point lands after one edit of the text. `newLineLength` is the length of the
 // edited line now. Positions past a line's old end hold no text, so edits of that line leave them
@@ -64,8 +66,8 @@ void TSynEditPointBase::SetLines(TSynEditStrings* lines) {
     lines_ = lines;
     if (lines_)
         lines_->Subscribe(TSynNotifyKind::TextEdited, this,
-                          TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen,
-                                                  int lineBreaks, const std::string&) {
+                          TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX,
+                                                  int byteLen, int lineBreaks, const std::string&) {
                               LinesEdited(lineNo, byteX, byteLen, lineBreaks);
                           }));
 }
@@ -110,7 +112,8 @@ int TSynEditCaret::Column() const {
     const std::int64_t viewStamp = lines_->ViewStamp();
     if (textStamp != cellTextStamp_ || viewStamp != cellViewStamp_) {
         int colOffset = byteOffset_;
-        cellX_ = lines_->LogicalPhysicalConvertor().ByteToCell(lineNo_ - 1, std::max(byteX_, 1), colOffset);
+        cellX_ = lines_->LogicalPhysicalConvertor().ByteToCell(lineNo_ - 1, std::max(byteX_, 1),
+                                                               colOffset);
         cellTextStamp_ = textStamp;
         cellViewStamp_ = viewStamp;
     }
@@ -133,15 +136,25 @@ void TSynEditCaret::SetCaretLineText(std::string_view text) {
     lines_->Put(lineNo_ - 1, text);
 }
 
-void TSynEditCaret::SetLine(int lineNo) { InternalSetCell(lineNo, desiredCellX_, true, true); }
+void TSynEditCaret::SetLine(int lineNo) {
+    InternalSetCell(lineNo, desiredCellX_, true, true);
+}
 
-void TSynEditCaret::SetColumn(int cellX) { InternalSetCell(lineNo_, cellX, false, false); }
+void TSynEditCaret::SetColumn(int cellX) {
+    InternalSetCell(lineNo_, cellX, false, false);
+}
 
-void TSynEditCaret::SetCellPoint(TPoint cellPoint) { InternalSetCell(cellPoint.y, cellPoint.x, false, false); }
+void TSynEditCaret::SetCellPoint(TPoint cellPoint) {
+    InternalSetCell(cellPoint.y, cellPoint.x, false, false);
+}
 
-void TSynEditCaret::SetByteColumn(int byteX) { InternalSetByte(lineNo_, byteX, 0, false); }
+void TSynEditCaret::SetByteColumn(int byteX) {
+    InternalSetByte(lineNo_, byteX, 0, false);
+}
 
-void TSynEditCaret::SetBytePoint(TPoint bytePoint) { InternalSetByte(bytePoint.y, bytePoint.x, 0, false); }
+void TSynEditCaret::SetBytePoint(TPoint bytePoint) {
+    InternalSetByte(bytePoint.y, bytePoint.x, 0, false);
+}
 
 void TSynEditCaret::InternalSetByte(int lineNo, int byteX, int colOffset, bool keepDesired) {
     byteX = std::max(byteX, 1);
@@ -165,7 +178,8 @@ void TSynEditCaret::InternalSetCell(int lineNo, int cellX, bool forceAdjust, boo
         // farther in than that needs no measuring of the line (which may be gigabytes long).
         const int lineLength = LineLength(lineNo);
         if (cellX > lineLength / 4 + 1) {
-            const int endCellX = lines_->LogicalPhysicalConvertor().ByteToCell(lineNo - 1, lineLength + 1);
+            const int endCellX =
+                lines_->LogicalPhysicalConvertor().ByteToCell(lineNo - 1, lineLength + 1);
             maxCellX = PastEndAllowed() ? std::max(maxCellX, endCellX) : endCellX;
         } else {
             maxCellX = INT_MAX; // the line's end lies at or beyond cellX
@@ -197,7 +211,8 @@ void TSynEditCaret::InternalSetCell(int lineNo, int cellX, bool forceAdjust, boo
 void TSynEditCaret::StoreCell(int lineNo, int cellX) {
     lineNo_ = lineNo;
     int colOffset = 0;
-    byteX_ = lines_ ? lines_->LogicalPhysicalConvertor().CellToByte(lineNo - 1, cellX, colOffset) : cellX;
+    byteX_ = lines_ ? lines_->LogicalPhysicalConvertor().CellToByte(lineNo - 1, cellX, colOffset)
+                    : cellX;
     byteOffset_ = colOffset;
     cellX_ = cellX;
     cellTextStamp_ = lines_ ? lines_->TextStamp() : -1;
@@ -256,7 +271,8 @@ void TSynEditCaret::OnUnlock() {
 
 void TSynEditCaret::LinesEdited(int lineNo, int byteX, int byteLen, int lineBreaks) {
     const TPoint now = BytePoint();
-    const TPoint moved = FollowEdit(now, lineNo, byteX, byteLen, lineBreaks, LineLength(lineNo), true);
+    const TPoint moved =
+        FollowEdit(now, lineNo, byteX, byteLen, lineBreaks, LineLength(lineNo), true);
     if (moved == now) return;
     InternalSetByte(moved.y, moved.x, moved.y == now.y ? byteOffset_ : 0, false);
 }
@@ -265,7 +281,9 @@ void TSynEditCaret::LinesEdited(int lineNo, int byteX, int byteLen, int lineBrea
 
 TSynEditSelection::TSynEditSelection() : insertionCaret_(std::make_unique<TSynEditCaret>()) {}
 
-TSynEditSelection::~TSynEditSelection() { SetCaret(nullptr); }
+TSynEditSelection::~TSynEditSelection() {
+    SetCaret(nullptr);
+}
 
 void TSynEditSelection::SetLines(TSynEditStrings* lines) {
     TSynEditPointBase::SetLines(lines);
@@ -279,7 +297,9 @@ void TSynEditSelection::SetCaret(TSynEditCaret* caret) {
     if (caret_) caret_->AddChangeListener(this, [this](TSynEditPointBase&) { CaretChanged(); });
 }
 
-bool TSynEditSelection::RunsBackward() const { return Before(EndPoint(), AnchorPoint()); }
+bool TSynEditSelection::RunsBackward() const {
+    return Before(EndPoint(), AnchorPoint());
+}
 
 int TSynEditSelection::CellOf(TPoint bytePoint) const {
     if (!lines_) return bytePoint.x;
@@ -301,26 +321,30 @@ void TSynEditSelection::ColumnCells(int& leftCellX, int& rightCellX) const {
 TPoint TSynEditSelection::FirstPoint() const {
     const TPoint first = RunsBackward() ? EndPoint() : AnchorPoint();
     switch (activeMode_) {
-    case smLine: return {1, first.y};
+    case smLine:
+        return {1, first.y};
     case smColumn: {
         int leftCellX = 0, rightCellX = 0;
         ColumnCells(leftCellX, rightCellX);
         return {ByteOf(first.y, leftCellX), first.y};
     }
-    default: return first;
+    default:
+        return first;
     }
 }
 
 TPoint TSynEditSelection::LastPoint() const {
     const TPoint last = RunsBackward() ? AnchorPoint() : EndPoint();
     switch (activeMode_) {
-    case smLine: return {LineLength(last.y) + 1, last.y};
+    case smLine:
+        return {LineLength(last.y) + 1, last.y};
     case smColumn: {
         int leftCellX = 0, rightCellX = 0;
         ColumnCells(leftCellX, rightCellX);
         return {ByteOf(last.y, rightCellX), last.y};
     }
-    default: return last;
+    default:
+        return last;
     }
 }
 
@@ -504,8 +528,10 @@ void TSynEditSelection::LinesEdited(int lineNo, int byteX, int byteLen, int line
     const bool empty = AnchorPoint() == EndPoint();
     const bool backward = RunsBackward();
     // The first point moves with text inserted at it, the last does not.
-    const TPoint anchor = FollowEdit(AnchorPoint(), lineNo, byteX, byteLen, lineBreaks, length, empty || !backward);
-    const TPoint end = FollowEdit(EndPoint(), lineNo, byteX, byteLen, lineBreaks, length, empty || backward);
+    const TPoint anchor =
+        FollowEdit(AnchorPoint(), lineNo, byteX, byteLen, lineBreaks, length, empty || !backward);
+    const TPoint end =
+        FollowEdit(EndPoint(), lineNo, byteX, byteLen, lineBreaks, length, empty || backward);
     if (anchor == AnchorPoint() && end == EndPoint()) return;
     TSynPointLock lock(*this);
     const bool hadSelection = HasSelection();
@@ -522,8 +548,12 @@ bool TSynEditSelection::SelectedCellsOnLine(int lineNo, TSynSelectedCells& cells
     const TPoint last = RunsBackward() ? AnchorPoint() : EndPoint();
     if (lineNo < first.y || lineNo > last.y) return false;
     switch (activeMode_) {
-    case smLine: cells = {1, -1}; return true;
-    case smColumn: ColumnCells(cells.startCellX, cells.endCellX); return true;
+    case smLine:
+        cells = {1, -1};
+        return true;
+    case smColumn:
+        ColumnCells(cells.startCellX, cells.endCellX);
+        return true;
     default:
         cells.startCellX = lineNo == first.y ? CellOf(first) : 1;
         cells.endCellX = lineNo == last.y ? CellOf(last) : -1;
@@ -554,7 +584,8 @@ std::string TSynEditSelection::SelectedText() const {
             const int length = int(line.size());
             const int fromByteX = std::min(ByteOf(lineNo, leftCellX), length + 1);
             const int toByteX = std::min(ByteOf(lineNo, rightCellX), length + 1);
-            if (toByteX > fromByteX) out += line.substr(std::size_t(fromByteX - 1), std::size_t(toByteX - fromByteX));
+            if (toByteX > fromByteX)
+                out += line.substr(std::size_t(fromByteX - 1), std::size_t(toByteX - fromByteX));
             if (lineNo < last.y) out += '\n';
         }
         break;
@@ -564,7 +595,8 @@ std::string TSynEditSelection::SelectedText() const {
         const int firstLength = int(firstLine.size());
         if (first.y == last.y) {
             const int toByteX = std::min(last.x, firstLength + 1);
-            if (first.x < toByteX) out = firstLine.substr(std::size_t(first.x - 1), std::size_t(toByteX - first.x));
+            if (first.x < toByteX)
+                out = firstLine.substr(std::size_t(first.x - 1), std::size_t(toByteX - first.x));
             const int blanks = last.x - std::max(first.x, firstLength + 1);
             if (blanks > 0) out.append(std::size_t(blanks), ' ');
             break;
@@ -606,7 +638,9 @@ void TSynEditSelection::DeleteSelectedText(TPoint first, TPoint last) {
     first.y = std::clamp(first.y, 1, count);
     last.y = std::clamp(last.y, 1, count);
     switch (activeMode_) {
-    case smLine: lines_->DeleteLineRun(first.y, last.y - first.y + 1); break;
+    case smLine:
+        lines_->DeleteLineRun(first.y, last.y - first.y + 1);
+        break;
     case smColumn: {
         int leftCellX = 0, rightCellX = 0;
         ColumnCells(leftCellX, rightCellX);
@@ -614,7 +648,8 @@ void TSynEditSelection::DeleteSelectedText(TPoint first, TPoint last) {
             const int length = LineLength(lineNo);
             const int fromByteX = ByteOf(lineNo, leftCellX);
             const int toByteX = std::min(ByteOf(lineNo, rightCellX), length + 1);
-            if (fromByteX <= length && toByteX > fromByteX) lines_->DeleteText(fromByteX, lineNo, toByteX - fromByteX);
+            if (fromByteX <= length && toByteX > fromByteX)
+                lines_->DeleteText(fromByteX, lineNo, toByteX - fromByteX);
         }
         break;
     }
@@ -649,7 +684,8 @@ TPoint TSynEditSelection::InsertNormal(TPoint at, const std::vector<std::string>
     if (middle > 0) {
         lines_->InsertLineRun(at.y + 1, middle, {});
         for (int i = 1; i <= middle; ++i)
-            if (!pieces[std::size_t(i)].empty()) lines_->InsertText(1, at.y + i, pieces[std::size_t(i)]);
+            if (!pieces[std::size_t(i)].empty())
+                lines_->InsertText(1, at.y + i, pieces[std::size_t(i)]);
     }
     const int lastLineNo = at.y + int(pieces.size()) - 1;
     if (!pieces.back().empty()) lines_->InsertText(1, lastLineNo, pieces.back());
@@ -661,7 +697,8 @@ TPoint TSynEditSelection::InsertLines(TPoint at, const std::vector<std::string>&
     if (whole > 0) {
         lines_->InsertLineRun(at.y, whole, {});
         for (int i = 0; i < whole; ++i)
-            if (!pieces[std::size_t(i)].empty()) lines_->InsertText(1, at.y + i, pieces[std::size_t(i)]);
+            if (!pieces[std::size_t(i)].empty())
+                lines_->InsertText(1, at.y + i, pieces[std::size_t(i)]);
     }
     const int lineNo = at.y + whole;
     const std::string& rest = pieces.back();
@@ -718,9 +755,15 @@ void TSynEditSelection::ReplaceSelection(TSynSelectionMode pasteMode, std::strin
         if (LineCount() == 0) lines_->InsertLineRun(1, 1, {});
         const std::vector<std::string> pieces = SplitAtLineBreaks(text, pasteMode == smColumn);
         switch (pasteMode) {
-        case smLine: after = InsertLines(at, pieces); break;
-        case smColumn: after = InsertColumn(at, pieces); break;
-        default: after = InsertNormal(at, pieces); break;
+        case smLine:
+            after = InsertLines(at, pieces);
+            break;
+        case smColumn:
+            after = InsertColumn(at, pieces);
+            break;
+        default:
+            after = InsertNormal(at, pieces);
+            break;
         }
     }
     if (caret_) caret_->SetBytePoint(after);
@@ -731,7 +774,9 @@ void TSynEditSelection::ReplaceSelection(TSynSelectionMode pasteMode, std::strin
 
 // ---- screen caret
 
-TSynEditScreenCaret::TSynEditScreenCaret(TControlHost& host) : host_(host) { UpdateShape(); }
+TSynEditScreenCaret::TSynEditScreenCaret(TControlHost& host) : host_(host) {
+    UpdateShape();
+}
 
 TSynEditScreenCaret::~TSynEditScreenCaret() {
     if (created_ && host_.HandleAllocated()) host_.DestroyCaret();
@@ -760,9 +805,15 @@ void TSynEditScreenCaret::UpdateShape() {
         width_ = 2, height_ = h - 2, offsetX_ = -1, offsetY_ = 1;
         extra = 0;
         break;
-    case ctHorizontalLine: width_ = w, height_ = 2, offsetX_ = 0, offsetY_ = h - 1; break;
-    case ctHalfBlock: width_ = w, height_ = (h - 2) / 2, offsetX_ = 0, offsetY_ = (h - 2) / 2 + 1; break;
-    case ctBlock: width_ = w, height_ = h - 2, offsetX_ = 0, offsetY_ = 1; break;
+    case ctHorizontalLine:
+        width_ = w, height_ = 2, offsetX_ = 0, offsetY_ = h - 1;
+        break;
+    case ctHalfBlock:
+        width_ = w, height_ = (h - 2) / 2, offsetX_ = 0, offsetY_ = (h - 2) / 2 + 1;
+        break;
+    case ctBlock:
+        width_ = w, height_ = h - 2, offsetX_ = 0, offsetY_ = 1;
+        break;
     }
     if (extra != extraLineChars_) {
         extraLineChars_ = extra;
@@ -814,7 +865,8 @@ void TSynEditScreenCaret::ShowCaret() {
         x = clipRect_.left;
     }
     if (x + w >= clipRect_.right) w = clipRect_.right - x - 1;
-    if (w < 1 || x < clipRect_.left || x >= clipRect_.right || y < clipRect_.top || y >= clipRect_.bottom) {
+    if (w < 1 || x < clipRect_.left || x >= clipRect_.right || y < clipRect_.top ||
+        y >= clipRect_.bottom) {
         HideCaret();
         return;
     }
@@ -840,7 +892,9 @@ void TSynEditScreenCaret::HideCaret() {
     if (host_.HideCaret()) shown_ = false;
 }
 
-void TSynEditScreenCaret::Hide() { HideCaret(); }
+void TSynEditScreenCaret::Hide() {
+    HideCaret();
+}
 
 void TSynEditScreenCaret::DestroyCaret() {
     if (created_ && host_.HandleAllocated()) host_.DestroyCaret();

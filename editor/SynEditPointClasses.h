@@ -108,8 +108,12 @@ public:
 
     [[nodiscard]] bool IsAtCell(TPoint cellPoint) const { return CellPoint() == cellPoint; }
     [[nodiscard]] bool IsAtByte(TPoint bytePoint) const { return BytePoint() == bytePoint; }
-    [[nodiscard]] bool WasAtCell(TPoint cellPoint) const { return PreviousCellPoint() == cellPoint; }
-    [[nodiscard]] bool WasAtByte(TPoint bytePoint) const { return PreviousBytePoint() == bytePoint; }
+    [[nodiscard]] bool WasAtCell(TPoint cellPoint) const {
+        return PreviousCellPoint() == cellPoint;
+    }
+    [[nodiscard]] bool WasAtByte(TPoint bytePoint) const {
+        return PreviousBytePoint() == bytePoint;
+    }
 
     // Takes lines, column limit, flags, position and desired column of `other`; the position
     // held before counts as the previous one.
@@ -169,7 +173,9 @@ private:
 // Raises a caret counter (ForcePastEnd or MoveToCharEnd) for its lifetime.
 class TSynCaretForcePastEnd {
 public:
-    explicit TSynCaretForcePastEnd(TSynEditCaret& caret) : caret_(caret) { caret_.IncForcePastEnd(); }
+    explicit TSynCaretForcePastEnd(TSynEditCaret& caret) : caret_(caret) {
+        caret_.IncForcePastEnd();
+    }
     ~TSynCaretForcePastEnd() { caret_.DecForcePastEnd(); }
     TSynCaretForcePastEnd(const TSynCaretForcePastEnd&) = delete;
     TSynCaretForcePastEnd& operator=(const TSynCaretForcePastEnd&) = delete;
@@ -180,7 +186,9 @@ private:
 
 class TSynCaretMoveToCharEnd {
 public:
-    explicit TSynCaretMoveToCharEnd(TSynEditCaret& caret) : caret_(caret) { caret_.IncMoveToCharEnd(); }
+    explicit TSynCaretMoveToCharEnd(TSynEditCaret& caret) : caret_(caret) {
+        caret_.IncMoveToCharEnd();
+    }
     ~TSynCaretMoveToCharEnd() { caret_.DecMoveToCharEnd(); }
     TSynCaretMoveToCharEnd(const TSynCaretMoveToCharEnd&) = delete;
     TSynCaretMoveToCharEnd& operator=(const TSynCaretMoveToCharEnd&) = delete;
@@ -255,7 +263,9 @@ public:
     [[nodiscard]] bool ExtendsWithCaret() const { return extendsWithCaret_; }
     void SetExtendsWithCaret(bool value) { extendsWithCaret_ = value; }
     void RaisePersistenceLock() { ++persistenceLock_; }
-    void LowerPersistenceLock() { if (persistenceLock_ > 0) --persistenceLock_; }
+    void LowerPersistenceLock() {
+        if (persistenceLock_ > 0) --persistenceLock_;
+    }
     [[nodiscard]] int PersistenceLock() const { return persistenceLock_; }
     [[nodiscard]] bool SettingText() const { return settingText_; }
     void SetSkipNextCaretMove() { skipNextCaretMove_ = true; }
@@ -263,7 +273,9 @@ public:
     // A new command begins: a caret move from now on is never taken for the selection's own
     // placing of the caret, however the selection was set before.
     void ForgetCaretPoint() { lastCaretPoint_ = {-1, -1}; }
-    void SetInvalidateLines(TSynInvalidateLines callback) { invalidateLines_ = std::move(callback); }
+    void SetInvalidateLines(TSynInvalidateLines callback) {
+        invalidateLines_ = std::move(callback);
+    }
 
 protected:
     void OnLock() override { changed_ = false; }
@@ -308,7 +320,8 @@ private:
 
 // Cuts text into pieces at line breaks: CR LF is one break, so is LF CR when `lfCrIsOneBreak`;
 // a lone CR or LF breaks too. N breaks give N + 1 pieces (the last may be empty).
-[[nodiscard]] std::vector<std::string> SplitAtLineBreaks(std::string_view text, bool lfCrIsOneBreak);
+[[nodiscard]] std::vector<std::string> SplitAtLineBreaks(std::string_view text,
+                                                         bool lfCrIsOneBreak);
 
 // The blinking caret in the window: its shape within a character cell and the window system's
 // caret behind it, which is created, moved, shown and hidden only as needed.

@@ -26,19 +26,25 @@ public:
     explicit TSynEditRowMap(const TSynEditStringsBase& lines) : lines_(lines) {}
 
     // Number of visible lines.
-    [[nodiscard]] int Count() const { return lines_.Count() - (hider_ ? hider_->HiddenLineCount() : 0); }
+    [[nodiscard]] int Count() const {
+        return lines_.Count() - (hider_ ? hider_->HiddenLineCount() : 0);
+    }
     // Not owned; none: every line is visible.
     void SetHider(const TSynEditLineHider* hider) { hider_ = hider; }
     // The view position of a text line; a hidden line gives the position of the visible line
     // that hides it.
-    [[nodiscard]] int ViewPosOfLine(int lineNo) const { return hider_ ? hider_->ViewPosOfLine(lineNo) : lineNo; }
+    [[nodiscard]] int ViewPosOfLine(int lineNo) const {
+        return hider_ ? hider_->ViewPosOfLine(lineNo) : lineNo;
+    }
     // The text line at a view position, clamped to the visible lines (1 for an empty text).
     [[nodiscard]] int LineOfViewPos(int viewPos) const {
         const int pos = std::clamp(viewPos, 1, std::max(Count(), 1));
         return hider_ ? hider_->LineOfViewPos(pos) : pos;
     }
     // Inside a collapsed fold: not shown on any row.
-    [[nodiscard]] bool IsLineHidden(int lineNo) const { return hider_ && hider_->IsLineHidden(lineNo); }
+    [[nodiscard]] bool IsLineHidden(int lineNo) const {
+        return hider_ && hider_->IsLineHidden(lineNo);
+    }
 
     // The text line in row 0.
     [[nodiscard]] int TopLine() const { return topLineNo_; }
@@ -57,7 +63,9 @@ public:
     }
     // The row a text line is (or would be) shown in; negative above the window, and
     // LinesInWindow() or more below it.
-    [[nodiscard]] int RowOfLine(int lineNo) const { return ViewPosOfLine(lineNo) - ViewPosOfLine(topLineNo_); }
+    [[nodiscard]] int RowOfLine(int lineNo) const {
+        return ViewPosOfLine(lineNo) - ViewPosOfLine(topLineNo_);
+    }
 
 private:
     const TSynEditStringsBase& lines_;

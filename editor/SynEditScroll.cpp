@@ -28,16 +28,20 @@ constexpr int kHintTop = 10;
 
 } // namespace
 
-TSynEditScroll::TSynEditScroll(TSynEditScrollOwner& owner, TSynEditRowMap& rows) : owner_(owner), rows_(rows) {
+TSynEditScroll::TSynEditScroll(TSynEditScrollOwner& owner, TSynEditRowMap& rows)
+    : owner_(owner), rows_(rows) {
     rows_.SetTopLine(topLineNo_);
 }
 
-int TSynEditScroll::CaretCoversCell() const { return owner_.ScreenCaret().ExtraLineChars(); }
+int TSynEditScroll::CaretCoversCell() const {
+    return owner_.ScreenCaret().ExtraLineChars();
+}
 
 bool TSynEditScroll::CaretInWindow() const {
     const TPoint caret = owner_.Caret().CellPoint();
     const int row = rows_.RowOfLine(caret.y);
-    return row >= 0 && row < visibleRows_ && caret.x >= leftCellX_ && caret.x < leftCellX_ + visibleColumns_;
+    return row >= 0 && row < visibleRows_ && caret.x >= leftCellX_ &&
+           caret.x < leftCellX_ + visibleColumns_;
 }
 
 int TSynEditScroll::LineAfter(int lineNo, int delta) const {
@@ -70,7 +74,8 @@ void TSynEditScroll::SetViewTopLine(int lineNo) {
         // Inside a fold: the next shown line below, or the one that hides it when none is.
         const int viewPos = rows_.ViewPosOfLine(lineNo);
         const int below = rows_.LineOfViewPos(viewPos + 1);
-        lineNo = std::min(rows_.ViewPosOfLine(below) > viewPos ? below : rows_.LineOfViewPos(viewPos), largest);
+        lineNo = std::min(
+            rows_.ViewPosOfLine(below) > viewPos ? below : rows_.LineOfViewPos(viewPos), largest);
     }
     if (lineNo == topLineNo_) return;
     const int previous = topLineNo_;
@@ -164,7 +169,8 @@ void TSynEditScroll::RefreshScrollBars() {
 }
 
 bool TSynEditScroll::ToggleBar(TScrollBarKind bar, bool shown) {
-    const TSynStateFlag flag = bar == sbHorizontal ? sfHorizScrollbarVisible : sfVertScrollbarVisible;
+    const TSynStateFlag flag =
+        bar == sbHorizontal ? sfHorizScrollbarVisible : sfVertScrollbarVisible;
     if (shown == flags_.Contains(flag)) return false;
     if (shown)
         flags_.Include(flag);
@@ -192,7 +198,8 @@ void TSynEditScroll::RefreshScrollBarsOnce() {
     if (owner_.Options().Contains(eoScrollPastEol))
         maximum = std::max(maximum, std::min(owner_.MaxLeftChar(), kLargestMaximum - 1) + 1);
     maximum = std::min(maximum, kLargestMaximum - CaretCoversCell()) + CaretCoversCell();
-    bool shown = style == ssHorizontal || style == ssBoth || (autoHorizontal && visibleColumns_ < maximum - 1);
+    bool shown = style == ssHorizontal || style == ssBoth ||
+                 (autoHorizontal && visibleColumns_ < maximum - 1);
     if (ToggleBar(sbHorizontal, shown)) refreshAgain_ = true;
     host.SetScrollInfo(sbHorizontal, {1, maximum, visibleColumns_, leftCellX_});
     if (!shown) host.ShowScrollBar(sbHorizontal, false);
@@ -261,17 +268,31 @@ void TSynEditScroll::ScrollRequest(TScrollBarKind bar, TScrollCode code, int pos
     if (bar == sbHorizontal) {
         const int page = visibleColumns_ - oneLess;
         switch (code) {
-        case scLineUp: SetViewLeftColumn(leftCellX_ - 1); break;
-        case scLineDown: SetViewLeftColumn(leftCellX_ + 1); break;
-        case scPageUp: SetViewLeftColumn(leftCellX_ - page); break;
-        case scPageDown: SetViewLeftColumn(leftCellX_ + page); break;
-        case scPosition:
-        case scTrack: SetViewLeftColumn(position); break;
-        case scTop: SetViewLeftColumn(1); break;
-        case scBottom:
-            SetViewLeftColumn(std::max(owner_.TextView().LongestLineLength(), owner_.MaxLeftChar()));
+        case scLineUp:
+            SetViewLeftColumn(leftCellX_ - 1);
             break;
-        case scEndScroll: break;
+        case scLineDown:
+            SetViewLeftColumn(leftCellX_ + 1);
+            break;
+        case scPageUp:
+            SetViewLeftColumn(leftCellX_ - page);
+            break;
+        case scPageDown:
+            SetViewLeftColumn(leftCellX_ + page);
+            break;
+        case scPosition:
+        case scTrack:
+            SetViewLeftColumn(position);
+            break;
+        case scTop:
+            SetViewLeftColumn(1);
+            break;
+        case scBottom:
+            SetViewLeftColumn(
+                std::max(owner_.TextView().LongestLineLength(), owner_.MaxLeftChar()));
+            break;
+        case scEndScroll:
+            break;
         }
         return;
     }
@@ -279,17 +300,29 @@ void TSynEditScroll::ScrollRequest(TScrollBarKind bar, TScrollCode code, int pos
     const int page = visibleRows_ - oneLess;
     const bool hint = owner_.Options().Contains(eoShowScrollHint);
     switch (code) {
-    case scLineUp: SetViewTopLine(rows_.LineOfViewPos(viewPos - 1)); break;
-    case scLineDown: SetViewTopLine(rows_.LineOfViewPos(viewPos + 1)); break;
-    case scPageUp: SetViewTopLine(rows_.LineOfViewPos(viewPos - page)); break;
-    case scPageDown: SetViewTopLine(rows_.LineOfViewPos(viewPos + page)); break;
+    case scLineUp:
+        SetViewTopLine(rows_.LineOfViewPos(viewPos - 1));
+        break;
+    case scLineDown:
+        SetViewTopLine(rows_.LineOfViewPos(viewPos + 1));
+        break;
+    case scPageUp:
+        SetViewTopLine(rows_.LineOfViewPos(viewPos - page));
+        break;
+    case scPageDown:
+        SetViewTopLine(rows_.LineOfViewPos(viewPos + page));
+        break;
     case scPosition:
     case scTrack:
         SetViewTopLine(rows_.LineOfViewPos(position));
         if (hint) ShowScrollHint();
         break;
-    case scTop: SetViewTopLine(1); break;
-    case scBottom: SetViewTopLine(owner_.TextView().Count()); break;
+    case scTop:
+        SetViewTopLine(1);
+        break;
+    case scBottom:
+        SetViewTopLine(owner_.TextView().Count());
+        break;
     case scEndScroll:
         if (hint) owner_.Host().HideHint();
         break;
@@ -300,7 +333,8 @@ void TSynEditScroll::ShowScrollHint() {
     TControlHost& host = owner_.Host();
     const std::string text = "line " + std::to_string(topLineNo_);
     const TRect size = host.HintTextRect(text, kHintMaxWidth);
-    const TPoint at = host.ClientToScreen({host.ClientWidth() - kHintRightGap - size.Width(), kHintTop});
+    const TPoint at =
+        host.ClientToScreen({host.ClientWidth() - kHintRightGap - size.Width(), kHintTop});
     host.ShowHint(text, {at.x, at.y, at.x + size.Width(), at.y + size.Height()}, kHintHideAfterMs);
 }
 
@@ -335,8 +369,12 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
         caret.SetLine(LineAfter(caret.Line(), lines));
         return true;
     }
-    case ecPageTop: caret.SetLine(topLineNo_); return true;
-    case ecPageBottom: caret.SetLine(LastVisibleLine()); return true;
+    case ecPageTop:
+        caret.SetLine(topLineNo_);
+        return true;
+    case ecPageBottom:
+        caret.SetLine(LastVisibleLine());
+        return true;
     case ecEditorTop:
         if (columnSelecting)
             caret.SetLine(rows_.LineOfViewPos(1));
@@ -365,7 +403,8 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
     case ecScrollLeft: {
         SetViewLeftColumn(leftCellX_ - 1);
         // The rightmost column the caret may stand in without scrolling the window back.
-        const int rightCellX = std::max(leftCellX_ + visibleColumns_ - 1 - CaretCoversCell(), leftCellX_);
+        const int rightCellX =
+            std::max(leftCellX_ + visibleColumns_ - 1 - CaretCoversCell(), leftCellX_);
         if (caret.Column() > rightCellX) caret.SetColumn(rightCellX);
         return true;
     }
@@ -373,7 +412,8 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
         SetViewLeftColumn(leftCellX_ + 1);
         if (caret.Column() < leftCellX_) caret.SetColumn(leftCellX_);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -78,7 +78,8 @@ public:
     void LockScrollBars() { ++scrollBarLock_; }
     void UnlockScrollBars() { --scrollBarLock_; }
     // Scrolls so that the caret, and as much of the selection as fits, is visible. Under the
-    // paint lock or without a window only noted, and done when the lock ends or the window is sized.
+    // paint lock or without a window only noted, and done when the lock ends or the window is
+    // sized.
     void ScrollCaretIntoView();
     // The paint lock ended: carries out what waited for it.
     void PaintLockEnded();
@@ -122,7 +123,9 @@ private:
 // Holds the scroll-bar lock for its lifetime.
 class TSynScrollBarLock {
 public:
-    explicit TSynScrollBarLock(TSynEditScroll& scroll) : scroll_(scroll) { scroll_.LockScrollBars(); }
+    explicit TSynScrollBarLock(TSynEditScroll& scroll) : scroll_(scroll) {
+        scroll_.LockScrollBars();
+    }
     ~TSynScrollBarLock() { scroll_.UnlockScrollBars(); }
     TSynScrollBarLock(const TSynScrollBarLock&) = delete;
     TSynScrollBarLock& operator=(const TSynScrollBarLock&) = delete;

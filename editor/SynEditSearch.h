@@ -140,9 +140,8 @@ private:
     [[nodiscard]] TCheck TryPieceAt(const TLineRange& range, int index, std::string_view line,
                                     int byteX, std::string_view piece, TPoint& foundStart,
                                     TPoint& foundEnd) const;
-    [[nodiscard]] TCheck CheckPlainMatch(const TLineRange& range, int index,
-                                         std::string_view line, int byteX, TPoint& foundStart,
-                                         TPoint& foundEnd) const;
+    [[nodiscard]] TCheck CheckPlainMatch(const TLineRange& range, int index, std::string_view line,
+                                         int byteX, TPoint& foundStart, TPoint& foundEnd) const;
     [[nodiscard]] bool FindRegexInLines(const TLineRange& range, TPoint& foundStart,
                                         TPoint& foundEnd);
     [[nodiscard]] bool FindRegexAcrossLines(const TLineRange& range, TPoint& foundStart,
@@ -164,7 +163,7 @@ private:
     TCharSet identChars_;
 
     // Buffer search. position_ is 0-based: where the next match may start.
-    std::string text_;       // FindFirstInText's copy
+    std::string text_;         // FindFirstInText's copy
     std::string_view scanned_; // the text the plain scan reads
     std::size_t position_ = 0;
     std::size_t regexNext_ = 1;

@@ -46,11 +46,11 @@ using TSynEditorOptions = TSet<TSynEditorOption>;
 constexpr TSynEditorOptions kAllEditorOptions = TSynEditorOptions::FromBits(0xFFFFFFFFull);
 // Members this control does not support; setting them has no effect.
 constexpr TSynEditorOptions kUnsupportedEditorOptions{
-    eoAutoSizeMaxScrollWidth, eoDisableScrollArrows, eoDropFiles, eoHideShowScrollbars,
+    eoAutoSizeMaxScrollWidth, eoDisableScrollArrows, eoDropFiles,         eoHideShowScrollbars,
     eoScrollHintFollows,      eoSmartTabDelete,      eoAutoIndentOnPaste, eoSpacesToTabs};
-constexpr TSynEditorOptions kDefaultEditorOptions{eoAutoIndent,   eoGroupUndo,          eoScrollPastEol,
-                                                  eoSmartTabs,    eoTabsToSpaces,       eoTrimTrailingSpaces,
-                                                  eoBracketHighlight};
+constexpr TSynEditorOptions kDefaultEditorOptions{
+    eoAutoIndent,   eoGroupUndo,          eoScrollPastEol,   eoSmartTabs,
+    eoTabsToSpaces, eoTrimTrailingSpaces, eoBracketHighlight};
 
 enum TSynEditorOption2 : std::uint8_t {
     eoCaretSkipsSelection = 0,
@@ -108,7 +108,15 @@ enum TSynSelectionMode : std::uint8_t { smNormal, smLine, smColumn, smCurrent };
 
 enum TSynEditCaretType : std::uint8_t { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
 
-enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth, ssAutoHorizontal, ssAutoVertical, ssAutoBoth };
+enum TScrollStyle : std::uint8_t {
+    ssNone,
+    ssHorizontal,
+    ssVertical,
+    ssBoth,
+    ssAutoHorizontal,
+    ssAutoVertical,
+    ssAutoBoth
+};
 
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 

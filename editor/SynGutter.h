@@ -1,4 +1,5 @@
-// The gutter the control uses: the left one creates its five default parts; both own their mouse lists.
+// The gutter the control uses: the left one creates its five default parts; both own their mouse
+// lists.
 #pragma once
 
 #include "editor/SynGutterBase.h"

@@ -18,9 +18,13 @@ TSynGutterPartBase::TSynGutterPartBase(std::string name) : name_(std::move(name)
 
 TSynGutterPartBase::~TSynGutterPartBase() = default;
 
-void TSynGutterPartBase::Attach(TSynGutterBase& gutter) { gutter_ = &gutter; }
+void TSynGutterPartBase::Attach(TSynGutterBase& gutter) {
+    gutter_ = &gutter;
+}
 
-TSynGutterSite& TSynGutterPartBase::Site() const { return gutter_->Site(); }
+TSynGutterSite& TSynGutterPartBase::Site() const {
+    return gutter_->Site();
+}
 
 void TSynGutterPartBase::SetAutoSize(bool value) {
     if (autoSize_ == value) return;
@@ -70,15 +74,20 @@ TColor TSynGutterPartBase::BackgroundColor() const {
     return own != clNone ? own : gutter_->Color();
 }
 
-const TSynEditMouseAction* TSynGutterPartBase::FindMouseAction(const TSynEditMouseActionInfo& info) {
+const TSynEditMouseAction*
+TSynGutterPartBase::FindMouseAction(const TSynEditMouseActionInfo& info) {
     return mouseActions_.ChooseAction(info);
 }
 
-bool TSynGutterPartBase::ExecuteMouseAction(const TSynEditMouseAction&, const TSynEditMouseActionInfo&) { return false; }
+bool TSynGutterPartBase::ExecuteMouseAction(const TSynEditMouseAction&,
+                                            const TSynEditMouseActionInfo&) {
+    return false;
+}
 
 // ---- gutter
 
-TSynGutterBase::TSynGutterBase(TSynGutterSite& site, TSynGutterSide side) : site_(site), side_(side) {}
+TSynGutterBase::TSynGutterBase(TSynGutterSite& site, TSynGutterSide side)
+    : site_(site), side_(side) {}
 
 TSynGutterBase::~TSynGutterBase() = default;
 
@@ -204,8 +213,10 @@ void TSynGutterBase::Resized() {
     }
     DoAutoSize();
     RecalcPartBounds();
-    if (OnResize) OnResize(*this);
-    else Changed();
+    if (OnResize)
+        OnResize(*this);
+    else
+        Changed();
 }
 
 void TSynGutterBase::RecalcBounds() {

@@ -50,9 +50,11 @@ public:
     void DoAutoSize();
     virtual void Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) = 0;
     // The action of this part's own lists for a click; nullptr when none matches.
-    [[nodiscard]] virtual const TSynEditMouseAction* FindMouseAction(const TSynEditMouseActionInfo& info);
+    [[nodiscard]] virtual const TSynEditMouseAction*
+    FindMouseAction(const TSynEditMouseActionInfo& info);
     // Runs an action; false when the part does not handle its command.
-    virtual bool ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info);
+    virtual bool ExecuteMouseAction(const TSynEditMouseAction& action,
+                                    const TSynEditMouseActionInfo& info);
 
 protected:
     [[nodiscard]] TSynGutterSite& Site() const;
@@ -87,8 +89,7 @@ public:
     [[nodiscard]] TSynGutterPartBase& Part(int index) const { return *parts_[std::size_t(index)]; }
     // The part with this name; nullptr when none.
     [[nodiscard]] TSynGutterPartBase* PartByName(const std::string& name) const;
-    template <typename P>
-    [[nodiscard]] P* PartOf() const {
+    template <typename P> [[nodiscard]] P* PartOf() const {
         for (const auto& p : parts_)
             if (auto* found = dynamic_cast<P*>(p.get())) return found;
         return nullptr;
@@ -159,7 +160,9 @@ protected:
 // Holds a gutter's change lock for its lifetime.
 class TSynGutterChangeGuard {
 public:
-    explicit TSynGutterChangeGuard(TSynGutterBase& gutter) : gutter_(gutter) { gutter_.IncChangeLock(); }
+    explicit TSynGutterChangeGuard(TSynGutterBase& gutter) : gutter_(gutter) {
+        gutter_.IncChangeLock();
+    }
     ~TSynGutterChangeGuard() { gutter_.DecChangeLock(); }
     TSynGutterChangeGuard(const TSynGutterChangeGuard&) = delete;
     TSynGutterChangeGuard& operator=(const TSynGutterChangeGuard&) = delete;

@@ -24,7 +24,8 @@ void TSynGutterChanges::Paint(TCanvas& canvas, const TRect& rect, int firstRow, 
         if (lineNo < 1) continue;
         const TSynLineState state = site.GutterLineStore().LineState(lineNo - 1);
         if (state == TSynLineState::slsNone) continue;
-        canvas.SetPen(state == TSynLineState::slsUnsaved ? ModifiedColor() : SavedColor(), psSolid, width_);
+        canvas.SetPen(state == TSynLineState::slsUnsaved ? ModifiedColor() : SavedColor(), psSolid,
+                      width_);
         canvas.Line({x, row * lineHeight}, {x, (row + 1) * lineHeight});
     }
 }

@@ -1,15 +1,16 @@
 // The gutter's fold column.
 #include "editor/SynGutterCodeFolding.h"
 
-#include "text/SynEditTextBuffer.h"
 #include "platform/errors.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
 #include <array>
 
 namespace quillet {
 
-TSynGutterCodeFolding::TSynGutterCodeFolding(std::string name) : TSynGutterPartBase(std::move(name)) {
+TSynGutterCodeFolding::TSynGutterCodeFolding(std::string name)
+    : TSynGutterPartBase(std::move(name)) {
     markupInfo_.SetBackground(clNone);
     markupInfo_.SetForeground(clGray);
     markupInfo_.SetFrameColor(clNone);
@@ -37,17 +38,23 @@ TSynGutterFoldRow TSynGutterCodeFolding::Row(int row) const {
     out.caps = view.RowCapabilities(row);
     out.classes = view.RowClassifications(row);
     const TSynEditFoldLineCapabilities& caps = out.caps;
-    if (caps.Contains(cfCollapsedFold)) out.kind = cfrCollapsedFold;
-    else if (caps.Contains(cfCollapsedHide)) out.kind = cfrCollapsedHide;
-    else if (caps.Contains(cfFoldStart)) out.kind = cfrExpandedFold;
-    else if (caps.Contains(cfHideStart)) out.kind = cfrExpandedHide;
-    else if (caps.Contains(cfFoldEnd)) out.kind = cfrFoldEnd;
-    else if (caps.Contains(cfFoldBody)) out.kind = cfrFoldBody;
+    if (caps.Contains(cfCollapsedFold))
+        out.kind = cfrCollapsedFold;
+    else if (caps.Contains(cfCollapsedHide))
+        out.kind = cfrCollapsedHide;
+    else if (caps.Contains(cfFoldStart))
+        out.kind = cfrExpandedFold;
+    else if (caps.Contains(cfHideStart))
+        out.kind = cfrExpandedHide;
+    else if (caps.Contains(cfFoldEnd))
+        out.kind = cfrFoldEnd;
+    else if (caps.Contains(cfFoldBody))
+        out.kind = cfrFoldBody;
     // A line that both folds and hides shows its fold button; the hide button goes one row down.
     if (out.kind == cfrFoldBody || out.kind == cfrFoldEnd) {
         const TSynEditFoldLineCapabilities above = view.RowCapabilities(row - 1);
-        if (above.Contains(cfFoldStart) && above.Contains(cfHideStart) && !above.Contains(cfCollapsedFold) &&
-            !above.Contains(cfCollapsedHide)) {
+        if (above.Contains(cfFoldStart) && above.Contains(cfHideStart) &&
+            !above.Contains(cfCollapsedFold) && !above.Contains(cfCollapsedHide)) {
             out.kind = cfrExpandedHide;
             out.buttonOfLineAbove = true;
             out.classes = view.RowClassifications(row - 1);
@@ -66,8 +73,9 @@ TSynGutterFoldRowKind TSynGutterCodeFolding::RowKind(int lineNo) const {
     return Row(Site().GutterRows().RowOfLine(lineNo)).kind;
 }
 
-void TSynGutterCodeFolding::DrawButton(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box, bool pointsUp,
-                                       TColor pen, TPenStyle frameStyle) {
+void TSynGutterCodeFolding::DrawButton(TCanvas& canvas, TSynGutterFoldRowKind kind,
+                                       const TRect& box, bool pointsUp, TColor pen,
+                                       TPenStyle frameStyle) {
     canvas.SetPen(pen, frameStyle, 1);
     canvas.FrameRect(box);
     canvas.SetPen(pen, psSolid, 1);
@@ -86,7 +94,8 @@ void TSynGutterCodeFolding::DrawButton(TCanvas& canvas, TSynGutterFoldRowKind ki
         break;
     case cfrCollapsedHide: {
         const int tip = pointsUp ? cy - 2 : cy + 2;
-        const std::array<TPoint, 3> triangle{TPoint{cx, tip}, TPoint{cx - 2, cy}, TPoint{cx + 2, cy}};
+        const std::array<TPoint, 3> triangle{TPoint{cx, tip}, TPoint{cx - 2, cy},
+                                             TPoint{cx + 2, cy}};
         canvas.Polygon(triangle, pen);
         break;
     }
@@ -111,10 +120,12 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
     // A fold ending just above leaves a gap before the tree line goes on.
     int lineOffset = 0;
     const TSynEditFoldLineCapabilities above = view.RowCapabilities(firstRow - 1);
-    if (above == TSynEditFoldLineCapabilities{cfFoldEnd} || above == TSynEditFoldLineCapabilities{cfFoldEnd, cfFoldBody})
+    if (above == TSynEditFoldLineCapabilities{cfFoldEnd} ||
+        above == TSynEditFoldLineCapabilities{cfFoldEnd, cfFoldBody})
         lineOffset = 2;
     auto endHook = [&](int from, int bottom) {
-        const std::array<TPoint, 3> hook{TPoint{centerX, from}, TPoint{centerX, bottom - 1}, TPoint{right, bottom - 1}};
+        const std::array<TPoint, 3> hook{TPoint{centerX, from}, TPoint{centerX, bottom - 1},
+                                         TPoint{right, bottom - 1}};
         canvas.Polyline(hook);
     };
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -145,10 +156,14 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
                 canvas.Line({centerX, box.bottom}, {centerX, bottom});
             }
             const bool collapsed = info.kind == cfrCollapsedFold || info.kind == cfrCollapsedHide;
-            const TColor pen = collapsed && markupInfo_.FrameColor() != clNone ? markupInfo_.FrameColor() : foreground;
+            const TColor pen = collapsed && markupInfo_.FrameColor() != clNone
+                                   ? markupInfo_.FrameColor()
+                                   : foreground;
             TPenStyle frameStyle = psSolid;
-            if (info.classes.Contains(fncHighlighterEx)) frameStyle = psDot;
-            else if (info.classes.Contains(fncBlockSelection)) frameStyle = psDash;
+            if (info.classes.Contains(fncHighlighterEx))
+                frameStyle = psDot;
+            else if (info.classes.Contains(fncBlockSelection))
+                frameStyle = psDash;
             {
                 TCanvasStateGuard button(canvas);
                 canvas.SetAntialiasing(false);
@@ -161,7 +176,8 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
     }
 }
 
-const TSynEditMouseAction* TSynGutterCodeFolding::FindMouseAction(const TSynEditMouseActionInfo& info) {
+const TSynEditMouseAction*
+TSynGutterCodeFolding::FindMouseAction(const TSynEditMouseActionInfo& info) {
     const TSynGutterFoldRowKind kind = RowKind(info.newCaretCell.y);
     const TSynEditMouseActions* first = nullptr;
     if (kind == cfrExpandedFold || kind == cfrExpandedHide) first = &mouseActionsExpanded_;
@@ -222,14 +238,17 @@ void TSynGutterCodeFolding::Expand(const TSynGutterFoldRow& row, bool allOfLine)
     TSynEditFoldedView& view = Site().GutterFolds();
     const int index = row.lineNo - 1;
     if (row.kind == cfrCollapsedFold) {
-        if (allOfLine) view.UnFoldAtTextIndex(index);
-        else view.UnFoldAtTextIndex(index, -1, 1, true);
+        if (allOfLine)
+            view.UnFoldAtTextIndex(index);
+        else
+            view.UnFoldAtTextIndex(index, -1, 1, true);
     } else if (row.kind == cfrCollapsedHide) {
         view.UnFoldHidingLine(row.buttonOfLineAbove ? 0 : index + 1);
     }
 }
 
-bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info) {
+bool TSynGutterCodeFolding::ExecuteMouseAction(const TSynEditMouseAction& action,
+                                               const TSynEditMouseActionInfo& info) {
     const int lineNo = info.newCaretCell.y;
     switch (action.command) {
     case mcFoldCollapse:
@@ -256,13 +275,14 @@ void TSynGutterCodeFolding::ShowFoldMenu(int lineNo, TPoint clientPoint) {
         TControlHost::TMenuEntry entry;
         entry.caption = item.caption;
         if (item.imageIndex >= 0) {
-            static constexpr TSynGutterFoldRowKind kImageKinds[] = {cfrExpandedFold, cfrCollapsedFold, cfrExpandedHide,
-                                                                    cfrCollapsedHide};
+            static constexpr TSynGutterFoldRowKind kImageKinds[] = {
+                cfrExpandedFold, cfrCollapsedFold, cfrExpandedHide, cfrCollapsedHide};
             const TSynGutterFoldRowKind kind = kImageKinds[std::clamp(item.imageIndex, 0, 3)];
             entry.drawIcon = [kind](TCanvas& canvas, const TRect& area) {
                 const int size = std::min(area.right - area.left, area.bottom - area.top) - 6;
                 const int left = area.left + 3, top = area.top + 3;
-                DrawButton(canvas, kind, {left, top, left + size, top + size}, false, clBlack, psSolid);
+                DrawButton(canvas, kind, {left, top, left + size, top + size}, false, clBlack,
+                           psSolid);
             };
         }
         entries.push_back(std::move(entry));
@@ -282,9 +302,15 @@ void TSynGutterCodeFolding::RunFoldMenuItem(const TSynFoldMenuItem& item) {
         TSynEditFoldedView& view = site.GutterFolds();
         const int index = item.lineNo - 1;
         switch (item.action) {
-        case fmaExpand: view.UnFoldAtTextIndex(index, item.foldIndex, 1, false); break;
-        case fmaCollapse: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 1); break;
-        case fmaHide: view.FoldAtTextIndex(index, item.foldIndex, 1, false, 0); break;
+        case fmaExpand:
+            view.UnFoldAtTextIndex(index, item.foldIndex, 1, false);
+            break;
+        case fmaCollapse:
+            view.FoldAtTextIndex(index, item.foldIndex, 1, false, 1);
+            break;
+        case fmaHide:
+            view.FoldAtTextIndex(index, item.foldIndex, 1, false, 0);
+            break;
         }
     });
 }
@@ -318,7 +344,9 @@ std::string_view TailChars(std::string_view text, std::size_t count) {
     return text.substr(starts[chars - std::min(count, chars)]);
 }
 
-std::size_t CharCount(std::string_view text) { return CharStarts(text).size() - 1; }
+std::size_t CharCount(std::string_view text) {
+    return CharStarts(text).size() - 1;
+}
 
 } // namespace
 
@@ -348,8 +376,10 @@ std::vector<TSynFoldMenuItem> TSynGutterCodeFolding::FoldMenuItems(int lineNo) c
     TSynEditFoldedView& view = site.GutterFolds();
     const std::vector<TSynFoldOpenInfo> folds = view.OpenFolds(lineNo - 1);
     auto add = [&](TSynFoldMenuItem item) {
-        if (reversePopMenuOrder_) items.push_back(std::move(item));
-        else items.insert(items.begin(), std::move(item));
+        if (reversePopMenuOrder_)
+            items.push_back(std::move(item));
+        else
+            items.insert(items.begin(), std::move(item));
     };
     for (std::size_t i = folds.size(); i-- > 0;) {
         const TSynFoldOpenInfo& fold = folds[i];
@@ -361,8 +391,8 @@ std::vector<TSynFoldMenuItem> TSynGutterCodeFolding::FoldMenuItems(int lineNo) c
         const int foldLineNo = fold.startIndex + 1;
         std::string name = fold.keyword;
         if (fold.nodeCount > 1) name += Format(" (%d/%d):", fold.foldIndex + 1, fold.nodeCount);
-        const std::string text =
-            FoldCaptionText(site.GutterLineStore().LineBytes(fold.startIndex), std::max(fold.column - 1, 0));
+        const std::string text = FoldCaptionText(site.GutterLineStore().LineBytes(fold.startIndex),
+                                                 std::max(fold.column - 1, 0));
         const std::string caption = Format("%4d %s \t%s", foldLineNo, name.c_str(), text.c_str());
         TSynFoldMenuItem item;
         item.lineNo = foldLineNo;

@@ -53,8 +53,10 @@ public:
     explicit TSynGutterCodeFolding(std::string name = "SynGutterCodeFolding1");
     [[nodiscard]] int PreferredWidth() const override { return 10; }
     void Paint(TCanvas& canvas, const TRect& rect, int firstRow, int lastRow) override;
-    [[nodiscard]] const TSynEditMouseAction* FindMouseAction(const TSynEditMouseActionInfo& info) override;
-    bool ExecuteMouseAction(const TSynEditMouseAction& action, const TSynEditMouseActionInfo& info) override;
+    [[nodiscard]] const TSynEditMouseAction*
+    FindMouseAction(const TSynEditMouseActionInfo& info) override;
+    bool ExecuteMouseAction(const TSynEditMouseAction& action,
+                            const TSynEditMouseActionInfo& info) override;
 
     [[nodiscard]] TSynEditMouseActions& MouseActionsExpanded() { return mouseActionsExpanded_; }
     [[nodiscard]] TSynEditMouseActions& MouseActionsCollapsed() { return mouseActionsCollapsed_; }
@@ -81,8 +83,8 @@ public:
     [[nodiscard]] static std::string FoldCaptionText(std::string_view line, int foldByte);
     // A button's box and its sign (the triangle of a hide points up or down) with the current
     // pen colour; the frame in frameStyle.
-    static void DrawButton(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box, bool pointsUp,
-                           TColor pen, TPenStyle frameStyle);
+    static void DrawButton(TCanvas& canvas, TSynGutterFoldRowKind kind, const TRect& box,
+                           bool pointsUp, TColor pen, TPenStyle frameStyle);
 
 private:
     // Collapses the block a button or a middle click stands for.

@@ -12,15 +12,19 @@ namespace {
 
 int DecimalDigits(int n) {
     int digits = 1;
-    for (n = std::max(n, 0); n >= 10; n /= 10) ++digits;
+    for (n = std::max(n, 0); n >= 10; n /= 10)
+        ++digits;
     return digits;
 }
 
 } // namespace
 
-TSynGutterLineNumber::TSynGutterLineNumber(std::string name) : TSynGutterPartBase(std::move(name)) {}
+TSynGutterLineNumber::TSynGutterLineNumber(std::string name)
+    : TSynGutterPartBase(std::move(name)) {}
 
-TSynGutterLineNumber::~TSynGutterLineNumber() { Detach(); }
+TSynGutterLineNumber::~TSynGutterLineNumber() {
+    Detach();
+}
 
 void TSynGutterLineNumber::Detach() {
     if (!gutter_) return;
@@ -35,9 +39,11 @@ void TSynGutterLineNumber::Attach(TSynGutterBase& gutter) {
     Detach();
     TSynGutterPartBase::Attach(gutter);
     TSynGutterSite& site = Site();
-    site.GutterLineStore().Subscribe(TSynNotifyKind::LineCountChanged, this,
-                                TLineRangeHandler([this](TSynEditStrings*, int, int) { LineCountChanged(); }));
-    site.GutterLineStore().Subscribe(TSynNotifyKind::StoreReplaced, this, TSimpleHandler([this](void*) { LineCountChanged(); }));
+    site.GutterLineStore().Subscribe(
+        TSynNotifyKind::LineCountChanged, this,
+        TLineRangeHandler([this](TSynEditStrings*, int, int) { LineCountChanged(); }));
+    site.GutterLineStore().Subscribe(TSynNotifyKind::StoreReplaced, this,
+                                     TSimpleHandler([this](void*) { LineCountChanged(); }));
     site.GutterDrawer().RegisterOnFontChangeHandler(this, [this](TheTextDrawer&) { DoAutoSize(); });
     // Only-multiples mode shows the caret line's number: its row changes with the caret.
     site.AddCaretLineHandler(this, [this] {
@@ -103,7 +109,8 @@ void TSynGutterLineNumber::SetLeadingZeros(bool value) {
 
 std::string TSynGutterLineNumber::RowText(int lineNo, int caretLineNo, int lastLineNo) const {
     const std::size_t field = std::size_t(digitsInUse_);
-    const bool real = lineNo % multiplesOf_ == 0 || lineNo == caretLineNo || lineNo == 1 || lineNo == lastLineNo;
+    const bool real =
+        lineNo % multiplesOf_ == 0 || lineNo == caretLineNo || lineNo == 1 || lineNo == lastLineNo;
     if (!real) return std::string(field - 1, ' ') + (lineNo % 5 == 0 ? "-" : ".");
     std::string number = std::to_string(zeroStart_ ? lineNo - 1 : lineNo);
     if (number.size() >= field) return number;
@@ -115,7 +122,8 @@ void TSynGutterLineNumber::Paint(TCanvas& canvas, const TRect& rect, int firstRo
     TSynGutterSite& site = Site();
     TheTextDrawer& drawer = site.GutterDrawer();
     const TColor background = BackgroundColor();
-    const TColor foreground = markupInfo_.Foreground() != clNone ? markupInfo_.Foreground() : site.GutterFontColor();
+    const TColor foreground =
+        markupInfo_.Foreground() != clNone ? markupInfo_.Foreground() : site.GutterFontColor();
     drawer.StartDrawing(&canvas);
     drawer.SetBackColor(background);
     drawer.SetForeColor(foreground);
@@ -129,9 +137,11 @@ void TSynGutterLineNumber::Paint(TCanvas& canvas, const TRect& rect, int firstRo
         const int lineNo = site.GutterRows().LineOfRow(row);
         if (lineNo < 1) break;
         const std::string text = RowText(lineNo, caretLine, lastLine);
-        drawer.DrawCells(rect.left, y, etoOpaque | etoClipped, {rect.left, y, rect.right, y + lineHeight}, text);
+        drawer.DrawCells(rect.left, y, etoOpaque | etoClipped,
+                         {rect.left, y, rect.right, y + lineHeight}, text);
     }
-    if (y < rect.bottom) canvas.FillRect({rect.left, std::max(y, rect.top), rect.right, rect.bottom}, background);
+    if (y < rect.bottom)
+        canvas.FillRect({rect.left, std::max(y, rect.top), rect.right, rect.bottom}, background);
     drawer.SetStyle(0);
     drawer.FinishDrawing();
 }

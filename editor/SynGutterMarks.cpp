@@ -10,7 +10,7 @@ namespace quillet {
 
 namespace {
 
-constexpr TColor kGlyphFill = 0xB0602A;    // a steel blue
+constexpr TColor kGlyphFill = 0xB0602A; // a steel blue
 constexpr TColor kGlyphOutline = 0x6A3414;
 
 } // namespace
@@ -21,11 +21,13 @@ int TSynGutterMarks::PreferredWidth() const {
     return (gutter_ ? gutter_->Site().GutterMarkOptions().LeftMargin() : 2) + 22;
 }
 
-void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, int index, const TRect& cell) {
+void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, int index,
+                                        const TRect& cell) {
     if (index < 0 || index > 9) return;
     const int cellHeight = cell.bottom - cell.top;
     const int glyphHeight = std::max(cellHeight - 1, 6);
-    const int glyphWidth = std::min(std::max(drawer.CharWidth() + 5, glyphHeight * 2 / 3), cell.right - cell.left);
+    const int glyphWidth =
+        std::min(std::max(drawer.CharWidth() + 5, glyphHeight * 2 / 3), cell.right - cell.left);
     if (glyphWidth < 4) return;
     const int l = cell.left;
     const int t = cell.top + (cellHeight - glyphHeight) / 2;
@@ -33,8 +35,8 @@ void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, 
     const int b = t + glyphHeight - 1;
     const int notch = std::max(glyphWidth / 5, 1);
     // A ribbon with a notch at its foot.
-    const std::array<TPoint, 5> ribbon{TPoint{l, t}, TPoint{r, t}, TPoint{r, b}, TPoint{(l + r) / 2, b - notch},
-                                       TPoint{l, b}};
+    const std::array<TPoint, 5> ribbon{TPoint{l, t}, TPoint{r, t}, TPoint{r, b},
+                                       TPoint{(l + r) / 2, b - notch}, TPoint{l, b}};
     TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     canvas.SetPen(kGlyphOutline, psSolid, 1);
@@ -44,7 +46,8 @@ void TSynGutterMarks::DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, 
     drawer.SetForeColor(clWhite);
     drawer.SetFrameColor(clNone);
     const int textTop = t + (glyphHeight - notch - drawer.CharHeight()) / 2;
-    drawer.DrawCells(l + (glyphWidth - charWidth + 1) / 2, textTop, etoClipped, {l + 1, t + 1, r, b - notch + 1}, digit);
+    drawer.DrawCells(l + (glyphWidth - charWidth + 1) / 2, textTop, etoClipped,
+                     {l + 1, t + 1, r, b - notch + 1}, digit);
 }
 
 bool TSynGutterMarks::DrawMark(TCanvas& canvas, const TSynEditMark& mark, const TRect& cell) {
@@ -54,7 +57,8 @@ bool TSynGutterMarks::DrawMark(TCanvas& canvas, const TSynEditMark& mark, const 
     if (!mark.InternalImage() && images && index >= 0 && index < int(images->size())) {
         const TImage& image = (*images)[std::size_t(index)];
         const int rowHeight = cell.bottom - cell.top;
-        const int y = image.height < rowHeight ? cell.top + (rowHeight - image.height) / 2 : cell.top;
+        const int y =
+            image.height < rowHeight ? cell.top + (rowHeight - image.height) / 2 : cell.top;
         canvas.DrawImage(cell.left, y, image);
         return true;
     }
@@ -63,10 +67,12 @@ bool TSynGutterMarks::DrawMark(TCanvas& canvas, const TSynEditMark& mark, const 
     return true;
 }
 
-void TSynGutterMarks::PaintLine(TCanvas& canvas, const TSynEditMarkLine& line, const TRect& rowRect) {
+void TSynGutterMarks::PaintLine(TCanvas& canvas, const TSynEditMarkLine& line,
+                                const TRect& rowRect) {
     const TSynBookMarkOpt& options = Site().GutterMarkOptions();
     const bool bookmarksFirst = options.DrawBookmarksFirst();
-    const std::vector<TSynEditMark*> marks = line.Sorted(bookmarksFirst ? smsoBookmarkFirst : smsoBookMarkLast);
+    const std::vector<TSynEditMark*> marks =
+        line.Sorted(bookmarksFirst ? smsoBookmarkFirst : smsoBookMarkLast);
     TRect cell{left_ + options.LeftMargin(), rowRect.top, left_ + columnWidth_, rowRect.bottom};
     int drawn = 0;
     bool first = true;
@@ -91,7 +97,8 @@ void TSynGutterMarks::Paint(TCanvas& canvas, const TRect& rect, int firstRow, in
     TSynGutterSite& site = Site();
     canvas.FillRect(rect, BackgroundColor());
     const std::vector<TImage>* images = site.GutterMarkOptions().BookmarkImages();
-    columnWidth_ = images && !images->empty() && (*images)[0].width > 0 ? (*images)[0].width : std::max(width_, 1);
+    columnWidth_ = images && !images->empty() && (*images)[0].width > 0 ? (*images)[0].width
+                                                                        : std::max(width_, 1);
     columnCount_ = std::max(1, (width_ + 1) / columnWidth_);
     if (!site.GutterMarkOptions().GlyphsVisible() && site.GutterMarks().Count() == 0) return;
     TheTextDrawer& drawer = site.GutterDrawer();
@@ -101,7 +108,8 @@ void TSynGutterMarks::Paint(TCanvas& canvas, const TRect& rect, int firstRow, in
         const int lineNo = site.GutterRows().LineOfRow(row);
         if (lineNo < 1) break;
         if (const TSynEditMarkLine* line = site.GutterMarks().Line(lineNo))
-            PaintLine(canvas, *line, {rect.left, row * lineHeight, rect.right, (row + 1) * lineHeight});
+            PaintLine(canvas, *line,
+                      {rect.left, row * lineHeight, rect.right, (row + 1) * lineHeight});
     }
     drawer.FinishDrawing();
 }

@@ -17,7 +17,8 @@ public:
     [[nodiscard]] int ColumnWidth() const { return columnWidth_; }
     [[nodiscard]] int ColumnCount() const { return columnCount_; }
     // The gutter's own glyph for image index 0..9 in a cell; nothing for other indexes.
-    static void DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, int index, const TRect& cell);
+    static void DrawInternalGlyph(TCanvas& canvas, TheTextDrawer& drawer, int index,
+                                  const TRect& cell);
 
 private:
     void PaintLine(TCanvas& canvas, const TSynEditMarkLine& line, const TRect& rowRect);

@@ -34,7 +34,8 @@ void TSynGutterSeparator::Paint(TCanvas& canvas, const TRect& rect, int, int) {
     // The bar sits in the part's own strip, which the rectangle may cut at the clip.
     const int partRight = left_ + width_;
     const int barLeft = lineOnRight_ ? partRight - lineOffset_ - lineWidth_ : left_ + lineOffset_;
-    const TRect bar{std::max(barLeft, rect.left), rect.top, std::min(barLeft + lineWidth_, rect.right), rect.bottom};
+    const TRect bar{std::max(barLeft, rect.left), rect.top,
+                    std::min(barLeft + lineWidth_, rect.right), rect.bottom};
     if (bar.left < bar.right) canvas.FillRect(bar, markupInfo_.Foreground());
 }
 

@@ -24,9 +24,12 @@ void LogAdvance(const TFontDesc& font, const std::string& message) {
 
 TPenStyle PenStyleOf(TSynLineStyle style) {
     switch (style) {
-    case TSynLineStyle::slsDashed: return psDash;
-    case TSynLineStyle::slsDotted: return psDot;
-    default: return psSolid;
+    case TSynLineStyle::slsDashed:
+        return psDash;
+    case TSynLineStyle::slsDotted:
+        return psDot;
+    default:
+        return psSolid;
     }
 }
 
@@ -74,7 +77,8 @@ TheFontsInfoManager& TheFontsInfoManager::Instance() {
     return *manager;
 }
 
-TheSharedFontsInfo* TheFontsInfoManager::GetFontsInfo(const TFontDesc& baseFont, const TControlHost& device) {
+TheSharedFontsInfo* TheFontsInfoManager::GetFontsInfo(const TFontDesc& baseFont,
+                                                      const TControlHost& device) {
     for (const auto& record : records_) {
         if (record->device == &device && record->baseFont == baseFont) {
             ++record->refCount;
@@ -105,13 +109,16 @@ void TheFontsInfoManager::LockFontsInfo(TheSharedFontsInfo* info) {
 
 void TheFontsInfoManager::UnLockFontsInfo(TheSharedFontsInfo* info) {
     if (!info) return;
-    if (info->lockCount < 1) throw EheTextDrawerAssertion("TheFontsInfoManager.UnLockFontsInfo: not locked");
+    if (info->lockCount < 1)
+        throw EheTextDrawerAssertion("TheFontsInfoManager.UnLockFontsInfo: not locked");
     --info->lockCount;
 }
 
 // ---- font stock
 
-TheFontStock::~TheFontStock() { ReleaseFontsInfo(); }
+TheFontStock::~TheFontStock() {
+    ReleaseFontsInfo();
+}
 
 void TheFontStock::ReleaseFontsInfo() {
     if (!info_) return;
@@ -123,7 +130,8 @@ void TheFontStock::ReleaseFontsInfo() {
 
 void TheFontStock::SetBaseFont(const TFontDesc* font) {
     if (!font) throw EheFontStockException("SetBaseFont: 'Value' must be specified.");
-    if (info_ && info_->lockCount > 0) throw EheFontStockException("Call DeactivateFontsInfo before calling this.");
+    if (info_ && info_->lockCount > 0)
+        throw EheFontStockException("Call DeactivateFontsInfo before calling this.");
     TheSharedFontsInfo* info = TheFontsInfoManager::Instance().GetFontsInfo(*font, device_);
     if (info == info_) {
         // Already ours: give back the reference just taken.
@@ -137,7 +145,8 @@ void TheFontStock::SetBaseFont(const TFontDesc* font) {
 
 void TheFontStock::SetStyle(TFontStyles style) {
     const int index = FontStyleIndex(style);
-    if (index < 0 || index >= kFontStyleCount) throw EheTextDrawerAssertion("TheFontStock.SetStyle: bad style index");
+    if (index < 0 || index >= kFontStyleCount)
+        throw EheTextDrawerAssertion("TheFontStock.SetStyle: bad style index");
     if (!info_) return;
     if (index == styleIndex_ && current_) return;
     TheFontStyleRecord& record = info_->styles[std::size_t(index)];
@@ -178,7 +187,9 @@ void TheFontStock::CalcFontAdvance(const TControlHost& device, TheFontStyleRecor
             // differences is rounding, not overhang: the cell must hold the rounded width.
             if (w1 > charAdvance) {
                 if (w1 - charAdvance > 1)
-                    LogAdvance(font, Format("Size diff to bi for fractioanl (greater 1) w=%d w2=%d w3=%d", w1, w2, w3));
+                    LogAdvance(font,
+                               Format("Size diff to bi for fractioanl (greater 1) w=%d w2=%d w3=%d",
+                                      w1, w2, w3));
                 charAdvance = w1;
             }
             if (firstAdvance >= 0 && charAdvance != firstAdvance) needsAdvances = true;
@@ -186,7 +197,8 @@ void TheFontStock::CalcFontAdvance(const TControlHost& device, TheFontStyleRecor
             advance = std::max(advance, charAdvance);
         }
         height = metrics->Height();
-        if (!needsAdvances && advance > 0 && metrics->TextWidth("Ta") < 2 * advance) needsAdvances = true;
+        if (!needsAdvances && advance > 0 && metrics->TextWidth("Ta") < 2 * advance)
+            needsAdvances = true;
 
         const int metricWidth = metrics->CellWidth();
         if (advance == 0) {
@@ -199,10 +211,12 @@ void TheFontStock::CalcFontAdvance(const TControlHost& device, TheFontStyleRecor
         }
         const int metricHeight = metrics->Ascent() + metrics->Descent();
         if (height == 0) {
-            LogAdvance(font, Format("No Height from GetTextExtentPoint, tmHeight=%d", metricHeight));
+            LogAdvance(font,
+                       Format("No Height from GetTextExtentPoint, tmHeight=%d", metricHeight));
             height = metricHeight;
         } else if (height < metricHeight) {
-            LogAdvance(font, Format("Height from GetTextExtentPoint to low Height=%d, tmHeight=%d", height, metricHeight));
+            LogAdvance(font, Format("Height from GetTextExtentPoint to low Height=%d, tmHeight=%d",
+                                    height, metricHeight));
             height = metricHeight;
         }
     }
@@ -233,7 +247,8 @@ void TheTextDrawer::StartDrawing(TCanvas* canvas) {
         return;
     }
     if (canvas_ || !canvas || attachCount_ != 0)
-        throw EheTextDrawerAssertion("TheTextDrawer.StartDrawing: a canvas is attached already or none was given");
+        throw EheTextDrawerAssertion(
+            "TheTextDrawer.StartDrawing: a canvas is attached already or none was given");
     canvas_ = canvas;
     if (currentFont_) canvas_->SetFont(*currentFont_);
     canvas_->SetTextColor(foreColor_);
@@ -310,8 +325,14 @@ void TheTextDrawer::DrawFrame(const TRect& rect, int frameBottom) {
         }
         TPoint from, to;
         switch (side) {
-        case sfdLeft: from = {rect.left, rect.top}; to = {rect.left, frameBottom}; break;
-        case sfdTop: from = {rect.left, rect.top}; to = {rect.right, rect.top}; break;
+        case sfdLeft:
+            from = {rect.left, rect.top};
+            to = {rect.left, frameBottom};
+            break;
+        case sfdTop:
+            from = {rect.left, rect.top};
+            to = {rect.right, rect.top};
+            break;
         case sfdRight: {
             const int x = style == TSynLineStyle::slsWaved ? rect.right - 3 : rect.right - 1;
             from = {x, rect.top};
@@ -334,19 +355,22 @@ void TheTextDrawer::DrawFrame(const TRect& rect, int frameBottom) {
     }
 }
 
-void TheTextDrawer::DrawCells(int x, int y, TTextOutOptions options, const TRect& rect, std::string_view utf8,
-                              std::span<const std::uint8_t> charCells, int frameBottom) {
+void TheTextDrawer::DrawCells(int x, int y, TTextOutOptions options, const TRect& rect,
+                              std::string_view utf8, std::span<const std::uint8_t> charCells,
+                              int frameBottom) {
     if (!canvas_) throw EheTextDrawerAssertion("TheTextDrawer.DrawCells: no canvas attached");
-    const bool framed = std::any_of(frameColor_.begin(), frameColor_.end(), [](TColor c) { return c != clNone; });
+    const bool framed =
+        std::any_of(frameColor_.begin(), frameColor_.end(), [](TColor c) { return c != clNone; });
     if (framed) {
         if (options & etoOpaque) canvas_->FillRect(rect, backColor_);
         options &= ~TTextOutOptions(etoOpaque);
         DrawFrame(rect, frameBottom);
     }
 
-    const bool explicitAdvances = forceCellPositions_ || charSpacing_ > 0 ||
-                                  fontStock_.CharAdvance() != baseCharWidth_ || fontStock_.NeedETO() ||
-                                  std::any_of(charCells.begin(), charCells.end(), [](std::uint8_t c) { return c != 1; });
+    const bool explicitAdvances =
+        forceCellPositions_ || charSpacing_ > 0 || fontStock_.CharAdvance() != baseCharWidth_ ||
+        fontStock_.NeedETO() ||
+        std::any_of(charCells.begin(), charCells.end(), [](std::uint8_t c) { return c != 1; });
     forceCellPositions_ = false;
     if (!explicitAdvances) {
         canvas_->TextOutCells(x, y, options, rect, utf8, {});
@@ -373,7 +397,8 @@ void TheTextDrawer::DrawSolidLine(int x1, int y1, int x2, int y2, TColor color) 
 }
 
 void TheTextDrawer::RegisterOnFontChangeHandler(const void* owner, TFontChangedHandler handler) {
-    fontChangedHandlers_.push_back({owner, std::make_shared<TFontChangedHandler>(std::move(handler))});
+    fontChangedHandlers_.push_back(
+        {owner, std::make_shared<TFontChangedHandler>(std::move(handler))});
 }
 
 void TheTextDrawer::UnRegisterOnFontChangeHandler(const void* owner) {

@@ -1,4 +1,5 @@
-// Text in fixed character cells: the font cache shared per base font and the drawer that puts runs of cells on a canvas.
+// Text in fixed character cells: the font cache shared per base font and the drawer that puts runs
+// of cells on a canvas.
 #pragma once
 
 #include "platform/canvas.h"
@@ -45,8 +46,8 @@ constexpr int kFontStyleCount = 16;
 // One style of a base font, measured on first use.
 struct TheFontStyleRecord {
     bool created = false;
-    TFontDesc font;        // the base font with this style: what the canvas is given
-    int advance = 0;       // width of one cell in whole pixels
+    TFontDesc font;  // the base font with this style: what the canvas is given
+    int advance = 0; // width of one cell in whole pixels
     int height = 0;
     bool needsAdvances = false; // the font's own advances differ between characters
 };
@@ -68,7 +69,8 @@ public:
     [[nodiscard]] static TheFontsInfoManager& Instance();
 
     // Adds a reference; creates the record on the first request.
-    [[nodiscard]] TheSharedFontsInfo* GetFontsInfo(const TFontDesc& baseFont, const TControlHost& device);
+    [[nodiscard]] TheSharedFontsInfo* GetFontsInfo(const TFontDesc& baseFont,
+                                                   const TControlHost& device);
     // Drops a reference; the last one frees the record.
     void ReleaseFontsInfo(TheSharedFontsInfo* info);
     void LockFontsInfo(TheSharedFontsInfo* info);
@@ -91,7 +93,9 @@ public:
     void SetBaseFont(const TFontDesc* font);
     void SetStyle(TFontStyles style);
     // Null before a base font is set.
-    [[nodiscard]] const TFontDesc* FontHandle() const { return current_ ? &current_->font : nullptr; }
+    [[nodiscard]] const TFontDesc* FontHandle() const {
+        return current_ ? &current_->font : nullptr;
+    }
     [[nodiscard]] int CharAdvance() const { return current_ ? current_->advance : 0; }
     [[nodiscard]] int CharHeight() const { return current_ ? current_->height : 0; }
     [[nodiscard]] bool NeedETO() const { return current_ && current_->needsAdvances; }
@@ -203,7 +207,9 @@ private:
 // Holds a drawer's update lock for its lifetime.
 class TheTextDrawerUpdateGuard {
 public:
-    explicit TheTextDrawerUpdateGuard(TheTextDrawer& drawer) : drawer_(drawer) { drawer_.BeginUpdate(); }
+    explicit TheTextDrawerUpdateGuard(TheTextDrawer& drawer) : drawer_(drawer) {
+        drawer_.BeginUpdate();
+    }
     ~TheTextDrawerUpdateGuard() { drawer_.EndUpdate(); }
     TheTextDrawerUpdateGuard(const TheTextDrawerUpdateGuard&) = delete;
     TheTextDrawerUpdateGuard& operator=(const TheTextDrawerUpdateGuard&) = delete;
@@ -215,7 +221,9 @@ private:
 // Keeps a drawer attached to a canvas for its lifetime.
 class TheDrawingGuard {
 public:
-    TheDrawingGuard(TheTextDrawer& drawer, TCanvas* canvas) : drawer_(drawer) { drawer_.StartDrawing(canvas); }
+    TheDrawingGuard(TheTextDrawer& drawer, TCanvas* canvas) : drawer_(drawer) {
+        drawer_.StartDrawing(canvas);
+    }
     ~TheDrawingGuard() { drawer_.FinishDrawing(); }
     TheDrawingGuard(const TheDrawingGuard&) = delete;
     TheDrawingGuard& operator=(const TheDrawingGuard&) = delete;

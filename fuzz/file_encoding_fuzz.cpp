@@ -46,7 +46,8 @@ std::string Read(const std::string& path) {
 }
 
 // Characters of every width, and one most single-byte encodings cannot hold.
-constexpr const char* kTyped[] = {"x", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"};
+constexpr const char* kTyped[] = {"x", "\xC3\xA9", "\xE2\x82\xAC", "\xE6\x97\xA5",
+                                  "\xF0\x9F\x98\x80"};
 
 } // namespace
 
@@ -71,10 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ESynFileEncodingError& error) {
         Check(!encoding.empty(), "detection refused a file");
         Check(error.what()[0] != '\0', "a refusal without a message");
-        Check(store.Count() == 1 && store.LineBytes(0) == "before", "a refused load changed the lines");
+        Check(store.Count() == 1 && store.LineBytes(0) == "before",
+              "a refused load changed the lines");
         return 0;
     }
-    Check(encoding.empty() || lines.FileEncoding() == encoding, "the chosen encoding was not taken");
+    Check(encoding.empty() || lines.FileEncoding() == encoding,
+          "the chosen encoding was not taken");
     lines.SaveToFile(out);
     Check(Read(out) == bytes, "open then save changed the bytes");
 

@@ -18,7 +18,8 @@ namespace {
 
 std::string AllText(quillet::TCustomSynEdit& edit) {
     std::string out;
-    for (int i = 0; i < edit.TextView().Count(); ++i) out += edit.TextView().Get(i) + "\n";
+    for (int i = 0; i < edit.TextView().Count(); ++i)
+        out += edit.TextView().Get(i) + "\n";
     return out;
 }
 
@@ -59,10 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (const auto target = ParseLineColumn(pattern)) GoToLineColumn(edit, *target);
     const int lines = std::max(edit.TextView().Count(), 1);
-    const TPoint a{1 + data[1] % 8, 1 + data[1] / 8 % lines}, b{1 + data[2] % 8, 1 + data[2] / 8 % lines};
+    const TPoint a{1 + data[1] % 8, 1 + data[1] / 8 % lines},
+        b{1 + data[2] % 8, 1 + data[2] / 8 % lines};
     edit.SetCaretAndSelection(b, a, b);
 
-    for (int i = 0; i < 4; ++i) find.FindNext(flags & (16 << (i % 2)));
+    for (int i = 0; i < 4; ++i)
+        find.FindNext(flags & (16 << (i % 2)));
     find.StartCount();
     for (int steps = 0; !find.CountStep(3); ++steps)
         if (steps > 100000) std::abort(); // counting must end

@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows.SetHider(&view);
         const int firstIndex = int(data[0] % 16) - 2;
         const int firstColumn = int(data[1] % 8) - 1;
-        view.ApplyFoldDescription(firstIndex, firstColumn,
-                                  std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+        view.ApplyFoldDescription(
+            firstIndex, firstColumn,
+            std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
         const std::string fault = view.Tree().CheckConsistency();
         if (!fault.empty()) {
             std::fprintf(stderr, "fold tree: %s\n", fault.c_str());

@@ -65,7 +65,8 @@ TSynCustomHighlighter& Incremental(std::size_t language, TSynCustomHighlighter*&
     static auto* const slots = new std::vector<TLanguageSlot>(quillet::AllLanguages().size());
     TLanguageSlot& slot = (*slots)[language];
     if (slot.incremental) {
-        const auto* folding = dynamic_cast<quillet::TSynCustomFoldHighlighter*>(slot.incremental.get());
+        const auto* folding =
+            dynamic_cast<quillet::TSynCustomFoldHighlighter*>(slot.incremental.get());
         if (folding && folding->RangePool().Count() > kPoolLimit) slot = {};
     }
     if (!slot.incremental) {
@@ -141,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ScanRestOfLine(hl, alone);
         const auto from = whole.begin() + std::ptrdiff_t(firstToken[std::size_t(i)]);
         const auto to = whole.begin() + std::ptrdiff_t(firstToken[std::size_t(i) + 1]);
-        Check(std::equal(alone.begin(), alone.end(), from, to),
-              "line alone differs from the pass");
+        Check(std::equal(alone.begin(), alone.end(), from, to), "line alone differs from the pass");
     }
 
     // Fold questions on the probed lines: answers stay inside the text.

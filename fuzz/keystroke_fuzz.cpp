@@ -7,8 +7,8 @@
 // loading from bytes. The events drive key-down, character input, key-up and shortcut changes;
 // the commands run and the characters typed must be those of a small model of key dispatch
 // over the plain reader's bindings.
-#include "fuzz/fuzz_check.h"
 #include "editor/SynEditKeyCmds.h"
+#include "fuzz/fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,14 +110,14 @@ private:
                        b.shift2 == shift;
             });
         if (!hit && !continuationOnly)
-            hit = Find([&](const TBinding& b) {
-                return b.key == key && b.shift == shift && b.key2 == 0;
-            });
+            hit = Find(
+                [&](const TBinding& b) { return b.key == key && b.shift == shift && b.key2 == 0; });
         TSynKeyLookUp out;
         out.command = hit ? hit->command : ecNone;
-        const bool startsSequence =
-            out.command == ecNone && key >= 30 && key < 146 && !continuationOnly &&
-            Find([&](const TBinding& b) { return b.key == key && b.shift == shift && b.key2 != 0; });
+        const bool startsSequence = out.command == ecNone && key >= 30 && key < 146 &&
+                                    !continuationOnly && Find([&](const TBinding& b) {
+                                        return b.key == key && b.shift == shift && b.key2 != 0;
+                                    });
         pendingKey_ = startsSequence ? key : 0;
         pendingShift_ = startsSequence ? shift : 0;
         out.startsSequence = startsSequence;
@@ -199,9 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind <= 1) {
             TVirtualKey key = keyByte;
             ran.clear();
-            const TSynKeyLookUp got =
-                input.KeyDown(key, shift, [&](TSynEditorCommand command, const std::string& aChar,
-                                              void*) {
+            const TSynKeyLookUp got = input.KeyDown(
+                key, shift, [&](TSynEditorCommand command, const std::string& aChar, void*) {
                     Check(aChar == std::string(1, '\0'), "a key's command gets a character");
                     ran.push_back(command);
                 });
@@ -222,8 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bool delivered = false;
             input.CharInput(ch, readOnly, [&](std::string&) { delivered = true; });
             Check(delivered == model.CharInput(char(keyByte)), "character delivery differs");
-            const bool consumed = delivered && !readOnly && TSynEditKeyInput::IsConsumedChar(
-                                                                std::string(1, char(keyByte)));
+            const bool consumed = delivered && !readOnly &&
+                                  TSynEditKeyInput::IsConsumedChar(std::string(1, char(keyByte)));
             Check(ch == ((consumed || (!delivered && keyByte != 0)) ? '\0' : char(keyByte)),
                   "character not consumed as it should be");
         } else if (kind == 3) {

@@ -30,7 +30,9 @@ public:
     [[nodiscard]] std::string Get(int index) const override {
         return index >= 0 && index < Count() ? lines_[std::size_t(index)] : std::string();
     }
-    [[nodiscard]] std::string_view LineBytes(int index) const override { return lines_.at(std::size_t(index)); }
+    [[nodiscard]] std::string_view LineBytes(int index) const override {
+        return lines_.at(std::size_t(index));
+    }
     [[nodiscard]] const std::vector<std::string>& All() const { return lines_; }
 
 private:
@@ -41,7 +43,9 @@ bool Before(quillet::TPoint a, quillet::TPoint b) {
     return a.y < b.y || (a.y == b.y && a.x < b.x);
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 bool SameBytes(std::string_view a, std::string_view b, bool matchCase) {
     if (a.size() != b.size()) return false;

@@ -57,7 +57,8 @@ public:
     [[nodiscard]] std::size_t NodeCount() const;
 
 private:
-    // Inserts or finds `blockType` in the child tree rooted at `node`; returns the new subtree root.
+    // Inserts or finds `blockType` in the child tree rooted at `node`; returns the new subtree
+    // root.
     static TSynCustomCodeFoldBlock* InsertChild(TSynCustomCodeFoldBlock* node,
                                                 TSynCustomCodeFoldBlock* parent,
                                                 TSynBlockType blockType,
@@ -214,8 +215,8 @@ private:
 
 // One fold node of a line.
 struct TSynFoldNodeInfo {
-    int Line = 0;   // 0-based
-    int Index = 0;  // among the line's nodes that passed the filter
+    int Line = 0;      // 0-based
+    int Index = 0;     // among the line's nodes that passed the filter
     int TokenFrom = 0; // 0-based byte offset of the keyword or opener
     int TokenTo = 0;
     int FoldLevelBefore = 0;
@@ -240,8 +241,7 @@ public:
 
     // -- per-line fold information (0-based lines, on ActiveLines)
     // Nodes whose actions hold every member of `filter` (empty: all), in line order.
-    [[nodiscard]] virtual TSynFoldNodeInfo FoldNodeAt(int line, int index,
-                                                      TSynFoldActions filter);
+    [[nodiscard]] virtual TSynFoldNodeInfo FoldNodeAt(int line, int index, TSynFoldActions filter);
     // -1: this highlighter reports no single nodes.
     [[nodiscard]] virtual int FoldNodeCount(int line, TSynFoldActions filter);
     // Levels from the stored ranges: the level at the line end and the lowest on the line.

@@ -156,7 +156,9 @@ void TSynCustomXmlHighlighter::RestoreRange(TSynRangeValue value) {
     if (!XmlRange().Names()) XmlRange().SetNames(names_->Root());
 }
 
-const TSynXmlNameNode* TSynCustomXmlHighlighter::OpenNames() const { return XmlRange().Names(); }
+const TSynXmlNameNode* TSynCustomXmlHighlighter::OpenNames() const {
+    return XmlRange().Names();
+}
 
 void TSynCustomXmlHighlighter::PushXmlBlock(TSynBlockType blockType) {
     const TSynCustomFoldConfig* config = BlockConfig(int(blockType));

@@ -77,7 +77,8 @@ private:
 // flat storage, so that a deep tree is freed without recursion.
 class TSynXmlNameTree {
 public:
-    [[nodiscard]] static std::shared_ptr<TSynXmlNameTree> ForClass(std::type_index highlighterClass);
+    [[nodiscard]] static std::shared_ptr<TSynXmlNameTree>
+    ForClass(std::type_index highlighterClass);
     explicit TSynXmlNameTree(std::type_index highlighterClass);
     ~TSynXmlNameTree();
     TSynXmlNameTree(const TSynXmlNameTree&) = delete;

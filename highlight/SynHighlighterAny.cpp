@@ -11,7 +11,9 @@ namespace {
 constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 constexpr bool IsHexDigit(unsigned char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -245,7 +247,9 @@ void TSynAnySyn::BlockCommentProc(std::string_view closer) {
     if (SkipPastCloser(closer)) range_ = rsUnKnown;
 }
 
-void TSynAnySyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynAnySyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynAnySyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -441,9 +445,9 @@ void ApplyIxoConfiguration(TSynAnySyn& any) {
     any.SetEntity(false);
     any.SetDollarVariables(false);
     any.SetActiveDot(false);
-    any.SetKeyWords({"CASE", "CATCH", "CONTINUE", "DEFAULT", "ELSE", "END", "FOR", "FOREACH",
-                     "FUNC", "IF", "IN", "LOCAL", "LOOP", "RETURN", "SWITCH", "THROW", "TRY",
-                     "WHILE", "WITH", "YIELD"});
+    any.SetKeyWords({"CASE",    "CATCH", "CONTINUE", "DEFAULT", "ELSE",  "END",  "FOR",
+                     "FOREACH", "FUNC",  "IF",       "IN",      "LOCAL", "LOOP", "RETURN",
+                     "SWITCH",  "THROW", "TRY",      "WHILE",   "WITH",  "YIELD"});
     std::string chars;
     for (int c = 33; c <= 128; ++c)
         chars += char(c);

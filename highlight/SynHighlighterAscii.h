@@ -4,7 +4,9 @@
 
 namespace quillet::ascii {
 
-[[nodiscard]] constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+[[nodiscard]] constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[nodiscard]] constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -10,30 +10,102 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view kCommands[] = {
-    "add_compile_definitions", "add_compile_options", "add_custom_command", "add_custom_target",
-    "add_definitions", "add_dependencies", "add_executable", "add_library", "add_link_options",
-    "add_subdirectory", "add_test", "block", "break", "cmake_language", "cmake_minimum_required",
-    "cmake_parse_arguments", "cmake_path", "cmake_policy", "configure_file", "continue",
-    "define_property", "else", "elseif", "enable_language", "enable_testing", "endblock",
-    "endforeach", "endfunction", "endif", "endmacro", "endwhile", "execute_process", "export",
-    "fetchcontent_declare", "fetchcontent_makeavailable", "file", "find_file", "find_library",
-    "find_package", "find_path", "find_program", "foreach", "function", "get_cmake_property",
-    "get_directory_property", "get_filename_component", "get_property", "get_target_property",
-    "get_test_property", "if", "include", "include_directories", "include_guard", "install",
-    "link_directories", "link_libraries", "list", "macro", "mark_as_advanced", "math", "message",
-    "option", "project", "return", "separate_arguments", "set", "set_directory_properties",
-    "set_property", "set_source_files_properties", "set_target_properties",
-    "set_tests_properties", "site_name", "source_group", "string", "target_compile_definitions",
-    "target_compile_features", "target_compile_options", "target_include_directories",
-    "target_link_directories", "target_link_libraries", "target_link_options",
-    "target_precompile_headers", "target_sources", "try_compile", "try_run", "unset",
-    "variable_watch", "while",
+    "add_compile_definitions",
+    "add_compile_options",
+    "add_custom_command",
+    "add_custom_target",
+    "add_definitions",
+    "add_dependencies",
+    "add_executable",
+    "add_library",
+    "add_link_options",
+    "add_subdirectory",
+    "add_test",
+    "block",
+    "break",
+    "cmake_language",
+    "cmake_minimum_required",
+    "cmake_parse_arguments",
+    "cmake_path",
+    "cmake_policy",
+    "configure_file",
+    "continue",
+    "define_property",
+    "else",
+    "elseif",
+    "enable_language",
+    "enable_testing",
+    "endblock",
+    "endforeach",
+    "endfunction",
+    "endif",
+    "endmacro",
+    "endwhile",
+    "execute_process",
+    "export",
+    "fetchcontent_declare",
+    "fetchcontent_makeavailable",
+    "file",
+    "find_file",
+    "find_library",
+    "find_package",
+    "find_path",
+    "find_program",
+    "foreach",
+    "function",
+    "get_cmake_property",
+    "get_directory_property",
+    "get_filename_component",
+    "get_property",
+    "get_target_property",
+    "get_test_property",
+    "if",
+    "include",
+    "include_directories",
+    "include_guard",
+    "install",
+    "link_directories",
+    "link_libraries",
+    "list",
+    "macro",
+    "mark_as_advanced",
+    "math",
+    "message",
+    "option",
+    "project",
+    "return",
+    "separate_arguments",
+    "set",
+    "set_directory_properties",
+    "set_property",
+    "set_source_files_properties",
+    "set_target_properties",
+    "set_tests_properties",
+    "site_name",
+    "source_group",
+    "string",
+    "target_compile_definitions",
+    "target_compile_features",
+    "target_compile_options",
+    "target_include_directories",
+    "target_link_directories",
+    "target_link_libraries",
+    "target_link_options",
+    "target_precompile_headers",
+    "target_sources",
+    "try_compile",
+    "try_run",
+    "unset",
+    "variable_watch",
+    "while",
 };
 
 using ascii::IsDigit;
 using ascii::IsLetter;
 
-constexpr bool IsWordByte(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+constexpr bool IsWordByte(unsigned char c) {
+    return IsLetter(c) || IsDigit(c) || c == '_';
+}
 
 // Commands by first letter, compared without regard to case.
 const TSynWordTable<bool>& Commands() {
@@ -60,8 +132,8 @@ TSynCMakeSyn::TSynCMakeSyn() {
     symbolAttri_ = MakeAttribute("Symbol");
     spaceAttri_ = MakeAttribute("Space");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_,
-                      symbolAttri_});
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
 }
@@ -70,7 +142,9 @@ std::string_view TSynCMakeSyn::BuiltInFilter() {
     return "CMake Files (CMakeLists.txt;*.cmake)|CMakeLists.txt;*.cmake";
 }
 
-TSynCharSet TSynCMakeSyn::IdentifierCharSet() const { return WordBytesAndHighBytes(); }
+TSynCharSet TSynCMakeSyn::IdentifierCharSet() const {
+    return WordBytesAndHighBytes();
+}
 
 std::string TSynCMakeSyn::ExampleText() const {
     return "# CMake example\n"
@@ -115,7 +189,9 @@ void TSynCMakeSyn::InitProcTable() {
 
 // ---- token protocol
 
-TSynRangeValue TSynCMakeSyn::CurrentRange() const { return PackRange(range_, count_); }
+TSynRangeValue TSynCMakeSyn::CurrentRange() const {
+    return PackRange(range_, count_);
+}
 
 void TSynCMakeSyn::RestoreRange(TSynRangeValue value) {
     const auto state = std::uint32_t(value & ((1u << kStateBits) - 1));

@@ -21,8 +21,8 @@ public:
         tkKey,      // a known command
         tkFunction, // any other command: a function or macro of the project
         tkIdentifier,
-        tkVariable,   // ${...}, $ENV{...}, $CACHE{...}
-        tkGenerator,  // $<...>
+        tkVariable,  // ${...}, $ENV{...}, $CACHE{...}
+        tkGenerator, // $<...>
         tkString,
         tkNumber,
         tkSymbol,

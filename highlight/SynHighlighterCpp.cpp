@@ -64,11 +64,12 @@ constexpr std::string_view kKeywords[] = {
     "__property", "reinterpret_cast",
 };
 
-// Keywords of the later standards, looked up only when the table above does not hold the word. "override" and "final" are keywords only where they follow a declarator (VirtSpecifierAt).
+// Keywords of the later standards, looked up only when the table above does not hold the word.
+// "override" and "final" are keywords only where they follow a declarator (VirtSpecifierAt).
 constexpr std::string_view kAddedKeywords[] = {
-    "alignas",  "alignof",  "char16_t", "char32_t",  "char8_t",   "co_await",      "co_return",
-    "co_yield", "concept",  "consteval", "constexpr", "constinit", "decltype",     "export",
-    "noexcept", "nullptr",  "requires", "static_assert", "thread_local",
+    "alignas",  "alignof", "char16_t",  "char32_t",      "char8_t",      "co_await", "co_return",
+    "co_yield", "concept", "consteval", "constexpr",     "constinit",    "decltype", "export",
+    "noexcept", "nullptr", "requires",  "static_assert", "thread_local",
 };
 
 constexpr int CharHash(unsigned char c) {
@@ -120,8 +121,10 @@ TAdded AddedKeyword(std::string_view word, int hash) {
     static const auto table = [] {
         std::vector<std::vector<TEntry>> buckets(kKeywordHashLimit + 1);
         for (std::string_view added : kAddedKeywords)
-            buckets[std::size_t(TSynCppSyn::KeywordHash(added))].push_back({added, TAdded::Keyword});
-        for (std::string_view contextual : {std::string_view("override"), std::string_view("final")})
+            buckets[std::size_t(TSynCppSyn::KeywordHash(added))].push_back(
+                {added, TAdded::Keyword});
+        for (std::string_view contextual :
+             {std::string_view("override"), std::string_view("final")})
             buckets[std::size_t(TSynCppSyn::KeywordHash(contextual))].push_back(
                 {contextual, TAdded::VirtSpecifier});
         return buckets;
@@ -422,7 +425,9 @@ void TSynCppSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynCppSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynCppSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynCppSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -505,8 +510,8 @@ bool TSynCppSyn::VirtSpecifierAt(int start, int end) const {
     if (classHead) return rest[0] == '{' || (rest[0] == ':' && !rest.starts_with("::"));
     if (rest[0] == ';' || rest[0] == '{') return true;
     auto wordAt = [&](std::string_view text, std::string_view w) {
-        return text.starts_with(w) &&
-               (text.size() == w.size() || !IsIdentChar(static_cast<unsigned char>(text[w.size()])));
+        return text.starts_with(w) && (text.size() == w.size() ||
+                                       !IsIdentChar(static_cast<unsigned char>(text[w.size()])));
     };
     if (wordAt(rest, "override") || wordAt(rest, "final")) return true;
     if (rest[0] != '=' || rest.starts_with("==")) return false;

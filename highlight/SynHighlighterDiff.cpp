@@ -10,10 +10,23 @@ namespace {
 
 // Lines of git's extended header and of other tools' notes between file sections.
 constexpr std::string_view kHeaderPrefixes[] = {
-    "diff ",          "Index: ",         "index ",       "new file mode ", "deleted file mode ",
-    "old mode ",      "new mode ",       "similarity index ", "dissimilarity index ",
-    "rename from ",   "rename to ",      "copy from ",   "copy to ",      "Binary files ",
-    "Only in ",       "GIT binary patch", "=====",
+    "diff ",
+    "Index: ",
+    "index ",
+    "new file mode ",
+    "deleted file mode ",
+    "old mode ",
+    "new mode ",
+    "similarity index ",
+    "dissimilarity index ",
+    "rename from ",
+    "rename to ",
+    "copy from ",
+    "copy to ",
+    "Binary files ",
+    "Only in ",
+    "GIT binary patch",
+    "=====",
 };
 
 using ascii::IsDigit;
@@ -89,7 +102,9 @@ void TSynDiffSyn::InitProcTable() {
 
 // ---- token protocol
 
-TSynRangeValue TSynDiffSyn::CurrentRange() const { return PackRange(oldLeft_, newLeft_); }
+TSynRangeValue TSynDiffSyn::CurrentRange() const {
+    return PackRange(oldLeft_, newLeft_);
+}
 
 void TSynDiffSyn::RestoreRange(TSynRangeValue value) {
     oldLeft_ = std::uint32_t(value & kMaxCount);
@@ -205,7 +220,9 @@ void TSynDiffSyn::SpaceLineProc() {
     if (newLeft_ > 0) --newLeft_;
 }
 
-void TSynDiffSyn::BackslashProc() { lineKind_ = tkComment; }
+void TSynDiffSyn::BackslashProc() {
+    lineKind_ = tkComment;
+}
 
 void TSynDiffSyn::AtProc() {
     if (!StartsWith("@@")) {
@@ -256,7 +273,8 @@ bool TSynDiffSyn::OpenHunk() {
     std::uint32_t oldCount = 0, newCount = 0;
     if (!range('-', oldCount) || At(i) != ' ') return false;
     ++i;
-    if (!range('+', newCount) || !std::string_view(line_ + i, std::size_t(lineLength_ - i)).starts_with(" @@"))
+    if (!range('+', newCount) ||
+        !std::string_view(line_ + i, std::size_t(lineLength_ - i)).starts_with(" @@"))
         return false;
     oldLeft_ = oldCount;
     newLeft_ = newCount;

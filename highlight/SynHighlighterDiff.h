@@ -15,9 +15,9 @@ namespace quillet {
 class TSynDiffSyn : public TSynScannerBase {
 public:
     enum TtkTokenKind : int {
-        tkHeader,  // diff --git, Index:, git's extended header lines
-        tkFile,    // --- and +++ (*** in context diffs)
-        tkHunk,    // @@ -a,b +c,d @@
+        tkHeader, // diff --git, Index:, git's extended header lines
+        tkFile,   // --- and +++ (*** in context diffs)
+        tkHunk,   // @@ -a,b +c,d @@
         tkAdded,
         tkRemoved,
         tkChanged, // ! in context diffs

@@ -10,28 +10,28 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view kKeywords[] = {
-    "break",  "case",   "chan",   "const", "continue", "default", "defer",  "else",  "fallthrough",
-    "for",    "func",   "go",     "goto",  "if",       "import",  "interface", "map", "package",
-    "range",  "return", "select", "struct", "switch",  "type",    "var",
+    "break",  "case",        "chan", "const",   "continue", "default", "defer",
+    "else",   "fallthrough", "for",  "func",    "go",       "goto",    "if",
+    "import", "interface",   "map",  "package", "range",    "return",  "select",
+    "struct", "switch",      "type", "var",
 };
 
 constexpr std::string_view kTypes[] = {
-    "any",     "bool",    "byte",   "comparable", "complex64", "complex128", "error",
-    "float32", "float64", "int",    "int8",       "int16",     "int32",      "int64",
-    "rune",    "string",  "uint",   "uint8",      "uint16",    "uint32",     "uint64",
-    "uintptr",
+    "any",     "bool",  "byte",   "comparable", "complex64", "complex128", "error", "float32",
+    "float64", "int",   "int8",   "int16",      "int32",     "int64",      "rune",  "string",
+    "uint",    "uint8", "uint16", "uint32",     "uint64",    "uintptr",
 };
 
 constexpr std::string_view kConstants[] = {"true", "false", "iota", "nil"};
 
 constexpr std::string_view kFunctions[] = {
-    "append", "cap",   "clear", "close", "complex", "copy",    "delete", "imag", "len",
-    "make",   "max",   "min",   "new",   "panic",   "print",   "println", "real", "recover",
+    "append", "cap", "clear", "close", "complex", "copy",  "delete",  "imag", "len",
+    "make",   "max", "min",   "new",   "panic",   "print", "println", "real", "recover",
 };
 
 using ascii::IsDigit;
-using ascii::IsLetter;
 using ascii::IsHexDigit;
+using ascii::IsLetter;
 
 constexpr bool IsIdentByte(unsigned char c) {
     return IsLetter(c) || IsDigit(c) || c == '_' || c >= 128;
@@ -70,15 +70,19 @@ TSynGoSyn::TSynGoSyn()
     charAttri_ = MakeAttribute("Character", clBlue);
     symbolAttri_ = MakeAttribute("Symbol");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_,
-                      symbolAttri_});
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
-std::string_view TSynGoSyn::BuiltInFilter() { return "Go Files (*.go)|*.go"; }
+std::string_view TSynGoSyn::BuiltInFilter() {
+    return "Go Files (*.go)|*.go";
+}
 
-TSynCharSet TSynGoSyn::IdentifierCharSet() const { return WordBytesAndHighBytes(); }
+TSynCharSet TSynGoSyn::IdentifierCharSet() const {
+    return WordBytesAndHighBytes();
+}
 
 std::string TSynGoSyn::ExampleText() const {
     return "// Go example\n"
@@ -140,7 +144,9 @@ TSynGoSyn::TRangeState TSynGoSyn::Range() const {
     return state <= rsRawString ? TRangeState(state) : rsCode;
 }
 
-void TSynGoSyn::SetRange(TRangeState state) { MutableRange().SetRangeState(state); }
+void TSynGoSyn::SetRange(TRangeState state) {
+    MutableRange().SetRangeState(state);
+}
 
 TSynHighlighterAttributes* TSynGoSyn::TokenAttribute() const {
     switch (tokenId_) {
@@ -206,7 +212,9 @@ void TSynGoSyn::RawStringBody() {
 
 // ---- routines of the table
 
-void TSynGoSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynGoSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynGoSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -11,48 +11,55 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view kOpeningTags[] = {
-    "A", "B", "DD", "I", "H1", "H2", "H3", "H4", "H5", "H6", "DL", "P", "KBD", "Q", "BIG", "EM",
-    "HEAD", "S", "BR", "DEL", "LI", "U", "ABBR", "DFN", "DT", "TD", "AREA", "HR", "BASE", "CODE",
-    "OL", "TH", "EMBED", "IMG", "COL", "MAP", "DIR", "LABEL", "UL", "DIV", "CITE", "THEAD", "TR",
-    "META", "PRE", "TABLE", "TT", "VAR", "INS", "SUB", "FRAME", "WBR", "BODY", "LINK", "LEGEND",
-    "BLINK", "PARAM", "NOBR", "SAMP", "SPAN", "FORM", "IFRAME", "HTML", "MENU", "XMP", "FONT",
-    "OBJECT", "SUP", "SMALL", "NOEMBED", "LAYER", "SPACER", "SELECT", "CENTER", "TBODY", "TITLE",
-    "KEYGEN", "ADDRESS", "APPLET", "ILAYER", "NEXTID", "TFOOT", "CAPTION", "INPUT", "FIELDSET",
-    "MARQUEE", "STYLE", "BASEFONT", "BGSOUND", "STRIKE", "COMMENT", "ISINDEX", "SCRIPT", "SERVER",
-    "FRAMESET", "ACRONYM", "OPTION", "LISTING", "NOLAYER", "NOFRAMES", "BUTTON", "STRONG",
-    "TEXTAREA", "MULTICOL", "COLGROUP", "NOSCRIPT", "BLOCKQUOTE", "PLAINTEXT", "!DOCTYPE",
+    "A",        "B",          "DD",        "I",        "H1",       "H2",       "H3",
+    "H4",       "H5",         "H6",        "DL",       "P",        "KBD",      "Q",
+    "BIG",      "EM",         "HEAD",      "S",        "BR",       "DEL",      "LI",
+    "U",        "ABBR",       "DFN",       "DT",       "TD",       "AREA",     "HR",
+    "BASE",     "CODE",       "OL",        "TH",       "EMBED",    "IMG",      "COL",
+    "MAP",      "DIR",        "LABEL",     "UL",       "DIV",      "CITE",     "THEAD",
+    "TR",       "META",       "PRE",       "TABLE",    "TT",       "VAR",      "INS",
+    "SUB",      "FRAME",      "WBR",       "BODY",     "LINK",     "LEGEND",   "BLINK",
+    "PARAM",    "NOBR",       "SAMP",      "SPAN",     "FORM",     "IFRAME",   "HTML",
+    "MENU",     "XMP",        "FONT",      "OBJECT",   "SUP",      "SMALL",    "NOEMBED",
+    "LAYER",    "SPACER",     "SELECT",    "CENTER",   "TBODY",    "TITLE",    "KEYGEN",
+    "ADDRESS",  "APPLET",     "ILAYER",    "NEXTID",   "TFOOT",    "CAPTION",  "INPUT",
+    "FIELDSET", "MARQUEE",    "STYLE",     "BASEFONT", "BGSOUND",  "STRIKE",   "COMMENT",
+    "ISINDEX",  "SCRIPT",     "SERVER",    "FRAMESET", "ACRONYM",  "OPTION",   "LISTING",
+    "NOLAYER",  "NOFRAMES",   "BUTTON",    "STRONG",   "TEXTAREA", "MULTICOL", "COLGROUP",
+    "NOSCRIPT", "BLOCKQUOTE", "PLAINTEXT", "!DOCTYPE",
 };
 
 // Opening tags without a closing form.
 constexpr std::string_view kUnclosedTags[] = {
-    "!DOCTYPE", "AREA",    "BASE",   "BASEFONT", "BGSOUND", "BR",     "COL",
-    "FRAME",    "HR",      "IMG",    "INPUT",    "ISINDEX", "KEYGEN", "LINK",
-    "META",     "NEXTID",  "PARAM",  "PLAINTEXT", "SPACER", "WBR",
+    "!DOCTYPE", "AREA",   "BASE",  "BASEFONT",  "BGSOUND", "BR",     "COL",
+    "FRAME",    "HR",     "IMG",   "INPUT",     "ISINDEX", "KEYGEN", "LINK",
+    "META",     "NEXTID", "PARAM", "PLAINTEXT", "SPACER",  "WBR",
 };
 
-constexpr std::string_view kVoidTags[] = {"BR",   "AREA",  "HR",    "BASE",     "IMG",
-                                          "COL",  "META",  "FRAME", "LINK",     "PARAM",
+constexpr std::string_view kVoidTags[] = {"BR",    "AREA",     "HR",     "BASE", "IMG",
+                                          "COL",   "META",     "FRAME",  "LINK", "PARAM",
                                           "INPUT", "BASEFONT", "ISINDEX"};
 
 constexpr std::string_view kEntities[] = {
-    "&amp;", "&lt;", "&gt;", "&quot;", "&trade;", "&nbsp;", "&copy;", "&reg;", "&Agrave;",
-    "&Aacute;", "&Acirc;", "&Atilde;", "&Auml;", "&Aring;", "&AElig;", "&Ccedil;", "&Egrave;",
-    "&Eacute;", "&Ecirc;", "&Euml;", "&Igrave;", "&Iacute;", "&Icirc;", "&Iuml;", "&ETH;",
-    "&Ntilde;", "&Ograve;", "&Oacute;", "&Ocirc;", "&Otilde;", "&Ouml;", "&Oslash;", "&Ugrave;",
-    "&Uacute;", "&Ucirc;", "&Uuml;", "&Yacute;", "&THORN;", "&szlig;", "&agrave;", "&aacute;",
-    "&acirc;", "&atilde;", "&auml;", "&aring;", "&aelig;", "&ccedil;", "&egrave;", "&eacute;",
-    "&ecirc;", "&euml;", "&igrave;", "&iacute;", "&icirc;", "&iuml;", "&eth;", "&ntilde;",
-    "&ograve;", "&oacute;", "&ocirc;", "&otilde;", "&ouml;", "&oslash;", "&ugrave;", "&uacute;",
-    "&ucirc;", "&uuml;", "&yacute;", "&thorn;", "&yuml;", "&iexcl;", "&cent;", "&pound;",
-    "&curren;", "&yen;", "&brvbar;", "&sect;", "&uml;", "&ordf;", "&laquo;", "&shy;", "&macr;",
-    "&deg;", "&plusmn;", "&sup2;", "&sup3;", "&acute;", "&micro;", "&middot;", "&cedil;", "&sup1;",
-    "&ordm;", "&raquo;", "&frac14;", "&frac12;", "&frac34;", "&iquest;", "&times;", "&divide",
-    "&euro;", "&#9;", "&#127;", "&#128;", "&#129;", "&#130;", "&#131;", "&#132;", "&ldots;",
-    "&#134;", "&#135;", "&#136;", "&#137;", "&#138;", "&#139;", "&#140;", "&#141;", "&#142;",
-    "&#143;", "&#144;", "&#152;", "&#153;", "&#154;", "&#155;", "&#156;", "&#157;", "&#158;",
-    "&#159;", "&#161;", "&#162;", "&#163;", "&#164;", "&#165;", "&#166;", "&#167;", "&#168;",
-    "&#170;", "&#175;", "&#176;", "&#177;", "&#178;", "&#180;", "&#181;", "&#183;", "&#184;",
-    "&#185;", "&#186;", "&#188;", "&#189;", "&#190;", "&#191;", "&#215;",
+    "&amp;",    "&lt;",     "&gt;",     "&quot;",   "&trade;",  "&nbsp;",   "&copy;",   "&reg;",
+    "&Agrave;", "&Aacute;", "&Acirc;",  "&Atilde;", "&Auml;",   "&Aring;",  "&AElig;",  "&Ccedil;",
+    "&Egrave;", "&Eacute;", "&Ecirc;",  "&Euml;",   "&Igrave;", "&Iacute;", "&Icirc;",  "&Iuml;",
+    "&ETH;",    "&Ntilde;", "&Ograve;", "&Oacute;", "&Ocirc;",  "&Otilde;", "&Ouml;",   "&Oslash;",
+    "&Ugrave;", "&Uacute;", "&Ucirc;",  "&Uuml;",   "&Yacute;", "&THORN;",  "&szlig;",  "&agrave;",
+    "&aacute;", "&acirc;",  "&atilde;", "&auml;",   "&aring;",  "&aelig;",  "&ccedil;", "&egrave;",
+    "&eacute;", "&ecirc;",  "&euml;",   "&igrave;", "&iacute;", "&icirc;",  "&iuml;",   "&eth;",
+    "&ntilde;", "&ograve;", "&oacute;", "&ocirc;",  "&otilde;", "&ouml;",   "&oslash;", "&ugrave;",
+    "&uacute;", "&ucirc;",  "&uuml;",   "&yacute;", "&thorn;",  "&yuml;",   "&iexcl;",  "&cent;",
+    "&pound;",  "&curren;", "&yen;",    "&brvbar;", "&sect;",   "&uml;",    "&ordf;",   "&laquo;",
+    "&shy;",    "&macr;",   "&deg;",    "&plusmn;", "&sup2;",   "&sup3;",   "&acute;",  "&micro;",
+    "&middot;", "&cedil;",  "&sup1;",   "&ordm;",   "&raquo;",  "&frac14;", "&frac12;", "&frac34;",
+    "&iquest;", "&times;",  "&divide",  "&euro;",   "&#9;",     "&#127;",   "&#128;",   "&#129;",
+    "&#130;",   "&#131;",   "&#132;",   "&ldots;",  "&#134;",   "&#135;",   "&#136;",   "&#137;",
+    "&#138;",   "&#139;",   "&#140;",   "&#141;",   "&#142;",   "&#143;",   "&#144;",   "&#152;",
+    "&#153;",   "&#154;",   "&#155;",   "&#156;",   "&#157;",   "&#158;",   "&#159;",   "&#161;",
+    "&#162;",   "&#163;",   "&#164;",   "&#165;",   "&#166;",   "&#167;",   "&#168;",   "&#170;",
+    "&#175;",   "&#176;",   "&#177;",   "&#178;",   "&#180;",   "&#181;",   "&#183;",   "&#184;",
+    "&#185;",   "&#186;",   "&#188;",   "&#189;",   "&#190;",   "&#191;",   "&#215;",
 };
 static_assert(std::size(kEntities) == 151);
 static_assert(std::size(kOpeningTags) == 109);
@@ -62,10 +69,14 @@ constexpr int kTagTableSize = 244;
 constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Letters of a tag name compare by their key value, so case does not matter.
-constexpr unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+constexpr unsigned char Upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
 
 bool SameTag(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -140,7 +151,9 @@ std::unique_ptr<TSynCustomFoldConfig> TSynHTMLSyn::NewBlockConfig(int index) {
     return config;
 }
 
-std::string_view TSynHTMLSyn::BuiltInFilter() { return "HTML Document (*.htm,*.html)|*.htm;*.html"; }
+std::string_view TSynHTMLSyn::BuiltInFilter() {
+    return "HTML Document (*.htm,*.html)|*.htm;*.html";
+}
 
 TSynCharSet TSynHTMLSyn::IdentifierCharSet() const {
     return MakeCharSet("", '0', '9') | MakeCharSet("", 'A', 'Z') | MakeCharSet("", 'a', 'z');
@@ -276,7 +289,9 @@ int TSynHTMLSyn::EntityAt(int pos) const {
     return -1;
 }
 
-void TSynHTMLSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkSymbol : tkNull; }
+void TSynHTMLSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkSymbol : tkNull;
+}
 
 void TSynHTMLSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -26,8 +26,7 @@ int IndentBlockSpanLines(TSynCustomFoldHighlighter& hl, int line, int foldIndex,
     // A line opens one block at most: the innermost open at its end.
     const int headerIndent = range->TopBlock() ? int(range->TopBlock()->BlockType()) - 1 : 0;
     const int count = lines->Count();
-    const int target =
-        std::min(hl.LineMinimumLevel(line) + foldIndex + 1, hl.LineEndLevel(line));
+    const int target = std::min(hl.LineMinimumLevel(line) + foldIndex + 1, hl.LineEndLevel(line));
     int last = line + 1;
     while (last < count && hl.LineMinimumLevel(last) >= target)
         ++last;

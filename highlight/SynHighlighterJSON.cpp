@@ -11,8 +11,8 @@ namespace quillet {
 namespace {
 
 using ascii::IsDigit;
-using ascii::IsLetter;
 using ascii::IsHexDigit;
+using ascii::IsLetter;
 
 // What a number or a word runs over before it is judged: a mistyped number stays one token.
 constexpr bool IsWordByte(unsigned char c) {
@@ -149,7 +149,9 @@ void TSynJSONSyn::NextToken() {
         (this->*procTable_[At(run_)])();
 }
 
-void TSynJSONSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkError : tkNull; }
+void TSynJSONSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkError : tkNull;
+}
 
 void TSynJSONSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -182,8 +184,8 @@ void TSynJSONSyn::StringProc() {
                 run_ += 2 + hex;
                 continue;
             }
-            if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' &&
-                e != 'r' && e != 't')
+            if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r' &&
+                e != 't')
                 badEscape = true;
             run_ += AtStop(run_ + 1) ? 1 : 2;
             continue;

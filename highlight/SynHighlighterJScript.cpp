@@ -14,29 +14,28 @@ namespace {
 
 // ES2023 reserved and contextual words that read as keywords wherever they stand.
 constexpr std::string_view kScriptWords[] = {
-    "async",  "await",   "break",    "case",     "catch",  "class",      "const",
-    "continue", "debugger", "default", "delete", "do",     "else",       "enum",
-    "export", "extends", "false",    "finally",  "for",    "from",       "function",
-    "if",     "import",  "in",       "instanceof", "let",  "new",        "null",
-    "of",     "return",  "static",   "super",    "switch", "this",       "throw",
-    "true",   "try",     "typeof",   "var",      "void",   "while",      "with",
-    "yield",
+    "async",      "await",   "break",  "case", "catch",    "class",  "const",  "continue",
+    "debugger",   "default", "delete", "do",   "else",     "enum",   "export", "extends",
+    "false",      "finally", "for",    "from", "function", "if",     "import", "in",
+    "instanceof", "let",     "new",    "null", "of",       "return", "static", "super",
+    "switch",     "this",    "throw",  "true", "try",      "typeof", "var",    "void",
+    "while",      "with",    "yield",
 };
 
 // What TypeScript adds.
 constexpr std::string_view kTypeScriptWords[] = {
-    "abstract", "any",      "as",       "asserts",  "declare",   "implements", "infer",
-    "interface", "is",      "keyof",    "module",   "namespace", "never",      "override",
-    "private",  "protected", "public",  "readonly", "satisfies", "type",       "unique",
-    "unknown",
+    "abstract",  "any",       "as",      "asserts",   "declare", "implements",
+    "infer",     "interface", "is",      "keyof",     "module",  "namespace",
+    "never",     "override",  "private", "protected", "public",  "readonly",
+    "satisfies", "type",      "unique",  "unknown",
 };
 
 // Keywords that stand for a value: a slash after them divides.
 constexpr std::string_view kValueWords[] = {"this", "super", "true", "false", "null"};
 
 using ascii::IsDigit;
-using ascii::IsLetter;
 using ascii::IsHexDigit;
+using ascii::IsLetter;
 
 constexpr bool IsWordByte(unsigned char c) {
     return IsDigit(c) || IsLetter(c) || c == '_' || c == '$' || c >= 128;
@@ -61,7 +60,9 @@ const TWordTable& WordTable(bool typeScript) {
     return typeScript ? typed : script;
 }
 
-bool InTable(const TWordTable& table, std::string_view word) { return table.Find(word, false); }
+bool InTable(const TWordTable& table, std::string_view word) {
+    return table.Find(word, false);
+}
 
 } // namespace
 
@@ -158,7 +159,9 @@ void TSynJScriptSyn::InitProcTable() {
 
 // ---- state
 
-void TSynJScriptSyn::LoadState() { state_ = WorkingRange().RangeState(); }
+void TSynJScriptSyn::LoadState() {
+    state_ = WorkingRange().RangeState();
+}
 
 void TSynJScriptSyn::SetRange(TRangeState range) {
     state_ = (state_ & ~7u) | std::uint32_t(range);
@@ -255,7 +258,9 @@ void TSynJScriptSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynJScriptSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynJScriptSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynJScriptSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -337,7 +337,9 @@ void TSynJavaSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynJavaSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynJavaSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynJavaSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -2,32 +2,32 @@
 // function of its stored settings beside the others, when the main window stores any).
 #include "highlight/SynHighlighterLanguages.h"
 
+#include "highlight/SynHighlighterAny.h"
 #include "highlight/SynHighlighterBat.h"
+#include "highlight/SynHighlighterCMake.h"
 #include "highlight/SynHighlighterCpp.h"
-#include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterCss.h"
-#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterDiff.h"
+#include "highlight/SynHighlighterGo.h"
+#include "highlight/SynHighlighterHTML.h"
+#include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterJSON.h"
+#include "highlight/SynHighlighterJScript.h"
 #include "highlight/SynHighlighterJava.h"
+#include "highlight/SynHighlighterMake.h"
+#include "highlight/SynHighlighterMarkdown.h"
 #include "highlight/SynHighlighterPHP.h"
+#include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterPerl.h"
+#include "highlight/SynHighlighterPython.h"
+#include "highlight/SynHighlighterRust.h"
+#include "highlight/SynHighlighterSQL.h"
+#include "highlight/SynHighlighterTOML.h"
 #include "highlight/SynHighlighterTeX.h"
 #include "highlight/SynHighlighterUNIXShellScript.h"
-#include "highlight/SynHighlighterIni.h"
-#include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
 #include "highlight/SynHighlighterXML.h"
-#include "highlight/SynHighlighterHTML.h"
-#include "highlight/SynHighlighterAny.h"
-#include "highlight/SynHighlighterJScript.h"
-#include "highlight/SynHighlighterJSON.h"
-#include "highlight/SynHighlighterMarkdown.h"
 #include "highlight/SynHighlighterYAML.h"
-#include "highlight/SynHighlighterTOML.h"
-#include "highlight/SynHighlighterRust.h"
-#include "highlight/SynHighlighterGo.h"
-#include "highlight/SynHighlighterDiff.h"
-#include "highlight/SynHighlighterMake.h"
-#include "highlight/SynHighlighterCMake.h"
 
 #include <algorithm>
 #include <utility>
@@ -51,7 +51,9 @@ std::unique_ptr<TSynCustomHighlighter> MakeTypeScript() {
 
 // Languages the window's stored form does not list: their components only start disabled, as
 // every component does.
-void StoredDisabled(TSynCustomHighlighter& highlighter) { highlighter.SetEnabled(false); }
+void StoredDisabled(TSynCustomHighlighter& highlighter) {
+    highlighter.SetEnabled(false);
+}
 
 // The row's highlighter type is checked: a row whose settings do not fit its factory throws at
 // start-up instead of writing into the wrong object.
@@ -60,7 +62,8 @@ template <typename T, void (*Apply)(T&)> void Stored(TSynCustomHighlighter& high
 }
 
 void SetForegrounds(std::span<const std::pair<TSynHighlighterAttributes*, TColor>> foregrounds) {
-    for (const auto& [attribute, color] : foregrounds) attribute->SetForeground(color);
+    for (const auto& [attribute, color] : foregrounds)
+        attribute->SetForeground(color);
 }
 
 void FrameEveryAttribute(TSynCustomHighlighter& highlighter) {
@@ -73,8 +76,8 @@ void FrameEveryAttribute(TSynCustomHighlighter& highlighter) {
 void StoreCpp(TSynCppSyn& cpp) {
     cpp.SetEnabled(false);
     const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
-        {cpp.AsmAttri(), clMaroon},    {cpp.CommentAttri(), clGray},  {cpp.DirecAttri(), clGreen},
-        {cpp.KeyAttri(), clBlue},      {cpp.NumberAttri(), clPurple}, {cpp.StringAttri(), clPurple},
+        {cpp.AsmAttri(), clMaroon}, {cpp.CommentAttri(), clGray},  {cpp.DirecAttri(), clGreen},
+        {cpp.KeyAttri(), clBlue},   {cpp.NumberAttri(), clPurple}, {cpp.StringAttri(), clPurple},
         {cpp.SymbolAttri(), clRed},
     };
     SetForegrounds(foregrounds);
@@ -84,8 +87,8 @@ void StoreCpp(TSynCppSyn& cpp) {
 void StorePas(TSynFreePascalSyn& pas) {
     pas.SetEnabled(false);
     const std::pair<TSynHighlighterAttributes*, TColor> foregrounds[] = {
-        {pas.AsmAttri(), clMaroon},   {pas.CommentAttri(), clGray},   {pas.KeyAttri(), clBlue},
-        {pas.NumberAttri(), clOlive}, {pas.StringAttri(), clOlive},   {pas.SymbolAttri(), clRed},
+        {pas.AsmAttri(), clMaroon},     {pas.CommentAttri(), clGray},  {pas.KeyAttri(), clBlue},
+        {pas.NumberAttri(), clOlive},   {pas.StringAttri(), clOlive},  {pas.SymbolAttri(), clRed},
         {pas.CaseLabelAttri(), clNavy}, {pas.DirectiveAttri(), clRed},
     };
     SetForegrounds(foregrounds);
@@ -156,7 +159,8 @@ void StoreXml(TSynXMLSyn& xml) {
     xml.SetEnabled(false);
     FrameEveryAttribute(xml);
     xml.SetWantBracesParsed(false);
-    xml.SetDefaultFilter("Documents XML (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
+    xml.SetDefaultFilter(
+        "Documents XML (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
 }
 
 void StoreHtml(TSynHTMLSyn& html) {
@@ -181,81 +185,238 @@ void StoreIxo(TSynAnySyn& ixo) {
 // row), ".cmd" to batch files. ".inc" and ".cgi" are left out: they hold any language, and a
 // ".cgi" script says its own by its "#!" line.
 constexpr TSynLanguageEntry kLanguages[] = {
-    {"cpp", &Make<TSynCppSyn>, "C and C++", 2, {".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, ".cpp",
-     &Stored<TSynCppSyn, &StoreCpp>, {".cc", ".hh", ".ino", ".c++", ".h++", ".ipp", ".inl"}},
-    {"pas", &Make<TSynFreePascalSyn>, "Pascal", 9, {".pas", ".pp"}, ".pas", &Stored<TSynFreePascalSyn, &StorePas>,
+    {"cpp",
+     &Make<TSynCppSyn>,
+     "C and C++",
+     2,
+     {".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"},
+     ".cpp",
+     &Stored<TSynCppSyn, &StoreCpp>,
+     {".cc", ".hh", ".ino", ".c++", ".h++", ".ipp", ".inl"}},
+    {"pas",
+     &Make<TSynFreePascalSyn>,
+     "Pascal",
+     9,
+     {".pas", ".pp"},
+     ".pas",
+     &Stored<TSynFreePascalSyn, &StorePas>,
      {".lpr", ".dpr"}},
     {"css", &Make<TSynCssSyn>, "CSS", 3, {".css"}, ".css", &Stored<TSynCssSyn, &StoreCss>},
     {"sql", &Make<TSynSQLSyn>, "SQL", 7, {".sql"}, ".sql", &Stored<TSynSQLSyn, &StoreSql>},
     {"java", &Make<TSynJavaSyn>, "Java", 11, {".java"}, ".java", &Stored<TSynJavaSyn, &StoreJava>},
-    {"perl", &Make<TSynPerlSyn>, "Perl", 12, {".pl", ".pm"}, ".pl", &Stored<TSynPerlSyn, &StorePerl>,
-     {".t"}, {}, {"perl"}},
-    {"php", &Make<TSynPHPSyn>, "PHP", 13, {".php"}, ".php", &Stored<TSynPHPSyn, &StorePhp>,
-     {".phtml", ".php3", ".php4", ".php5", ".php7", ".phps"}, {}, {"php", "<?php"}},
+    {"perl",
+     &Make<TSynPerlSyn>,
+     "Perl",
+     12,
+     {".pl", ".pm"},
+     ".pl",
+     &Stored<TSynPerlSyn, &StorePerl>,
+     {".t"},
+     {},
+     {"perl"}},
+    {"php",
+     &Make<TSynPHPSyn>,
+     "PHP",
+     13,
+     {".php"},
+     ".php",
+     &Stored<TSynPHPSyn, &StorePhp>,
+     {".phtml", ".php3", ".php4", ".php5", ".php7", ".phps"},
+     {},
+     {"php", "<?php"}},
     // Ignore lists are shell-like too: their comments are "#" lines, which the INI highlighter
     // does not know.
-    {"sh", &Make<TSynUNIXShellScriptSyn>, "Shell script", 15, {".sh"}, ".sh",
+    {"sh",
+     &Make<TSynUNIXShellScriptSyn>,
+     "Shell script",
+     15,
+     {".sh"},
+     ".sh",
      &Stored<TSynUNIXShellScriptSyn, &StoreShell>,
-     {".bash", ".bashrc", ".bash_profile", ".bash_aliases", ".bash_logout", ".profile", ".zsh", ".zshrc"},
-     {"Dockerfile", "Containerfile", "PKGBUILD", ".gitignore", ".dockerignore", ".zprofile", ".zshenv", ".envrc"},
+     {".bash", ".bashrc", ".bash_profile", ".bash_aliases", ".bash_logout", ".profile", ".zsh",
+      ".zshrc"},
+     {"Dockerfile", "Containerfile", "PKGBUILD", ".gitignore", ".dockerignore", ".zprofile",
+      ".zshenv", ".envrc"},
      {"sh", "bash", "zsh", "dash", "ksh", "ash", "mksh"}},
-    {"tex", &Make<TSynTeXSyn>, "TeX", 14, {".tex"}, ".tex", &Stored<TSynTeXSyn, &StoreTex>,
+    {"tex",
+     &Make<TSynTeXSyn>,
+     "TeX",
+     14,
+     {".tex"},
+     ".tex",
+     &Stored<TSynTeXSyn, &StoreTex>,
      {".sty", ".cls", ".ltx", ".dtx"}},
-    {"bat", &Make<TSynBatSyn>, "Batch file", 8, {".bat"}, ".bat", &Stored<TSynBatSyn, &StoreBat>, {".cmd"}},
-    {"python", &Make<TSynPythonSyn>, "Python", 1, {".py"}, ".py", &Stored<TSynPythonSyn, &StorePython>,
-     {".pyw", ".pyi"}, {"SConstruct", "SConscript"}, {"python", "pypy"}},
-    {"vb", &Make<TSynVBSyn>, "Visual Basic", 6, {".bas", ".vb"}, ".vb", &Stored<TSynVBSyn, &StoreVb>, {".vbs"}},
-    {"ini", &Make<TSynIniSyn>, "INI file", 10, {".ini"}, ".ini", &Stored<TSynIniSyn, &StoreIni>,
-     {".desktop", ".service", ".timer", ".socket"}, {".editorconfig", ".gitconfig", ".gitmodules"}},
-    {"xml", &Make<TSynXMLSyn>, "XML", 5, {".xml"}, ".xml", &Stored<TSynXMLSyn, &StoreXml>,
-     {".svg", ".xsd", ".xsl", ".xslt", ".plist", ".rss", ".atom"}, {}, {"<?xml"}},
-    {"html", &Make<TSynHTMLSyn>, "HTML", 4, {".html"}, ".html", &Stored<TSynHTMLSyn, &StoreHtml>,
-     {".htm", ".xhtml", ".shtml"}, {}, {"<!DOCTYPE html", "<html"}},
+    {"bat",
+     &Make<TSynBatSyn>,
+     "Batch file",
+     8,
+     {".bat"},
+     ".bat",
+     &Stored<TSynBatSyn, &StoreBat>,
+     {".cmd"}},
+    {"python",
+     &Make<TSynPythonSyn>,
+     "Python",
+     1,
+     {".py"},
+     ".py",
+     &Stored<TSynPythonSyn, &StorePython>,
+     {".pyw", ".pyi"},
+     {"SConstruct", "SConscript"},
+     {"python", "pypy"}},
+    {"vb",
+     &Make<TSynVBSyn>,
+     "Visual Basic",
+     6,
+     {".bas", ".vb"},
+     ".vb",
+     &Stored<TSynVBSyn, &StoreVb>,
+     {".vbs"}},
+    {"ini",
+     &Make<TSynIniSyn>,
+     "INI file",
+     10,
+     {".ini"},
+     ".ini",
+     &Stored<TSynIniSyn, &StoreIni>,
+     {".desktop", ".service", ".timer", ".socket"},
+     {".editorconfig", ".gitconfig", ".gitmodules"}},
+    {"xml",
+     &Make<TSynXMLSyn>,
+     "XML",
+     5,
+     {".xml"},
+     ".xml",
+     &Stored<TSynXMLSyn, &StoreXml>,
+     {".svg", ".xsd", ".xsl", ".xslt", ".plist", ".rss", ".atom"},
+     {},
+     {"<?xml"}},
+    {"html",
+     &Make<TSynHTMLSyn>,
+     "HTML",
+     4,
+     {".html"},
+     ".html",
+     &Stored<TSynHTMLSyn, &StoreHtml>,
+     {".htm", ".xhtml", ".shtml"},
+     {},
+     {"<!DOCTYPE html", "<html"}},
     {"ixo", &MakeIxo, "Ixo", 16, {".ixo"}, ".ixo", &Stored<TSynAnySyn, &StoreIxo>},
-    {"js", &Make<TSynJScriptSyn>, "JavaScript", 17, {".js", ".mjs", ".cjs", ".jsx"}, ".js", &StoredDisabled,
-     {}, {}, {"node", "nodejs"}},
-    {"ts", &MakeTypeScript, "TypeScript", 18, {".ts", ".tsx", ".mts", ".cts"}, ".ts", &StoredDisabled,
-     {}, {}, {"ts-node"}},
-    {"json", &Make<TSynJSONSyn>, "JSON", 19, {".json", ".jsonc", ".geojson", ".webmanifest"}, ".json", &StoredDisabled,
-     {}, {".babelrc", "composer.lock", "flake.lock"}},
-    {"md", &Make<TSynMarkdownSyn>, "Markdown", 20, {".md", ".markdown", ".mdown", ".mkd", ".mkdn"}, ".md", &StoredDisabled},
-    {"yaml", &Make<TSynYAMLSyn>, "YAML", 21, {".yaml", ".yml"}, ".yaml", &StoredDisabled,
-     {}, {".clang-format", ".clang-tidy"}},
-    {"toml", &Make<TSynTOMLSyn>, "TOML", 22, {".toml"}, ".toml", &StoredDisabled,
-     {}, {"Cargo.lock", "Pipfile", "poetry.lock"}},
+    {"js",
+     &Make<TSynJScriptSyn>,
+     "JavaScript",
+     17,
+     {".js", ".mjs", ".cjs", ".jsx"},
+     ".js",
+     &StoredDisabled,
+     {},
+     {},
+     {"node", "nodejs"}},
+    {"ts",
+     &MakeTypeScript,
+     "TypeScript",
+     18,
+     {".ts", ".tsx", ".mts", ".cts"},
+     ".ts",
+     &StoredDisabled,
+     {},
+     {},
+     {"ts-node"}},
+    {"json",
+     &Make<TSynJSONSyn>,
+     "JSON",
+     19,
+     {".json", ".jsonc", ".geojson", ".webmanifest"},
+     ".json",
+     &StoredDisabled,
+     {},
+     {".babelrc", "composer.lock", "flake.lock"}},
+    {"md",
+     &Make<TSynMarkdownSyn>,
+     "Markdown",
+     20,
+     {".md", ".markdown", ".mdown", ".mkd", ".mkdn"},
+     ".md",
+     &StoredDisabled},
+    {"yaml",
+     &Make<TSynYAMLSyn>,
+     "YAML",
+     21,
+     {".yaml", ".yml"},
+     ".yaml",
+     &StoredDisabled,
+     {},
+     {".clang-format", ".clang-tidy"}},
+    {"toml",
+     &Make<TSynTOMLSyn>,
+     "TOML",
+     22,
+     {".toml"},
+     ".toml",
+     &StoredDisabled,
+     {},
+     {"Cargo.lock", "Pipfile", "poetry.lock"}},
     {"rs", &Make<TSynRustSyn>, "Rust", 23, {".rs"}, ".rs", &StoredDisabled},
     {"go", &Make<TSynGoSyn>, "Go", 24, {".go"}, ".go", &StoredDisabled},
     {"diff", &Make<TSynDiffSyn>, "Diff", 25, {".diff", ".patch"}, ".diff", &StoredDisabled},
     // "#!/usr/bin/make -f" starts many a build script without a name of its own.
-    {"mk", &Make<TSynMakeSyn>, "Makefile", 26, {".mk", ".mak"}, ".mk", &StoredDisabled,
-     {}, {"Makefile", "makefile", "GNUmakefile", "Makefile.am", "Makefile.in"}, {"make"}},
-    {"cmake", &Make<TSynCMakeSyn>, "CMake", 27, {".cmake"}, ".cmake", &StoredDisabled,
-     {}, {"CMakeLists.txt"}},
+    {"mk",
+     &Make<TSynMakeSyn>,
+     "Makefile",
+     26,
+     {".mk", ".mak"},
+     ".mk",
+     &StoredDisabled,
+     {},
+     {"Makefile", "makefile", "GNUmakefile", "Makefile.am", "Makefile.in"},
+     {"make"}},
+    {"cmake",
+     &Make<TSynCMakeSyn>,
+     "CMake",
+     27,
+     {".cmake"},
+     ".cmake",
+     &StoredDisabled,
+     {},
+     {"CMakeLists.txt"}},
 };
 
 } // namespace
 
 namespace {
 
-template <std::size_t N> std::span<const std::string_view> Listed(const std::array<std::string_view, N>& slots) {
+template <std::size_t N>
+std::span<const std::string_view> Listed(const std::array<std::string_view, N>& slots) {
     const auto end = std::find(slots.begin(), slots.end(), std::string_view());
     return {slots.begin(), end};
 }
 
 } // namespace
 
-std::span<const std::string_view> TSynLanguageEntry::Extensions() const { return Listed(extensions); }
-std::span<const std::string_view> TSynLanguageEntry::FileExtensions() const { return Listed(fileExtensions); }
-std::span<const std::string_view> TSynLanguageEntry::FileNames() const { return Listed(fileNames); }
-std::span<const std::string_view> TSynLanguageEntry::FirstLinePatterns() const { return Listed(firstLinePatterns); }
+std::span<const std::string_view> TSynLanguageEntry::Extensions() const {
+    return Listed(extensions);
+}
+std::span<const std::string_view> TSynLanguageEntry::FileExtensions() const {
+    return Listed(fileExtensions);
+}
+std::span<const std::string_view> TSynLanguageEntry::FileNames() const {
+    return Listed(fileNames);
+}
+std::span<const std::string_view> TSynLanguageEntry::FirstLinePatterns() const {
+    return Listed(firstLinePatterns);
+}
 
-std::span<const TSynLanguageEntry> AllLanguages() { return kLanguages; }
+std::span<const TSynLanguageEntry> AllLanguages() {
+    return kLanguages;
+}
 
 std::vector<std::size_t> LanguagesInOrder() {
     std::vector<std::size_t> indexes(std::size(kLanguages));
-    for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-    std::stable_sort(indexes.begin(), indexes.end(),
-                     [](std::size_t a, std::size_t b) { return kLanguages[a].order < kLanguages[b].order; });
+    for (std::size_t i = 0; i < indexes.size(); ++i)
+        indexes[i] = i;
+    std::stable_sort(indexes.begin(), indexes.end(), [](std::size_t a, std::size_t b) {
+        return kLanguages[a].order < kLanguages[b].order;
+    });
     return indexes;
 }
 

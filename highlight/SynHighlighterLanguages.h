@@ -24,7 +24,8 @@ struct TSynLanguageEntry {
 
     // Short lower-case name; the shared tests and benchmarks read `sample.<name>` for it.
     const char* name;
-    // A highlighter with the language's built-in settings (what the fuzz target and benchmarks scan).
+    // A highlighter with the language's built-in settings (what the fuzz target and benchmarks
+    // scan).
     std::unique_ptr<TSynCustomHighlighter> (*make)();
     // What the language menu calls it ("C and C++").
     const char* title;
@@ -37,7 +38,8 @@ struct TSynLanguageEntry {
     // The one of them the language menu writes into the extension box.
     std::string_view menuExtension;
     // The values the main window stores for its component of this language, applied to a
-    // highlighter `make` returned. Plain settings of the highlighter object, nothing of the toolkit.
+    // highlighter `make` returned. Plain settings of the highlighter object, nothing of the
+    // toolkit.
     void (*applyStoredSettings)(TSynCustomHighlighter&);
     // What else recognises a file as this language when it is opened or named (never what the
     // user types in the extension box, which knows only `extensions`); see LanguageForFile.

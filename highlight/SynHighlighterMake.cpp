@@ -15,8 +15,12 @@ constexpr std::string_view kOtherDirectives[] = {"include", "-include", "sinclud
                                                  "ifneq",   "ifdef",    "ifndef",   "endif",
                                                  "define",  "endef",    "undefine", "vpath"};
 
-constexpr bool IsOpener(unsigned char c) { return c == '(' || c == '{'; }
-constexpr bool IsCloser(unsigned char c) { return c == ')' || c == '}'; }
+constexpr bool IsOpener(unsigned char c) {
+    return c == '(' || c == '{';
+}
+constexpr bool IsCloser(unsigned char c) {
+    return c == ')' || c == '}';
+}
 
 } // namespace
 
@@ -31,8 +35,8 @@ TSynMakeSyn::TSynMakeSyn() {
     textAttri_ = MakeAttribute("Text");
     spaceAttri_ = MakeAttribute("Space");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, identifierAttri_, directiveAttri_, nullptr, spaceAttri_,
-                      symbolAttri_});
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, directiveAttri_, nullptr, spaceAttri_, symbolAttri_});
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
 }

@@ -75,9 +75,9 @@ private:
 
     // How the rest of the line reads.
     enum TPart : std::uint8_t {
-        ptName,      // before the rule colon or assignment operator
-        ptValue,     // after it, or a line without one
-        ptVerbatim,  // a define body line: no comments
+        ptName,     // before the rule colon or assignment operator
+        ptValue,    // after it, or a line without one
+        ptVerbatim, // a define body line: no comments
         ptRecipe,
         ptComment,
     };
@@ -108,8 +108,8 @@ private:
     std::uint32_t defineDepth_ = 0;
     std::uint32_t refDepth_ = 0;
     TPart part_ = ptValue;
-    bool ruleLine_ = false;  // the operator is a rule's colon
-    int directiveEnd_ = 0;   // the leading directive words end here
+    bool ruleLine_ = false; // the operator is a rule's colon
+    int directiveEnd_ = 0;  // the leading directive words end here
     int opPos_ = -1;
     int opLen_ = 0;
     bool opensDefine_ = false;

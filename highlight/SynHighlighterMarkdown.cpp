@@ -26,7 +26,9 @@ constexpr bool IsSpecial(unsigned char c) {
     return (c >= 1 && c <= 32) || c == '\\' || c == '`' || c == '*' || c == '_' || c == '[' ||
            c == '!' || c == '<';
 }
-constexpr bool IsText(unsigned char c) { return !IsSpecial(c); }
+constexpr bool IsText(unsigned char c) {
+    return !IsSpecial(c);
+}
 
 constexpr std::uint32_t kFenceLengthMask = 0xFFu << TSynMarkdownSyn::kFenceLengthShift;
 

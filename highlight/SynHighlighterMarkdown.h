@@ -72,9 +72,7 @@ protected:
 
 private:
     void SetState(std::uint32_t state) { MutableRange().SetRangeState(state); }
-    void SetFlag(std::uint32_t flag, bool on) {
-        SetState(on ? State() | flag : State() & ~flag);
-    }
+    void SetFlag(std::uint32_t flag, bool on) { SetState(on ? State() | flag : State() & ~flag); }
 
     void BlockStartToken();
     void FenceLine();

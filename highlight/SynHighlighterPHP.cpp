@@ -21,13 +21,13 @@ constexpr std::string_view kKeywords =
 // lower case. They stay names after "->", "?->" and "::", where any word may name a member;
 // "enum" counts only where a name follows it.
 constexpr std::string_view kAddedKeywords[] = {
-    "__class__",  "__dir__",      "__function__", "__method__", "__namespace__", "__trait__",
-    "abstract",   "as",           "bool",         "callable",   "catch",         "clone",
-    "declare",    "enddeclare",   "endforeach",   "enum",       "final",         "finally",
-    "fn",         "foreach",      "goto",         "implements", "include_once",  "instanceof",
-    "insteadof",  "interface",    "iterable",     "match",      "mixed",         "namespace",
-    "null",       "private",      "protected",    "public",     "readonly",      "require_once",
-    "throw",      "trait",        "try",          "use",        "void",          "yield",
+    "__class__", "__dir__",    "__function__", "__method__", "__namespace__", "__trait__",
+    "abstract",  "as",         "bool",         "callable",   "catch",         "clone",
+    "declare",   "enddeclare", "endforeach",   "enum",       "final",         "finally",
+    "fn",        "foreach",    "goto",         "implements", "include_once",  "instanceof",
+    "insteadof", "interface",  "iterable",     "match",      "mixed",         "namespace",
+    "null",      "private",    "protected",    "public",     "readonly",      "require_once",
+    "throw",     "trait",      "try",          "use",        "void",          "yield",
 };
 
 // Sums of letter values above this are never keywords.

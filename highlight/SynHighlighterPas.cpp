@@ -13,6 +13,7 @@ namespace quillet {
 
 namespace {
 
+// clang-format off
 // Every word the keyword table knows, with its spelling.
 #define QUILLET_PAS_KEYWORDS(X)                                                                    \
     X(If) X(Do) X(And) X(As) X(Of) X(End) X(In) X(Far) X(Cdecl) X(Is) X(Read) X(Case) X(On)        \
@@ -32,6 +33,7 @@ namespace {
     X(Writeonly) X(Experimental) X(Destructor) X(Compilerproc) X(ObjcProtocol) X(Unimplemented)    \
     X(Constructor) X(Implementation) X(Shortstring) X(Initialization) X(Resourcestring)            \
     X(Stringresource)
+// clang-format on
 
 enum TPasKeyword : int {
     kwNone,
@@ -40,28 +42,37 @@ enum TPasKeyword : int {
 #undef QUILLET_X
 };
 
-constexpr const char* kKeywordWords[] = {
-    "",
+constexpr const char* kKeywordWords[] = {"",
 #define QUILLET_X(name) #name,
-    QUILLET_PAS_KEYWORDS(QUILLET_X)
+                                         QUILLET_PAS_KEYWORDS(QUILLET_X)
 #undef QUILLET_X
 };
 
 constexpr int kHashLimit = 191;
 
-constexpr bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsIdentChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+constexpr bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsIdentChar(unsigned char c) {
+    return IsLetter(c) || IsDigit(c) || c == '_';
+}
 constexpr bool IsHexDigit(unsigned char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-constexpr bool IsNumberChar(unsigned char c) { return IsDigit(c) || c == '.' || c == 'E' || c == 'e'; }
+constexpr bool IsNumberChar(unsigned char c) {
+    return IsDigit(c) || c == '.' || c == 'E' || c == 'e';
+}
 constexpr int LetterHash(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
     return c == '_' ? 31 : 0;
 }
-constexpr unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+constexpr unsigned char Lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
 
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -103,8 +114,8 @@ const TKeywordTable& KeywordTable() {
 // digit or `_` are never keywords, so end_x and END1 stay identifiers.
 int LookupKeyword(const char* word, int length, int hash) {
     for (const TKeywordEntry& entry : KeywordTable().buckets[std::size_t(hash)])
-        if (entry.length == length && SameText({entry.word, std::size_t(length)},
-                                                {word, std::size_t(length)}))
+        if (entry.length == length &&
+            SameText({entry.word, std::size_t(length)}, {word, std::size_t(length)}))
             return entry.keyword;
     return kwNone;
 }
@@ -120,20 +131,27 @@ enum TReservedIn : std::uint8_t { kAllModes = 1, kDelphiModes = 2, kFpcModes = 4
 const std::map<std::string, std::uint8_t>& ReservedWords() {
     static const std::map<std::string, std::uint8_t> words = [] {
         std::map<std::string, std::uint8_t> m;
-        const char* all[] = {
-            "absolute", "and", "array", "asm", "begin", "case", "const", "constructor",
-            "destructor", "div", "do", "downto", "else", "end", "file", "for", "function", "goto",
-            "if", "implementation", "in", "inherited", "inline", "interface", "label", "mod",
-            "nil", "not", "object", "of", "on", "operator", "or", "packed", "procedure", "program",
-            "record", "reintroduce", "repeat", "self", "set", "shl", "shr", "string", "then", "to",
-            "type", "unit", "until", "uses", "var", "while", "with", "xor"};
-        const char* delphi[] = {"as", "class", "except", "exports", "finalization", "finally",
-                                "initialization", "is", "library", "on", "out", "property",
-                                "raise", "threadvar", "try"};
+        const char* all[] = {"absolute", "and",       "array",       "asm",        "begin",
+                             "case",     "const",     "constructor", "destructor", "div",
+                             "do",       "downto",    "else",        "end",        "file",
+                             "for",      "function",  "goto",        "if",         "implementation",
+                             "in",       "inherited", "inline",      "interface",  "label",
+                             "mod",      "nil",       "not",         "object",     "of",
+                             "on",       "operator",  "or",          "packed",     "procedure",
+                             "program",  "record",    "reintroduce", "repeat",     "self",
+                             "set",      "shl",       "shr",         "string",     "then",
+                             "to",       "type",      "unit",        "until",      "uses",
+                             "var",      "while",     "with",        "xor"};
+        const char* delphi[] = {"as",      "class",          "except", "exports",   "finalization",
+                                "finally", "initialization", "is",     "library",   "on",
+                                "out",     "property",       "raise",  "threadvar", "try"};
         const char* fpc[] = {"dispose", "exit", "false", "new", "true"};
-        for (const char* w : all) m[w] |= kAllModes;
-        for (const char* w : delphi) m[w] |= kDelphiModes;
-        for (const char* w : fpc) m[w] |= kFpcModes;
+        for (const char* w : all)
+            m[w] |= kAllModes;
+        for (const char* w : delphi)
+            m[w] |= kDelphiModes;
+        for (const char* w : fpc)
+            m[w] |= kFpcModes;
         return m;
     }();
     return words;
@@ -141,8 +159,8 @@ const std::map<std::string, std::uint8_t>& ReservedWords() {
 
 // Merges `overlay` onto a copy of `base` in `out`: set colours replace, style bits under the
 // overlay's mask replace.
-void MergeAttributes(const TSynHighlighterAttributes& base, const TSynHighlighterAttributes& overlay,
-                     TSynHighlighterAttributes& out) {
+void MergeAttributes(const TSynHighlighterAttributes& base,
+                     const TSynHighlighterAttributes& overlay, TSynHighlighterAttributes& out) {
     out.SetBackground(overlay.Background() != clNone ? overlay.Background() : base.Background());
     out.SetForeground(overlay.Foreground() != clNone ? overlay.Foreground() : base.Foreground());
     out.SetFrameColor(overlay.FrameColor() != clNone ? overlay.FrameColor() : base.FrameColor());
@@ -211,10 +229,9 @@ std::unique_ptr<TSynCustomFoldConfig> TSynPasSyn::NewBlockConfig(int index) {
     if (type == cfbtNestedComment || (type >= cfbtRegion && type <= cfbtSlashComment))
         config->SetSupportedModes({fmFold, fmHide});
     if (type == cfbtSlashComment) config->SetModes({fmFold, fmHide});
-    const std::uint32_t enabled =
-        PasTypes(cfbtBeginEnd, cfbtTopBeginEnd, cfbtNestedComment, cfbtProcedure, cfbtUses,
-              cfbtLocalVarType, cfbtClass, cfbtClassSection, cfbtRecord, cfbtRepeat, cfbtAsm,
-              cfbtCase, cfbtRegion);
+    const std::uint32_t enabled = PasTypes(
+        cfbtBeginEnd, cfbtTopBeginEnd, cfbtNestedComment, cfbtProcedure, cfbtUses, cfbtLocalVarType,
+        cfbtClass, cfbtClassSection, cfbtRecord, cfbtRepeat, cfbtAsm, cfbtCase, cfbtRegion);
     // Set before the change handler could matter: nothing listens during construction.
     config->SetEnabled(PasTypeIn(type, enabled));
     return config;
@@ -377,25 +394,62 @@ void TSynPasSyn::InitProcTable() {
             proc = &TSynPasSyn::UnknownProc;
         else {
             switch (ch) {
-            case '#': proc = &TSynPasSyn::CharLiteralProc; break;
-            case '$': proc = &TSynPasSyn::HexProc; break;
-            case '%': proc = &TSynPasSyn::BinaryProc; break;
-            case '&': proc = &TSynPasSyn::OctalProc; break;
-            case '\'': proc = &TSynPasSyn::StringProc; break;
-            case '{': proc = &TSynPasSyn::BraceOpenProc; break;
-            case '(': proc = &TSynPasSyn::RoundOpenProc; break;
-            case ')': proc = &TSynPasSyn::RoundCloseProc; break;
-            case '/': proc = &TSynPasSyn::SlashProc; break;
-            case ';': proc = &TSynPasSyn::SemicolonProc; break;
-            case ':': proc = &TSynPasSyn::ColonProc; break;
-            case '=': proc = &TSynPasSyn::EqualProc; break;
-            case '[': proc = &TSynPasSyn::SquareOpenProc; break;
-            case ']': proc = &TSynPasSyn::SquareCloseProc; break;
-            case '.': proc = &TSynPasSyn::PointProc; break;
-            case '<': proc = &TSynPasSyn::LowerProc; break;
-            case '>': proc = &TSynPasSyn::GreaterProc; break;
-            case '@': proc = &TSynPasSyn::AtSymbolProc; break;
-            default: break;
+            case '#':
+                proc = &TSynPasSyn::CharLiteralProc;
+                break;
+            case '$':
+                proc = &TSynPasSyn::HexProc;
+                break;
+            case '%':
+                proc = &TSynPasSyn::BinaryProc;
+                break;
+            case '&':
+                proc = &TSynPasSyn::OctalProc;
+                break;
+            case '\'':
+                proc = &TSynPasSyn::StringProc;
+                break;
+            case '{':
+                proc = &TSynPasSyn::BraceOpenProc;
+                break;
+            case '(':
+                proc = &TSynPasSyn::RoundOpenProc;
+                break;
+            case ')':
+                proc = &TSynPasSyn::RoundCloseProc;
+                break;
+            case '/':
+                proc = &TSynPasSyn::SlashProc;
+                break;
+            case ';':
+                proc = &TSynPasSyn::SemicolonProc;
+                break;
+            case ':':
+                proc = &TSynPasSyn::ColonProc;
+                break;
+            case '=':
+                proc = &TSynPasSyn::EqualProc;
+                break;
+            case '[':
+                proc = &TSynPasSyn::SquareOpenProc;
+                break;
+            case ']':
+                proc = &TSynPasSyn::SquareCloseProc;
+                break;
+            case '.':
+                proc = &TSynPasSyn::PointProc;
+                break;
+            case '<':
+                proc = &TSynPasSyn::LowerProc;
+                break;
+            case '>':
+                proc = &TSynPasSyn::GreaterProc;
+                break;
+            case '@':
+                proc = &TSynPasSyn::AtSymbolProc;
+                break;
+            default:
+                break;
             }
         }
         procTable_[std::size_t(c)] = proc;
@@ -478,20 +532,39 @@ TSynHighlighterAttributes* TSynPasSyn::TokenAttribute() const {
     const auto kind = TtkTokenKind(TokenKind());
     TSynHighlighterAttributes* attr = nullptr;
     switch (kind) {
-    case tkAsm: attr = asmAttri_; break;
-    case tkComment: attr = commentAttri_; break;
-    case tkIdentifier: attr = identifierAttri_; break;
-    case tkKey: attr = keyAttri_; break;
-    case tkNumber: attr = numberAttri_; break;
-    case tkSpace: attr = spaceAttri_; break;
-    case tkString: attr = stringAttri_; break;
+    case tkAsm:
+        attr = asmAttri_;
+        break;
+    case tkComment:
+        attr = commentAttri_;
+        break;
+    case tkIdentifier:
+        attr = identifierAttri_;
+        break;
+    case tkKey:
+        attr = keyAttri_;
+        break;
+    case tkNumber:
+        attr = numberAttri_;
+        break;
+    case tkSpace:
+        attr = spaceAttri_;
+        break;
+    case tkString:
+        attr = stringAttri_;
+        break;
     case tkSymbol:
-    case tkUnknown: attr = symbolAttri_; break;
-    case tkDirective: attr = directiveAttri_; break;
+    case tkUnknown:
+        attr = symbolAttri_;
+        break;
+    case tkDirective:
+        attr = directiveAttri_;
+        break;
     case tkIDEDirective:
         MergeAttributes(*commentAttri_, *ideDirectiveAttri_, *ideDirectiveMerged_);
         return ideDirectiveMerged_.get();
-    case tkNull: return nullptr;
+    case tkNull:
+        return nullptr;
     }
     if (tokenIsCaseLabel_ &&
         (kind == tkIdentifier || kind == tkKey || kind == tkNumber || kind == tkString)) {
@@ -525,12 +598,15 @@ void TSynPasSyn::CharLiteralProc() {
     const char c = At(run_);
     if (c == '$' && IsHexDigit(static_cast<unsigned char>(At(run_ + 1)))) {
         run_ += 2;
-        while (IsHexDigit(static_cast<unsigned char>(At(run_)))) ++run_;
+        while (IsHexDigit(static_cast<unsigned char>(At(run_))))
+            ++run_;
     } else if (c == '%' && (At(run_ + 1) == '0' || At(run_ + 1) == '1')) {
         run_ += 2;
-        while (At(run_) == '0' || At(run_) == '1') ++run_;
+        while (At(run_) == '0' || At(run_) == '1')
+            ++run_;
     } else if (IsDigit(static_cast<unsigned char>(c))) {
-        while (IsDigit(static_cast<unsigned char>(At(run_)))) ++run_;
+        while (IsDigit(static_cast<unsigned char>(At(run_))))
+            ++run_;
     } else {
         tokenId_ = tkSymbol;
         return;
@@ -541,19 +617,22 @@ void TSynPasSyn::CharLiteralProc() {
 void TSynPasSyn::HexProc() {
     ++run_;
     tokenId_ = IsHexDigit(static_cast<unsigned char>(At(run_))) ? tkNumber : tkSymbol;
-    while (IsHexDigit(static_cast<unsigned char>(At(run_)))) ++run_;
+    while (IsHexDigit(static_cast<unsigned char>(At(run_))))
+        ++run_;
 }
 
 void TSynPasSyn::BinaryProc() {
     ++run_;
     tokenId_ = At(run_) == '0' || At(run_) == '1' ? tkNumber : tkSymbol;
-    while (At(run_) == '0' || At(run_) == '1') ++run_;
+    while (At(run_) == '0' || At(run_) == '1')
+        ++run_;
 }
 
 void TSynPasSyn::OctalProc() {
     ++run_;
     tokenId_ = At(run_) >= '0' && At(run_) <= '7' ? tkNumber : tkSymbol;
-    while (At(run_) >= '0' && At(run_) <= '7') ++run_;
+    while (At(run_) >= '0' && At(run_) <= '7')
+        ++run_;
 }
 
 void TSynPasSyn::StringProc() {
@@ -595,8 +674,9 @@ void TSynPasSyn::IdentProc() {
             break;
         ++run_;
     }
-    const int keyword =
-        lettersOnly && hash <= kHashLimit ? LookupKeyword(line_ + start, run_ - start, hash) : kwNone;
+    const int keyword = lettersOnly && hash <= kHashLimit
+                            ? LookupKeyword(line_ + start, run_ - start, hash)
+                            : kwNone;
     tokenId_ = keyword == kwNone ? tkIdentifier : KeywordKind(keyword);
 }
 
@@ -836,7 +916,8 @@ void TSynPasSyn::CheckModeDirective(int wordStart) {
     const std::string_view text(line_ + wordStart, std::size_t(lineLength_ - wordStart));
     if (!StartsWithText(text, "mode")) return;
     std::size_t i = 4;
-    while (i < text.size() && IsLetter(static_cast<unsigned char>(text[i]))) ++i; // modeswitch
+    while (i < text.size() && IsLetter(static_cast<unsigned char>(text[i])))
+        ++i; // modeswitch
     while (i < text.size() &&
            (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
         ++i;
@@ -881,8 +962,7 @@ bool TSynPasSyn::RegionIsDefaultCollapsed(int from) const {
                         previous == '\n') &&
                        StartsWithText(text.substr(i + 1), "fold")) {
                 const char after = i + 5 < text.size() ? text[i + 5] : '\n';
-                if (after == ' ' || after == '\t' || after == '\r' || after == '\n' ||
-                    after == '}')
+                if (after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '}')
                     return true;
             }
             previous = c;
@@ -946,7 +1026,6 @@ bool TSynPasSyn::NextWordIs(std::initializer_list<std::string_view> words) const
     return false;
 }
 
-
 // ---- keywords in context
 
 void TSynPasSyn::EqualProcState() {
@@ -981,8 +1060,8 @@ TSynPasSyn::TtkTokenKind TSynPasSyn::KeywordKind(int keyword) {
     case kwRead:
     case kwWrite:
     case kwIndex: {
-        const bool key = Has(rsProperty) && !afterEqualOrColon && !Has(rsAtPropertyOrReadWrite) &&
-                         brackets == 0;
+        const bool key =
+            Has(rsProperty) && !afterEqualOrColon && !Has(rsAtPropertyOrReadWrite) && brackets == 0;
         if (key && keyword != kwIndex) Include(rsAtPropertyOrReadWrite);
         return keyIf(key);
     }
@@ -1012,9 +1091,9 @@ TSynPasSyn::TtkTokenKind TSynPasSyn::KeywordKind(int keyword) {
     case kwStdcall:
     case kwRegister:
     case kwMwpascal:
-        return keyIf(PasTypeIn(top, PasTypes(cfbtProcedure, cfbtVarType, cfbtLocalVarType, cfbtClass,
-                                   cfbtClassSection, cfbtUnitSection, cfbtProgram, cfbtRecord,
-                                   cfbtNone)));
+        return keyIf(PasTypeIn(top, PasTypes(cfbtProcedure, cfbtVarType, cfbtLocalVarType,
+                                             cfbtClass, cfbtClassSection, cfbtUnitSection,
+                                             cfbtProgram, cfbtRecord, cfbtNone)));
     case kwDefault:
         return keyIf(inClassLike);
     case kwStatic:
@@ -1220,7 +1299,7 @@ TSynPasSyn::TtkTokenKind TSynPasSyn::KeywordKind(int keyword) {
     case kwConst:
         if (brackets == 0 &&
             PasTypeIn(top, PasTypes(cfbtProcedure, cfbtVarType, cfbtLocalVarType, cfbtUnitSection,
-                          cfbtProgram, cfbtUnit, cfbtNone)) &&
+                                    cfbtProgram, cfbtUnit, cfbtNone)) &&
             !(keyword == kwType && afterEqualOrColon)) {
             CloseVarTypeSection();
             StartBlock(TopPascalType() == cfbtProcedure ? cfbtLocalVarType : cfbtVarType);

@@ -44,8 +44,12 @@ enum TPascalCodeFoldBlockType : TSynBlockType {
 constexpr TSynBlockType kPasNotFoldableOffset = cfbtNone + 1;
 
 // Sets of fold-block types, one bit per type.
-constexpr std::uint32_t PasTypeBit(TPascalCodeFoldBlockType t) { return 1u << unsigned(t); }
-template <typename... T> constexpr std::uint32_t PasTypes(T... t) { return (PasTypeBit(t) | ...); }
+constexpr std::uint32_t PasTypeBit(TPascalCodeFoldBlockType t) {
+    return 1u << unsigned(t);
+}
+template <typename... T> constexpr std::uint32_t PasTypes(T... t) {
+    return (PasTypeBit(t) | ...);
+}
 constexpr bool PasTypeIn(TPascalCodeFoldBlockType t, std::uint32_t set) {
     return (set >> unsigned(t)) & 1u;
 }
@@ -211,8 +215,7 @@ public:
     // The node queries re-scan the line asked for (cached until another line is asked): they move
     // the token position, so they must not be interleaved with a token loop.
     [[nodiscard]] int BlockConfigCount() const override { return int(cfbtNone); }
-    [[nodiscard]] TSynFoldNodeInfo FoldNodeAt(int line, int index,
-                                              TSynFoldActions filter) override;
+    [[nodiscard]] TSynFoldNodeInfo FoldNodeAt(int line, int index, TSynFoldActions filter) override;
     [[nodiscard]] int FoldNodeCount(int line, TSynFoldActions filter) override;
     // All-block levels (every open block), with the section-close fix of the next line.
     [[nodiscard]] int LineMinimumLevel(int line) const override;

@@ -27,7 +27,9 @@ TSynBlockType CompatibleType(TPascalCodeFoldBlockType t) {
     }
 }
 
-template <typename T> int Order(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
+template <typename T> int Order(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 // The Pascal type of the block `depth` levels out from the innermost of `range`; cfbtNone
 // outside the tree.
@@ -98,7 +100,9 @@ void TSynPasSynRange::Assign(const TSynCustomHighlighterRange* source) {
     foldableMinLevel_ = s.foldableMinLevel_;
 }
 
-TSynHighlighterPasRangeList::TSynHighlighterPasRangeList() { SetItemSize(int(sizeof(TRow))); }
+TSynHighlighterPasRangeList::TSynHighlighterPasRangeList() {
+    SetItemSize(int(sizeof(TRow)));
+}
 
 // ---- opening and closing blocks while scanning
 
@@ -139,8 +143,8 @@ void TSynPasSyn::StartBlock(TPascalCodeFoldBlockType type) {
     TSynFoldNodeInfo node;
     // A nested comment opener lies inside the comment token: it is the two or one bytes before.
     node.TokenTo = run_;
-    node.TokenFrom = type == cfbtNestedComment ? run_ - (line_[run_ - 1] == '*' ? 2 : 1)
-                                               : tokenPos_;
+    node.TokenFrom =
+        type == cfbtNestedComment ? run_ - (line_[run_ - 1] == '*' ? 2 : 1) : tokenPos_;
     if (type == cfbtSlashComment) node.TokenTo = tokenPos_ + 2;
     node.Actions = {sfaOpen};
     if (foldable) {
@@ -309,9 +313,9 @@ int TSynPasSyn::FoldNodeCount(int line, TSynFoldActions filter) {
 }
 
 int TSynPasSyn::FoldGroupOfNode(int line, int index, bool closingNodes) {
-    const TSynFoldNodeInfo* node =
-        FilteredNode(line, index, closingNodes ? TSynFoldActions{sfaClose, sfaFold}
-                                               : TSynFoldActions{sfaOpen, sfaFold});
+    const TSynFoldNodeInfo* node = FilteredNode(line, index,
+                                                closingNodes ? TSynFoldActions{sfaClose, sfaFold}
+                                                             : TSynFoldActions{sfaOpen, sfaFold});
     return node ? node->Group : 0;
 }
 
@@ -433,7 +437,9 @@ TSynDividerDrawConfigSetting TSynPasSyn::DividerSetting(int line) const {
     const int next = nextRange ? -nextRange->SectionCloseFix() : 0;
     const int own = ownRange ? -ownRange->SectionCloseFix() : 0;
 
-    auto config = [this](TSynPasDividerDrawLocation at) { return dividers_[std::size_t(at)].get(); };
+    auto config = [this](TSynPasDividerDrawLocation at) {
+        return dividers_[std::size_t(at)].get();
+    };
     constexpr std::uint32_t kButVar = kAllTypes & ~PasTypes(cfbtVarType, cfbtLocalVarType);
     // The colour the block at `depth` of `range` gives, or clNone to look further.
     auto examine = [&](const TSynPasSynRange& range, int depth) -> TColor {
@@ -447,11 +453,10 @@ TSynDividerDrawConfigSetting TSynPasSyn::DividerSetting(int line) const {
         case cfbtVarType:
         case cfbtTopBeginEnd: {
             const TPascalCodeFoldBlockType t = BlockTypeAt(range, depth);
-            TSynDividerDrawConfig* c =
-                config(t == cfbtUnitSection ? pddlUnitSection
-                       : t == cfbtUses      ? pddlUses
-                       : t == cfbtVarType   ? pddlVarGlobal
-                                            : pddlBeginEnd);
+            TSynDividerDrawConfig* c = config(t == cfbtUnitSection ? pddlUnitSection
+                                              : t == cfbtUses      ? pddlUses
+                                              : t == cfbtVarType   ? pddlVarGlobal
+                                                                   : pddlBeginEnd);
             return c->DepthLimit() >= 1 ? c->OuterColor() : clNone;
         }
         case cfbtProcedure: {

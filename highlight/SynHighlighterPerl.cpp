@@ -267,7 +267,9 @@ void TSynPerlSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynPerlSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynPerlSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynPerlSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -14,24 +14,78 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view kReservedWords[] = {
-    "and",     "assert", "break", "class",  "continue", "def",   "del",   "elif",
-    "else",    "except", "exec",  "finally", "for",     "from",  "global", "if",
-    "import",  "in",     "is",    "lambda", "not",      "or",    "pass",  "print",
-    "raise",   "return", "try",   "while",  "yield",
+    "and",  "assert",  "break", "class", "continue", "def",    "del",    "elif",  "else",  "except",
+    "exec", "finally", "for",   "from",  "global",   "if",     "import", "in",    "is",    "lambda",
+    "not",  "or",      "pass",  "print", "raise",    "return", "try",    "while", "yield",
 };
 
 constexpr std::string_view kPredefinedNames[] = {
-    "__future__", "__import__", "abs",        "apply",   "as",         "buffer",
-    "callable",   "chr",        "cmp",        "coerce",  "compile",    "complex",
-    "delattr",    "dict",       "dir",        "divmod",  "eval",       "execfile",
-    "False",      "file",       "filter",     "float",   "getattr",    "globals",
-    "hasattr",    "hash",       "help",       "hex",     "id",         "input",
-    "int",        "intern",     "isinstance", "issubclass", "iter",    "len",
-    "list",       "locals",     "long",       "None",    "NotImplemented", "map",
-    "max",        "min",        "oct",        "open",    "ord",        "pow",
-    "range",      "raw_input",  "reduce",     "reload",  "repr",       "round",
-    "self",       "setattr",    "slice",      "str",     "True",       "tuple",
-    "type",       "unichr",     "unicode",    "vars",    "xrange",     "zip",
+    "__future__",
+    "__import__",
+    "abs",
+    "apply",
+    "as",
+    "buffer",
+    "callable",
+    "chr",
+    "cmp",
+    "coerce",
+    "compile",
+    "complex",
+    "delattr",
+    "dict",
+    "dir",
+    "divmod",
+    "eval",
+    "execfile",
+    "False",
+    "file",
+    "filter",
+    "float",
+    "getattr",
+    "globals",
+    "hasattr",
+    "hash",
+    "help",
+    "hex",
+    "id",
+    "input",
+    "int",
+    "intern",
+    "isinstance",
+    "issubclass",
+    "iter",
+    "len",
+    "list",
+    "locals",
+    "long",
+    "None",
+    "NotImplemented",
+    "map",
+    "max",
+    "min",
+    "oct",
+    "open",
+    "ord",
+    "pow",
+    "range",
+    "raw_input",
+    "reduce",
+    "reload",
+    "repr",
+    "round",
+    "self",
+    "setattr",
+    "slice",
+    "str",
+    "True",
+    "tuple",
+    "type",
+    "unichr",
+    "unicode",
+    "vars",
+    "xrange",
+    "zip",
 };
 
 // Reserved words of the third version of the language that the list above lacks.
@@ -321,7 +375,8 @@ void TSynPythonSyn::FinishLine() {
         for (int i = colonEnd_; header && i < lineLength_; ++i) {
             const char c = line_[i];
             if (c == '#') break;
-            header = IsBlank(static_cast<unsigned char>(c)) || IsLineBreak(static_cast<unsigned char>(c));
+            header = IsBlank(static_cast<unsigned char>(c)) ||
+                     IsLineBreak(static_cast<unsigned char>(c));
         }
         if (header) PushFoldBlock(TSynBlockType(logicalIndent_) + 1, CountsAsLevel());
         logicalIndent_ = 0;
@@ -438,8 +493,7 @@ void TSynPythonSyn::IdentProc() {
     const std::string_view word(line_ + start, std::size_t(run_ - start));
     tokenId_ = ClassifyWord(word);
     if (tokenId_ == tkIdentifier && (word.size() == 5 || word.size() == 4) &&
-        (word == "match" || word == "case") &&
-        StartsSoftKeywordStatement(start, run_))
+        (word == "match" || word == "case") && StartsSoftKeywordStatement(start, run_))
         tokenId_ = tkKey;
 }
 
@@ -518,10 +572,14 @@ void TSynPythonSyn::GreaterProc() {
 void TSynPythonSyn::SymbolProc() {
     tokenId_ = tkSymbol;
     switch (line_[run_]) {
-    case '(': case '[': case '{':
+    case '(':
+    case '[':
+    case '{':
         if (brackets_ < int(kMaxBrackets)) ++brackets_;
         break;
-    case ')': case ']': case '}':
+    case ')':
+    case ']':
+    case '}':
         if (brackets_ > 0) --brackets_;
         break;
     case ':':
@@ -649,7 +707,8 @@ void TSynPythonSyn::NumberProc() {
             tokenId_ = tkFloat;
             state = nsAfterDot;
         } else if ((next == 'O' || next == 'o' || next == 'B' || next == 'b') &&
-                   At(run_ + 1) >= '0' && At(run_ + 1) <= (next == 'O' || next == 'o' ? '7' : '1')) {
+                   At(run_ + 1) >= '0' &&
+                   At(run_ + 1) <= (next == 'O' || next == 'o' ? '7' : '1')) {
             // 0o17 and 0b101; anything that runs on after the digits makes it invalid, as before.
             const char highest = next == 'O' || next == 'o' ? '7' : '1';
             run_ += 2;

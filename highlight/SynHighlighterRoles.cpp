@@ -134,8 +134,9 @@ TSynAttributeRole RoleOfAttribute(std::string_view keyName) {
 
 const char* RoleName(TSynAttributeRole role) {
     static constexpr std::array<const char*, kSynAttributeRoleCount> kNames = {
-        "plain",  "comment", "string", "number",  "keyword", "preprocessor", "type", "function",
-        "variable", "symbol", "tag",   "attribute name", "escape", "assembler", "error",
+        "plain",        "comment",        "string",   "number",    "keyword",
+        "preprocessor", "type",           "function", "variable",  "symbol",
+        "tag",          "attribute name", "escape",   "assembler", "error",
     };
     return kNames[std::size_t(role)];
 }

@@ -8,7 +8,7 @@
 namespace quillet {
 
 enum class TSynAttributeRole {
-    Plain,         // identifiers, text, blanks: the scheme's text colour
+    Plain, // identifiers, text, blanks: the scheme's text colour
     Comment,
     String,
     Number,

@@ -10,23 +10,22 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view kKeywords[] = {
-    "as",       "async",  "await", "break",  "const",   "continue", "crate",   "dyn",
-    "else",     "enum",   "extern", "false", "fn",      "for",      "if",      "impl",
-    "in",       "let",    "loop",  "match",  "mod",     "move",     "mut",     "pub",
-    "ref",      "return", "self",  "Self",   "static",  "struct",   "super",   "trait",
-    "true",     "type",   "unsafe", "use",   "where",   "while",    "abstract", "become",
-    "box",      "do",     "final", "macro",  "override", "priv",    "try",     "typeof",
-    "unsized",  "virtual", "yield",
+    "as",    "async",  "await",    "break",   "const",   "continue", "crate", "dyn",    "else",
+    "enum",  "extern", "false",    "fn",      "for",     "if",       "impl",  "in",     "let",
+    "loop",  "match",  "mod",      "move",    "mut",     "pub",      "ref",   "return", "self",
+    "Self",  "static", "struct",   "super",   "trait",   "true",     "type",  "unsafe", "use",
+    "where", "while",  "abstract", "become",  "box",     "do",       "final", "macro",  "override",
+    "priv",  "try",    "typeof",   "unsized", "virtual", "yield",
 };
 
 constexpr std::string_view kTypes[] = {
-    "bool", "char", "str",  "i8",   "i16",  "i32",   "i64", "i128",
-    "isize", "u8",  "u16",  "u32",  "u64",  "u128",  "usize", "f32", "f64",
+    "bool", "char", "str", "i8",  "i16",  "i32",   "i64", "i128", "isize",
+    "u8",   "u16",  "u32", "u64", "u128", "usize", "f32", "f64",
 };
 
 using ascii::IsDigit;
-using ascii::IsLetter;
 using ascii::IsHexDigit;
+using ascii::IsLetter;
 
 const TSynWordTable<TSynRustSyn::TtkTokenKind>& Words() {
     static const TSynWordTable<TSynRustSyn::TtkTokenKind> table = [] {
@@ -59,15 +58,19 @@ TSynRustSyn::TSynRustSyn()
     macroAttri_ = MakeAttribute("Macro", clPurple);
     symbolAttri_ = MakeAttribute("Symbol");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_,
-                      symbolAttri_});
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
     SetBuiltInFilter(std::string(BuiltInFilter()));
 }
 
-std::string_view TSynRustSyn::BuiltInFilter() { return "Rust Files (*.rs)|*.rs"; }
+std::string_view TSynRustSyn::BuiltInFilter() {
+    return "Rust Files (*.rs)|*.rs";
+}
 
-TSynCharSet TSynRustSyn::IdentifierCharSet() const { return WordBytesAndHighBytes(); }
+TSynCharSet TSynRustSyn::IdentifierCharSet() const {
+    return WordBytesAndHighBytes();
+}
 
 std::string TSynRustSyn::ExampleText() const {
     return "//! Rust example\n"
@@ -130,7 +133,9 @@ TSynRustSyn::TRangeState TSynRustSyn::Range() const {
     return state <= rsRawString ? TRangeState(state) : rsCode;
 }
 
-std::uint32_t TSynRustSyn::RangeCount() const { return WorkingRange().RangeState() >> kStateBits; }
+std::uint32_t TSynRustSyn::RangeCount() const {
+    return WorkingRange().RangeState() >> kStateBits;
+}
 
 void TSynRustSyn::SetRange(TRangeState state, std::uint32_t count) {
     MutableRange().SetRangeState(PackRange(state, count));
@@ -257,7 +262,9 @@ void TSynRustSyn::BlockCommentBody(TRangeState state, std::uint32_t depth) {
 
 // ---- routines of the table
 
-void TSynRustSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynRustSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynRustSyn::SpaceProc() {
     tokenId_ = tkSpace;
@@ -274,16 +281,17 @@ void TSynRustSyn::SlashProc() {
     if (next == '/' && !AtEnd(run_ + 1)) {
         // "///" and "//!" document; "////" is an ordinary comment again.
         const unsigned char third = At(run_ + 2);
-        const bool doc = !AtEnd(run_ + 2) &&
-                         (third == '!' || (third == '/' && (AtEnd(run_ + 3) || At(run_ + 3) != '/')));
+        const bool doc =
+            !AtEnd(run_ + 2) &&
+            (third == '!' || (third == '/' && (AtEnd(run_ + 3) || At(run_ + 3) != '/')));
         tokenId_ = doc ? tkDocComment : tkComment;
         SkipToLineBreak();
     } else if (next == '*' && !AtEnd(run_ + 1)) {
         // "/**" and "/*!" document, but "/**/" and "/***" do not.
         const unsigned char third = At(run_ + 2);
-        const bool doc = !AtEnd(run_ + 2) &&
-                         (third == '!' || (third == '*' && !AtEnd(run_ + 3) && At(run_ + 3) != '/' &&
-                                           At(run_ + 3) != '*'));
+        const bool doc =
+            !AtEnd(run_ + 2) && (third == '!' || (third == '*' && !AtEnd(run_ + 3) &&
+                                                  At(run_ + 3) != '/' && At(run_ + 3) != '*'));
         run_ += 2;
         BlockCommentBody(doc ? rsDocComment : rsComment, 1);
     } else {
@@ -296,7 +304,9 @@ bool TSynRustSyn::IsIdentStart(unsigned char c) const {
     return IsLetter(c) || c == '_' || c >= 128;
 }
 
-bool TSynRustSyn::IsIdentByte(unsigned char c) const { return IsIdentStart(c) || IsDigit(c); }
+bool TSynRustSyn::IsIdentByte(unsigned char c) const {
+    return IsIdentStart(c) || IsDigit(c);
+}
 
 // A word, then a '!' that makes it a macro name (but not "!="), and "union" as a keyword only
 // where it declares one (a name follows).
@@ -319,7 +329,9 @@ void TSynRustSyn::Word() {
     }
 }
 
-void TSynRustSyn::IdentProc() { Word(); }
+void TSynRustSyn::IdentProc() {
+    Word();
+}
 
 void TSynRustSyn::PrefixProc() {
     const unsigned char first = At(run_);
@@ -461,8 +473,8 @@ void TSynRustSyn::HashProc() {
     for (;;) {
         while (!AtEnd() && IsIdentByte(At(run_)))
             ++run_;
-        if (At(run_) == ':' && At(run_ + 1) == ':' && !AtEnd(run_ + 1) && IsIdentStart(At(run_ + 2)) &&
-            !AtEnd(run_ + 2))
+        if (At(run_) == ':' && At(run_ + 1) == ':' && !AtEnd(run_ + 1) &&
+            IsIdentStart(At(run_ + 2)) && !AtEnd(run_ + 2))
             run_ += 2;
         else
             break;

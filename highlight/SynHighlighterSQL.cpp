@@ -70,8 +70,7 @@ constexpr std::string_view kInterbase6Types =
     "BLOB,CHAR,CHARACTER,DATE,DECIMAL,DOUBLE,FLOAT,INTEGER,NUMERIC,PRECISION,SMALLINT,TIMESTAMP,"
     "VARCHAR";
 
-constexpr std::string_view kInterbase6Functions =
-    "AVG,CAST,COUNT,GEN_ID,MAX,MIN,SUM,UPPER";
+constexpr std::string_view kInterbase6Functions = "AVG,CAST,COUNT,GEN_ID,MAX,MIN,SUM,UPPER";
 
 constexpr std::string_view kInterbase6Keywords =
     "ACTIVE,ADD,AFTER,ALL,ALTER,AND,ANY,AS,ASC,ASCENDING,AT,AUTO,AUTODDL,BASED,BASENAME,BEFORE,"
@@ -239,8 +238,7 @@ constexpr std::string_view kOracleFunctions =
     "VAR_SAMP,VARIANCE,VSIZE,WIDTH_BUCKET,XMLAGG,XMLCOLATTVAL,XMLCONCAT,XMLELEMENT,XMLFOREST,"
     "XMLSEQUENCE,XMLTRANSFORM,XRANGE";
 
-constexpr std::string_view kOracleCommentWords =
-    "REM,REMA,REMAR,REMARK";
+constexpr std::string_view kOracleCommentWords = "REM,REMA,REMAR,REMARK";
 
 constexpr std::string_view kOraclePackages =
     "DBMS_ALERT,DBMS_APPLICATION_INFO,DBMS_AQ,DBMS_AQADM,DBMS_DDL,DBMS_DEBUG,DBMS_DEFER,"
@@ -358,10 +356,10 @@ constexpr TWordList kMySQLLists[] = {{Sql::tkKey, kMySQLKeywords},
                                      {Sql::tkDatatype, kMySQLTypes},
                                      {Sql::tkFunction, kMySQLFunctions}};
 constexpr TWordList kOracleLists[] = {
-    {Sql::tkKey, kOracleKeywords},           {Sql::tkDatatype, kOracleTypes},
-    {Sql::tkException, kOracleExceptions},   {Sql::tkFunction, kOracleFunctions},
-    {Sql::tkComment, kOracleCommentWords},   {Sql::tkDefaultPackage, kOraclePackages},
-    {Sql::tkPLSQL, kOraclePLSQLWords},       {Sql::tkSQLPlus, kOracleSQLPlusCommands}};
+    {Sql::tkKey, kOracleKeywords},         {Sql::tkDatatype, kOracleTypes},
+    {Sql::tkException, kOracleExceptions}, {Sql::tkFunction, kOracleFunctions},
+    {Sql::tkComment, kOracleCommentWords}, {Sql::tkDefaultPackage, kOraclePackages},
+    {Sql::tkPLSQL, kOraclePLSQLWords},     {Sql::tkSQLPlus, kOracleSQLPlusCommands}};
 constexpr TWordList kSybaseLists[] = {{Sql::tkKey, kSybaseKeywords}};
 constexpr TWordList kIngresLists[] = {{Sql::tkDatatype, kIngresTypes},
                                       {Sql::tkKey, kIngresKeywords},
@@ -398,7 +396,9 @@ constexpr bool IsLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Identifier characters: digits, letters, '_', '#', '$', and '@' in the Microsoft dialects.
 constexpr TCharTable MakeIdentChars(bool withAt) {
@@ -436,14 +436,18 @@ constexpr TCharTable kIdentCharsMS = MakeIdentChars(true);
 constexpr TCharTable kCharValues = MakeCharValues(false);
 constexpr TCharTable kCharValuesMS = MakeCharValues(true);
 
-bool IsMicrosoft(TSQLDialect dialect) { return dialect == sqlMSSQL7 || dialect == sqlMSSQL2K; }
+bool IsMicrosoft(TSQLDialect dialect) {
+    return dialect == sqlMSSQL7 || dialect == sqlMSSQL2K;
+}
 
 // The bytes the table sends to the unknown-token routine; they also extend an unknown token.
 constexpr bool StartsUnknown(unsigned char c) {
     return c == '#' || c == '$' || c == '`' || c == '\\' || c >= 127;
 }
 
-constexpr bool ExtendsUnknown(unsigned char c) { return (c >= 128 && c <= 191) || StartsUnknown(c); }
+constexpr bool ExtendsUnknown(unsigned char c) {
+    return (c >= 128 && c <= 191) || StartsUnknown(c);
+}
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -488,7 +492,9 @@ TSynSQLSyn::TSynSQLSyn() : identChars_(&kIdentChars), charValues_(&kCharValues) 
     SetSQLDialect(sqlSybase);
 }
 
-std::string_view TSynSQLSyn::BuiltInFilter() { return "SQL Files (*.sql)|*.sql"; }
+std::string_view TSynSQLSyn::BuiltInFilter() {
+    return "SQL Files (*.sql)|*.sql";
+}
 
 TSynCharSet TSynSQLSyn::IdentifierCharSet() const {
     TSynCharSet set = MakeCharSet("_", '0', '9') | MakeCharSet({}, 'A', 'Z') |
@@ -544,7 +550,8 @@ void TSynSQLSyn::SetTableNames(std::vector<std::string> names) {
 
 void TSynSQLSyn::Assign(const TSynCustomHighlighter& source) {
     TSynCustomHighlighter::Assign(source);
-    if (const auto* sql = dynamic_cast<const TSynSQLSyn*>(&source)) SetSQLDialect(sql->SQLDialect());
+    if (const auto* sql = dynamic_cast<const TSynSQLSyn*>(&source))
+        SetSQLDialect(sql->SQLDialect());
 }
 
 int TSynSQLSyn::WordKey(std::string_view word) const {
@@ -760,7 +767,9 @@ void TSynSQLSyn::NextToken() {
 
 // ---- routines of the table
 
-void TSynSQLSyn::NullProc() { tokenId_ = SkipInnerNul() ? tkUnknown : tkNull; }
+void TSynSQLSyn::NullProc() {
+    tokenId_ = SkipInnerNul() ? tkUnknown : tkNull;
+}
 
 void TSynSQLSyn::SpaceProc() {
     tokenId_ = tkSpace;

@@ -2,8 +2,8 @@
 // optional list of table names, comments, strings, numbers, variables and operators.
 #pragma once
 
-#include "highlight/SynHighlighterScanner.h"
 #include "highlight/SynHighlighterHashEntries.h"
+#include "highlight/SynHighlighterScanner.h"
 
 #include <array>
 #include <string>

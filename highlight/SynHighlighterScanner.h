@@ -179,7 +179,9 @@ protected:
     // One character: a UTF-8 lead byte with all its continuation bytes makes one character of
     // 2, 3 or 4 bytes; any other byte, or a sequence cut short, is a character alone.
     void SkipUtf8Char() {
-        run_ += AtEnd() ? 1 : Utf8CharLength(std::string_view(line_, std::size_t(lineLength_)), std::size_t(run_));
+        run_ += AtEnd() ? 1
+                        : Utf8CharLength(std::string_view(line_, std::size_t(lineLength_)),
+                                         std::size_t(run_));
     }
 
     const char* line_ = nullptr;

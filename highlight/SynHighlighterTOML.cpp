@@ -61,8 +61,8 @@ TSynTOMLSyn::TSynTOMLSyn() {
     stringAttri_ = MakeAttribute("String", clBlue);
     symbolAttri_ = MakeAttribute("Symbol");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, identifierAttri_, reservedAttri_, stringAttri_, spaceAttri_,
-                      symbolAttri_});
+    SetStdAttributes(
+        {commentAttri_, identifierAttri_, reservedAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
     SetBuiltInFilter("TOML Files (*.toml)|*.toml");
 }
@@ -109,7 +109,8 @@ bool TSynTOMLSyn::IsNumber(std::string_view s) {
             return digits(rest, [](unsigned char c) {
                 return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
             });
-        if (body[1] == 'o') return digits(rest, [](unsigned char c) { return c >= '0' && c <= '7'; });
+        if (body[1] == 'o')
+            return digits(rest, [](unsigned char c) { return c >= '0' && c <= '7'; });
         return digits(rest, [](unsigned char c) { return c == '0' || c == '1'; });
     }
     const std::size_t exponent = body.find_first_of("eE");
@@ -162,17 +163,28 @@ void TSynTOMLSyn::InitProcTable() {
 
 TSynHighlighterAttributes* TSynTOMLSyn::TokenAttribute() const {
     switch (tokenId_) {
-    case tkComment: return commentAttri_;
-    case tkDate: return dateAttri_;
-    case tkIdentifier: return identifierAttri_;
-    case tkKey: return keyAttri_;
-    case tkNumber: return numberAttri_;
-    case tkReserved: return reservedAttri_;
-    case tkSection: return sectionAttri_;
-    case tkSpace: return spaceAttri_;
-    case tkString: return stringAttri_;
-    case tkSymbol: return symbolAttri_;
-    default: return nullptr;
+    case tkComment:
+        return commentAttri_;
+    case tkDate:
+        return dateAttri_;
+    case tkIdentifier:
+        return identifierAttri_;
+    case tkKey:
+        return keyAttri_;
+    case tkNumber:
+        return numberAttri_;
+    case tkReserved:
+        return reservedAttri_;
+    case tkSection:
+        return sectionAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkString:
+        return stringAttri_;
+    case tkSymbol:
+        return symbolAttri_;
+    default:
+        return nullptr;
     }
 }
 

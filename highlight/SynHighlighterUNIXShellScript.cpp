@@ -39,10 +39,9 @@ constexpr std::string_view kSecondKeyWords[] = {
 // above they match in lower case only, as the shell spells them, and not as a piece of a path,
 // a file name or an assignment, so SOURCE=x and /usr/local stay as they were.
 constexpr std::string_view kAddedKeyWords[] = {
-    "alias",   "builtin",   "command",  "coproc", "declare", "disown",  "exec",
-    "false",   "function",  "let",      "local",  "mapfile", "popd",    "printf",
-    "pushd",   "readarray", "readonly", "select", "shopt",   "source",  "time",
-    "typeset", "unalias",
+    "alias",    "builtin", "command", "coproc",  "declare", "disown",  "exec",    "false",
+    "function", "let",     "local",   "mapfile", "popd",    "printf",  "pushd",   "readarray",
+    "readonly", "select",  "shopt",   "source",  "time",    "typeset", "unalias",
 };
 
 constexpr bool JoinsAWord(unsigned char c) {
@@ -396,8 +395,8 @@ TSynRangeValue TSynUNIXShellScriptSyn::HereDocAt(int at) const {
             std::string_view(";&|<>()").find(c) != std::string_view::npos)
             break;
         if (c == '\'' || c == '"') {
-            const std::size_t close = std::string_view(line_, std::size_t(lineLength_))
-                                          .find(c, std::size_t(i + 1));
+            const std::size_t close =
+                std::string_view(line_, std::size_t(lineLength_)).find(c, std::size_t(i + 1));
             if (close == std::string_view::npos) return rsUnknown;
             terminator.append(line_ + i + 1, close - std::size_t(i + 1));
             i = int(close) + 1;

@@ -10,8 +10,7 @@ namespace quillet {
 
 // `Kind` is what a word stands for: a token kind, or bool for a plain word set. The table holds
 // views, so its words must outlive it (the scanners' constexpr lists do).
-template <typename Kind>
-class TSynWordTable {
+template <typename Kind> class TSynWordTable {
 public:
     void Add(std::string_view word, Kind kind) {
         runs_[static_cast<unsigned char>(word[0]) & 0x7F].push_back({word, kind});

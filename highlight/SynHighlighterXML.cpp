@@ -9,8 +9,8 @@ namespace quillet {
 namespace {
 
 constexpr bool IsNameChar(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == ':' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == ':' || c == '_';
 }
 
 } // namespace
@@ -218,8 +218,7 @@ void TSynXMLSyn::GreaterThanProc() {
     const bool selfClosing = run_ > 0 && At(run_ - 1) == '/';
     ++run_;
     SetState(rsText);
-    if (selfClosing && XmlBlockOpen() && InnermostXmlBlock() == cfbtXmlNode)
-        CloseXmlElement({});
+    if (selfClosing && XmlBlockOpen() && InnermostXmlBlock() == cfbtXmlNode) CloseXmlElement({});
 }
 
 void TSynXMLSyn::IdentProc() {

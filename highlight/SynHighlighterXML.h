@@ -91,7 +91,9 @@ public:
     TSynHighlighterAttributes* AttributeAttri() const { return attributeAttri_; }
     TSynHighlighterAttributes* NamespaceAttributeAttri() const { return nsAttributeAttri_; }
     TSynHighlighterAttributes* AttributeValueAttri() const { return attributeValueAttri_; }
-    TSynHighlighterAttributes* NamespaceAttributeValueAttri() const { return nsAttributeValueAttri_; }
+    TSynHighlighterAttributes* NamespaceAttributeValueAttri() const {
+        return nsAttributeValueAttri_;
+    }
     TSynHighlighterAttributes* TextAttri() const { return textAttri_; }
     TSynHighlighterAttributes* CDATAAttri() const { return cdataAttri_; }
     TSynHighlighterAttributes* EntityRefAttri() const { return entityRefAttri_; }

@@ -47,8 +47,8 @@ TSynYAMLSyn::TSynYAMLSyn()
     tagAttri_ = MakeAttribute("Tag", clTeal);
     valueAttri_ = MakeAttribute("Value");
     ConnectAttributes();
-    SetStdAttributes({commentAttri_, nullptr, reservedAttri_, stringAttri_, spaceAttri_,
-                      symbolAttri_});
+    SetStdAttributes(
+        {commentAttri_, nullptr, reservedAttri_, stringAttri_, spaceAttri_, symbolAttri_});
     InitProcTable();
     CreateBlockConfigs();
     SetBuiltInFilter("YAML Files (*.yaml,*.yml)|*.yaml;*.yml");
@@ -102,7 +102,8 @@ bool TSynYAMLSyn::IsNumber(std::string_view s) {
     }
     if (i < body.size() && body[i] == '.') {
         ++i;
-        while (i < body.size() && (IsDigit(static_cast<unsigned char>(body[i])) || body[i] == '_')) {
+        while (i < body.size() &&
+               (IsDigit(static_cast<unsigned char>(body[i])) || body[i] == '_')) {
             digits = true;
             ++i;
         }
@@ -131,25 +132,54 @@ void TSynYAMLSyn::InitProcTable() {
             proc = &TSynYAMLSyn::SpaceProc;
         else
             switch (ch) {
-            case '#': proc = &TSynYAMLSyn::CommentProc; break;
-            case '-': proc = &TSynYAMLSyn::DashProc; break;
-            case '.': proc = &TSynYAMLSyn::DotProc; break;
-            case '?': proc = &TSynYAMLSyn::QuestionProc; break;
-            case ':': proc = &TSynYAMLSyn::ColonProc; break;
-            case '&': proc = &TSynYAMLSyn::AnchorProc; break;
-            case '*': proc = &TSynYAMLSyn::AliasProc; break;
-            case '!': proc = &TSynYAMLSyn::TagProc; break;
+            case '#':
+                proc = &TSynYAMLSyn::CommentProc;
+                break;
+            case '-':
+                proc = &TSynYAMLSyn::DashProc;
+                break;
+            case '.':
+                proc = &TSynYAMLSyn::DotProc;
+                break;
+            case '?':
+                proc = &TSynYAMLSyn::QuestionProc;
+                break;
+            case ':':
+                proc = &TSynYAMLSyn::ColonProc;
+                break;
+            case '&':
+                proc = &TSynYAMLSyn::AnchorProc;
+                break;
+            case '*':
+                proc = &TSynYAMLSyn::AliasProc;
+                break;
+            case '!':
+                proc = &TSynYAMLSyn::TagProc;
+                break;
             case '"':
-            case '\'': proc = &TSynYAMLSyn::QuoteProc; break;
+            case '\'':
+                proc = &TSynYAMLSyn::QuoteProc;
+                break;
             case '|':
-            case '>': proc = &TSynYAMLSyn::BlockProc; break;
+            case '>':
+                proc = &TSynYAMLSyn::BlockProc;
+                break;
             case '[':
-            case '{': proc = &TSynYAMLSyn::FlowOpenProc; break;
+            case '{':
+                proc = &TSynYAMLSyn::FlowOpenProc;
+                break;
             case ']':
-            case '}': proc = &TSynYAMLSyn::FlowCloseProc; break;
-            case ',': proc = &TSynYAMLSyn::CommaProc; break;
-            case '%': proc = &TSynYAMLSyn::DirectiveProc; break;
-            default: break;
+            case '}':
+                proc = &TSynYAMLSyn::FlowCloseProc;
+                break;
+            case ',':
+                proc = &TSynYAMLSyn::CommaProc;
+                break;
+            case '%':
+                proc = &TSynYAMLSyn::DirectiveProc;
+                break;
+            default:
+                break;
             }
         procTable_[std::size_t(c)] = proc;
     }
@@ -206,7 +236,8 @@ void TSynYAMLSyn::FinishLine() {
         for (int i = markEnd_; !header && i >= 0;) {
             while (i < lineLength_ && IsBlank(static_cast<unsigned char>(line_[i])))
                 ++i;
-            if (i >= lineLength_ || line_[i] == '#' || IsLineBreak(static_cast<unsigned char>(line_[i]))) {
+            if (i >= lineLength_ || line_[i] == '#' ||
+                IsLineBreak(static_cast<unsigned char>(line_[i]))) {
                 header = true;
             } else if (line_[i] == '&' || line_[i] == '!') {
                 while (i < lineLength_ && !IsBlank(static_cast<unsigned char>(line_[i])))
@@ -260,7 +291,8 @@ void TSynYAMLSyn::BeginLine(std::string_view text, int index) {
         std::size_t indent = 0;
         while (indent < text.size() && IsBlank(static_cast<unsigned char>(text[indent])))
             ++indent;
-        const bool blank = indent == text.size() || IsLineBreak(static_cast<unsigned char>(text[indent]));
+        const bool blank =
+            indent == text.size() || IsLineBreak(static_cast<unsigned char>(text[indent]));
         const bool marker = (text.starts_with("---") || text.starts_with("...")) &&
                             (text.size() == 3 || IsBlank(static_cast<unsigned char>(text[3])) ||
                              IsLineBreak(static_cast<unsigned char>(text[3])));
@@ -293,20 +325,34 @@ void TSynYAMLSyn::BeginLine(std::string_view text, int index) {
 
 TSynHighlighterAttributes* TSynYAMLSyn::TokenAttribute() const {
     switch (tokenId_) {
-    case tkAlias: return aliasAttri_;
-    case tkAnchor: return anchorAttri_;
-    case tkComment: return commentAttri_;
-    case tkDirective: return directiveAttri_;
-    case tkDocument: return documentAttri_;
-    case tkKey: return keyAttri_;
-    case tkNumber: return numberAttri_;
-    case tkReserved: return reservedAttri_;
-    case tkSpace: return spaceAttri_;
-    case tkString: return stringAttri_;
-    case tkSymbol: return symbolAttri_;
-    case tkTag: return tagAttri_;
-    case tkValue: return valueAttri_;
-    default: return nullptr;
+    case tkAlias:
+        return aliasAttri_;
+    case tkAnchor:
+        return anchorAttri_;
+    case tkComment:
+        return commentAttri_;
+    case tkDirective:
+        return directiveAttri_;
+    case tkDocument:
+        return documentAttri_;
+    case tkKey:
+        return keyAttri_;
+    case tkNumber:
+        return numberAttri_;
+    case tkReserved:
+        return reservedAttri_;
+    case tkSpace:
+        return spaceAttri_;
+    case tkString:
+        return stringAttri_;
+    case tkSymbol:
+        return symbolAttri_;
+    case tkTag:
+        return tagAttri_;
+    case tkValue:
+        return valueAttri_;
+    default:
+        return nullptr;
     }
 }
 

@@ -13,20 +13,27 @@ namespace {
 // The kernel reads no more of a "#!" line than this, and no prologue is longer.
 constexpr std::size_t kFirstLineBytes = 256;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A word of the "#!" line: up to the next blank.
 std::string_view NextWord(std::string_view& rest) {
-    while (!rest.empty() && Blank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && Blank(rest.front()))
+        rest.remove_prefix(1);
     std::size_t end = 0;
-    while (end < rest.size() && !Blank(rest[end])) ++end;
+    while (end < rest.size() && !Blank(rest[end]))
+        ++end;
     const std::string_view word = rest.substr(0, end);
     rest.remove_prefix(end);
     return word;
@@ -41,19 +48,22 @@ std::string_view WithoutDirectory(std::string_view path) {
 bool InterpreterMatches(std::string_view interpreter, std::string_view pattern) {
     if (!interpreter.starts_with(pattern)) return false;
     const std::string_view version = interpreter.substr(pattern.size());
-    return version.empty() ||
-           (version.front() >= '0' && version.front() <= '9' &&
-            std::all_of(version.begin(), version.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }));
+    return version.empty() || (version.front() >= '0' && version.front() <= '9' &&
+                               std::all_of(version.begin(), version.end(), [](char c) {
+                                   return (c >= '0' && c <= '9') || c == '.';
+                               }));
 }
 
 // The line starts with the prologue, ignoring case, and the prologue's word ends there ("<html>"
 // and "<html lang=en>", not "<htmlx").
 bool PrologueMatches(std::string_view line, std::string_view prologue) {
-    if (line.size() < prologue.size() || !EqualIgnoringCase(line.substr(0, prologue.size()), prologue)) return false;
+    if (line.size() < prologue.size() ||
+        !EqualIgnoringCase(line.substr(0, prologue.size()), prologue))
+        return false;
     if (line.size() == prologue.size()) return true;
     const char next = line[prologue.size()];
-    return !((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') ||
-             next == '-' || next == '_' || next == ':');
+    return !((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+             (next >= '0' && next <= '9') || next == '-' || next == '_' || next == ':');
 }
 
 bool Lists(std::span<const std::string_view> listed, std::string_view value) {
@@ -61,7 +71,8 @@ bool Lists(std::span<const std::string_view> listed, std::string_view value) {
 }
 
 bool ListsIgnoringCase(std::span<const std::string_view> listed, std::string_view value) {
-    return std::any_of(listed.begin(), listed.end(), [value](std::string_view item) { return EqualIgnoringCase(item, value); });
+    return std::any_of(listed.begin(), listed.end(),
+                       [value](std::string_view item) { return EqualIgnoringCase(item, value); });
 }
 
 const std::vector<std::size_t>& RowsInOrder() {
@@ -94,7 +105,8 @@ std::string_view InterpreterOfFirstLine(std::string_view firstLine) {
     if (!rest.starts_with("#!")) return {};
     rest.remove_prefix(2);
     // A line read without its break may still end in the CR of a CR LF file.
-    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n'))
+        rest.remove_suffix(1);
     std::string_view interpreter = WithoutDirectory(NextWord(rest));
     if (interpreter != "env") return interpreter;
     // env's own options and NAME=value assignments come before the program it runs.
@@ -115,13 +127,21 @@ std::optional<std::size_t> LanguageForFile(std::string_view path, std::string_vi
     const std::string_view name = FileNameOfPath(path);
     if (const std::optional<std::size_t> byTable = LanguageForExtension(extension)) return byTable;
     if (!name.empty())
-        if (auto row = FirstRow([name](const TSynLanguageEntry& e) { return Lists(e.FileNames(), name); })) return row;
+        if (auto row =
+                FirstRow([name](const TSynLanguageEntry& e) { return Lists(e.FileNames(), name); }))
+            return row;
     if (!extension.empty()) {
-        if (auto row = FirstRow([extension](const TSynLanguageEntry& e) { return Lists(e.FileExtensions(), extension); }))
+        if (auto row = FirstRow([extension](const TSynLanguageEntry& e) {
+                return Lists(e.FileExtensions(), extension);
+            }))
             return row;
-        if (auto row = FirstRow([extension](const TSynLanguageEntry& e) { return ListsIgnoringCase(e.Extensions(), extension); }))
+        if (auto row = FirstRow([extension](const TSynLanguageEntry& e) {
+                return ListsIgnoringCase(e.Extensions(), extension);
+            }))
             return row;
-        if (auto row = FirstRow([extension](const TSynLanguageEntry& e) { return ListsIgnoringCase(e.FileExtensions(), extension); }))
+        if (auto row = FirstRow([extension](const TSynLanguageEntry& e) {
+                return ListsIgnoringCase(e.FileExtensions(), extension);
+            }))
             return row;
     }
     std::string_view line = firstLine.substr(0, std::min(firstLine.size(), kFirstLineBytes));
@@ -137,12 +157,14 @@ std::optional<std::size_t> LanguageForFile(std::string_view path, std::string_vi
     }
     // A byte-order mark or blanks before the prologue do not hide it.
     if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-    while (!line.empty() && Blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && Blank(line.front()))
+        line.remove_prefix(1);
     if (!line.starts_with('<')) return std::nullopt;
     return FirstRow([line](const TSynLanguageEntry& e) {
         const std::span<const std::string_view> patterns = e.FirstLinePatterns();
-        return std::any_of(patterns.begin(), patterns.end(),
-                           [line](std::string_view p) { return p.starts_with('<') && PrologueMatches(line, p); });
+        return std::any_of(patterns.begin(), patterns.end(), [line](std::string_view p) {
+            return p.starts_with('<') && PrologueMatches(line, p);
+        });
     });
 }
 

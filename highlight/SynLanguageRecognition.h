@@ -25,6 +25,7 @@ namespace quillet {
 //   3. the extension ignoring ASCII case, in `extensions` then in `fileExtensions`;
 //   4. the first line: the interpreter of a "#!" line, or a prologue the line starts with.
 // Only the first line's opening bytes are read, so a file of one huge line costs no more.
-[[nodiscard]] std::optional<std::size_t> LanguageForFile(std::string_view path, std::string_view firstLine);
+[[nodiscard]] std::optional<std::size_t> LanguageForFile(std::string_view path,
+                                                         std::string_view firstLine);
 
 } // namespace quillet

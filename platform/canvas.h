@@ -1,4 +1,5 @@
-// The drawing surface the editor paints on, font descriptions and text metrics; no window system here.
+// The drawing surface the editor paints on, font descriptions and text metrics; no window system
+// here.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot,
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 
-// How glyph edges are smoothed; fqNonAntialiased turns smoothing off, the others leave it to the desktop.
+// How glyph edges are smoothed; fqNonAntialiased turns smoothing off, the others leave it to the
+// desktop.
 enum TFontQuality : std::uint8_t {
     fqDefault,
     fqDraft,
@@ -125,7 +127,8 @@ public:
 class TCanvasStateGuard {
 public:
     explicit TCanvasStateGuard(TCanvas& canvas)
-        : canvas_(canvas), pen_(canvas.Pen()), clip_(canvas.ClipRect()), antialiasing_(canvas.Antialiasing()) {}
+        : canvas_(canvas), pen_(canvas.Pen()), clip_(canvas.ClipRect()),
+          antialiasing_(canvas.Antialiasing()) {}
     ~TCanvasStateGuard();
     TCanvasStateGuard(const TCanvasStateGuard&) = delete;
     TCanvasStateGuard& operator=(const TCanvasStateGuard&) = delete;

@@ -14,7 +14,8 @@ namespace quillet {
 class TClickCounter {
 public:
     // Returns the click count of this press, 1 to 4.
-    int Press(TMouseButton button, TPoint position, std::int64_t timeMs, int intervalMs, int distance);
+    int Press(TMouseButton button, TPoint position, std::int64_t timeMs, int intervalMs,
+              int distance);
     void Reset() { count_ = 0; }
 
     // The shift-state flag that marks a press with this count (0 for a single click).

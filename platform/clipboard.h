@@ -1,4 +1,5 @@
-// The system clipboard and the primary selection: plain text plus private formats named by MIME type.
+// The system clipboard and the primary selection: plain text plus private formats named by MIME
+// type.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +57,13 @@ public:
     // Sets the plain-text format (UTF-8), keeping the other formats already put.
     virtual void SetText(TClipboardType type, std::string_view utf8) = 0;
     // Sets a private format, keeping the other formats already put.
-    virtual void SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) = 0;
+    virtual void SetFormat(TClipboardType type, std::string_view mimeType,
+                           std::string_view bytes) = 0;
 
     [[nodiscard]] virtual bool HasFormat(TClipboardType type, std::string_view mimeType) const = 0;
-    [[nodiscard]] bool HasText(TClipboardType type) const { return HasFormat(type, kPlainTextMimeType); }
+    [[nodiscard]] bool HasText(TClipboardType type) const {
+        return HasFormat(type, kPlainTextMimeType);
+    }
     [[nodiscard]] virtual std::optional<std::string> GetText(TClipboardType type) const = 0;
     [[nodiscard]] virtual std::optional<std::string> GetFormat(TClipboardType type,
                                                                std::string_view mimeType) const = 0;
@@ -67,7 +71,8 @@ public:
     // Reads the wanted formats (plain text under kPlainTextMimeType) in that order, as one paste
     // needs them. A platform whose requests can go unanswered stops at the first that does, so
     // that a paste waits out the owner once, not once per request.
-    [[nodiscard]] virtual TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const {
+    [[nodiscard]] virtual TClipboardRead Read(TClipboardType type,
+                                              const std::vector<std::string>& mimeTypes) const {
         TClipboardRead read;
         for (const std::string& mimeType : mimeTypes)
             if (HasFormat(type, mimeType))

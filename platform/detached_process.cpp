@@ -39,7 +39,8 @@ std::string ResolveProgram(const std::string& program) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
-    for (const int signal : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) ::sigaction(signal, &standard, nullptr);
+    for (const int signal : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &standard, nullptr);
     if (directory && ::chdir(directory) != 0) ReportAndExit(fd, errno);
     ::execve(file, argv, environ);
     ReportAndExit(fd, errno);
@@ -75,7 +76,8 @@ void TDetachedProcessLauncher::StartDetached() {
     words.push_back(Program());
     words.insert(words.end(), Arguments().begin(), Arguments().end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     const char* directory = WorkingDirectory().empty() ? nullptr : WorkingDirectory().c_str();
 
@@ -106,7 +108,8 @@ void TDetachedProcessLauncher::StartDetached() {
         got = ::read(pipeFds[0], &error, sizeof error);
     } while (got < 0 && errno == EINTR);
     ::close(pipeFds[0]);
-    if (got == static_cast<ssize_t>(sizeof error)) throw EProcessError(failed + ": " + std::strerror(error));
+    if (got == static_cast<ssize_t>(sizeof error))
+        throw EProcessError(failed + ": " + std::strerror(error));
 }
 
 } // namespace quillet

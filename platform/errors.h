@@ -15,8 +15,7 @@ public:
 };
 
 // Formats a message the printf way, for the messages the editor quotes with %d and %s.
-template <typename... Args>
-[[nodiscard]] std::string Format(const char* pattern, Args... args) {
+template <typename... Args> [[nodiscard]] std::string Format(const char* pattern, Args... args) {
     int n = std::snprintf(nullptr, 0, pattern, args...);
     std::string out(n > 0 ? std::size_t(n) : 0, '\0');
     if (n > 0) std::snprintf(out.data(), out.size() + 1, pattern, args...);

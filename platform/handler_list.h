@@ -1,4 +1,5 @@
-// The handler list: handlers kept under an owner key, called newest first, safe to change while called.
+// The handler list: handlers kept under an owner key, called newest first, safe to change while
+// called.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +15,7 @@ namespace quillet {
 // there when it began: one removed during the pass (itself or another) is not called any more,
 // one added during the pass waits for the next. Passes may nest; the removed entries are dropped
 // when the outermost pass ends, also when a handler throws.
-template <typename Fn, typename Owner = const void*>
-class THandlerList {
+template <typename Fn, typename Owner = const void*> class THandlerList {
 public:
     THandlerList() = default;
     THandlerList(const THandlerList&) = delete;
@@ -34,13 +34,13 @@ public:
     }
     // Handlers not removed.
     [[nodiscard]] int Count() const {
-        return int(std::count_if(entries_.begin(), entries_.end(), [](const TEntry& e) { return !e.removed; }));
+        return int(std::count_if(entries_.begin(), entries_.end(),
+                                 [](const TEntry& e) { return !e.removed; }));
     }
     [[nodiscard]] bool Empty() const { return Count() == 0; }
 
     // Calls every handler, newest first.
-    template <typename... Args>
-    void Call(Args&&... args) const {
+    template <typename... Args> void Call(Args&&... args) const {
         NewestFirst([&](const Fn& fn) {
             fn(args...);
             return false;
@@ -48,8 +48,7 @@ public:
     }
     // Calls every handler, newest first, also when one throws: the first failure is raised after
     // the last handler ran, so a lock that every handler takes is released by every handler.
-    template <typename... Args>
-    void CallEvery(Args&&... args) const {
+    template <typename... Args> void CallEvery(Args&&... args) const {
         std::exception_ptr failure;
         NewestFirst([&](const Fn& fn) {
             try {
@@ -62,23 +61,20 @@ public:
         if (failure) std::rethrow_exception(failure);
     }
     // Calls handlers newest first until one returns true; returns whether one did.
-    template <typename... Args>
-    bool CallUntilHandled(Args&&... args) const {
+    template <typename... Args> bool CallUntilHandled(Args&&... args) const {
         return NewestFirst([&](const Fn& fn) { return bool(fn(args...)); });
     }
 
     // Hands each handler to visit, newest first, until visit returns true; returns whether it
     // did.
-    template <typename Visit>
-    bool NewestFirst(Visit&& visit) const {
+    template <typename Visit> bool NewestFirst(Visit&& visit) const {
         TPass pass(*this);
         for (std::size_t i = entries_.size(); i-- > 0;)
             if (CallEntry(i, visit)) return true;
         return false;
     }
     // The same in the order the handlers were added.
-    template <typename Visit>
-    bool OldestFirst(Visit&& visit) const {
+    template <typename Visit> bool OldestFirst(Visit&& visit) const {
         TPass pass(*this);
         const std::size_t n = entries_.size();
         for (std::size_t i = 0; i < n; ++i)
@@ -111,15 +107,13 @@ private:
     };
 
     // Entries are only appended or marked during a pass, so index i stays the entry it was.
-    template <typename Visit>
-    bool CallEntry(std::size_t i, Visit& visit) const {
+    template <typename Visit> bool CallEntry(std::size_t i, Visit& visit) const {
         if (entries_[i].removed) return false;
         const std::shared_ptr<Fn> fn = entries_[i].fn; // lives while it runs, whatever it removes
         return visit(static_cast<const Fn&>(*fn));
     }
 
-    template <typename Pred>
-    void RemoveWhere(Pred pred, bool oldestOnly) {
+    template <typename Pred> void RemoveWhere(Pred pred, bool oldestOnly) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             TEntry& e = entries_[i];
             if (e.removed || !pred(e)) continue;

@@ -224,7 +224,8 @@ public:
 
     [[nodiscard]] virtual std::unique_ptr<TTimer> CreateTimer() = 0;
     [[nodiscard]] virtual TClipboard& Clipboard() = 0;
-    [[nodiscard]] virtual std::unique_ptr<TTextMetrics> CreateTextMetrics(const TFontDesc& font) const = 0;
+    [[nodiscard]] virtual std::unique_ptr<TTextMetrics>
+    CreateTextMetrics(const TFontDesc& font) const = 0;
 
     // A monotonic clock in milliseconds.
     [[nodiscard]] virtual std::int64_t NowMs() const = 0;

@@ -69,9 +69,15 @@ constexpr TVirtualKey VK_OEM_5 = 220;      // \|
 constexpr TVirtualKey VK_OEM_6 = 221;      // ]}
 constexpr TVirtualKey VK_OEM_7 = 222;      // '"
 
-constexpr TVirtualKey VKFunction(int n) { return TVirtualKey(VK_F1 + n - 1); }
-constexpr TVirtualKey VKDigit(int d) { return TVirtualKey(VK_0 + d); }
-constexpr TVirtualKey VKLetter(char upper) { return TVirtualKey(upper); }
+constexpr TVirtualKey VKFunction(int n) {
+    return TVirtualKey(VK_F1 + n - 1);
+}
+constexpr TVirtualKey VKDigit(int d) {
+    return TVirtualKey(VK_0 + d);
+}
+constexpr TVirtualKey VKLetter(char upper) {
+    return TVirtualKey(upper);
+}
 
 // Stored shortcut values: key + 8192 for Shift + 16384 for Ctrl + 32768 for Alt.
 using TShortCut = std::uint16_t;

@@ -9,7 +9,7 @@ namespace quillet {
 namespace {
 
 std::FILE* LogFile() {
-    static std::FILE* file = [] () -> std::FILE* {
+    static std::FILE* file = []() -> std::FILE* {
         const char* target = std::getenv("QUILLET_DEBUG_LOG");
         if (!target || !*target) return nullptr;
         if (std::strcmp(target, "-") == 0) return stderr;
@@ -20,7 +20,9 @@ std::FILE* LogFile() {
 
 } // namespace
 
-bool DebugLogEnabled() { return LogFile() != nullptr; }
+bool DebugLogEnabled() {
+    return LogFile() != nullptr;
+}
 
 void DebugLog(std::string_view line) {
     std::FILE* f = LogFile();

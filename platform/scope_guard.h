@@ -7,8 +7,7 @@ namespace quillet {
 
 // Holds a cleanup and runs it once on scope exit unless dismissed. The cleanup must not throw:
 // it runs while an exception may be on its way out.
-template <typename F>
-class [[nodiscard]] TScopeGuard {
+template <typename F> class [[nodiscard]] TScopeGuard {
 public:
     explicit TScopeGuard(F cleanup) : cleanup_(std::move(cleanup)) {}
     ~TScopeGuard() {
@@ -25,7 +24,6 @@ private:
     bool armed_ = true;
 };
 
-template <typename F>
-TScopeGuard(F) -> TScopeGuard<F>;
+template <typename F> TScopeGuard(F) -> TScopeGuard<F>;
 
 } // namespace quillet

@@ -6,12 +6,12 @@
 
 namespace quillet {
 
-template <typename E>
-class TSet {
+template <typename E> class TSet {
 public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> members) {
-        for (E m : members) bits_ |= Bit(m);
+        for (E m : members)
+            bits_ |= Bit(m);
     }
     [[nodiscard]] static constexpr TSet FromBits(std::uint64_t bits) {
         TSet s;
@@ -39,8 +39,14 @@ public:
     friend constexpr TSet operator+(TSet a, TSet b) { return FromBits(a.bits_ | b.bits_); }
     friend constexpr TSet operator-(TSet a, TSet b) { return FromBits(a.bits_ & ~b.bits_); }
     friend constexpr TSet operator*(TSet a, TSet b) { return FromBits(a.bits_ & b.bits_); }
-    constexpr TSet& operator+=(TSet b) { bits_ |= b.bits_; return *this; }
-    constexpr TSet& operator-=(TSet b) { bits_ &= ~b.bits_; return *this; }
+    constexpr TSet& operator+=(TSet b) {
+        bits_ |= b.bits_;
+        return *this;
+    }
+    constexpr TSet& operator-=(TSet b) {
+        bits_ &= ~b.bits_;
+        return *this;
+    }
     friend constexpr bool operator==(TSet, TSet) = default;
 
 private:

@@ -35,9 +35,15 @@ using TColor = std::int32_t;
 constexpr TColor RGBToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
-constexpr std::uint8_t Red(TColor c) { return std::uint8_t(c & 0xFF); }
-constexpr std::uint8_t Green(TColor c) { return std::uint8_t((c >> 8) & 0xFF); }
-constexpr std::uint8_t Blue(TColor c) { return std::uint8_t((c >> 16) & 0xFF); }
+constexpr std::uint8_t Red(TColor c) {
+    return std::uint8_t(c & 0xFF);
+}
+constexpr std::uint8_t Green(TColor c) {
+    return std::uint8_t((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t Blue(TColor c) {
+    return std::uint8_t((c >> 16) & 0xFF);
+}
 
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
@@ -91,7 +97,9 @@ constexpr TColor cl3DLight = clSystemColor | 22;
 constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
 
-constexpr bool IsSystemColor(TColor c) { return (c & clSystemColor) == clSystemColor && c != clNone; }
+constexpr bool IsSystemColor(TColor c) {
+    return (c & clSystemColor) == clSystemColor && c != clNone;
+}
 
 // Font styles as a bit set.
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

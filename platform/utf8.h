@@ -10,7 +10,9 @@ namespace quillet {
 // The rules differ on malformed input on purpose: each says how its caller has always treated a
 // stray or cut sequence, and none of them ever measures 0 bytes.
 
-[[nodiscard]] constexpr bool IsUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+[[nodiscard]] constexpr bool IsUtf8Continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // The length a byte announces when read as a lead byte: below 0xC0 1, then 2, 3, and 4 for
 // everything from 0xF0 up.
@@ -53,7 +55,8 @@ namespace quillet {
 // The byte at index and every continuation byte after it, however many.
 [[nodiscard]] constexpr int Utf8RunLength(std::string_view text, std::size_t index) {
     std::size_t n = 1;
-    while (index + n < text.size() && IsUtf8Continuation(static_cast<unsigned char>(text[index + n])))
+    while (index + n < text.size() &&
+           IsUtf8Continuation(static_cast<unsigned char>(text[index + n])))
         ++n;
     return int(n);
 }
@@ -64,7 +67,8 @@ namespace quillet {
 [[nodiscard]] constexpr std::size_t Utf8StretchEnd(std::string_view text, std::size_t start,
                                                    std::size_t end) {
     std::size_t cut = end;
-    for (int back = 0; back < 3 && cut > start + 1 && IsUtf8Continuation(static_cast<unsigned char>(text[cut]));
+    for (int back = 0;
+         back < 3 && cut > start + 1 && IsUtf8Continuation(static_cast<unsigned char>(text[cut]));
          ++back)
         --cut;
     return IsUtf8Continuation(static_cast<unsigned char>(text[cut])) ? end : cut;

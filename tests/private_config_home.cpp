@@ -9,7 +9,8 @@ namespace {
 struct TPrivateConfigHome {
     std::string folder;
     TPrivateConfigHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillet-test-config-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillet-test-config-XXXXXX").string();
         if (::mkdtemp(pattern.data())) {
             folder = pattern;
             ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);

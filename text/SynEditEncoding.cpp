@@ -72,15 +72,18 @@ bool DecodeWideTo(TWide kind, std::string_view bytes, char* out, std::size_t& ou
         if (n % 2) return false;
         const bool le = kind == TWide::Utf16Le;
         auto unit = [&](std::size_t at) {
-            return le ? std::uint32_t(p[at] | (p[at + 1] << 8)) : std::uint32_t((p[at] << 8) | p[at + 1]);
+            return le ? std::uint32_t(p[at] | (p[at + 1] << 8))
+                      : std::uint32_t((p[at] << 8) | p[at + 1]);
         };
         // Eight ASCII units at a time: high bytes zero and low bytes below 0x80.
-        const __m128i highMask = le ? _mm_set1_epi16(std::int16_t(0xFF80)) : _mm_set1_epi16(std::int16_t(0x80FF));
+        const __m128i highMask =
+            le ? _mm_set1_epi16(std::int16_t(0xFF80)) : _mm_set1_epi16(std::int16_t(0x80FF));
         std::size_t i = 0;
         while (i < n) {
             while (i + 16 <= n) {
                 __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, highMask), _mm_setzero_si128())) != 0xFFFF)
+                if (_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_and_si128(v, highMask), _mm_setzero_si128())) != 0xFFFF)
                     break;
                 if (!le) v = _mm_srli_epi16(v, 8);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
@@ -108,8 +111,9 @@ bool DecodeWideTo(TWide kind, std::string_view bytes, char* out, std::size_t& ou
     const bool le = kind == TWide::Utf32Le;
     for (std::size_t i = 0; i < n; i += 4) {
         const unsigned char* u = p + i;
-        const std::uint32_t c = le ? std::uint32_t(u[0] | (u[1] << 8) | (u[2] << 16)) | (std::uint32_t(u[3]) << 24)
-                                   : (std::uint32_t(u[0]) << 24) | std::uint32_t((u[1] << 16) | (u[2] << 8) | u[3]);
+        const std::uint32_t c =
+            le ? std::uint32_t(u[0] | (u[1] << 8) | (u[2] << 16)) | (std::uint32_t(u[3]) << 24)
+               : (std::uint32_t(u[0]) << 24) | std::uint32_t((u[1] << 16) | (u[2] << 8) | u[3]);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
         out = PutUtf8(out, c);
     }
@@ -154,11 +158,13 @@ TSynEncoded EncodeWide(TWide kind, std::string_view text) {
             c = (c << 6) | (p[i + std::size_t(k)] & 0x3F);
         i += std::size_t(length);
         if (wide32) {
-            const char b[4] = {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF), char(c >> 24)};
+            const char b[4] = {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF),
+                               char(c >> 24)};
             if (le)
                 out.append(b, 4);
             else
-                for (int k = 3; k >= 0; --k) out += b[k];
+                for (int k = 3; k >= 0; --k)
+                    out += b[k];
         } else if (c >= 0x10000) {
             c -= 0x10000;
             put16(0xD800 + (c >> 10));
@@ -248,7 +254,8 @@ void TSynUtf8Check::Continue(const char* data, std::size_t size) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
             const int high = _mm_movemask_epi8(_mm_or_si128(a, b));
-            const int zeros = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
+            const int zeros =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
             if ((high | zeros) != 0) break;
             i += 32;
         }
@@ -379,7 +386,8 @@ std::string_view UnmarkedWideEncoding(std::string_view bytes) {
 }
 
 std::string ProposeEncoding(std::string_view bytes) {
-    if (const std::string_view wide = UnmarkedWideEncoding(bytes); !wide.empty()) return std::string(wide);
+    if (const std::string_view wide = UnmarkedWideEncoding(bytes); !wide.empty())
+        return std::string(wide);
     // A guess from a few bytes above ASCII is noise (one such byte gets any of a dozen
     // encodings): those bytes stay as they are.
     constexpr std::size_t kFewestHighBytes = 4;
@@ -387,11 +395,13 @@ std::string ProposeEncoding(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size() && high < kFewestHighBytes; ++i)
         high += (static_cast<unsigned char>(bytes[i]) & 0x80) != 0;
     if (high < kFewestHighBytes) return {};
-    std::unique_ptr<struct uchardet, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
+    std::unique_ptr<struct uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                    uchardet_delete);
     if (!detector) return {};
     // The head says enough, and the detector is slow on large inputs.
     constexpr std::size_t kLook = std::size_t(1) << 20;
-    if (uchardet_handle_data(detector.get(), bytes.data(), std::min(bytes.size(), kLook)) != 0) return {};
+    if (uchardet_handle_data(detector.get(), bytes.data(), std::min(bytes.size(), kLook)) != 0)
+        return {};
     uchardet_data_end(detector.get());
     const char* name = uchardet_get_charset(detector.get());
     if (!name || !*name) return {};
@@ -404,11 +414,11 @@ std::string ProposeEncoding(std::string_view bytes) {
 
 const std::vector<std::string_view>& ChoosableEncodings() {
     static const std::vector<std::string_view> list = {
-        "UTF-8",        "UTF-16LE",     "UTF-16BE",     "UTF-32LE",    "UTF-32BE",
-        "ISO-8859-1",   "WINDOWS-1252", "ISO-8859-15",  "ISO-8859-2",  "WINDOWS-1250",
+        "UTF-8",        "UTF-16LE",     "UTF-16BE",     "UTF-32LE",     "UTF-32BE",
+        "ISO-8859-1",   "WINDOWS-1252", "ISO-8859-15",  "ISO-8859-2",   "WINDOWS-1250",
         "WINDOWS-1251", "KOI8-R",       "ISO-8859-7",   "WINDOWS-1253", "ISO-8859-9",
         "WINDOWS-1254", "ISO-8859-8",   "WINDOWS-1255", "WINDOWS-1256", "SHIFT_JIS",
-        "EUC-JP",       "ISO-2022-JP",  "GB18030",      "BIG5",        "EUC-KR",
+        "EUC-JP",       "ISO-2022-JP",  "GB18030",      "BIG5",         "EUC-KR",
         "CP437",        "CP850",        "MACINTOSH",
     };
     return list;

@@ -36,7 +36,8 @@ void TSynByteHasher::Add(std::string_view bytes) {
     size_ += bytes.size();
     std::size_t i = 0;
     if (carried_ > 0) {
-        while (carried_ < 8 && i < bytes.size()) carry_[carried_++] = bytes[i++];
+        while (carried_ < 8 && i < bytes.size())
+            carry_[carried_++] = bytes[i++];
         if (carried_ < 8) return;
         std::uint64_t w;
         std::memcpy(&w, carry_, 8);
@@ -48,12 +49,14 @@ void TSynByteHasher::Add(std::string_view bytes) {
         std::memcpy(&w, bytes.data() + i, 8);
         h_ = HashStep(h_, w);
     }
-    for (; i < bytes.size(); ++i) carry_[carried_++] = bytes[i];
+    for (; i < bytes.size(); ++i)
+        carry_[carried_++] = bytes[i];
 }
 
 std::uint64_t TSynByteHasher::Result() const {
     std::uint64_t h = h_;
-    for (std::size_t i = 0; i < carried_; ++i) h = HashStep(h, std::uint8_t(carry_[i]));
+    for (std::size_t i = 0; i < carried_; ++i)
+        h = HashStep(h, std::uint8_t(carry_[i]));
     h = HashStep(h, size_ * kHashMul);
     return h ^ (h >> 32);
 }
@@ -69,13 +72,15 @@ std::uint32_t Crc32(std::string_view bytes) {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[n] = c;
         }
         return t;
     }();
     std::uint32_t c = 0xFFFFFFFFu;
-    for (const char b : bytes) c = table[(c ^ std::uint8_t(b)) & 0xFFu] ^ (c >> 8);
+    for (const char b : bytes)
+        c = table[(c ^ std::uint8_t(b)) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -142,12 +147,14 @@ constexpr std::uint64_t kMaxRecord = TSynEditJournal::kMaxRecord;
 
 void PutU32(std::string& out, std::uint32_t v) {
     char b[4];
-    for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFFu);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFFu);
     out.append(b, 4);
 }
 void PutU64(std::string& out, std::uint64_t v) {
     char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = char((v >> (8 * i)) & 0xFFu);
+    for (int i = 0; i < 8; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFFu);
     out.append(b, 8);
 }
 void PutBytes(std::string& out, std::string_view bytes) {
@@ -162,14 +169,16 @@ public:
     std::uint32_t U32() {
         if (bytes_.size() - at_ < 4) return Fail(), 0;
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t(std::uint8_t(bytes_[at_ + std::size_t(i)])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t(std::uint8_t(bytes_[at_ + std::size_t(i)])) << (8 * i);
         at_ += 4;
         return v;
     }
     std::uint64_t U64() {
         if (bytes_.size() - at_ < 8) return Fail(), 0;
         std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= std::uint64_t(std::uint8_t(bytes_[at_ + std::size_t(i)])) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= std::uint64_t(std::uint8_t(bytes_[at_ + std::size_t(i)])) << (8 * i);
         at_ += 8;
         return v;
     }
@@ -184,7 +193,10 @@ public:
     [[nodiscard]] bool AtEnd() const { return at_ == bytes_.size(); }
 
 private:
-    void Fail() { ok_ = false; at_ = bytes_.size(); }
+    void Fail() {
+        ok_ = false;
+        at_ = bytes_.size();
+    }
     std::string_view bytes_;
     std::size_t at_ = 0;
     bool ok_ = true;
@@ -194,7 +206,8 @@ std::string EncodeHeader(const TSynJournalHeader& h) {
     std::string out;
     PutU32(out, 2); // version
     PutBytes(out, h.fileName);
-    PutU32(out, (h.base.exists ? 1u : 0u) | (h.base.hashKnown ? 2u : 0u) | (h.baseIsFile ? 4u : 0u));
+    PutU32(out,
+           (h.base.exists ? 1u : 0u) | (h.base.hashKnown ? 2u : 0u) | (h.baseIsFile ? 4u : 0u));
     PutU64(out, h.base.device);
     PutU64(out, h.base.inode);
     PutU64(out, h.base.size);
@@ -242,9 +255,11 @@ void FrameUnsealed(std::string& out, TSynJournalOp op, std::string_view payload)
 void Seal(std::string& bytes) {
     for (std::size_t at = 0; at + kFrameHead <= bytes.size();) {
         std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i) length |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            length |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
         const std::uint32_t crc = Crc32(std::string_view(bytes).substr(at + kFrameHead, length));
-        for (int i = 0; i < 4; ++i) bytes[at + 4 + std::size_t(i)] = char((crc >> (8 * i)) & 0xFFu);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 4 + std::size_t(i)] = char((crc >> (8 * i)) & 0xFFu);
         at += kFrameHead + length;
     }
 }
@@ -288,7 +303,8 @@ std::string Folder(const std::string& path) {
 
 // ---- writer
 
-TSynEditJournal::TSynEditJournal(const TSynEditStringList& lines, std::string path, TSynJournalHeader header)
+TSynEditJournal::TSynEditJournal(const TSynEditStringList& lines, std::string path,
+                                 TSynJournalHeader header)
     : lines_(lines), path_(std::move(path)), header_(std::move(header)) {
     writer_ = std::thread([this] { Run(); });
 }
@@ -324,17 +340,20 @@ void TSynEditJournal::BeforeChange() {
     std::uint64_t bytes = kFrameHead + 1 + 4;
     for (int i = 0; i < count;) {
         const int got = lines_.LineBytesRun(i, run);
-        for (int k = 0; k < got; ++k) bytes += 4 + run[std::size_t(k)].size();
+        for (int k = 0; k < got; ++k)
+            bytes += 4 + run[std::size_t(k)].size();
         i += std::max(got, 1);
     }
     if (header_.baseIsFile && bytes > snapshotLimit_) return onFile();
-    if (bytes - kFrameHead > kMaxRecord) return Refuse("the text is too large to keep for recovery");
+    if (bytes - kFrameHead > kMaxRecord)
+        return Refuse("the text is too large to keep for recovery");
     firstRecordBytes_ = bytes;
     std::string record;
     record.resize(bytes);
     char* out = record.data();
     auto put32 = [&out](std::uint32_t v) {
-        for (int b = 0; b < 4; ++b) *out++ = char((v >> (8 * b)) & 0xFFu);
+        for (int b = 0; b < 4; ++b)
+            *out++ = char((v >> (8 * b)) & 0xFFu);
     };
     put32(std::uint32_t(bytes - kFrameHead));
     put32(0);
@@ -362,13 +381,16 @@ void TSynEditJournal::BeforeChange() {
 
 void TSynEditJournal::LinePut(int index, std::string_view before, std::string_view after) {
     // Offsets and lengths are 32 bits: a longer line is refused before any byte of it is read.
-    if (before.size() > kMaxRecord || after.size() > kMaxRecord) return Refuse("a line is too long to keep for recovery");
+    if (before.size() > kMaxRecord || after.size() > kMaxRecord)
+        return Refuse("a line is too long to keep for recovery");
     // Only the part that differs: the bytes both share at the start and at the end are kept.
     std::size_t prefix = 0;
     const std::size_t shorter = std::min(before.size(), after.size());
-    while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
     std::size_t suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
     scratch_.clear();
     PutU32(scratch_, std::uint32_t(index));
@@ -380,12 +402,14 @@ void TSynEditJournal::LinePut(int index, std::string_view before, std::string_vi
 
 void TSynEditJournal::LinesInserted(int index, std::span<const std::string_view> lines) {
     std::uint64_t bytes = 8;
-    for (const std::string_view line : lines) bytes += 4 + line.size();
+    for (const std::string_view line : lines)
+        bytes += 4 + line.size();
     if (bytes > kMaxRecord) return Refuse("an insertion is too large to keep for recovery");
     scratch_.clear();
     PutU32(scratch_, std::uint32_t(index));
     PutU32(scratch_, std::uint32_t(lines.size()));
-    for (const std::string_view line : lines) PutBytes(scratch_, line);
+    for (const std::string_view line : lines)
+        PutBytes(scratch_, line);
     Append(TSynJournalOp::Insert, scratch_);
 }
 
@@ -403,7 +427,9 @@ void TSynEditJournal::LinesRemoved(int index, int count) {
     Append(TSynJournalOp::Remove, scratch_);
 }
 
-void TSynEditJournal::Cleared() { Append(TSynJournalOp::Clear, {}); }
+void TSynEditJournal::Cleared() {
+    Append(TSynJournalOp::Clear, {});
+}
 
 void TSynEditJournal::Append(TSynJournalOp op, std::string_view payload) {
     if (payload.size() + 1 > kMaxRecord) return Refuse("an edit is too large to keep for recovery");
@@ -461,7 +487,8 @@ bool TSynEditJournal::WriteOut(const std::string& bytes) {
         return false;
     };
     if (fd_ < 0) {
-        if (const int error = MakeFolders(Folder(path_)); error != 0) return fail("Cannot create " + Folder(path_), error);
+        if (const int error = MakeFolders(Folder(path_)); error != 0)
+            return fail("Cannot create " + Folder(path_), error);
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) return fail("Cannot create " + path_, errno);
         // The base's hash is taken here, off the keystroke path, and only while the file is
@@ -472,9 +499,11 @@ bool TSynEditJournal::WriteOut(const std::string& bytes) {
         }
         std::string head(kMagic);
         Frame(head, TSynJournalOp::Header, EncodeHeader(header_));
-        if (const int error = WriteAll(fd_, head.data(), head.size()); error != 0) return fail("Cannot write " + path_, error);
+        if (const int error = WriteAll(fd_, head.data(), head.size()); error != 0)
+            return fail("Cannot write " + path_, error);
     }
-    if (const int error = WriteAll(fd_, bytes.data(), bytes.size()); error != 0) return fail("Cannot write " + path_, error);
+    if (const int error = WriteAll(fd_, bytes.data(), bytes.size()); error != 0)
+        return fail("Cannot write " + path_, error);
     if (::fdatasync(fd_) != 0) return fail("Cannot write " + path_, errno);
     return true;
 }
@@ -487,7 +516,8 @@ void TSynEditJournal::Run() {
         if (discarded_ || (stop_ && pending_.empty())) break;
         // Let a burst of typing gather into one write, unless someone waits for it.
         if (!stop_ && !flushWanted_)
-            wake_.wait_for(lock, std::chrono::milliseconds(kBatchMs), [&] { return stop_ || discarded_ || flushWanted_; });
+            wake_.wait_for(lock, std::chrono::milliseconds(kBatchMs),
+                           [&] { return stop_ || discarded_ || flushWanted_; });
         if (discarded_) break;
         flushWanted_ = false;
         batch.swap(pending_);
@@ -516,7 +546,8 @@ namespace {
 // but the lines between one place and the next.
 class TGapLines {
 public:
-    explicit TGapLines(std::vector<std::string> lines) : v_(std::move(lines)), gapStart_(v_.size()), gapEnd_(v_.size()) {}
+    explicit TGapLines(std::vector<std::string> lines)
+        : v_(std::move(lines)), gapStart_(v_.size()), gapEnd_(v_.size()) {}
     [[nodiscard]] std::size_t Count() const { return v_.size() - (gapEnd_ - gapStart_); }
     std::string& At(std::size_t i) { return i < gapStart_ ? v_[i] : v_[i + (gapEnd_ - gapStart_)]; }
     void MoveGap(std::size_t to) {
@@ -524,8 +555,10 @@ public:
             gapStart_ = gapEnd_ = to;
             return;
         }
-        while (gapStart_ > to) v_[--gapEnd_] = std::move(v_[--gapStart_]);
-        while (gapStart_ < to) v_[gapStart_++] = std::move(v_[gapEnd_++]);
+        while (gapStart_ > to)
+            v_[--gapEnd_] = std::move(v_[--gapStart_]);
+        while (gapStart_ < to)
+            v_[gapStart_++] = std::move(v_[gapEnd_++]);
     }
     void Insert(std::size_t at, std::string line) {
         MoveGap(at);
@@ -534,7 +567,8 @@ public:
     }
     void Remove(std::size_t at, std::size_t count) {
         MoveGap(at);
-        for (std::size_t i = 0; i < count; ++i) std::string().swap(v_[gapEnd_ + i]);
+        for (std::size_t i = 0; i < count; ++i)
+            std::string().swap(v_[gapEnd_ + i]);
         gapEnd_ += count;
     }
     void Clear() {
@@ -550,10 +584,12 @@ public:
 
 private:
     void Grow(std::size_t need) {
-        const std::size_t extra = std::max<std::size_t>(need, std::max<std::size_t>(16, v_.size() / 8));
+        const std::size_t extra =
+            std::max<std::size_t>(need, std::max<std::size_t>(16, v_.size() / 8));
         const std::size_t tail = v_.size() - gapEnd_;
         v_.resize(v_.size() + extra);
-        for (std::size_t i = 0; i < tail; ++i) v_[v_.size() - 1 - i] = std::move(v_[v_.size() - 1 - extra - i]);
+        for (std::size_t i = 0; i < tail; ++i)
+            v_[v_.size() - 1 - i] = std::move(v_[v_.size() - 1 - extra - i]);
         gapEnd_ += extra;
     }
     std::vector<std::string> v_;
@@ -563,7 +599,8 @@ private:
 // One record's frame at `at`: its kind and payload, or why there is none.
 enum class TFrameResult { Ok, End, Cut, Damaged };
 
-TFrameResult NextFrame(std::string_view bytes, std::size_t at, TSynJournalOp& op, std::string_view& payload, std::size_t& next) {
+TFrameResult NextFrame(std::string_view bytes, std::size_t at, TSynJournalOp& op,
+                       std::string_view& payload, std::size_t& next) {
     if (at == bytes.size()) return TFrameResult::End;
     if (bytes.size() - at < kFrameHead) return TFrameResult::Cut;
     TFieldReader head(bytes.substr(at, kFrameHead));
@@ -596,20 +633,24 @@ bool Apply(TSynJournalOp op, std::string_view payload, TGapLines& lines) {
         const std::size_t index = r.U32(), count = r.U32();
         if (!r.Ok() || index > lines.Count()) return false;
         std::vector<std::string_view> texts;
-        for (std::size_t i = 0; i < count && r.Ok(); ++i) texts.push_back(r.Bytes());
+        for (std::size_t i = 0; i < count && r.Ok(); ++i)
+            texts.push_back(r.Bytes());
         if (!r.Ok() || !r.AtEnd()) return false;
-        for (std::size_t i = 0; i < count; ++i) lines.Insert(index + i, std::string(texts[i]));
+        for (std::size_t i = 0; i < count; ++i)
+            lines.Insert(index + i, std::string(texts[i]));
         return true;
     }
     case TSynJournalOp::Blank: {
         const std::size_t index = r.U32(), count = r.U32();
         if (!r.Ok() || !r.AtEnd() || index > lines.Count() || count > kMaxRecord) return false;
-        for (std::size_t i = 0; i < count; ++i) lines.Insert(index + i, std::string());
+        for (std::size_t i = 0; i < count; ++i)
+            lines.Insert(index + i, std::string());
         return true;
     }
     case TSynJournalOp::Remove: {
         const std::size_t index = r.U32(), count = r.U32();
-        if (!r.Ok() || !r.AtEnd() || index > lines.Count() || count > lines.Count() - index) return false;
+        if (!r.Ok() || !r.AtEnd() || index > lines.Count() || count > lines.Count() - index)
+            return false;
         lines.Remove(index, count);
         return true;
     }
@@ -617,7 +658,8 @@ bool Apply(TSynJournalOp op, std::string_view payload, TGapLines& lines) {
         if (!r.AtEnd()) return false;
         lines.Clear();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -628,7 +670,8 @@ std::optional<std::vector<std::string>> DecodeSnapshot(std::string_view payload)
     if (!r.Ok() || count > payload.size() / 4) return std::nullopt;
     std::vector<std::string> lines;
     lines.reserve(count);
-    for (std::uint32_t i = 0; i < count && r.Ok(); ++i) lines.emplace_back(r.Bytes());
+    for (std::uint32_t i = 0; i < count && r.Ok(); ++i)
+        lines.emplace_back(r.Bytes());
     if (!r.Ok() || !r.AtEnd()) return std::nullopt;
     return lines;
 }
@@ -640,7 +683,8 @@ std::optional<TSynJournalHeader> ReadJournalHeader(std::string_view bytes) {
     TSynJournalOp op{};
     std::string_view payload;
     std::size_t next = 0;
-    if (NextFrame(bytes, kMagic.size(), op, payload, next) != TFrameResult::Ok || op != TSynJournalOp::Header)
+    if (NextFrame(bytes, kMagic.size(), op, payload, next) != TFrameResult::Ok ||
+        op != TSynJournalOp::Header)
         return std::nullopt;
     return DecodeHeader(payload);
 }
@@ -685,8 +729,10 @@ TSynJournalContents ReadJournal(std::string_view bytes, const TSynJournalBaseRea
             std::string problem;
             std::optional<std::vector<std::string>> lines0;
             if (!snapshot && payload.empty()) {
-                if (base) lines0 = base(out.header, problem);
-                else problem = "the file its edits were made on was not read";
+                if (base)
+                    lines0 = base(out.header, problem);
+                else
+                    problem = "the file its edits were made on was not read";
             } else {
                 stop("has a damaged text");
                 break;
@@ -696,7 +742,10 @@ TSynJournalContents ReadJournal(std::string_view bytes, const TSynJournalBaseRea
                 out.baseChanged = true;
                 out.problem = problem;
                 TFrameResult rest;
-                for (at = next; (rest = NextFrame(bytes, at, op, payload, next)) == TFrameResult::Ok; at = next) ++out.edits;
+                for (at = next;
+                     (rest = NextFrame(bytes, at, op, payload, next)) == TFrameResult::Ok;
+                     at = next)
+                    ++out.edits;
                 out.goodBytes = at;
                 out.complete = rest == TFrameResult::End;
                 break;
@@ -704,7 +753,8 @@ TSynJournalContents ReadJournal(std::string_view bytes, const TSynJournalBaseRea
             lines = TGapLines(std::move(*lines0));
             snapshot = true;
         } else if (op == TSynJournalOp::Snapshot) {
-            std::optional<std::vector<std::string>> base = snapshot ? std::nullopt : DecodeSnapshot(payload);
+            std::optional<std::vector<std::string>> base =
+                snapshot ? std::nullopt : DecodeSnapshot(payload);
             if (!base) {
                 stop("has a damaged text");
                 break;
@@ -724,14 +774,16 @@ TSynJournalContents ReadJournal(std::string_view bytes, const TSynJournalBaseRea
     return out;
 }
 
-std::optional<std::vector<std::string>> ReadJournalBaseFile(const TSynJournalHeader& header, std::string& problem) {
+std::optional<std::vector<std::string>> ReadJournalBaseFile(const TSynJournalHeader& header,
+                                                            std::string& problem) {
     const std::size_t slash = header.fileName.find_last_of('/');
-    const std::string name = slash == std::string::npos ? header.fileName : header.fileName.substr(slash + 1);
+    const std::string name =
+        slash == std::string::npos ? header.fileName : header.fileName.substr(slash + 1);
     // The bytes decide: the same size, time and hash as when the edits began (a copy put back
     // in place of the file, with another inode, still is the same text).
     const TSynFileIdentity now = ReadFileIdentity(header.fileName, true);
-    if (!header.base.hashKnown || !now.hashKnown || now.size != header.base.size || now.mtimeNs != header.base.mtimeNs ||
-        now.hash != header.base.hash) {
+    if (!header.base.hashKnown || !now.hashKnown || now.size != header.base.size ||
+        now.mtimeNs != header.base.mtimeNs || now.hash != header.base.hash) {
         problem = name + " changed on disk since; its unsaved changes cannot be rebuilt";
         return std::nullopt;
     }
@@ -758,7 +810,8 @@ std::optional<std::vector<std::string>> ReadJournalBaseFile(const TSynJournalHea
     }
     std::vector<std::string> out;
     out.reserve(std::size_t(store.Count()));
-    for (int i = 0; i < store.Count(); ++i) out.emplace_back(store.LineBytes(i));
+    for (int i = 0; i < store.Count(); ++i)
+        out.emplace_back(store.LineBytes(i));
     return out;
 }
 
@@ -786,7 +839,8 @@ std::string ExeName(const std::string& proc) {
     if (n <= 0) return {};
     std::string name(target, std::size_t(n));
     const std::string deleted = " (deleted)";
-    if (name.size() > deleted.size() && name.ends_with(deleted)) name.resize(name.size() - deleted.size());
+    if (name.size() > deleted.size() && name.ends_with(deleted))
+        name.resize(name.size() - deleted.size());
     const std::size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
@@ -826,7 +880,8 @@ std::vector<std::string> OrphanedJournals(const std::string& folder) {
     ::closedir(dir);
     std::sort(found.begin(), found.end());
     std::vector<std::string> out;
-    for (auto& f : found) out.push_back(std::move(f.second));
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
     return out;
 }
 

@@ -72,8 +72,8 @@ private:
 
 // The journal's first record.
 struct TSynJournalHeader {
-    std::string fileName;       // absolute; empty for a text never saved
-    TSynFileIdentity base;      // the file as it was read or last saved
+    std::string fileName;  // absolute; empty for a text never saved
+    TSynFileIdentity base; // the file as it was read or last saved
     std::int64_t pid = 0;
     std::int64_t startedAt = 0; // seconds since the epoch
     // The text at the start is the file as read (or just saved) in `encoding`: edits may be
@@ -84,10 +84,19 @@ struct TSynJournalHeader {
 
 // The lines of a journal's base file as the loader splits them; nullopt, with `problem` for the
 // user, when the file is no longer the one the edits were made on.
-using TSynJournalBaseReader = std::function<std::optional<std::vector<std::string>>(const TSynJournalHeader&, std::string& problem)>;
+using TSynJournalBaseReader = std::function<std::optional<std::vector<std::string>>(
+    const TSynJournalHeader&, std::string& problem)>;
 
-enum class TSynJournalOp : std::uint8_t { Header = 0, Snapshot = 1, Put = 2, Insert = 3, Blank = 4, Remove = 5, Clear = 6,
-                                         FileBase = 7 /* the edits apply to the base file */ };
+enum class TSynJournalOp : std::uint8_t {
+    Header = 0,
+    Snapshot = 1,
+    Put = 2,
+    Insert = 3,
+    Blank = 4,
+    Remove = 5,
+    Clear = 6,
+    FileBase = 7 /* the edits apply to the base file */
+};
 
 // Writes one text's journal. The recorder calls only append framed bytes to a buffer under a
 // lock; a thread of its own creates the file (0600, in a 0700 folder) with the first edit,
@@ -161,13 +170,13 @@ private:
 
 // A journal read back.
 struct TSynJournalContents {
-    bool valid = false;        // the magic and the header were whole
+    bool valid = false; // the magic and the header were whole
     TSynJournalHeader header;
     std::vector<std::string> lines; // the text after every whole record
-    std::int64_t edits = 0;    // edit records replayed
-    bool complete = true;      // false: the end was cut or damaged
-    std::size_t goodBytes = 0; // bytes of whole, replayed records (the magic included)
-    std::string problem;       // what stopped the replay, for the user
+    std::int64_t edits = 0;         // edit records replayed
+    bool complete = true;           // false: the end was cut or damaged
+    std::size_t goodBytes = 0;      // bytes of whole, replayed records (the magic included)
+    std::string problem;            // what stopped the replay, for the user
     // The edits were made on a file that changed since: nothing could be rebuilt, and `problem`
     // says so. The journal is kept until the user discards it.
     bool baseChanged = false;
@@ -176,13 +185,16 @@ struct TSynJournalContents {
 // Replays `bytes`. A record cut short, with a wrong checksum, or that does not fit the text
 // stops the replay; what came before it is kept and `problem` says where and why.
 // A journal whose edits apply to its base file gets the file's lines from `base`.
-[[nodiscard]] TSynJournalContents ReadJournal(std::string_view bytes, const TSynJournalBaseReader& base = {});
+[[nodiscard]] TSynJournalContents ReadJournal(std::string_view bytes,
+                                              const TSynJournalBaseReader& base = {});
 // The header alone (for the list of journals at start); nullopt when there is none.
 [[nodiscard]] std::optional<TSynJournalHeader> ReadJournalHeader(std::string_view bytes);
 // Reads the base file through the loader (TSynEditLines::LoadFromFile, in the header's
 // encoding) after checking its identity and hash against the header.
-[[nodiscard]] std::optional<std::vector<std::string>> ReadJournalBaseFile(const TSynJournalHeader& header, std::string& problem);
-[[nodiscard]] TSynJournalContents ReadJournalFile(const std::string& path, const TSynJournalBaseReader& base = ReadJournalBaseFile);
+[[nodiscard]] std::optional<std::vector<std::string>>
+ReadJournalBaseFile(const TSynJournalHeader& header, std::string& problem);
+[[nodiscard]] TSynJournalContents
+ReadJournalFile(const std::string& path, const TSynJournalBaseReader& base = ReadJournalBaseFile);
 
 // The journals in the recovery folder whose process is gone (their pid runs no more, or runs a
 // program that is not this one), the least recently written first.

@@ -33,14 +33,16 @@ void TSynLineStretchWidths::Load(std::size_t start, std::int64_t cellsBefore) {
     if (lines_ && !stretch.empty())
         lines_->ComputeCharWidthsAfter(stretch, index_, cellsBefore, widths_.data());
     else
-        std::fill(widths_.begin(), widths_.begin() + std::ptrdiff_t(stretch.size()), TPhysicalCharWidth(1));
+        std::fill(widths_.begin(), widths_.begin() + std::ptrdiff_t(stretch.size()),
+                  TPhysicalCharWidth(1));
     std::int32_t cells = 0;
     for (std::size_t i = 0; i < stretch.size(); ++i) {
         prefix_[i] = cells;
         cells += widths_[i];
     }
     prefix_[stretch.size()] = cells;
-    if (start >= checkpoints_.back().first + kCheckpointBytes) checkpoints_.emplace_back(start, cellsBefore);
+    if (start >= checkpoints_.back().first + kCheckpointBytes)
+        checkpoints_.emplace_back(start, cellsBefore);
 }
 
 void TSynLineStretchWidths::Seek(std::size_t byte) {
@@ -50,13 +52,15 @@ void TSynLineStretchWidths::Seek(std::size_t byte) {
                                   [](std::size_t b, const auto& point) { return b < point.first; });
     const auto& point = *std::prev(after);
     if (end_ == 0 || byte < start_ || point.first > end_) Load(point.first, point.second);
-    while (byte >= end_ && end_ < bytes_.size()) Load(end_, cellsAtStart_ + prefix_[end_ - start_]);
+    while (byte >= end_ && end_ < bytes_.size())
+        Load(end_, cellsAtStart_ + prefix_[end_ - start_]);
 }
 
 void TSynLineStretchWidths::SeekCell(std::int64_t cell) {
     cell = std::max<std::int64_t>(cell, 0);
-    auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), cell,
-                                  [](std::int64_t c, const auto& point) { return c < point.second; });
+    auto after =
+        std::upper_bound(checkpoints_.begin(), checkpoints_.end(), cell,
+                         [](std::int64_t c, const auto& point) { return c < point.second; });
     const auto& point = *std::prev(after);
     if (end_ == 0 || cell < cellsAtStart_ || point.first > end_) Load(point.first, point.second);
     while (cellsAtStart_ + prefix_[end_ - start_] <= cell && end_ < bytes_.size())

@@ -1,4 +1,5 @@
-// Cell widths of one line measured a stretch at a time, so that no width per byte of a long line is held.
+// Cell widths of one line measured a stretch at a time, so that no width per byte of a long line is
+// held.
 #pragma once
 
 #include "text/SynEditTextBase.h"

@@ -72,8 +72,7 @@ TSynFileHandle OpenRegularForReading(const std::string& fileName) {
     if (::stat(fileName.c_str(), &status) != 0) RaiseOpenError(fileName, errno);
     if (S_ISDIR(status.st_mode)) RaiseOpenError(fileName, EISDIR);
     if (!S_ISREG(status.st_mode)) RaiseOpenError(fileName, kNotRegular, kNotRegularReason);
-    TSynFileHandle file(
-        ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    TSynFileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.IsOpen()) RaiseOpenError(fileName, errno);
     if (::fstat(file.Fd(), &status) != 0) RaiseOpenError(fileName, errno);
     if (!S_ISREG(status.st_mode)) RaiseOpenError(fileName, kNotRegular, kNotRegularReason);
@@ -301,7 +300,9 @@ TSynEditFileWriter::~TSynEditFileWriter() {
         DebugLog("TSynEditFileWriter: close on destruction failed: " + Reason(error));
 }
 
-void TSynEditFileWriter::WriteLine(std::string_view line) { WriteLine(line, lineBreak_); }
+void TSynEditFileWriter::WriteLine(std::string_view line) {
+    WriteLine(line, lineBreak_);
+}
 
 void TSynEditFileWriter::WriteLine(std::string_view line, std::string_view lineBreak) {
     const std::size_t needed = line.size() + lineBreak.size();
@@ -358,7 +359,8 @@ TSynLineBreakStyle TSynEditLines::EffectiveWriteStyle() const {
 
 std::string_view TSynEditLines::BreakAfter(int index) const {
     // A write style set on purpose ends every line alike; otherwise each line keeps its own.
-    if (writeStyle_ != TSynLineBreakStyle::lbsDefault && writeStyle_ != TSynLineBreakStyle::lbsAsLoaded)
+    if (writeStyle_ != TSynLineBreakStyle::lbsDefault &&
+        writeStyle_ != TSynLineBreakStyle::lbsAsLoaded)
         return LineBreakOf(writeStyle_);
     if (auto* store = dynamic_cast<const TSynEditStringList*>(NextLines()))
         return LineEndingBytes(store->LineEnding(index));
@@ -405,20 +407,19 @@ namespace {
 // The line list of a load lives only until the store has taken the lines. Large lists get pages
 // of their own, handed back to the system when freed: from the heap they would leave a hole the
 // size of the list resident after every load.
-template <typename T>
-struct TTransientAllocator {
+template <typename T> struct TTransientAllocator {
     using value_type = T;
     static constexpr std::size_t kOwnPagesFrom = std::size_t(256) << 10;
 
     TTransientAllocator() = default;
-    template <typename U>
-    TTransientAllocator(const TTransientAllocator<U>&) noexcept {}
+    template <typename U> TTransientAllocator(const TTransientAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
         if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kOwnPagesFrom) return static_cast<T*>(::operator new(bytes));
-        void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* pages =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pages == MAP_FAILED) throw std::bad_alloc();
         AdviseHugePages(pages, bytes);
         return static_cast<T*>(pages);
@@ -430,8 +431,9 @@ struct TTransientAllocator {
         else
             ::munmap(p, bytes);
     }
-    template <typename U>
-    bool operator==(const TTransientAllocator<U>&) const noexcept { return true; }
+    template <typename U> bool operator==(const TTransientAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 using TFileLines = std::vector<std::string_view, TTransientAllocator<std::string_view>>;
@@ -481,8 +483,8 @@ void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>&
 std::size_t EstimatedLineCount(const char* data, std::size_t size) {
     constexpr std::size_t kSample = std::size_t(16) << 10;
     const std::size_t sample = std::min(size, kSample);
-    const auto breaks = std::size_t(std::count(data, data + sample, '\n') +
-                                    std::count(data, data + sample, '\r'));
+    const auto breaks =
+        std::size_t(std::count(data, data + sample, '\n') + std::count(data, data + sample, '\r'));
     if (sample == size) return breaks + 1;
     if (breaks == 0) return 16;
     const double perByte = double(breaks) / double(sample);
@@ -556,17 +558,17 @@ TSplitEndings SplitLines(const std::string& fileName, const char* data, std::siz
     if (lineCount > std::size_t(std::numeric_limits<int>::max())) RaiseReadError(fileName, EFBIG);
     if (size > 0 && (end[-1] == '\n' || end[-1] == '\r')) {
         endings.finalBreak = true;
-        endings.lastStyle = end[-1] == '\r'                     ? TSynLineBreakStyle::lbsCr
+        endings.lastStyle = end[-1] == '\r'               ? TSynLineBreakStyle::lbsCr
                             : size > 1 && end[-2] == '\r' ? TSynLineBreakStyle::lbsCrLf
-                                                               : TSynLineBreakStyle::lbsLf;
+                                                          : TSynLineBreakStyle::lbsLf;
     } else if (endings.lf + endings.crLf + endings.cr > 0) {
         // The last break read is the one before the last line.
         const char* at = end - 1;
         while (*at != '\n' && *at != '\r')
             --at;
-        endings.lastStyle = *at == '\r'                        ? TSynLineBreakStyle::lbsCr
+        endings.lastStyle = *at == '\r'                   ? TSynLineBreakStyle::lbsCr
                             : at > data && at[-1] == '\r' ? TSynLineBreakStyle::lbsCrLf
-                                                              : TSynLineBreakStyle::lbsLf;
+                                                          : TSynLineBreakStyle::lbsLf;
     }
     return endings;
 }
@@ -661,13 +663,15 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
         if (auto* store = dynamic_cast<TSynEditStringList*>(NextLines())) {
             // The rows are cut straight into the array the store keeps.
             TSynEditLineRows rows(expected);
-            endings = SplitLines(fileName, text, textSize,
-                                 [&rows](const char* line, std::uint32_t length, std::uint32_t flags) {
-                                     rows.Add(line, length, flags);
-                                 },
-                                 progress);
+            endings = SplitLines(
+                fileName, text, textSize,
+                [&rows](const char* line, std::uint32_t length, std::uint32_t flags) {
+                    rows.Add(line, length, flags);
+                },
+                progress);
             const TSynLineEnding dominant = endings.Dominant();
-            if (dominant != TSynLineEnding::Lf) rows.MakeDefaultEnding(dominant, endings.finalBreak);
+            if (dominant != TSynLineEnding::Lf)
+                rows.MakeDefaultEnding(dominant, endings.finalBreak);
             finished();
             store->ReplaceAllLines(std::move(buffer), capacity, rows);
             store->SetLineEndingState(dominant, endings.finalBreak || textSize == 0);
@@ -675,11 +679,12 @@ void TSynEditLines::LoadFromFile(const std::string& fileName, const TSynLoadProg
             // Another kind of list copies the lines; it is cleared only once they are read.
             TFileLines fileLines;
             fileLines.reserve(expected);
-            endings = SplitLines(fileName, text, textSize,
-                                 [&fileLines](const char* line, std::uint32_t length, std::uint32_t) {
-                                     fileLines.emplace_back(line, length);
-                                 },
-                                 progress);
+            endings = SplitLines(
+                fileName, text, textSize,
+                [&fileLines](const char* line, std::uint32_t length, std::uint32_t) {
+                    fileLines.emplace_back(line, length);
+                },
+                progress);
             finished();
             TSynUpdateGuard update(*this);
             Clear();
@@ -742,8 +747,7 @@ void RestoreInPlace(const std::string& fileName, int fd, const std::string& old)
     int error = WriteAllAt(fd, old.data(), old.size(), 0);
     if (error == 0 && ::ftruncate(fd, off_t(old.size())) != 0) error = errno;
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (error != 0)
-        DebugLog("SaveToFile: restoring " + fileName + " failed: " + Reason(error));
+    if (error != 0) DebugLog("SaveToFile: restoring " + fileName + " failed: " + Reason(error));
 }
 
 // Rewrites an existing file in place, for files a replacement would not keep the same. The space
@@ -846,7 +850,8 @@ int MatchOldFile(int temp, int oldFd, const struct stat& old) {
 void TSynEditLines::SaveToFile(const std::string& fileName) {
     // Converted first: a text the encoding cannot hold is refused before the file is touched.
     const std::optional<std::string> encoded = EncodedContent(fileName);
-    const std::string_view utf8Mark = encoding_ == kUtf8 && bom_ ? BomBytes(kUtf8) : std::string_view();
+    const std::string_view utf8Mark =
+        encoding_ == kUtf8 && bom_ ? BomBytes(kUtf8) : std::string_view();
     const std::string target = ResolveLinks(fileName);
     struct stat old {};
     bool exists = true;
@@ -860,8 +865,8 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
         if (!S_ISREG(old.st_mode)) RaiseCreateError(fileName, kNotRegular, kNotRegularReason);
         // The user must be allowed to write the file itself, whatever the directory allows.
         // Opening without truncating changes nothing.
-        oldFile = TSynFileHandle(
-            ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        oldFile =
+            TSynFileHandle(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!oldFile.IsOpen()) RaiseCreateError(fileName, errno);
         if (::fstat(oldFile.Fd(), &old) != 0) RaiseCreateError(fileName, errno);
         if (!S_ISREG(old.st_mode)) RaiseCreateError(fileName, kNotRegular, kNotRegularReason);
@@ -874,7 +879,8 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
     // old one and it can have the same owner, group, mode and attributes.
     TSynEditTempFile temp;
     // An existing file's content is not shown to others before its mode is copied.
-    int tempError = exists && old.st_nlink != 1 ? EMLINK : temp.Create(target, exists ? 0600 : 0666);
+    int tempError =
+        exists && old.st_nlink != 1 ? EMLINK : temp.Create(target, exists ? 0600 : 0666);
     if (tempError == 0 && exists) {
         tempError = MatchOldFile(temp.Fd(), oldFile.Fd(), old);
         if (tempError != 0) temp.Discard();
@@ -897,7 +903,8 @@ void TSynEditLines::SaveToFile(const std::string& fileName) {
 
     // The temporary keeps a descriptor of its own: an unnamed file lives only as long as one.
     TSynFileHandle tempForWriter;
-    if (const int error = temp.DuplicateFd(tempForWriter); error != 0) RaiseCreateError(fileName, error);
+    if (const int error = temp.DuplicateFd(tempForWriter); error != 0)
+        RaiseCreateError(fileName, error);
     {
         TSynEditFileWriter writer(std::move(tempForWriter), fileName, blockSize_);
         writer.SetLineBreakStyle(style);

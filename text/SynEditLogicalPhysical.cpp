@@ -76,20 +76,22 @@ const std::int16_t* TSynLogicalPhysicalConvertor::LineWidths(int index, int& byt
     return widths_.data();
 }
 
-int TSynLogicalPhysicalConvertor::ByteToCellIn(const std::int16_t* widths, int byteCount,
-                                               int byteX, int& colOffset, int index) {
+int TSynLogicalPhysicalConvertor::ByteToCellIn(const std::int16_t* widths, int byteCount, int byteX,
+                                               int& colOffset, int index) {
     if (byteX < 1)
-        throw ESynError(Format("Bad Bytpos for PhystoLogical BytePos=%d ColOffs= %d idx= %d",
-                               byteX, colOffset, index));
+        throw ESynError(Format("Bad Bytpos for PhystoLogical BytePos=%d ColOffs= %d idx= %d", byteX,
+                               colOffset, index));
     const int byteIndex = byteX - 1;
     if (byteIndex < byteCount) {
         int cellX = 1;
-        for (int i = 0; i < byteIndex; ++i) cellX += widths[i];
+        for (int i = 0; i < byteIndex; ++i)
+            cellX += widths[i];
         colOffset = std::min(colOffset, widths[byteIndex] - 1);
         return cellX + colOffset;
     }
     int cellX = 0;
-    for (int i = 0; i < byteCount; ++i) cellX += widths[i];
+    for (int i = 0; i < byteCount; ++i)
+        cellX += widths[i];
     colOffset = 0;
     return cellX + (byteX - byteCount);
 }
@@ -111,11 +113,13 @@ int TSynLogicalPhysicalConvertor::CellToByteIn(const std::int16_t* widths, int b
 
 int TSynLogicalPhysicalConvertor::ByteToCell(int index, int byteX, int& colOffset) const {
     if (byteX < 1)
-        throw ESynError(Format("Bad Bytpos for PhystoLogical BytePos=%d ColOffs= %d idx= %d",
-                               byteX, colOffset, index));
+        throw ESynError(Format("Bad Bytpos for PhystoLogical BytePos=%d ColOffs= %d idx= %d", byteX,
+                               colOffset, index));
     if (byteX == 1 && colOffset == 0) return 1;
     if (Stretched(index)) {
-        const auto clamp = [](std::int64_t cellX) { return int(std::min<std::int64_t>(cellX, INT32_MAX)); };
+        const auto clamp = [](std::int64_t cellX) {
+            return int(std::min<std::int64_t>(cellX, INT32_MAX));
+        };
         const std::size_t byteIndex = std::size_t(byteX - 1);
         if (byteIndex < stretch_->Size()) {
             const int cellX = clamp(1 + stretch_->CellsBefore(byteIndex));
@@ -123,7 +127,8 @@ int TSynLogicalPhysicalConvertor::ByteToCell(int index, int byteX, int& colOffse
             return cellX + colOffset;
         }
         colOffset = 0;
-        return clamp(stretch_->CellsBefore(stretch_->Size()) + std::int64_t(byteX) - std::int64_t(byteCount_));
+        return clamp(stretch_->CellsBefore(stretch_->Size()) + std::int64_t(byteX) -
+                     std::int64_t(byteCount_));
     }
     int byteCount = 0;
     const std::int16_t* widths = LineWidths(index, byteCount);
@@ -139,7 +144,8 @@ int TSynLogicalPhysicalConvertor::CellToByte(int index, int cellX, int& colOffse
             return int(byte) + 1;
         }
         colOffset = 0;
-        return int(std::min<std::int64_t>(byteCount_ + 1 + (std::int64_t(cellX) - (before + 1)), INT32_MAX));
+        return int(std::min<std::int64_t>(byteCount_ + 1 + (std::int64_t(cellX) - (before + 1)),
+                                          INT32_MAX));
     }
     int byteCount = 0;
     const std::int16_t* widths = LineWidths(index, byteCount);
@@ -149,7 +155,8 @@ int TSynLogicalPhysicalConvertor::CellToByte(int index, int cellX, int& colOffse
 int TSynLogicalPhysicalConvertor::CharCellsAt(int index, int byteX) const {
     if (byteX < 1) return 0;
     if (Stretched(index))
-        return std::size_t(byteX - 1) < stretch_->Size() ? stretch_->WidthAt(std::size_t(byteX - 1)) : 0;
+        return std::size_t(byteX - 1) < stretch_->Size() ? stretch_->WidthAt(std::size_t(byteX - 1))
+                                                         : 0;
     int byteCount = 0;
     const std::int16_t* widths = LineWidths(index, byteCount);
     return byteX <= byteCount ? widths[byteX - 1] : 0;
@@ -157,13 +164,15 @@ int TSynLogicalPhysicalConvertor::CharCellsAt(int index, int byteX) const {
 
 int TSynLogicalPhysicalConvertor::CharStartByte(int index, int byteX) const {
     if (Stretched(index)) {
-        while (byteX > 1 && std::size_t(byteX) <= stretch_->Size() && stretch_->WidthAt(std::size_t(byteX - 1)) == 0)
+        while (byteX > 1 && std::size_t(byteX) <= stretch_->Size() &&
+               stretch_->WidthAt(std::size_t(byteX - 1)) == 0)
             --byteX;
         return byteX;
     }
     int byteCount = 0;
     const std::int16_t* widths = LineWidths(index, byteCount);
-    while (byteX > 1 && byteX <= byteCount && widths[byteX - 1] == 0) --byteX;
+    while (byteX > 1 && byteX <= byteCount && widths[byteX - 1] == 0)
+        --byteX;
     return byteX;
 }
 

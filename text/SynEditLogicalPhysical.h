@@ -1,4 +1,5 @@
-// Conversion between byte columns (positions in a line's UTF-8 text) and cell columns (screen cells).
+// Conversion between byte columns (positions in a line's UTF-8 text) and cell columns (screen
+// cells).
 #pragma once
 
 #include "text/SynEditLineStretch.h"

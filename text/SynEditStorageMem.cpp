@@ -13,7 +13,9 @@
 
 namespace quillet {
 
-TSynEditStorageMem::~TSynEditStorageMem() { std::free(mem_); }
+TSynEditStorageMem::~TSynEditStorageMem() {
+    std::free(mem_);
+}
 
 void TSynEditStorageMem::SetItemSize(int itemSize) {
     if (itemSize == itemSize_) return;
@@ -70,9 +72,11 @@ void TSynEditStorageMem::MoveGap(int index) {
     if (index < gapStart_) {
         // Rows index..gapStart-1 go behind the gap; what they leave becomes spare.
         std::memmove(at(index + spare), at(index), std::size_t(gapStart_ - index) * rowBytes);
-        std::memset(at(index), 0, std::size_t(std::min(gapStart_, index + spare) - index) * rowBytes);
+        std::memset(at(index), 0,
+                    std::size_t(std::min(gapStart_, index + spare) - index) * rowBytes);
     } else {
-        std::memmove(at(gapStart_), at(gapStart_ + spare), std::size_t(index - gapStart_) * rowBytes);
+        std::memmove(at(gapStart_), at(gapStart_ + spare),
+                     std::size_t(index - gapStart_) * rowBytes);
         const int clearFrom = std::max(index, gapStart_ + spare);
         std::memset(at(clearFrom), 0, std::size_t(index + spare - clearFrom) * rowBytes);
     }
@@ -166,7 +170,8 @@ TSynManagedStorageMem* TSynManagedStorageMemList::Storage(TKey key) const {
     return nullptr;
 }
 
-void TSynManagedStorageMemList::SetStorage(TKey key, std::shared_ptr<TSynManagedStorageMem> storage) {
+void TSynManagedStorageMemList::SetStorage(TKey key,
+                                           std::shared_ptr<TSynManagedStorageMem> storage) {
     auto found = std::find_if(entries_.rbegin(), entries_.rend(),
                               [key](const Entry& e) { return e.key == key; });
     if (found == entries_.rend()) {
@@ -179,8 +184,8 @@ void TSynManagedStorageMemList::SetStorage(TKey key, std::shared_ptr<TSynManaged
     const auto position = std::distance(entries_.begin(), found.base()) - 1;
     if (storage) {
         DebugLog("TSynEditStringMemory.SetRange - Overwriting old range at index=" +
-                 std::to_string(position) + " index=" +
-                 std::to_string(reinterpret_cast<std::uintptr_t>(key)));
+                 std::to_string(position) +
+                 " index=" + std::to_string(reinterpret_cast<std::uintptr_t>(key)));
         found->storage = std::move(storage);
     } else {
         entries_.erase(entries_.begin() + position);
@@ -188,7 +193,8 @@ void TSynManagedStorageMemList::SetStorage(TKey key, std::shared_ptr<TSynManaged
 }
 
 void TSynManagedStorageMemList::SetCapacity(int capacity) {
-    for (auto& e : entries_) e.storage->SetCapacity(capacity);
+    for (auto& e : entries_)
+        e.storage->SetCapacity(capacity);
 }
 
 void TSynManagedStorageMemList::SetCount(int count) {
@@ -220,11 +226,13 @@ void TSynManagedStorageMemList::DeleteRows(int index, int count) {
 }
 
 void TSynManagedStorageMemList::Move(int from, int to, int count) {
-    for (auto& e : entries_) e.storage->Move(from, to, count);
+    for (auto& e : entries_)
+        e.storage->Move(from, to, count);
 }
 
 void TSynManagedStorageMemList::LinesChanged(int index, int count) {
-    for (auto& e : entries_) e.storage->LinesChanged(index, count);
+    for (auto& e : entries_)
+        e.storage->LinesChanged(index, count);
 }
 
 } // namespace quillet

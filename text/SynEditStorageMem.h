@@ -1,4 +1,5 @@
-// Growable arrays of fixed-size rows: the line memory and the per-line storages kept in step with it.
+// Growable arrays of fixed-size rows: the line memory and the per-line storages kept in step with
+// it.
 #pragma once
 
 #include "platform/errors.h"
@@ -46,7 +47,9 @@ protected:
         return mem_ + std::size_t(PhysicalRow(index)) * std::size_t(itemSize_);
     }
     // How many rows from `index` (0..count-1) lie back to back in memory, up to the last row.
-    [[nodiscard]] int ContiguousRows(int index) const { return index < gapStart_ ? gapStart_ - index : count_ - index; }
+    [[nodiscard]] int ContiguousRows(int index) const {
+        return index < gapStart_ ? gapStart_ - index : count_ - index;
+    }
     // Sets every byte of `count` rows from `index` (clamped to the rows that exist).
     void FillRows(int index, int count, std::byte value);
     // Makes every row `itemSize` bytes, keeping each row's bytes at its start and zero-filling
@@ -57,8 +60,7 @@ protected:
     // place of the present rows, of which there must be none.
     void AdoptMemory(std::byte* rows, int count);
 
-    template <typename Row>
-    [[nodiscard]] Row& RowAt(int index) const {
+    template <typename Row> [[nodiscard]] Row& RowAt(int index) const {
         return *reinterpret_cast<Row*>(ItemPointer(index));
     }
 

@@ -44,7 +44,9 @@ std::string BaseName(const std::string& path) {
 
 // The part of a temporary's name before its random characters: "." and the target's name, cut so
 // that the whole stays within the usual 255-byte limit of a name.
-std::string NamePrefix(const std::string& target) { return "." + BaseName(target).substr(0, 200) + "."; }
+std::string NamePrefix(const std::string& target) {
+    return "." + BaseName(target).substr(0, 200) + ".";
+}
 
 std::string RandomChars() {
     static std::mutex mutex;
@@ -74,7 +76,9 @@ void LockForTheSave(int fd) {
     }
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -82,9 +86,13 @@ struct DirCloser {
 
 } // namespace
 
-void TSynEditTempFile::SetUnnamedRefused(bool refused) { unnamedRefused = refused; }
+void TSynEditTempFile::SetUnnamedRefused(bool refused) {
+    unnamedRefused = refused;
+}
 
-TSynEditTempFile::~TSynEditTempFile() { Discard(); }
+TSynEditTempFile::~TSynEditTempFile() {
+    Discard();
+}
 
 void TSynEditTempFile::Discard() {
     if (!name_.empty()) ::unlink(name_.c_str());
@@ -131,8 +139,10 @@ int TSynEditTempFile::CreateNamed(mode_t mode) {
         LockForTheSave(fd);
         // A removal of leftovers in another process may have taken the name between the
         // creation and the lock; then the file is no longer ours to rename.
-        struct stat mine {}, named {};
-        if (::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(mine, named)) {
+        struct stat mine {
+        }, named{};
+        if (::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+            SameFile(mine, named)) {
             file_ = std::move(file);
             name_ = std::move(name);
             return 0;
@@ -195,12 +205,13 @@ int RemoveStaleTempFiles(const std::string& target) {
         if (!IsTempNameOf(name, prefix)) continue;
         // Only regular files are opened: opening a device can have effects of its own.
         struct stat named {};
-        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-            named.st_uid != user)
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_uid != user)
             continue;
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         TSynFileHandle file(::openat(dirFd, name.c_str(), O_RDONLY | kFlags));
-        if (!file.IsOpen() && errno == EACCES) file = TSynFileHandle(::openat(dirFd, name.c_str(), O_WRONLY | kFlags));
+        if (!file.IsOpen() && errno == EACCES)
+            file = TSynFileHandle(::openat(dirFd, name.c_str(), O_WRONLY | kFlags));
         if (!file.IsOpen()) continue;
         struct stat status {};
         if (::fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != user ||
@@ -208,10 +219,13 @@ int RemoveStaleTempFiles(const std::string& target) {
             continue;
         // A save in progress holds its temporary locked; a killed one no longer does.
         if (::flock(file.Fd(), LOCK_EX | LOCK_NB) != 0) continue;
-        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(status, named)) continue;
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(status, named))
+            continue;
         if (::unlinkat(dirFd, name.c_str(), 0) == 0) {
             ++removed;
-            DebugLog("RemoveStaleTempFiles: removed " + dir + "/" + name + ", left by an interrupted save");
+            DebugLog("RemoveStaleTempFiles: removed " + dir + "/" + name +
+                     ", left by an interrupted save");
         }
     }
     return removed;

@@ -45,7 +45,8 @@ private:
     [[nodiscard]] int LinkUnnamed();
 
     TSynFileHandle file_;
-    std::string stem_; // "FOLDER/.NAME." of the target: a named temporary adds 8 characters and ".tmp"
+    std::string
+        stem_; // "FOLDER/.NAME." of the target: a named temporary adds 8 characters and ".tmp"
     std::string name_; // empty while the temporary is unnamed
 };
 

@@ -1,4 +1,5 @@
-// Shared behaviour of every line list: update brackets, whole-text access, undo and redo of a group.
+// Shared behaviour of every line list: update brackets, whole-text access, undo and redo of a
+// group.
 #include "text/SynEditTextBase.h"
 
 #include "platform/scope_guard.h"

@@ -22,14 +22,14 @@ class TSynLogicalPhysicalConvertor;
 
 // Notification kinds; the numbers are part of the interface.
 enum class TSynNotifyKind : int {
-    LineCountChanged = 0,  // index, count (positive inserted, negative deleted)
-    LineTextChanged = 1,   // index, count
-    HighlightChanged = 2,  // index, count
-    TextEdited = 3,        // line, byte position, byte length, line-break count, text
+    LineCountChanged = 0, // index, count (positive inserted, negative deleted)
+    LineTextChanged = 1,  // index, count
+    HighlightChanged = 2, // index, count
+    TextEdited = 3,       // line, byte position, byte length, line-break count, text
     Cleared = 4,
-    UndoRedoAdded = 5,     // sender: the undo or redo list that grew
+    UndoRedoAdded = 5, // sender: the undo or redo list that grew
     ModifiedChanged = 6,
-    PaintLockTaken = 7,    // sender: the editor
+    PaintLockTaken = 7, // sender: the editor
     PaintLockReleased = 8,
     UpdateBegun = 9,
     UpdateEnded = 10,
@@ -58,10 +58,10 @@ inline const std::string kNoEditText;
 // What a text-edit notification (TextEdited) carries: 1-based line and byte column.
 struct TSynTextEdit {
     TSynEditStrings* sender = nullptr;
-    int lineNo = 0;     // 1-based
-    int byteX = 0;      // 1-based
-    int byteLen = 0;    // bytes inserted (positive) or deleted (negative)
-    int lineBreaks = 0; // line breaks inserted (positive) or deleted (negative)
+    int lineNo = 0;                        // 1-based
+    int byteX = 0;                         // 1-based
+    int byteLen = 0;                       // bytes inserted (positive) or deleted (negative)
+    int lineBreaks = 0;                    // line breaks inserted (positive) or deleted (negative)
     const std::string& text = kNoEditText; // the inserted text, when there is one
 };
 
@@ -136,9 +136,9 @@ public:
 
     // Per-line storages, highlight notices and direct byte access.
     [[nodiscard]] virtual TSynManagedStorageMem* RangeStorage(THandlerOwner key) const = 0;
-    virtual void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) = 0;
+    virtual void SetRangeStorage(THandlerOwner key,
+                                 std::shared_ptr<TSynManagedStorageMem> storage) = 0;
     virtual void SendHighlightChanged(int index, int count);
-
 
     [[nodiscard]] virtual bool Utf8() const { return utf8_; }
     virtual void SetUtf8(bool value) { utf8_ = value; }
@@ -163,7 +163,8 @@ public:
     virtual void MuteKind(TSynNotifyKind kind, bool mute) = 0;
     virtual void ChangeUpdateState(bool updating, void* sender) = 0;
     // Fills one width per byte of `text` (the line at `index`, or -1 for text not stored).
-    virtual void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const = 0;
+    virtual void ComputeCharWidths(std::string_view text, int index,
+                                   TPhysicalCharWidth* widths) const = 0;
     // The same for a stretch of line `index` that starts at a character boundary `cellsBefore`
     // cells into the line: each byte gets the width it has in the whole line, so a long line
     // can be measured a stretch at a time.
@@ -189,7 +190,8 @@ public:
     virtual void NotifySimple(TSynNotifyKind kind, void* sender) = 0;
     virtual void FlushPendingNotify() = 0;
 
-    // The six editing operations: 1-based lines, 1-based byte columns, each recording its undo item.
+    // The six editing operations: 1-based lines, 1-based byte columns, each recording its undo
+    // item.
     virtual void InsertText(int byteX, int lineNo, std::string_view text) = 0;
     virtual void DeleteText(int byteX, int lineNo, int byteCount) = 0;
     virtual void BreakLine(int byteX, int lineNo) = 0;
@@ -207,7 +209,9 @@ public:
 
     // Column conversion through this list's widths (for the editor's top view: tabs and wide
     // characters included). Points hold (column, 1-based line); columns are 1-based.
-    [[nodiscard]] TSynLogicalPhysicalConvertor& LogicalPhysicalConvertor() const { return *convertor_; }
+    [[nodiscard]] TSynLogicalPhysicalConvertor& LogicalPhysicalConvertor() const {
+        return *convertor_;
+    }
     [[nodiscard]] TPoint BytePointToCellPoint(TPoint bytePoint) const;
     [[nodiscard]] TPoint CellPointToBytePoint(TPoint cellPoint) const;
     // The same for a text that is not (or not yet) the stored line `index`; nothing is cached.
@@ -239,12 +243,19 @@ public:
     void Delete(int index) override { next_->Delete(index); }
     void Clear() override { next_->Clear(); }
 
-    [[nodiscard]] TSynManagedStorageMem* RangeStorage(THandlerOwner key) const override { return next_->RangeStorage(key); }
-    void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) override {
+    [[nodiscard]] TSynManagedStorageMem* RangeStorage(THandlerOwner key) const override {
+        return next_->RangeStorage(key);
+    }
+    void SetRangeStorage(THandlerOwner key,
+                         std::shared_ptr<TSynManagedStorageMem> storage) override {
         next_->SetRangeStorage(key, std::move(storage));
     }
-    void SendHighlightChanged(int index, int count) override { next_->SendHighlightChanged(index, count); }
-    [[nodiscard]] std::string_view LineBytes(int index) const override { return next_->LineBytes(index); }
+    void SendHighlightChanged(int index, int count) override {
+        next_->SendHighlightChanged(index, count);
+    }
+    [[nodiscard]] std::string_view LineBytes(int index) const override {
+        return next_->LineBytes(index);
+    }
     [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override {
         return next_->LineBytesRun(index, out);
     }
@@ -254,7 +265,9 @@ public:
     }
     [[nodiscard]] bool Utf8() const override { return next_->Utf8(); }
     void SetUtf8(bool value) override { next_->SetUtf8(value); }
-    [[nodiscard]] std::string ExpandedLine(int index) const override { return next_->ExpandedLine(index); }
+    [[nodiscard]] std::string ExpandedLine(int index) const override {
+        return next_->ExpandedLine(index);
+    }
     [[nodiscard]] int LongestLineLength() const override { return next_->LongestLineLength(); }
     [[nodiscard]] std::int64_t TextStamp() const override { return next_->TextStamp(); }
     [[nodiscard]] std::int64_t ViewStamp() const override { return next_->ViewStamp(); }
@@ -269,8 +282,11 @@ public:
     void SetRedoing(bool value) override { next_->SetRedoing(value); }
     [[nodiscard]] bool Redoing() const override { return next_->Redoing(); }
     void MuteKind(TSynNotifyKind kind, bool mute) override { next_->MuteKind(kind, mute); }
-    void ChangeUpdateState(bool updating, void* sender) override { next_->ChangeUpdateState(updating, sender); }
-    void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const override {
+    void ChangeUpdateState(bool updating, void* sender) override {
+        next_->ChangeUpdateState(updating, sender);
+    }
+    void ComputeCharWidths(std::string_view text, int index,
+                           TPhysicalCharWidth* widths) const override {
         next_->ComputeCharWidths(text, index, widths);
     }
     void ComputeCharWidthsAfter(std::string_view text, int index, std::int64_t cellsBefore,
@@ -279,7 +295,9 @@ public:
     }
     void RemoveLines(int index, int count) override { next_->RemoveLines(index, count); }
     void AddBlankLines(int index, int count) override { next_->AddBlankLines(index, count); }
-    void AddLinesAt(int index, std::span<const std::string_view> lines) override { next_->AddLinesAt(index, lines); }
+    void AddLinesAt(int index, std::span<const std::string_view> lines) override {
+        next_->AddLinesAt(index, lines);
+    }
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) override {
         next_->Subscribe(kind, owner, std::move(handler));
     }
@@ -289,16 +307,30 @@ public:
     void Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) override {
         next_->Subscribe(kind, owner, std::move(handler));
     }
-    void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) override { next_->Unsubscribe(kind, owner); }
-    void NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) override { next_->NotifyLines(kind, change); }
+    void Unsubscribe(TSynNotifyKind kind, THandlerOwner owner) override {
+        next_->Unsubscribe(kind, owner);
+    }
+    void NotifyLines(TSynNotifyKind kind, const TSynLinesChange& change) override {
+        next_->NotifyLines(kind, change);
+    }
     void NotifyTextEdited(const TSynTextEdit& edit) override { next_->NotifyTextEdited(edit); }
-    void NotifySimple(TSynNotifyKind kind, void* sender) override { next_->NotifySimple(kind, sender); }
+    void NotifySimple(TSynNotifyKind kind, void* sender) override {
+        next_->NotifySimple(kind, sender);
+    }
     void FlushPendingNotify() override { next_->FlushPendingNotify(); }
-    void InsertText(int byteX, int lineNo, std::string_view text) override { next_->InsertText(byteX, lineNo, text); }
-    void DeleteText(int byteX, int lineNo, int byteCount) override { next_->DeleteText(byteX, lineNo, byteCount); }
+    void InsertText(int byteX, int lineNo, std::string_view text) override {
+        next_->InsertText(byteX, lineNo, text);
+    }
+    void DeleteText(int byteX, int lineNo, int byteCount) override {
+        next_->DeleteText(byteX, lineNo, byteCount);
+    }
     void BreakLine(int byteX, int lineNo) override { next_->BreakLine(byteX, lineNo); }
-    void JoinLines(int lineNo, std::string_view filler) override { next_->JoinLines(lineNo, filler); }
-    void InsertLineRun(int lineNo, int count, std::string_view text) override { next_->InsertLineRun(lineNo, count, text); }
+    void JoinLines(int lineNo, std::string_view filler) override {
+        next_->JoinLines(lineNo, filler);
+    }
+    void InsertLineRun(int lineNo, int count, std::string_view text) override {
+        next_->InsertLineRun(lineNo, count, text);
+    }
     void DeleteLineRun(int lineNo, int count) override { next_->DeleteLineRun(lineNo, count); }
     void ApplyUndo(TSynEditUndoItem& item) override { next_->ApplyUndo(item); }
     void ApplyRedo(TSynEditUndoItem& item) override { next_->ApplyRedo(item); }
@@ -313,7 +345,8 @@ private:
 // error, which then goes on alone. The update is ended either way.
 class TSynUpdateGuard {
 public:
-    explicit TSynUpdateGuard(TSynEditStrings& lines) : lines_(lines), errors_(std::uncaught_exceptions()) {
+    explicit TSynUpdateGuard(TSynEditStrings& lines)
+        : lines_(lines), errors_(std::uncaught_exceptions()) {
         lines_.BeginUpdate();
     }
     ~TSynUpdateGuard() noexcept(false) {
@@ -337,7 +370,9 @@ private:
 // Holds an edit action open for its lifetime.
 class TSynEditActionGuard {
 public:
-    explicit TSynEditActionGuard(TSynEditStrings& lines) : lines_(lines) { lines_.BeginEditAction(); }
+    explicit TSynEditActionGuard(TSynEditStrings& lines) : lines_(lines) {
+        lines_.BeginEditAction();
+    }
     ~TSynEditActionGuard() { lines_.EndEditAction(); }
     TSynEditActionGuard(const TSynEditActionGuard&) = delete;
     TSynEditActionGuard& operator=(const TSynEditActionGuard&) = delete;

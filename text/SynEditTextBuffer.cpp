@@ -18,10 +18,13 @@ namespace quillet {
 
 TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row))) {}
 
-TSynEditStringMemory::~TSynEditStringMemory() { ReleaseTexts(0, Count()); }
+TSynEditStringMemory::~TSynEditStringMemory() {
+    ReleaseTexts(0, Count());
+}
 
 void TSynEditStringMemory::ReleaseTexts(int index, int count) {
-    for (int i = index; i < index + count; ++i) ReleaseText(RowAt<Row>(i));
+    for (int i = index; i < index + count; ++i)
+        ReleaseText(RowAt<Row>(i));
 }
 
 std::vector<TSynEditStringMemory::Block>::iterator
@@ -83,7 +86,8 @@ int TSynEditStringMemory::Texts(int index, std::span<std::string_view> out) cons
     for (int i = 0; i < filled;) {
         const Row* row = &RowAt<Row>(index + i);
         const int stretch = std::min(filled - i, ContiguousRows(index + i));
-        for (const int end = i + stretch; i < end; ++i, ++row) out[std::size_t(i)] = View(*row);
+        for (const int end = i + stretch; i < end; ++i, ++row)
+            out[std::size_t(i)] = View(*row);
     }
     return filled;
 }
@@ -160,7 +164,9 @@ TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
     AdviseHugePages(rows_, capacity_ * sizeof(Row));
 }
 
-TSynEditLineRows::~TSynEditLineRows() { std::free(rows_); }
+TSynEditLineRows::~TSynEditLineRows() {
+    std::free(rows_);
+}
 
 void TSynEditLineRows::Grow() {
     const std::size_t grown = std::max<std::size_t>(capacity_ * 2, 64);
@@ -255,7 +261,8 @@ void TSynEditStringList::IncreaseTextStamp() {
 }
 
 void TSynEditStringList::CheckIndex(int index, int limit) const {
-    if (index < 0 || index > limit) throw ESynEditStringList(Format("Invalid stringlist index %d", index));
+    if (index < 0 || index > limit)
+        throw ESynEditStringList(Format("Invalid stringlist index %d", index));
 }
 
 std::string TSynEditStringList::Get(int index) const {
@@ -263,7 +270,9 @@ std::string TSynEditStringList::Get(int index) const {
     return std::string(memory_.Text(index));
 }
 
-void TSynEditStringList::SetCapacity(int capacity) { memory_.SetCapacity(capacity); }
+void TSynEditStringList::SetCapacity(int capacity) {
+    memory_.SetCapacity(capacity);
+}
 
 void* TSynEditStringList::Objects(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
@@ -381,7 +390,8 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
 void TSynEditStringList::RemoveLines(int index, int count) {
     if (count < 1) return;
     CheckIndex(index, Count() - 1);
-    if (index + count > Count()) throw ESynEditStringList(Format("Invalid stringlist index %d", index + count - 1));
+    if (index + count > Count())
+        throw ESynEditStringList(Format("Invalid stringlist index %d", index + count - 1));
     if (recorder_) [[unlikely]]
         recorder_->BeforeChange();
     memory_.DeleteRows(index, count);
@@ -389,7 +399,8 @@ void TSynEditStringList::RemoveLines(int index, int count) {
         recorder_->LinesRemoved(index, count);
     IncreaseTextStamp();
     longestIndex_ = -1;
-    NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = index, .count = -count});
+    NotifyLines(TSynNotifyKind::LineCountChanged,
+                {.sender = this, .index = index, .count = -count});
 }
 
 void TSynEditStringList::AddBlankLines(int index, int count) {
@@ -429,16 +440,20 @@ TSynManagedStorageMem* TSynEditStringList::RangeStorage(THandlerOwner key) const
     return memory_.RangeList().Storage(key);
 }
 
-void TSynEditStringList::SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) {
+void TSynEditStringList::SetRangeStorage(THandlerOwner key,
+                                         std::shared_ptr<TSynManagedStorageMem> storage) {
     if (storage) {
         // A new storage starts with as many rows as there are lines.
         if (storage->Capacity() < Capacity()) storage->SetCapacity(Capacity());
-        if (storage->Count() < Count()) storage->InsertRows(storage->Count(), Count() - storage->Count());
+        if (storage->Count() < Count())
+            storage->InsertRows(storage->Count(), Count() - storage->Count());
     }
     memory_.RangeList().SetStorage(key, std::move(storage));
 }
 
-std::string_view TSynEditStringList::LineBytes(int index) const { return memory_.Text(index); }
+std::string_view TSynEditStringList::LineBytes(int index) const {
+    return memory_.Text(index);
+}
 
 int TSynEditStringList::LineBytesRun(int index, std::span<std::string_view> out) const {
     return memory_.Texts(index, out);
@@ -493,7 +508,8 @@ void TSynEditStringList::ChangeUpdateState(bool updating, void* sender) {
     NotifySimple(TSynNotifyKind::UpdateEnded, sender);
 }
 
-void TSynEditStringList::ComputeCharWidths(std::string_view text, int /*index*/, TPhysicalCharWidth* widths) const {
+void TSynEditStringList::ComputeCharWidths(std::string_view text, int /*index*/,
+                                           TPhysicalCharWidth* widths) const {
     const std::size_t n = text.size();
     if (!Utf8()) {
         std::fill(widths, widths + n, TPhysicalCharWidth(1));
@@ -503,28 +519,32 @@ void TSynEditStringList::ComputeCharWidths(std::string_view text, int /*index*/,
     while (i < n) {
         const std::size_t len = std::size_t(Utf8CharLength(text, i));
         widths[i] = 1;
-        for (std::size_t k = 1; k < len; ++k) widths[i + k] = 0;
+        for (std::size_t k = 1; k < len; ++k)
+            widths[i + k] = 0;
         i += len;
     }
 }
 
 // ---- listeners
 
-void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineRangeHandler handler) {
+void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner,
+                                   TLineRangeHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k > 2) throw ESynError("Invalid");
     rangeHandlers_[std::size_t(k)].Add(owner, std::move(handler));
 }
 
-void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TLineEditHandler handler) {
+void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner,
+                                   TLineEditHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (kind != TSynNotifyKind::TextEdited) throw ESynError("Invalid");
     editHandlers_.Add(owner, std::move(handler));
 }
 
-void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner, TSimpleHandler handler) {
+void TSynEditStringList::Subscribe(TSynNotifyKind kind, THandlerOwner owner,
+                                   TSimpleHandler handler) {
     const int k = int(kind);
     if (k < 0 || k >= kNotifyKindCount) throw std::out_of_range("notification kind");
     if (k < 4) throw ESynError("Invalid");
@@ -559,14 +579,15 @@ void TSynEditStringList::NotifyLines(TSynNotifyKind kind, const TSynLinesChange&
                 return;
             }
             const int heldEnd = held.index + held.count;
-            if (held.sender == sender && held.count > 0 && held.index <= index && index <= heldEnd &&
-                (count > 0 || index - count <= heldEnd)) {
+            if (held.sender == sender && held.count > 0 && held.index <= index &&
+                index <= heldEnd && (count > 0 || index - count <= heldEnd)) {
                 held.count += count;
                 if (held.count == 0) held_.active = false;
                 return;
             }
-        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active && held.sender == sender &&
-                   held.count > 0 && held.index <= index && index + count <= held.index + held.count) {
+        } else if (kind == TSynNotifyKind::LineTextChanged && held_.active &&
+                   held.sender == sender && held.count > 0 && held.index <= index &&
+                   index + count <= held.index + held.count) {
             return; // those lines are news to the listeners anyway
         }
         FlushPendingNotify();
@@ -577,7 +598,8 @@ void TSynEditStringList::NotifyLines(TSynNotifyKind kind, const TSynLinesChange&
 void TSynEditStringList::NotifyTextEdited(const TSynTextEdit& edit) {
     if (mute_[std::size_t(TSynNotifyKind::TextEdited)] > 0) return;
     if (updateDepth_ > 0) FlushPendingNotify();
-    editHandlers_.Call(edit.sender, edit.lineNo, edit.byteX, edit.byteLen, edit.lineBreaks, edit.text);
+    editHandlers_.Call(edit.sender, edit.lineNo, edit.byteX, edit.byteLen, edit.lineBreaks,
+                       edit.text);
 }
 
 void TSynEditStringList::NotifySimple(TSynNotifyKind kind, void* sender) {
@@ -601,7 +623,8 @@ void TSynEditStringList::InsertText(int byteX, int lineNo, std::string_view text
     if (text.empty()) return;
     TSynEditActionGuard action(*this);
     byteX = std::max(byteX, 1);
-    const std::string_view line = lineNo >= 1 && lineNo <= Count() ? LineBytes(lineNo - 1) : std::string_view();
+    const std::string_view line =
+        lineNo >= 1 && lineNo <= Count() ? LineBytes(lineNo - 1) : std::string_view();
     std::string inserted;
     if (int(line.size()) < byteX - 1) {
         inserted.assign(std::size_t(byteX - 1) - line.size(), ' ');
@@ -614,10 +637,15 @@ void TSynEditStringList::InsertText(int byteX, int lineNo, std::string_view text
     newLine.append(inserted);
     newLine.append(line.substr(std::size_t(byteX - 1)));
     Put(lineNo - 1, newLine);
-    RecordingList().AddItem(std::make_unique<TSynEditUndoTxtInsert>(byteX, lineNo, int(inserted.size())));
+    RecordingList().AddItem(
+        std::make_unique<TSynEditUndoTxtInsert>(byteX, lineNo, int(inserted.size())));
     MarkModified(lineNo, lineNo);
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
-        .byteLen = int(inserted.size()), .lineBreaks = 0, .text = inserted});
+    NotifyTextEdited({.sender = this,
+                      .lineNo = lineNo,
+                      .byteX = byteX,
+                      .byteLen = int(inserted.size()),
+                      .lineBreaks = 0,
+                      .text = inserted});
 }
 
 void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
@@ -632,8 +660,11 @@ void TSynEditStringList::DeleteText(int byteX, int lineNo, int byteCount) {
     Put(lineNo - 1, rest);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtDelete>(byteX, lineNo, deleted));
     MarkModified(lineNo, lineNo);
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
-        .byteLen = -int(deleted.size()), .lineBreaks = 0});
+    NotifyTextEdited({.sender = this,
+                      .lineNo = lineNo,
+                      .byteX = byteX,
+                      .byteLen = -int(deleted.size()),
+                      .lineBreaks = 0});
 }
 
 void TSynEditStringList::BreakLine(int byteX, int lineNo) {
@@ -656,7 +687,8 @@ void TSynEditStringList::BreakLine(int byteX, int lineNo) {
     }
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLineBreak>(lineNo));
     MarkModified(lineNo, lineNo + 1);
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
+    NotifyTextEdited(
+        {.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
 }
 
 void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
@@ -679,7 +711,8 @@ void TSynEditStringList::JoinLines(int lineNo, std::string_view filler) {
     RemoveLines(lineNo, 1);
     SetLineEndingCode(lineNo - 1, after);
     MarkModified(lineNo, lineNo);
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = length + 1, .byteLen = 0, .lineBreaks = -1});
+    NotifyTextEdited(
+        {.sender = this, .lineNo = lineNo, .byteX = length + 1, .byteLen = 0, .lineBreaks = -1});
 }
 
 void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view text) {
@@ -687,7 +720,8 @@ void TSynEditStringList::InsertLineRun(int lineNo, int count, std::string_view t
     TSynEditActionGuard action(*this);
     AddBlankLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesIns>(lineNo, count));
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = count});
+    NotifyTextEdited(
+        {.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = count});
     if (!text.empty()) InsertText(1, lineNo, text);
     MarkModified(lineNo, lineNo + count - 1);
 }
@@ -709,11 +743,12 @@ void TSynEditStringList::DeleteLineRun(int lineNo, int count) {
         own = own || codes[std::size_t(i)] != 0;
     }
     if (own)
-        RecordingList().AddItem(
-            std::make_unique<TSynEditUndoLineEndings>(lineNo - 1, std::move(codes), std::uint8_t(0)));
+        RecordingList().AddItem(std::make_unique<TSynEditUndoLineEndings>(
+            lineNo - 1, std::move(codes), std::uint8_t(0)));
     RemoveLines(lineNo - 1, count);
     RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo, count));
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = -count});
+    NotifyTextEdited(
+        {.sender = this, .lineNo = lineNo, .byteX = 1, .byteLen = 0, .lineBreaks = -count});
 }
 
 // ---- modified flag and line flags
@@ -794,8 +829,8 @@ void TSynEditStringList::ConvertLineEndings(TSynLineEnding ending) {
     }
     if (!change) return;
     TSynEditActionGuard action(*this);
-    RecordingList().AddItem(
-        std::make_unique<TSynEditUndoLineEndings>(0, std::move(codes), std::uint8_t(defaultEnding_)));
+    RecordingList().AddItem(std::make_unique<TSynEditUndoLineEndings>(
+        0, std::move(codes), std::uint8_t(defaultEnding_)));
     for (int i = 0; i < Count(); ++i)
         SetLineEndingCode(i, 0);
     defaultEnding_ = ending;

@@ -86,8 +86,9 @@ public:
     // The block holding `bytes`, or an empty view when they lie in none (a line of its own).
     [[nodiscard]] std::string_view BlockHolding(const char* bytes) const {
         const auto at = reinterpret_cast<std::uintptr_t>(bytes);
-        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), at,
-                                      [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
+        auto block =
+            std::upper_bound(blocks_.begin(), blocks_.end(), at,
+                             [](std::uintptr_t a, const Block& b) { return a < Begin(b); });
         if (block == blocks_.begin()) return {};
         const Block& holder = *std::prev(block);
         if (at >= Begin(holder) + holder.size) return {};
@@ -103,7 +104,8 @@ public:
         std::uint32_t length;
 
         [[nodiscard]] char* Text() const {
-            return reinterpret_cast<char*>((std::uintptr_t(textHighAndFlags & 0xFFFFu) << 32) | textLow);
+            return reinterpret_cast<char*>((std::uintptr_t(textHighAndFlags & 0xFFFFu) << 32) |
+                                           textLow);
         }
         void SetText(char* text) {
             const auto address = reinterpret_cast<std::uintptr_t>(text);
@@ -113,7 +115,9 @@ public:
             textHighAndFlags = (textHighAndFlags & 0xFFFF0000u) | std::uint32_t(address >> 32);
         }
         [[nodiscard]] std::uint32_t Flags() const { return textHighAndFlags >> 16; }
-        void SetFlags(std::uint32_t flags) { textHighAndFlags = (textHighAndFlags & 0xFFFFu) | (flags << 16); }
+        void SetFlags(std::uint32_t flags) {
+            textHighAndFlags = (textHighAndFlags & 0xFFFFu) | (flags << 16);
+        }
     };
     static_assert(sizeof(Row) == 12);
 
@@ -204,7 +208,8 @@ public:
     void Clear() override;
 
     [[nodiscard]] TSynManagedStorageMem* RangeStorage(THandlerOwner key) const override;
-    void SetRangeStorage(THandlerOwner key, std::shared_ptr<TSynManagedStorageMem> storage) override;
+    void SetRangeStorage(THandlerOwner key,
+                         std::shared_ptr<TSynManagedStorageMem> storage) override;
     [[nodiscard]] std::string_view LineBytes(int index) const override;
     [[nodiscard]] int LineBytesRun(int index, std::span<std::string_view> out) const override;
     // -- memory a scanner may read across line breaks
@@ -218,7 +223,9 @@ public:
 
     [[nodiscard]] int InEditAction() const override { return editActionCount_; }
     void BeginEditAction() override { ++editActionCount_; }
-    void EndEditAction() override { if (editActionCount_ > 0) --editActionCount_; }
+    void EndEditAction() override {
+        if (editActionCount_ > 0) --editActionCount_;
+    }
 
     [[nodiscard]] TSynEditUndoList& Undos() override { return undos_; }
     [[nodiscard]] TSynEditUndoList& Redos() override { return redos_; }
@@ -230,7 +237,8 @@ public:
 
     void MuteKind(TSynNotifyKind kind, bool mute) override;
     void ChangeUpdateState(bool updating, void* sender) override;
-    void ComputeCharWidths(std::string_view text, int index, TPhysicalCharWidth* widths) const override;
+    void ComputeCharWidths(std::string_view text, int index,
+                           TPhysicalCharWidth* widths) const override;
 
     void RemoveLines(int index, int count) override;
     void AddBlankLines(int index, int count) override;

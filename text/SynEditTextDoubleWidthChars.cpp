@@ -54,7 +54,8 @@ void SynEditStringDoubleWidthChars::ComputeCharWidthsAfter(std::string_view text
     MarkWide(text, widths);
 }
 
-void SynEditStringDoubleWidthChars::MarkWide(std::string_view text, TPhysicalCharWidth* widths) const {
+void SynEditStringDoubleWidthChars::MarkWide(std::string_view text,
+                                             TPhysicalCharWidth* widths) const {
     if (!Utf8()) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -65,7 +66,8 @@ void SynEditStringDoubleWidthChars::MarkWide(std::string_view text, TPhysicalCha
         // whose continuation bytes were missing or malformed was measured as one byte.
         if (widths[i] == 0 || lead < 0xE1) continue;
         std::size_t length = 1;
-        while (i + length < n && widths[i + length] == 0 && length < 4) ++length;
+        while (i + length < n && widths[i + length] == 0 && length < 4)
+            ++length;
         std::uint32_t codePoint;
         if ((lead & 0xF0) == 0xE0 && length == 3)
             codePoint = (std::uint32_t(lead & 0x0F) << 12) |

@@ -23,7 +23,8 @@ bool IsAscii(std::string_view text) {
         std::memcpy(&word, text.data() + i, sizeof word);
         high |= word;
     }
-    for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
     return (high & 0x8080808080808080ULL) == 0;
 }
 
@@ -64,7 +65,8 @@ void TSynEditStringTabData::Uncount(int index, int count) {
     if (!counting_) return;
     const int last = std::min(index + count, Count());
     for (int i = std::max(index, 0); i < last; ++i)
-        if (const std::uint16_t old = Value(i); Known(old)) --rowsByLength_[std::size_t(LengthOf(old))];
+        if (const std::uint16_t old = Value(i); Known(old))
+            --rowsByLength_[std::size_t(LengthOf(old))];
 }
 
 void TSynEditStringTabData::Invalidate(int index, int count) {
@@ -76,7 +78,8 @@ void TSynEditStringTabData::Invalidate(int index, int count) {
 void TSynEditStringTabData::CountLength(int length) {
     // The counts reach only as far as the longest length seen: a table for every possible
     // length would be touched, page by page, on every load of a small file.
-    if (std::size_t(length) >= rowsByLength_.size()) rowsByLength_.resize(std::size_t(length) + 1, 0);
+    if (std::size_t(length) >= rowsByLength_.size())
+        rowsByLength_.resize(std::size_t(length) + 1, 0);
     ++rowsByLength_[std::size_t(length)];
 }
 
@@ -89,7 +92,8 @@ void TSynEditStringTabData::StartCounting() {
 
 int TSynEditStringTabData::LongestCounted(int atLeast) {
     int length = std::min(atLeast, int(rowsByLength_.size()) - 1);
-    while (length >= 0 && rowsByLength_[std::size_t(length)] == 0) --length;
+    while (length >= 0 && rowsByLength_[std::size_t(length)] == 0)
+        --length;
     return length;
 }
 
@@ -148,7 +152,9 @@ TSynEditStringTabExpander::TSynEditStringTabExpander(TSynEditStrings* next)
     Attach();
 }
 
-TSynEditStringTabExpander::~TSynEditStringTabExpander() { Detach(); }
+TSynEditStringTabExpander::~TSynEditStringTabExpander() {
+    Detach();
+}
 
 void TSynEditStringTabExpander::Attach() {
     TSynEditStrings* next = NextLines();
@@ -322,11 +328,13 @@ int TSynEditStringTabExpander::LongestLineLength() const {
         constexpr int kRun = 256;
         std::string_view run[kRun];
         for (int i = 0; i < count;) {
-            const int got = NextLines()->LineBytesRun(i, std::span(run, std::size_t(std::min(kRun, count - i))));
+            const int got = NextLines()->LineBytesRun(
+                i, std::span(run, std::size_t(std::min(kRun, count - i))));
             for (int k = 0; k < std::max(got, 1) && i < count; ++k, ++i) {
                 int length;
                 if (data_->Value(i) == TSynEditStringTabData::kUnknown && got > 0 &&
-                    run[k].size() < TSynEditStringTabData::kNoTabBase && IsAsciiWithoutTab(run[k])) {
+                    run[k].size() < TSynEditStringTabData::kNoTabBase &&
+                    IsAsciiWithoutTab(run[k])) {
                     length = int(run[k].size());
                     data_->Store(i, std::uint16_t(TSynEditStringTabData::kNoTabBase + length));
                 } else {

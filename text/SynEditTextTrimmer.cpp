@@ -9,11 +9,14 @@ namespace quillet {
 
 namespace {
 
-[[nodiscard]] bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+[[nodiscard]] bool IsWhite(char c) {
+    return c == ' ' || c == '\t';
+}
 
 [[nodiscard]] std::size_t TrailingWhiteLength(std::string_view text) {
     std::size_t n = 0;
-    while (n < text.size() && IsWhite(text[text.size() - 1 - n])) ++n;
+    while (n < text.size() && IsWhite(text[text.size() - 1 - n]))
+        ++n;
     return n;
 }
 
@@ -52,12 +55,13 @@ TSynEditStringTrimmingList* Trimmer(TSynEditStrings& target) {
     return dynamic_cast<TSynEditStringTrimmingList*>(&target);
 }
 
-template <typename T>
-const T* Same(const TSynEditUndoItem& other) {
+template <typename T> const T* Same(const TSynEditUndoItem& other) {
     return dynamic_cast<const T*>(&other);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 } // namespace
 
@@ -175,7 +179,8 @@ void TSynEditStringTrimmingList::RowsInserted(int index, int count) {
     if (keptLine_ >= index) keptLine_ += count;
     if (kept_.empty() || kept_.rbegin()->first < index) return;
     std::map<int, TKept> shifted;
-    for (auto& [row, kept] : kept_) shifted.emplace(row >= index ? row + count : row, std::move(kept));
+    for (auto& [row, kept] : kept_)
+        shifted.emplace(row >= index ? row + count : row, std::move(kept));
     kept_ = std::move(shifted);
 }
 
@@ -311,7 +316,8 @@ void TSynEditStringTrimmingList::InsertKept(int index, int posX, std::string_vie
     posX = std::clamp(posX, 1, int(whiteSpace.size()) + 1);
     whiteSpace.insert(std::size_t(posX - 1), text);
     SetWhiteSpace(index, std::move(whiteSpace));
-    RecordingList().AddItem(std::make_unique<TSynEditUndoTrimInsert>(index + 1, posX, int(text.size())));
+    RecordingList().AddItem(
+        std::make_unique<TSynEditUndoTrimInsert>(index + 1, posX, int(text.size())));
     SendLineChanged(index);
 }
 
@@ -333,7 +339,9 @@ void TSynEditStringTrimmingList::SetCaretLine(TSynCaretLineFunc caretLine) {
     caretLine_ = std::move(caretLine);
 }
 
-void TSynEditStringTrimmingList::CaretMoved() { FollowCaret(); }
+void TSynEditStringTrimmingList::CaretMoved() {
+    FollowCaret();
+}
 
 void TSynEditStringTrimmingList::Forget(int index) {
     const std::string whiteSpace(WhiteSpaceOf(index));
@@ -343,8 +351,11 @@ void TSynEditStringTrimmingList::Forget(int index) {
         std::make_unique<TSynEditUndoTrimForget>(index + 1, whiteSpace));
     SetWhiteSpace(index, {});
     SendLineChanged(index);
-    NotifyTextEdited({.sender = this, .lineNo = index + 1, .byteX = int(Stored(index).size()) + 1,
-        .byteLen = -int(whiteSpace.size()), .lineBreaks = 0});
+    NotifyTextEdited({.sender = this,
+                      .lineNo = index + 1,
+                      .byteX = int(Stored(index).size()) + 1,
+                      .byteLen = -int(whiteSpace.size()),
+                      .lineBreaks = 0});
 }
 
 void TSynEditStringTrimmingList::FollowCaret() {
@@ -353,11 +364,14 @@ void TSynEditStringTrimmingList::FollowCaret() {
     std::vector<int> others;
     for (const auto& [row, kept] : kept_)
         if (row != caretIndex) others.push_back(row);
-    for (int row : others) Forget(row);
+    for (int row : others)
+        Forget(row);
     keptLine_ = caretIndex;
 }
 
-void TSynEditStringTrimmingList::LockTrim() { ++lockDepth_; }
+void TSynEditStringTrimmingList::LockTrim() {
+    ++lockDepth_;
+}
 
 void TSynEditStringTrimmingList::UnlockTrim() {
     if (lockDepth_ == 0) return;
@@ -435,13 +449,18 @@ void TSynEditStringTrimmingList::InsertText(int byteX, int lineNo, std::string_v
         } else {
             KeptToStore(index, byteX - storedLength - 1);
             const std::size_t tailLength = TrailingWhiteLength(inserted);
-            const std::string_view head = std::string_view(inserted).substr(0, inserted.size() - tailLength);
+            const std::string_view head =
+                std::string_view(inserted).substr(0, inserted.size() - tailLength);
             NextLines()->InsertText(int(Stored(index).size()) + 1, lineNo, head);
             InsertKept(index, 1, std::string_view(inserted).substr(head.size()));
         }
     }
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
-        .byteLen = int(inserted.size()), .lineBreaks = 0, .text = inserted});
+    NotifyTextEdited({.sender = this,
+                      .lineNo = lineNo,
+                      .byteX = byteX,
+                      .byteLen = int(inserted.size()),
+                      .lineBreaks = 0,
+                      .text = inserted});
 }
 
 void TSynEditStringTrimmingList::DeleteText(int byteX, int lineNo, int byteCount) {
@@ -471,8 +490,8 @@ void TSynEditStringTrimmingList::DeleteText(int byteX, int lineNo, int byteCount
         }
         MoveTrailingToKept(index);
     }
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX,
-        .byteLen = -deleted, .lineBreaks = 0});
+    NotifyTextEdited(
+        {.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = -deleted, .lineBreaks = 0});
 }
 
 void TSynEditStringTrimmingList::BreakLine(int byteX, int lineNo) {
@@ -502,7 +521,8 @@ void TSynEditStringTrimmingList::BreakLine(int byteX, int lineNo) {
         MoveTrailingToKept(index);
         MoveTrailingToKept(index + 1);
     }
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
+    NotifyTextEdited(
+        {.sender = this, .lineNo = lineNo, .byteX = byteX, .byteLen = 0, .lineBreaks = 1});
 }
 
 void TSynEditStringTrimmingList::JoinLines(int lineNo, std::string_view filler) {
@@ -542,7 +562,8 @@ void TSynEditStringTrimmingList::DeleteLineRun(int lineNo, int count) {
     FlushPendingNotify();
     TCounterGuard busy(busy_);
     // Back into the store first, so the deletion records every byte of the lines.
-    for (int index = std::max(lineNo - 1, 0); index < std::min(lineNo - 1 + count, Count()); ++index)
+    for (int index = std::max(lineNo - 1, 0); index < std::min(lineNo - 1 + count, Count());
+         ++index)
         KeptToStore(index, int(WhiteSpaceOf(index).size()));
     NextLines()->DeleteLineRun(lineNo, count);
 }
@@ -579,8 +600,11 @@ void TSynEditStringTrimmingList::UndoInsert(int lineNo, int posX, int len) {
     const int storedLength = int(Stored(lineNo - 1).size());
     const std::string deleted = DeleteKept(lineNo - 1, posX, len);
     if (!deleted.empty())
-        NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = storedLength + posX,
-            .byteLen = -int(deleted.size()), .lineBreaks = 0});
+        NotifyTextEdited({.sender = this,
+                          .lineNo = lineNo,
+                          .byteX = storedLength + posX,
+                          .byteLen = -int(deleted.size()),
+                          .lineBreaks = 0});
 }
 
 void TSynEditStringTrimmingList::UndoDelete(int lineNo, int posX, const std::string& text) {
@@ -588,8 +612,12 @@ void TSynEditStringTrimmingList::UndoDelete(int lineNo, int posX, const std::str
     const int storedLength = int(Stored(lineNo - 1).size());
     posX = std::clamp(posX, 1, int(WhiteSpaceOf(lineNo - 1).size()) + 1);
     InsertKept(lineNo - 1, posX, text);
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = storedLength + posX,
-        .byteLen = int(text.size()), .lineBreaks = 0, .text = text});
+    NotifyTextEdited({.sender = this,
+                      .lineNo = lineNo,
+                      .byteX = storedLength + posX,
+                      .byteLen = int(text.size()),
+                      .lineBreaks = 0,
+                      .text = text});
 }
 
 void TSynEditStringTrimmingList::UndoForget(int lineNo, const std::string& text) {
@@ -600,8 +628,12 @@ void TSynEditStringTrimmingList::UndoForget(int lineNo, const std::string& text)
     // were trimmed before the undo come back after the redo.
     const int storedLength = int(Stored(index).size());
     InsertKept(index, 1, text);
-    NotifyTextEdited({.sender = this, .lineNo = lineNo, .byteX = storedLength + 1,
-        .byteLen = int(text.size()), .lineBreaks = 0, .text = text});
+    NotifyTextEdited({.sender = this,
+                      .lineNo = lineNo,
+                      .byteX = storedLength + 1,
+                      .byteLen = int(text.size()),
+                      .lineBreaks = 0,
+                      .text = text});
 }
 
 } // namespace quillet

@@ -138,7 +138,7 @@ private:
     friend class TSynEditStringTrimData;
     struct TKept {
         std::string whiteSpace;
-        std::string storedCopy;  // the stored text the white space belongs behind
+        std::string storedCopy;   // the stored text the white space belongs behind
         mutable std::string full; // backs LineBytes
     };
 

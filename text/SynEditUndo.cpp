@@ -14,12 +14,13 @@ bool TSynEditUndoItem::IsEqual(const TSynEditUndoItem& other) const {
 
 namespace {
 
-template <typename T>
-const T* Same(const TSynEditUndoItem& other) {
+template <typename T> const T* Same(const TSynEditUndoItem& other) {
     return dynamic_cast<const T*>(&other);
 }
 
-TSynEditStringList* Store(TSynEditStrings& target) { return dynamic_cast<TSynEditStringList*>(&target); }
+TSynEditStringList* Store(TSynEditStrings& target) {
+    return dynamic_cast<TSynEditStringList*>(&target);
+}
 
 } // namespace
 
@@ -28,7 +29,8 @@ bool TSynEditUndoTxtInsert::SameContent(const TSynEditUndoItem& other) const {
     return o && o->byteX_ == byteX_ && o->lineNo_ == lineNo_ && o->byteLen_ == byteLen_;
 }
 std::string TSynEditUndoTxtInsert::DebugText() const {
-    return "X=" + std::to_string(byteX_) + " Y=" + std::to_string(lineNo_) + " len=" + std::to_string(byteLen_);
+    return "X=" + std::to_string(byteX_) + " Y=" + std::to_string(lineNo_) +
+           " len=" + std::to_string(byteLen_);
 }
 bool TSynEditUndoTxtInsert::Replay(TSynEditStrings& target) {
     auto* store = Store(target);
@@ -53,7 +55,9 @@ bool TSynEditUndoTxtLineBreak::SameContent(const TSynEditUndoItem& other) const 
     auto* o = Same<TSynEditUndoTxtLineBreak>(other);
     return o && o->lineNo_ == lineNo_;
 }
-std::string TSynEditUndoTxtLineBreak::DebugText() const { return " Y=" + std::to_string(lineNo_); }
+std::string TSynEditUndoTxtLineBreak::DebugText() const {
+    return " Y=" + std::to_string(lineNo_);
+}
 bool TSynEditUndoTxtLineBreak::Replay(TSynEditStrings& target) {
     auto* store = Store(target);
     if (store) store->JoinLines(lineNo_, {});
@@ -87,8 +91,8 @@ bool TSynEditUndoTxtLinesIns::Replay(TSynEditStrings& target) {
     // replayed before this one: removing them needs no per-line text items.
     store->RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo_, count_));
     store->RemoveLines(lineNo_ - 1, count_);
-    store->NotifyTextEdited({.sender = store, .lineNo = lineNo_, .byteX = 1,
-        .byteLen = 0, .lineBreaks = -count_});
+    store->NotifyTextEdited(
+        {.sender = store, .lineNo = lineNo_, .byteX = 1, .byteLen = 0, .lineBreaks = -count_});
     return true;
 }
 
@@ -118,7 +122,8 @@ bool TSynEditUndoLineEndings::Replay(TSynEditStrings& target) {
     std::vector<std::uint8_t> now(codes_.size(), 0);
     for (std::size_t i = 0; i < codes_.size(); ++i)
         now[i] = index_ + int(i) < store->Count() ? store->LineEndingCode(index_ + int(i)) : 0;
-    const std::uint8_t nowDefault = defaultEnding_ != 0 ? std::uint8_t(store->DefaultLineEnding()) : 0;
+    const std::uint8_t nowDefault =
+        defaultEnding_ != 0 ? std::uint8_t(store->DefaultLineEnding()) : 0;
     store->RecordingList().AddItem(
         std::make_unique<TSynEditUndoLineEndings>(index_, std::move(now), nowDefault));
     store->RestoreLineEndings(index_, codes_, TSynLineEnding(defaultEnding_));

@@ -16,7 +16,9 @@ class TSynEditStrings;
 class TSynEditUndoItem {
 public:
     virtual ~TSynEditUndoItem() = default;
-    [[nodiscard]] virtual bool SameContent(const TSynEditUndoItem& /*other*/) const { return false; }
+    [[nodiscard]] virtual bool SameContent(const TSynEditUndoItem& /*other*/) const {
+        return false;
+    }
     [[nodiscard]] virtual std::string DebugText() const { return {}; }
     [[nodiscard]] virtual bool IsPositionOnly() const { return false; }
     // Reverses the change against `target`; false when the target is not of the kind the item
@@ -32,7 +34,8 @@ using TSynEditUndoItemPtr = std::unique_ptr<TSynEditUndoItem>;
 // Text items: each reverses one editing operation of the line store (positions 1-based, bytes).
 class TSynEditUndoTxtInsert final : public TSynEditUndoItem {
 public:
-    TSynEditUndoTxtInsert(int byteX, int lineNo, int byteLen) : byteX_(byteX), lineNo_(lineNo), byteLen_(byteLen) {}
+    TSynEditUndoTxtInsert(int byteX, int lineNo, int byteLen)
+        : byteX_(byteX), lineNo_(lineNo), byteLen_(byteLen) {}
     [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
     [[nodiscard]] std::string DebugText() const override;
     bool Replay(TSynEditStrings& target) override;
@@ -41,7 +44,8 @@ public:
 
 class TSynEditUndoTxtDelete final : public TSynEditUndoItem {
 public:
-    TSynEditUndoTxtDelete(int byteX, int lineNo, std::string text) : byteX_(byteX), lineNo_(lineNo), text_(std::move(text)) {}
+    TSynEditUndoTxtDelete(int byteX, int lineNo, std::string text)
+        : byteX_(byteX), lineNo_(lineNo), text_(std::move(text)) {}
     [[nodiscard]] bool SameContent(const TSynEditUndoItem& other) const override;
     [[nodiscard]] std::string DebugText() const override;
     bool Replay(TSynEditStrings& target) override;
@@ -143,13 +147,17 @@ public:
     void Clear();
 
     void Lock() { ++lockDepth_; }
-    void Unlock() { if (lockDepth_ > 0) --lockDepth_; }
+    void Unlock() {
+        if (lockDepth_ > 0) --lockDepth_;
+    }
     [[nodiscard]] bool Locked() const { return lockDepth_ > 0; }
 
     [[nodiscard]] int EffectiveCount() const;
     [[nodiscard]] bool HasGroups() const { return !groups_.empty(); }
     [[nodiscard]] int GroupCount() const { return int(groups_.size()); }
-    [[nodiscard]] const TSynEditUndoGroup& Group(int index) const { return *groups_[std::size_t(index)]; }
+    [[nodiscard]] const TSynEditUndoGroup& Group(int index) const {
+        return *groups_[std::size_t(index)];
+    }
     [[nodiscard]] const TSynEditUndoGroup& OpenGroup() const { return openGroup_; }
 
     void SetCleanMark() { cleanMark_ = EffectiveCount(); }

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     int first = 1;
     if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
     if (first >= argc) {
-        WriteAll(STDERR_FILENO, "quillet-run: no program given\nUsage: quillet-run [--] PROGRAM [ARGUMENT...]\n");
+        WriteAll(STDERR_FILENO,
+                 "quillet-run: no program given\nUsage: quillet-run [--] PROGRAM [ARGUMENT...]\n");
         WriteAll(STDOUT_FILENO, StatusLine(2 << 8).substr(1));
         WaitForEnter();
         return 2;
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
 
     // Ctrl+C and Ctrl+\ in the terminal are meant for the program: the runner outlives them so
     // that the terminal stays open on what the program wrote.
-    struct sigaction ignore {}, oldInt {}, oldQuit {};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &oldInt);
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
 
     const pid_t child = ::fork();
     if (child < 0) {
-        WriteAll(STDERR_FILENO, std::string("quillet-run: cannot start a process: ") + std::strerror(errno) + "\n");
+        WriteAll(STDERR_FILENO, std::string("quillet-run: cannot start a process: ") +
+                                    std::strerror(errno) + "\n");
         WriteAll(STDOUT_FILENO, StatusLine(127 << 8).substr(1));
         WaitForEnter();
         return 127;
@@ -93,7 +96,8 @@ int main(int argc, char** argv) {
         // shell script, the shell being handed its name as an argument, never as a command.
         ::execvp(argv[first], argv + first);
         const int error = errno;
-        WriteAll(STDERR_FILENO, std::string("quillet-run: cannot run ") + argv[first] + ": " + std::strerror(error) + "\n");
+        WriteAll(STDERR_FILENO, std::string("quillet-run: cannot run ") + argv[first] + ": " +
+                                    std::strerror(error) + "\n");
         ::_exit(error == ENOENT ? 127 : 126);
     }
 
@@ -108,5 +112,6 @@ int main(int argc, char** argv) {
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     WriteAll(STDOUT_FILENO, StatusLine(status));
     WaitForEnter();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status)
+                             : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }

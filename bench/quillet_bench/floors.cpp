@@ -134,14 +134,17 @@ TFloors MeasureFloors(const std::string& path, const std::string& word, bool ign
         classes[i] = table[static_cast<unsigned char>(data[i])];
     floors.classifyMs = MsSince(start);
     std::int64_t classSum = 0;
-    for (std::size_t i = 0; i < classes.size(); i += 4096) classSum += classes[i];
+    for (std::size_t i = 0; i < classes.size(); i += 4096)
+        classSum += classes[i];
     floors.sink += classSum;
 
     std::string needle = word;
     std::array<std::uint8_t, 256> fold{};
-    for (int c = 0; c < 256; ++c) fold[std::size_t(c)] = std::uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (int c = 0; c < 256; ++c)
+        fold[std::size_t(c)] = std::uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (ignoreCase)
-        for (char& c : needle) c = char(fold[static_cast<unsigned char>(c)]);
+        for (char& c : needle)
+            c = char(fold[static_cast<unsigned char>(c)]);
     // The folded copy reuses the class buffer, already faulted in.
     const char* haystack = data;
     start = Clock::now();

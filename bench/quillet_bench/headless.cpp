@@ -36,7 +36,9 @@ const TClipboardContents& TLocalClipboard::Resolve(TClipboardType type) const {
     return slot.contents;
 }
 
-void TLocalClipboard::Clear(TClipboardType type) { slots_[type] = Slot{}; }
+void TLocalClipboard::Clear(TClipboardType type) {
+    slots_[type] = Slot{};
+}
 
 void TLocalClipboard::SetText(TClipboardType type, std::string_view utf8) {
     SetFormat(type, kPlainTextMimeType, utf8);
@@ -83,7 +85,9 @@ TRect THeadlessHost::HintTextRect(std::string_view text, int maxWidth) const {
     return {0, 0, width, TFixedTextMetrics::kAscent + TFixedTextMetrics::kDescent};
 }
 
-std::unique_ptr<TTimer> THeadlessHost::CreateTimer() { return std::make_unique<TSilentTimer>(); }
+std::unique_ptr<TTimer> THeadlessHost::CreateTimer() {
+    return std::make_unique<TSilentTimer>();
+}
 
 std::int64_t THeadlessHost::NowMs() const {
     using namespace std::chrono;

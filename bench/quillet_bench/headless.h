@@ -89,7 +89,9 @@ public:
     [[nodiscard]] int DragThreshold() const override { return 4; }
     void SetScrollInfo(TScrollBarKind, const TScrollInfo&) override {}
     void ShowScrollBar(TScrollBarKind bar, bool visible) override { barVisible_[bar] = visible; }
-    [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override { return barVisible_[bar]; }
+    [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override {
+        return barVisible_[bar];
+    }
     void SetScrollStepPixels(TScrollBarKind, int) override {}
     void SetFocus() override { focused_ = true; }
     [[nodiscard]] bool Focused() const override { return focused_; }
@@ -97,7 +99,9 @@ public:
     [[nodiscard]] TRect HintTextRect(std::string_view text, int maxWidth) const override;
     void ShowHint(std::string_view, const TRect&, int) override {}
     void HideHint() override {}
-    void SetIdleHandler(std::function<bool()> handler) override { idleHandler_ = std::move(handler); }
+    void SetIdleHandler(std::function<bool()> handler) override {
+        idleHandler_ = std::move(handler);
+    }
     [[nodiscard]] std::unique_ptr<TTimer> CreateTimer() override;
     [[nodiscard]] TClipboard& Clipboard() override { return clipboard_; }
     [[nodiscard]] std::unique_ptr<TTextMetrics> CreateTextMetrics(const TFontDesc&) const override {

@@ -64,7 +64,8 @@ std::int64_t StatusKb(std::string_view field) {
             continue;
         std::int64_t value = 0;
         const char* p = line.c_str() + field.size() + 1;
-        while (*p == ' ' || *p == '\t') ++p;
+        while (*p == ' ' || *p == '\t')
+            ++p;
         std::from_chars(p, line.c_str() + line.size(), value);
         return value;
     }
@@ -99,8 +100,8 @@ int ParseCount(const std::string& option, const std::string& text, int least) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < least)
-        throw TBenchArgumentError(option + " wants a whole number of at least " + std::to_string(least) +
-                          ", not \"" + text + "\"");
+        throw TBenchArgumentError(option + " wants a whole number of at least " +
+                                  std::to_string(least) + ", not \"" + text + "\"");
     return value;
 }
 
@@ -124,8 +125,9 @@ TOptions ParseArguments(int argc, char** argv) {
         if (arg == "--lang" && (mode == "open" || mode == "edit")) {
             options.lang = value();
             if (options.lang != "none" && !MakeHighlighter(options.lang))
-                throw TBenchArgumentError("--lang is none or a language name (cpp, python, ...), not \"" +
-                                          options.lang + "\"");
+                throw TBenchArgumentError(
+                    "--lang is none or a language name (cpp, python, ...), not \"" + options.lang +
+                    "\"");
         } else if (arg == "--repeat" && mode == "open") {
             options.repeat = ParseCount(arg, value(), 1);
         } else if (arg == "--edits" && mode == "edit") {
@@ -143,9 +145,10 @@ TOptions ParseArguments(int argc, char** argv) {
     }
     const std::size_t wanted = options.mode == "search" ? 2 : 1;
     if (positional.size() != wanted)
-        throw TBenchArgumentError("mode " + options.mode + " takes " +
-                          (wanted == 2 ? std::string("FILE and WORD") : std::string("one FILE")) +
-                          ", got " + std::to_string(positional.size()) + " argument(s)");
+        throw TBenchArgumentError(
+            "mode " + options.mode + " takes " +
+            (wanted == 2 ? std::string("FILE and WORD") : std::string("one FILE")) + ", got " +
+            std::to_string(positional.size()) + " argument(s)");
     options.file = positional[0];
     if (options.mode == "search") {
         options.word = positional[1];

@@ -11,7 +11,9 @@ namespace quillet::bench {
 
 class TJsonLine {
 public:
-    void Add(const std::string& key, std::int64_t value) { fields_.emplace_back(key, std::to_string(value)); }
+    void Add(const std::string& key, std::int64_t value) {
+        fields_.emplace_back(key, std::to_string(value));
+    }
     void Add(const std::string& key, int value) { Add(key, std::int64_t(value)); }
     // Non-finite values (a ratio to a floor of 0) are written as null.
     void Add(const std::string& key, double value);

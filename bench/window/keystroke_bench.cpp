@@ -39,7 +39,9 @@ struct Window {
     TQuillet window;
     explicit Window(bool statusBar) {
         std::string text;
-        for (int i = 0; i < 2000; ++i) text += "    int value" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
+        for (int i = 0; i < 2000; ++i)
+            text +=
+                "    int value" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
         window.SynEdit().SetText(text);
         window.SetHighlightLang(".cpp");
         // The bar stays on screen, so both editors have the same size and paint the same lines;
@@ -70,9 +72,10 @@ struct Window {
 void BM_WindowKeystroke(benchmark::State& state) {
     Window with(true), without(false);
     std::vector<double> withSamples, withoutSamples;
-    const std::pair<int, QString> round[] = {{Qt::Key_X, QStringLiteral("x")}, {Qt::Key_Y, QStringLiteral("y")},
-                                             {Qt::Key_Backspace, QString()},    {Qt::Key_Backspace, QString()},
-                                             {Qt::Key_Down, QString()},         {Qt::Key_Right, QString()}};
+    const std::pair<int, QString> round[] = {
+        {Qt::Key_X, QStringLiteral("x")}, {Qt::Key_Y, QStringLiteral("y")},
+        {Qt::Key_Backspace, QString()},   {Qt::Key_Backspace, QString()},
+        {Qt::Key_Down, QString()},        {Qt::Key_Right, QString()}};
     for (auto _ : state) {
         for (int k = 0; k < 50; ++k)
             for (const auto& [key, text] : round) {
@@ -91,7 +94,8 @@ void BM_WindowKeystroke(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (with.window.SynEdit().Text() != without.window.SynEdit().Text()) state.SkipWithError("the windows' texts differ");
+    if (with.window.SynEdit().Text() != without.window.SynEdit().Text())
+        state.SkipWithError("the windows' texts differ");
     // What one update of the fields costs where it runs, after the keys (at most one per 30 ms).
     std::vector<double> refreshSamples;
     for (int k = 0; k < 300; ++k) {
@@ -114,7 +118,8 @@ BENCHMARK(BM_WindowKeystroke)->Iterations(6)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -17,23 +17,32 @@
 namespace quillet {
 namespace {
 
-QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const TRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 QPolygon ToQPolygon(std::span<const TPoint> points) {
     QPolygon polygon;
     polygon.reserve(qsizetype(points.size()));
-    for (const TPoint& p : points) polygon << QPoint(p.x, p.y);
+    for (const TPoint& p : points)
+        polygon << QPoint(p.x, p.y);
     return polygon;
 }
 
 Qt::PenStyle ToQtPenStyle(TPenStyle style) {
     switch (style) {
-    case psDash: return Qt::DashLine;
-    case psDot: return Qt::DotLine;
-    case psDashDot: return Qt::DashDotLine;
-    case psDashDotDot: return Qt::DashDotDotLine;
-    case psClear: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case psDash:
+        return Qt::DashLine;
+    case psDot:
+        return Qt::DotLine;
+    case psDashDot:
+        return Qt::DashDotLine;
+    case psDashDotDot:
+        return Qt::DashDotDotLine;
+    case psClear:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
     }
 }
 
@@ -166,7 +175,9 @@ void TQtCanvas::FrameRect(const TRect& rect) {
     painter_.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
 }
 
-void TQtCanvas::SetFont(const TFontDesc& font) { font_ = &TQtFont::Get(font); }
+void TQtCanvas::SetFont(const TFontDesc& font) {
+    font_ = &TQtFont::Get(font);
+}
 
 void TQtCanvas::TextOutCells(int x, int y, TTextOutOptions options, const TRect& rect,
                              std::string_view utf8, std::span<const int> advances) {
@@ -237,9 +248,11 @@ void TQtCanvas::TextOutCells(int x, int y, TTextOutOptions options, const TRect&
 }
 
 void TQtCanvas::DrawImage(int x, int y, const TImage& image) {
-    if (image.IsEmpty() || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height)) return;
-    const QImage qImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                        image.width * 4, QImage::Format_ARGB32);
+    if (image.IsEmpty() ||
+        image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
+        return;
+    const QImage qImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
+                        image.height, image.width * 4, QImage::Format_ARGB32);
     painter_.drawImage(QPoint(x, y), qImage);
 }
 

@@ -27,8 +27,8 @@ public:
     void SetFont(const TFontDesc& font) override;
     void SetTextColor(TColor color) override { textColor_ = color; }
     void SetTextBackColor(TColor color) override { textBackColor_ = color; }
-    void TextOutCells(int x, int y, TTextOutOptions options, const TRect& rect, std::string_view utf8,
-                      std::span<const int> advances) override;
+    void TextOutCells(int x, int y, TTextOutOptions options, const TRect& rect,
+                      std::string_view utf8, std::span<const int> advances) override;
     void DrawImage(int x, int y, const TImage& image) override;
     void SetAntialiasing(bool on) override;
     [[nodiscard]] bool Antialiasing() const override { return antialiasing_; }

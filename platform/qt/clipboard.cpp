@@ -17,9 +17,13 @@ QClipboard::Mode ModeOf(TClipboardType type) {
     return type == ctPrimarySelection ? QClipboard::Selection : QClipboard::Clipboard;
 }
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-QByteArray ToBytes(std::string_view bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
+QByteArray ToBytes(std::string_view bytes) {
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
 
 // The plain text goes out a second time under this name. On X11 Qt reads "text/plain" through a
 // QString (mending invalid UTF-8, dropping a final NUL); this name it hands over as sent.
@@ -49,7 +53,8 @@ protected:
         if (!contents_ && provider_) contents_ = provider_();
         if (!contents_) return {};
         const std::string name = mimeType.toStdString();
-        const std::string* bytes = contents_->Find(name == kRawTextMimeType ? kPlainTextMimeType : name);
+        const std::string* bytes =
+            contents_->Find(name == kRawTextMimeType ? kPlainTextMimeType : name);
         if (!bytes) return {};
         return ToBytes(*bytes);
     }
@@ -88,15 +93,16 @@ void TQtClipboard::Clear(TClipboardType type) {
 }
 
 void TQtClipboard::SetText(TClipboardType type, std::string_view utf8) {
-    TClipboardContents contents = StillOwned(type) && owned_[type].ticket == 0 ? owned_[type].contents
-                                                                               : TClipboardContents{};
+    TClipboardContents contents =
+        StillOwned(type) && owned_[type].ticket == 0 ? owned_[type].contents : TClipboardContents{};
     contents.Set(kPlainTextMimeType, std::string(utf8));
     Put(type, std::move(contents));
 }
 
-void TQtClipboard::SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) {
-    TClipboardContents contents = StillOwned(type) && owned_[type].ticket == 0 ? owned_[type].contents
-                                                                               : TClipboardContents{};
+void TQtClipboard::SetFormat(TClipboardType type, std::string_view mimeType,
+                             std::string_view bytes) {
+    TClipboardContents contents =
+        StillOwned(type) && owned_[type].ticket == 0 ? owned_[type].contents : TClipboardContents{};
     contents.Set(mimeType, std::string(bytes));
     Put(type, std::move(contents));
 }
@@ -118,7 +124,8 @@ std::optional<std::string> TQtClipboard::GetText(TClipboardType type) const {
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
-std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type, std::string_view mimeType) const {
+std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type,
+                                                   std::string_view mimeType) const {
     if (mimeType == kPlainTextMimeType) return GetText(type);
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
     const QString format = ToQString(mimeType);
@@ -131,7 +138,8 @@ std::optional<std::string> TQtClipboard::GetFormat(TClipboardType type, std::str
 // back empty when the owner does not answer; an empty answer after this long was no answer.
 constexpr qint64 kNoAnswerMs = 2000;
 
-TClipboardRead TQtClipboard::Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const {
+TClipboardRead TQtClipboard::Read(TClipboardType type,
+                                  const std::vector<std::string>& mimeTypes) const {
     TClipboardRead read;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData(ModeOf(type));
     if (!mime) return read;

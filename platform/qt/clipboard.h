@@ -1,4 +1,5 @@
-// A TClipboard on QClipboard: Clipboard mode for the clipboard, Selection mode for the primary selection.
+// A TClipboard on QClipboard: Clipboard mode for the clipboard, Selection mode for the primary
+// selection.
 #pragma once
 
 #include <QMimeData>
@@ -19,8 +20,10 @@ public:
     void SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) override;
     [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
     [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
-    [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
-    [[nodiscard]] TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const override;
+    [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type,
+                                                       std::string_view mimeType) const override;
+    [[nodiscard]] TClipboardRead Read(TClipboardType type,
+                                      const std::vector<std::string>& mimeTypes) const override;
     TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                  TClipboardProvider provider) override;
     void ReleaseProvider(TClipboardType type, TClipboardTicket ticket) override;

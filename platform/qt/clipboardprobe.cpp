@@ -15,8 +15,9 @@ namespace quillet {
 namespace {
 
 std::uint32_t InternAtom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr);
     if (!reply) return 0;
     const std::uint32_t atom = reply->atom;
     std::free(reply);
@@ -34,27 +35,30 @@ std::unique_ptr<TClipboardAnswerProbe> TClipboardAnswerProbe::Create() {
         return nullptr;
     }
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen && roots.rem > 0; ++i) xcb_screen_next(&roots);
+    for (int i = 0; i < screen && roots.rem > 0; ++i)
+        xcb_screen_next(&roots);
     if (roots.rem == 0) {
         xcb_disconnect(connection);
         return nullptr;
     }
     std::unique_ptr<TClipboardAnswerProbe> probe(new TClipboardAnswerProbe(connection));
     probe->window_ = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe->window_, roots.data->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe->window_, roots.data->root, 0, 0, 1,
+                      1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     probe->atomPrimary_ = InternAtom(connection, "PRIMARY");
     probe->atomClipboard_ = InternAtom(connection, "CLIPBOARD");
     probe->atomTargets_ = InternAtom(connection, "TARGETS");
     probe->atomProperty_ = InternAtom(connection, "QUILLET_ANSWER_PROBE");
-    if (!probe->atomPrimary_ || !probe->atomClipboard_ || !probe->atomTargets_ || !probe->atomProperty_ ||
-        xcb_connection_has_error(connection))
+    if (!probe->atomPrimary_ || !probe->atomClipboard_ || !probe->atomTargets_ ||
+        !probe->atomProperty_ || xcb_connection_has_error(connection))
         return nullptr;
     return probe;
 }
 
-TClipboardAnswerProbe::TClipboardAnswerProbe(xcb_connection_t* connection) : connection_(connection) {
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+TClipboardAnswerProbe::TClipboardAnswerProbe(xcb_connection_t* connection)
+    : connection_(connection) {
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                  QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         if (DrainEvents() && asked_ != 0) Finish(true);
     });
@@ -75,7 +79,8 @@ void TClipboardAnswerProbe::Ask(bool primary, std::function<void(bool answered)>
     if (asked_ != 0) return;
     asked_ = primary ? atomPrimary_ : atomClipboard_;
     xcb_delete_property(connection_, window_, atomProperty_);
-    xcb_convert_selection(connection_, window_, asked_, atomTargets_, atomProperty_, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, window_, asked_, atomTargets_, atomProperty_,
+                          XCB_CURRENT_TIME);
     xcb_flush(connection_);
     // Owners that run answer within milliseconds: the paste then goes on at once, as before.
     QElapsedTimer waited;
@@ -99,7 +104,8 @@ bool TClipboardAnswerProbe::DrainEvents() {
         if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
             const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
             // A late answer to an earlier probe of the same selection counts: its owner runs.
-            if (asked_ != 0 && notify->requestor == window_ && notify->selection == asked_) answered = true;
+            if (asked_ != 0 && notify->requestor == window_ && notify->selection == asked_)
+                answered = true;
         }
         std::free(event);
     }
@@ -112,7 +118,8 @@ void TClipboardAnswerProbe::Finish(bool answered) {
     asked_ = 0;
     std::vector<std::function<void(bool)>> waiting = std::move(waiting_);
     waiting_.clear();
-    for (auto& then : waiting) then(answered);
+    for (auto& then : waiting)
+        then(answered);
 }
 
 } // namespace quillet

@@ -6,32 +6,58 @@ namespace {
 
 QPalette::ColorRole SystemRole(TColor color) {
     switch (color) {
-    case clScrollBar: return QPalette::Button;
-    case clBackground: return QPalette::Window;
-    case clActiveCaption: return QPalette::Highlight;
-    case clInactiveCaption: return QPalette::Mid;
-    case clMenu: return QPalette::Window;
-    case clWindow: return QPalette::Base;
-    case clWindowFrame: return QPalette::Shadow;
-    case clMenuText: return QPalette::WindowText;
-    case clWindowText: return QPalette::Text;
-    case clCaptionText: return QPalette::HighlightedText;
-    case clActiveBorder: return QPalette::Mid;
-    case clInactiveBorder: return QPalette::Midlight;
-    case clAppWorkspace: return QPalette::Dark;
-    case clHighlight: return QPalette::Highlight;
-    case clHighlightText: return QPalette::HighlightedText;
-    case clBtnFace: return QPalette::Button;
-    case clBtnShadow: return QPalette::Dark;
-    case clGrayText: return QPalette::PlaceholderText;
-    case clBtnText: return QPalette::ButtonText;
-    case clInactiveCaptionText: return QPalette::Text;
-    case clBtnHighlight: return QPalette::Light;
-    case cl3DDkShadow: return QPalette::Shadow;
-    case cl3DLight: return QPalette::Midlight;
-    case clInfoText: return QPalette::ToolTipText;
-    case clInfoBk: return QPalette::ToolTipBase;
-    default: return QPalette::Text;
+    case clScrollBar:
+        return QPalette::Button;
+    case clBackground:
+        return QPalette::Window;
+    case clActiveCaption:
+        return QPalette::Highlight;
+    case clInactiveCaption:
+        return QPalette::Mid;
+    case clMenu:
+        return QPalette::Window;
+    case clWindow:
+        return QPalette::Base;
+    case clWindowFrame:
+        return QPalette::Shadow;
+    case clMenuText:
+        return QPalette::WindowText;
+    case clWindowText:
+        return QPalette::Text;
+    case clCaptionText:
+        return QPalette::HighlightedText;
+    case clActiveBorder:
+        return QPalette::Mid;
+    case clInactiveBorder:
+        return QPalette::Midlight;
+    case clAppWorkspace:
+        return QPalette::Dark;
+    case clHighlight:
+        return QPalette::Highlight;
+    case clHighlightText:
+        return QPalette::HighlightedText;
+    case clBtnFace:
+        return QPalette::Button;
+    case clBtnShadow:
+        return QPalette::Dark;
+    case clGrayText:
+        return QPalette::PlaceholderText;
+    case clBtnText:
+        return QPalette::ButtonText;
+    case clInactiveCaptionText:
+        return QPalette::Text;
+    case clBtnHighlight:
+        return QPalette::Light;
+    case cl3DDkShadow:
+        return QPalette::Shadow;
+    case cl3DLight:
+        return QPalette::Midlight;
+    case clInfoText:
+        return QPalette::ToolTipText;
+    case clInfoBk:
+        return QPalette::ToolTipBase;
+    default:
+        return QPalette::Text;
     }
 }
 

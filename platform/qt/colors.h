@@ -9,6 +9,7 @@
 namespace quillet {
 
 // clNone gives an invalid QColor (draw nothing); clDefault resolves as defaultColor does.
-[[nodiscard]] QColor ToQColor(TColor color, const QPalette& palette, TColor defaultColor = clWindowText);
+[[nodiscard]] QColor ToQColor(TColor color, const QPalette& palette,
+                              TColor defaultColor = clWindowText);
 
 } // namespace quillet

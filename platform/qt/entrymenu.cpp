@@ -35,7 +35,8 @@ bool QuilletHostWidget::PopupEntries(TPoint clientPoint, std::vector<TMenuEntry>
         QMenu* old = entryMenu_;
         entryMenu_ = nullptr;
         old->disconnect();
-        for (QAction* action : old->actions()) action->disconnect();
+        for (QAction* action : old->actions())
+            action->disconnect();
         old->close();
         old->deleteLater();
     }
@@ -69,6 +70,8 @@ bool QuilletHostWidget::PopupEntries(TPoint clientPoint, std::vector<TMenuEntry>
     return true;
 }
 
-QMenu* QuilletHostWidget::EntryMenu() const { return entryMenu_.data(); }
+QMenu* QuilletHostWidget::EntryMenu() const {
+    return entryMenu_.data();
+}
 
 } // namespace quillet

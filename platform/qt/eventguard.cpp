@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <utility>
 #include <QTimer>
+#include <utility>
 
 #include "platform/log.h"
 

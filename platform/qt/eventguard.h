@@ -25,8 +25,7 @@ void ReportEventError(const std::string& message);
 
 // Runs `body`; an exception it throws is swallowed, and reported unless `report` is false.
 // True when `body` returned.
-template <typename Body>
-bool CatchAtEventBoundary(Body&& body, bool report = true) noexcept {
+template <typename Body> bool CatchAtEventBoundary(Body&& body, bool report = true) noexcept {
     try {
         body();
         return true;

@@ -1,4 +1,5 @@
-// Font resolution and measuring; widths are rounded up so that glyphs never spill into the next cell.
+// Font resolution and measuring; widths are rounded up so that glyphs never spill into the next
+// cell.
 #include "platform/qt/fonts.h"
 
 #include <QGlyphRun>
@@ -13,9 +14,13 @@
 namespace quillet {
 namespace {
 
-int Ceil(qreal value) { return int(std::ceil(value - 1e-6)); }
+int Ceil(qreal value) {
+    return int(std::ceil(value - 1e-6));
+}
 
-QString FromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString FromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 QString FromCodePoint(char32_t codePoint) {
     const char32_t chars[1] = {codePoint};
@@ -64,7 +69,8 @@ TQtFont::TQtFont(const TFontDesc& desc)
 }
 
 TQtGlyph TQtFont::Glyph(char32_t codePoint) const {
-    if (auto it = fallbackGlyphs_.constFind(codePoint); it != fallbackGlyphs_.constEnd()) return it.value();
+    if (auto it = fallbackGlyphs_.constFind(codePoint); it != fallbackGlyphs_.constEnd())
+        return it.value();
     TQtGlyph glyph;
     if (const std::uint32_t index = GlyphIndex(codePoint); index != 0) {
         glyph = {0, index, 0};
@@ -77,7 +83,8 @@ TQtGlyph TQtFont::Glyph(char32_t codePoint) const {
         layout.createLine();
         layout.endLayout();
         const QList<QGlyphRun> runs = layout.glyphRuns();
-        if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1 && runs.front().glyphIndexes().front() != 0) {
+        if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1 &&
+            runs.front().glyphIndexes().front() != 0) {
             const QRawFont fallback = runs.front().rawFont();
             int slot = -1;
             for (std::size_t i = 0; i < slots_.size(); ++i)
@@ -125,7 +132,8 @@ int TQtTextMetrics::TextWidth(std::string_view utf8) const {
 
 bool TQtTextMetrics::IsFixedPitch() const {
     const QFontMetricsF& metrics = font_.Metrics();
-    return std::abs(metrics.horizontalAdvance(QLatin1Char('i')) - metrics.horizontalAdvance(QLatin1Char('W'))) < 0.01;
+    return std::abs(metrics.horizontalAdvance(QLatin1Char('i')) -
+                    metrics.horizontalAdvance(QLatin1Char('W'))) < 0.01;
 }
 
 } // namespace quillet

@@ -31,33 +31,58 @@ namespace {
 
 bool ToButton(Qt::MouseButton qtButton, TMouseButton& button) {
     switch (qtButton) {
-    case Qt::LeftButton: button = mbLeft; return true;
-    case Qt::RightButton: button = mbRight; return true;
-    case Qt::MiddleButton: button = mbMiddle; return true;
-    case Qt::BackButton: button = mbExtra1; return true;
-    case Qt::ForwardButton: button = mbExtra2; return true;
-    default: return false;
+    case Qt::LeftButton:
+        button = mbLeft;
+        return true;
+    case Qt::RightButton:
+        button = mbRight;
+        return true;
+    case Qt::MiddleButton:
+        button = mbMiddle;
+        return true;
+    case Qt::BackButton:
+        button = mbExtra1;
+        return true;
+    case Qt::ForwardButton:
+        button = mbExtra2;
+        return true;
+    default:
+        return false;
     }
 }
 
 Qt::CursorShape ToQtCursor(TCursorShape shape) {
     switch (shape) {
-    case crArrow: return Qt::ArrowCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crCross: return Qt::CrossCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crNoDrop: return Qt::ForbiddenCursor;
-    case crMultiDrag: return Qt::DragCopyCursor;
-    case crNone: return Qt::BlankCursor;
-    default: return Qt::ArrowCursor;
+    case crArrow:
+        return Qt::ArrowCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
+    case crDrag:
+        return Qt::DragMoveCursor;
+    case crNoDrop:
+        return Qt::ForbiddenCursor;
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
+    case crNone:
+        return Qt::BlankCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
-QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const TRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 TShiftState CurrentShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     return ShiftStateFromQt(modifiers, buttons);
@@ -78,8 +103,9 @@ QuilletHostWidget::QuilletHostWidget(QWidget* parent) : QAbstractScrollArea(pare
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
         QScrollBar* bar = Bar(kind);
         bar->setRange(0, 0);
-        connect(bar, &QAbstractSlider::actionTriggered, this,
-                [this, kind](int action) { CatchAtEventBoundary([&] { OnBarAction(kind, action); }); });
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, kind](int action) {
+            CatchAtEventBoundary([&] { OnBarAction(kind, action); });
+        });
         connect(bar, &QAbstractSlider::sliderReleased, this,
                 [this, kind] { CatchAtEventBoundary([&] { OnBarReleased(kind); }); });
     }
@@ -113,15 +139,21 @@ void QuilletHostWidget::SetEvents(TControlEvents* events) {
     viewport()->update();
 }
 
-int QuilletHostWidget::ClientWidth() const { return viewport()->width(); }
-int QuilletHostWidget::ClientHeight() const { return viewport()->height(); }
+int QuilletHostWidget::ClientWidth() const {
+    return viewport()->width();
+}
+int QuilletHostWidget::ClientHeight() const {
+    return viewport()->height();
+}
 
 TPoint QuilletHostWidget::ClientToScreen(TPoint clientPoint) const {
     const QPoint p = viewport()->mapToGlobal(QPoint(clientPoint.x, clientPoint.y));
     return {p.x(), p.y()};
 }
 
-void QuilletHostWidget::Invalidate() { viewport()->update(); }
+void QuilletHostWidget::Invalidate() {
+    viewport()->update();
+}
 
 void QuilletHostWidget::InvalidateRect(const TRect& rect) {
     if (!rect.IsEmpty()) viewport()->update(ToQRect(rect));
@@ -214,9 +246,13 @@ void QuilletHostWidget::SetMouseCapture(bool capture) {
         viewport()->releaseMouse();
 }
 
-void QuilletHostWidget::SetCursorShape(TCursorShape shape) { viewport()->setCursor(ToQtCursor(shape)); }
+void QuilletHostWidget::SetCursorShape(TCursorShape shape) {
+    viewport()->setCursor(ToQtCursor(shape));
+}
 
-int QuilletHostWidget::DragThreshold() const { return QGuiApplication::styleHints()->startDragDistance(); }
+int QuilletHostWidget::DragThreshold() const {
+    return QGuiApplication::styleHints()->startDragDistance();
+}
 
 void QuilletHostWidget::SetScrollInfo(TScrollBarKind kind, const TScrollInfo& info) {
     QScrollBar* bar = Bar(kind);
@@ -240,7 +276,8 @@ void QuilletHostWidget::ShowScrollBar(TScrollBarKind bar, bool visible) {
 }
 
 bool QuilletHostWidget::ScrollBarVisible(TScrollBarKind bar) const {
-    return (bar == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy()) == Qt::ScrollBarAlwaysOn;
+    return (bar == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy()) ==
+           Qt::ScrollBarAlwaysOn;
 }
 
 void QuilletHostWidget::SetScrollStepPixels(TScrollBarKind bar, int pixels) {
@@ -268,17 +305,30 @@ void QuilletHostWidget::OnBarAction(TScrollBarKind kind, int action) {
     TScrollCode code;
     int position = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
-    case QAbstractSlider::SliderToMinimum: code = scTop; break;
-    case QAbstractSlider::SliderToMaximum: code = scBottom; break;
+    case QAbstractSlider::SliderSingleStepSub:
+        code = scLineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = scLineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = scPageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = scPageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = scTop;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = scBottom;
+        break;
     case QAbstractSlider::SliderMove:
         code = bar->isSliderDown() ? scTrack : scPosition;
         position = bar->sliderPosition();
         break;
-    default: return;
+    default:
+        return;
     }
     barTouched_ = false;
     events_->ScrollRequest(kind, code, position);
@@ -292,21 +342,27 @@ void QuilletHostWidget::OnBarReleased(TScrollBarKind kind) {
     if (events_) events_->ScrollRequest(kind, scEndScroll, 0);
 }
 
-void QuilletHostWidget::SetFocus() { setFocus(Qt::OtherFocusReason); }
-bool QuilletHostWidget::Focused() const { return hasFocus(); }
+void QuilletHostWidget::SetFocus() {
+    setFocus(Qt::OtherFocusReason);
+}
+bool QuilletHostWidget::Focused() const {
+    return hasFocus();
+}
 
 void QuilletHostWidget::SetPopupMenuHandler(std::function<bool(TPoint)> handler) {
     popupHandler_ = std::move(handler);
 }
 
-bool QuilletHostWidget::PopupMenu(TPoint clientPoint) { return popupHandler_ && popupHandler_(clientPoint); }
+bool QuilletHostWidget::PopupMenu(TPoint clientPoint) {
+    return popupHandler_ && popupHandler_(clientPoint);
+}
 
 TRect QuilletHostWidget::HintTextRect(std::string_view text, int maxWidth) const {
     constexpr int kMargin = 4;
     const QFontMetrics metrics(QToolTip::font());
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(1, maxWidth - 2 * kMargin), 10000),
-                                              Qt::TextWordWrap,
-                                              QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QRect bounds = metrics.boundingRect(
+        QRect(0, 0, std::max(1, maxWidth - 2 * kMargin), 10000), Qt::TextWordWrap,
+        QString::fromUtf8(text.data(), qsizetype(text.size())));
     return {0, 0, bounds.width() + 2 * kMargin, bounds.height() + 2 * kMargin};
 }
 
@@ -345,7 +401,9 @@ void QuilletHostWidget::SetIdleHandler(std::function<bool()> handler) {
         idleTimer_.stop();
 }
 
-std::unique_ptr<TTimer> QuilletHostWidget::CreateTimer() { return std::make_unique<TQtTimer>(); }
+std::unique_ptr<TTimer> QuilletHostWidget::CreateTimer() {
+    return std::make_unique<TQtTimer>();
+}
 
 std::unique_ptr<TTextMetrics> QuilletHostWidget::CreateTextMetrics(const TFontDesc& font) const {
     return std::make_unique<TQtTextMetrics>(font);
@@ -356,7 +414,9 @@ std::int64_t QuilletHostWidget::NowMs() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int QuilletHostWidget::DoubleClickTime() const { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+int QuilletHostWidget::DoubleClickTime() const {
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
 
 // Tab and Shift+Tab belong to the editor, not to the focus chain.
 bool QuilletHostWidget::focusNextPrevChild(bool next) {
@@ -380,8 +440,9 @@ static void ReportFirstPaint() {
     reported = true;
     if (!std::getenv("QUILLET_FIRST_PAINT")) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(stderr, "quillet: first paint %lld\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    std::fprintf(
+        stderr, "quillet: first paint %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
     std::fflush(stderr);
 }
 
@@ -409,7 +470,8 @@ void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const TNativeKeyInfo native{event->nativeScanCode(), QGuiApplication::platformName() == QLatin1String("xcb")};
+    const TNativeKeyInfo native{event->nativeScanCode(),
+                                QGuiApplication::platformName() == QLatin1String("xcb")};
     const TVirtualKey key = KeyEventToVirtualKey(event->key(), event->modifiers(), native);
     const TShiftState shift = CurrentShift(event->modifiers(), QGuiApplication::mouseButtons());
     bool used = key != VK_UNKNOWN && events_->KeyDown(key, shift);
@@ -417,8 +479,9 @@ void QuilletHostWidget::keyPressEvent(QKeyEvent* event) {
     // put "=" into the text. AltGr reaches us as a group switch, not as Alt, so its characters
     // still come through, also when Ctrl is held with it.
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool chord = (modifiers & (Qt::AltModifier | Qt::MetaModifier)) ||
-                       ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::GroupSwitchModifier));
+    const bool chord =
+        (modifiers & (Qt::AltModifier | Qt::MetaModifier)) ||
+        ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::GroupSwitchModifier));
     const QString text = chord ? QString() : event->text();
     if (!text.isEmpty() && events_) used = events_->Utf8KeyPress(text.toStdString()) || used;
     event->setAccepted(used);
@@ -429,22 +492,27 @@ void QuilletHostWidget::keyReleaseEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const TNativeKeyInfo native{event->nativeScanCode(), QGuiApplication::platformName() == QLatin1String("xcb")};
+    const TNativeKeyInfo native{event->nativeScanCode(),
+                                QGuiApplication::platformName() == QLatin1String("xcb")};
     const TVirtualKey key = KeyEventToVirtualKey(event->key(), event->modifiers(), native);
     const TShiftState shift = CurrentShift(event->modifiers(), QGuiApplication::mouseButtons());
     event->setAccepted(key != VK_UNKNOWN && events_->KeyUp(key, shift));
 }
 
 void QuilletHostWidget::inputMethodEvent(QInputMethodEvent* event) {
-    if (events_ && !event->commitString().isEmpty()) events_->Utf8KeyPress(event->commitString().toStdString());
+    if (events_ && !event->commitString().isEmpty())
+        events_->Utf8KeyPress(event->commitString().toStdString());
     event->accept();
 }
 
 QVariant QuilletHostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
-    case Qt::ImCursorRectangle: return CaretRect().translated(viewport()->pos());
-    case Qt::ImEnabled: return true;
-    default: return QAbstractScrollArea::inputMethodQuery(query);
+    case Qt::ImCursorRectangle:
+        return CaretRect().translated(viewport()->pos());
+    case Qt::ImEnabled:
+        return true;
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 
@@ -454,14 +522,19 @@ void QuilletHostWidget::HandlePress(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const int count = clicks_.Press(button, {pos.x(), pos.y()}, NowMs(), DoubleClickTime(),
                                     QGuiApplication::styleHints()->mouseDoubleClickDistance());
-    const TShiftState shift = CurrentShift(event->modifiers(), event->buttons()) | TClickCounter::ClickFlag(count);
+    const TShiftState shift =
+        CurrentShift(event->modifiers(), event->buttons()) | TClickCounter::ClickFlag(count);
     events_->MouseDown(button, shift, pos.x(), pos.y());
 }
 
-void QuilletHostWidget::mousePressEvent(QMouseEvent* event) { HandlePress(event); }
+void QuilletHostWidget::mousePressEvent(QMouseEvent* event) {
+    HandlePress(event);
+}
 
 // Qt turns the second press of a double click into this event; it is counted like any press.
-void QuilletHostWidget::mouseDoubleClickEvent(QMouseEvent* event) { HandlePress(event); }
+void QuilletHostWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    HandlePress(event);
+}
 
 void QuilletHostWidget::mouseMoveEvent(QMouseEvent* event) {
     if (!events_) return;
@@ -486,7 +559,8 @@ void QuilletHostWidget::wheelEvent(QWheelEvent* event) {
     const TShiftState shift = CurrentShift(event->modifiers(), event->buttons());
     bool used = false;
     if (delta.y() != 0) used = events_->MouseWheel(delta.y(), shift, pos.x(), pos.y());
-    if (delta.x() != 0 && events_) used = events_->MouseWheelHorz(delta.x(), shift, pos.x(), pos.y()) || used;
+    if (delta.x() != 0 && events_)
+        used = events_->MouseWheelHorz(delta.x(), shift, pos.x(), pos.y()) || used;
     const QPoint pixels = event->pixelDelta();
     if (used) {
         event->accept();
@@ -531,7 +605,8 @@ bool QuilletHostWidget::viewportEvent(QEvent* event) {
     const bool done = CatchAtEventBoundary(
         [&] {
             if (event->type() == QEvent::Leave && events_) events_->MouseLeave();
-            // The client area is the viewport: its size also changes when a scroll bar comes or goes.
+            // The client area is the viewport: its size also changes when a scroll bar comes or
+            // goes.
             if (event->type() == QEvent::Resize && events_) events_->Resize();
             handled = QAbstractScrollArea::viewportEvent(event);
         },
@@ -552,6 +627,8 @@ void QuilletHostWidget::scrollContentsBy(int dx, int dy) {
 }
 
 // Right clicks reach the control as mouse events; it asks for a menu through PopupMenu.
-void QuilletHostWidget::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
+void QuilletHostWidget::contextMenuEvent(QContextMenuEvent* event) {
+    event->ignore();
+}
 
 } // namespace quillet

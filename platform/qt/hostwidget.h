@@ -1,4 +1,5 @@
-// The Qt window of the editor control: forwards Qt's events to a TControlEvents and serves TControlHost.
+// The Qt window of the editor control: forwards Qt's events to a TControlEvents and serves
+// TControlHost.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -69,7 +70,8 @@ public:
     void SetIdleHandler(std::function<bool()> handler) override;
     [[nodiscard]] std::unique_ptr<TTimer> CreateTimer() override;
     [[nodiscard]] TClipboard& Clipboard() override { return clipboard_; }
-    [[nodiscard]] std::unique_ptr<TTextMetrics> CreateTextMetrics(const TFontDesc& font) const override;
+    [[nodiscard]] std::unique_ptr<TTextMetrics>
+    CreateTextMetrics(const TFontDesc& font) const override;
     [[nodiscard]] std::int64_t NowMs() const override;
     [[nodiscard]] int DoubleClickTime() const override;
 

@@ -77,20 +77,16 @@ constexpr TKeyPair kMainKeys[] = {
 
 // Keypad keys with Num Lock off arrive as navigation keys and go through kMainKeys.
 constexpr TKeyPair kKeypadKeys[] = {
-    {Qt::Key_Asterisk, VK_MULTIPLY},
-    {Qt::Key_Plus, VK_ADD},
-    {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Period, VK_DECIMAL},
-    {Qt::Key_Comma, VK_DECIMAL},
-    {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},      {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
     {Qt::Key_Enter, VK_RETURN},
 };
 
 // Shift+digit on the common US layout, for when no key code tells the physical key.
 constexpr std::pair<int, int> kShiftedDigits[] = {
-    {Qt::Key_Exclam, 1},     {Qt::Key_At, 2},         {Qt::Key_NumberSign, 3},
-    {Qt::Key_Dollar, 4},     {Qt::Key_Percent, 5},    {Qt::Key_AsciiCircum, 6},
-    {Qt::Key_Ampersand, 7},  {Qt::Key_Asterisk, 8},   {Qt::Key_ParenLeft, 9},
+    {Qt::Key_Exclam, 1},     {Qt::Key_At, 2},       {Qt::Key_NumberSign, 3},
+    {Qt::Key_Dollar, 4},     {Qt::Key_Percent, 5},  {Qt::Key_AsciiCircum, 6},
+    {Qt::Key_Ampersand, 7},  {Qt::Key_Asterisk, 8}, {Qt::Key_ParenLeft, 9},
     {Qt::Key_ParenRight, 0},
 };
 
@@ -132,9 +128,11 @@ TVirtualKey QtKeyToVirtualKey(int qtKey, bool keypad) {
     return LookUp(kMainKeys, qtKey);
 }
 
-TVirtualKey KeyEventToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, const TNativeKeyInfo& native) {
+TVirtualKey KeyEventToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers,
+                                 const TNativeKeyInfo& native) {
     const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
-    const TVirtualKey physical = (!keypad && native.isX11) ? FromX11KeyCode(native.scanCode) : VK_UNKNOWN;
+    const TVirtualKey physical =
+        (!keypad && native.isX11) ? FromX11KeyCode(native.scanCode) : VK_UNKNOWN;
     // The digit row is the digit row on every layout, whatever symbol Shift or the layout
     // puts on it.
     if (physical >= VK_0 && physical <= VK_9) return physical;

@@ -27,6 +27,7 @@ struct TNativeKeyInfo {
 [[nodiscard]] TVirtualKey KeyEventToVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers,
                                                const TNativeKeyInfo& native);
 
-[[nodiscard]] TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+[[nodiscard]] TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers,
+                                           Qt::MouseButtons buttons);
 
 } // namespace quillet

@@ -7,7 +7,8 @@ namespace quillet {
 
 TQtTimer::TQtTimer() {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { CatchAtEventBoundary([this] { Fire(); }); });
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { CatchAtEventBoundary([this] { Fire(); }); });
 }
 
 void TQtTimer::Update() {

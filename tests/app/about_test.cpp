@@ -1,4 +1,5 @@
-// The About window: one instance, shown in front by Help > About, hidden by both buttons, page kept.
+// The About window: one instance, shown in front by Help > About, hidden by both buttons, page
+// kept.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -46,7 +47,8 @@ TEST_F(AboutTest, CreatedHiddenWithThirdPageFirst) {
 TEST_F(AboutTest, PagesInOrder) {
     const QWidget* pages[] = {about_.TabSheet1, about_.TabSheet5, about_.TabSheet6,
                               about_.TabSheet2, about_.TabSheet3, about_.TabSheet4};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(about_.PageControl1->widget(i), pages[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(about_.PageControl1->widget(i), pages[i]) << i;
     EXPECT_EQ(about_.PageControl1->tabText(1), QStringLiteral("Quillet"));
     EXPECT_EQ(about_.PageControl1->tabText(3), QStringLiteral("About"));
     EXPECT_EQ(about_.PageControl1->tabText(4), QStringLiteral("License"));
@@ -113,7 +115,8 @@ TEST_F(AboutTest, ReopenKeepsTheLastPage) {
     about_.btnClose->click();
     window_.MenuItem25->trigger();
     EXPECT_EQ(about_.PageControl1->currentWidget(), about_.TabSheet3);
-    EXPECT_EQ(about_.PageControl1->tabText(about_.PageControl1->currentIndex()), QStringLiteral("License"));
+    EXPECT_EQ(about_.PageControl1->tabText(about_.PageControl1->currentIndex()),
+              QStringLiteral("License"));
 }
 
 TEST_F(AboutTest, ClosingTheMainWindowEndsTheProgramWhileAboutIsVisible) {

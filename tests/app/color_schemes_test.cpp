@@ -17,9 +17,9 @@
 #include "app/settings.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterLanguages.h"
 #include "highlight/SynHighlighterPython.h"
-#include "highlight/SynHighlighterHTML.h"
 #include "tests/support/qt_test_app.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -28,17 +28,21 @@ namespace {
 
 constexpr double kMinContrast = 4.5;
 
-bool IsRgb(TColor c) { return (std::uint32_t(c) & 0xFF000000u) == 0; }
+bool IsRgb(TColor c) {
+    return (std::uint32_t(c) & 0xFF000000u) == 0;
+}
 
 // What a token's text is drawn in: its own colours, or the scheme's where it has none.
-void ExpectReadable(const TColorScheme& s, const TSynHighlighterAttributes& a, const std::string& where) {
+void ExpectReadable(const TColorScheme& s, const TSynHighlighterAttributes& a,
+                    const std::string& where) {
     const TColor fg = a.Foreground() == clNone ? s.foreground : a.Foreground();
     const TColor bg = a.Background() == clNone ? s.background : a.Background();
     ASSERT_TRUE(IsRgb(fg) && IsRgb(bg)) << where << " " << a.KeyName() << ": not a plain colour";
     EXPECT_GE(ContrastRatio(fg, bg), kMinContrast) << where << " " << a.KeyName();
     // The caret's line lies under every token when it is highlighted.
     if (a.Background() == clNone)
-        EXPECT_GE(ContrastRatio(fg, s.currentLine), kMinContrast) << where << " " << a.KeyName() << " on the current line";
+        EXPECT_GE(ContrastRatio(fg, s.currentLine), kMinContrast)
+            << where << " " << a.KeyName() << " on the current line";
 }
 
 std::string ReadSample(const std::string& name) {
@@ -70,7 +74,9 @@ TEST(ColorSchemes, EveryAttributeOfEveryLanguageIsReadableInLightAndDark) {
                 highlighter->StartAtLine(line);
                 for (; !highlighter->AtLineEnd(); highlighter->NextToken(), ++tokens)
                     if (const TSynHighlighterAttributes* a = highlighter->TokenAttribute())
-                        ExpectReadable(scheme, *a, name + " " + entry.name + " line " + std::to_string(line + 1));
+                        ExpectReadable(scheme, *a,
+                                       name + " " + entry.name + " line " +
+                                           std::to_string(line + 1));
             }
             highlighter->DetachLines(lines);
             EXPECT_GT(tokens, 0) << entry.name;
@@ -90,16 +96,19 @@ TEST(ColorSchemes, TheControlsOwnTextIsReadableInLightAndDark) {
             {"plain text on a bracket", {s.foreground, s.bracketBackground}},
         };
         for (const auto& [what, colours] : texts)
-            EXPECT_GE(ContrastRatio(colours.first, colours.second), kMinContrast) << name << " " << what;
+            EXPECT_GE(ContrastRatio(colours.first, colours.second), kMinContrast)
+                << name << " " << what;
         // Brackets keep each token's colour: every role stays readable on their tint.
         for (const TSchemeRoleStyle& role : s.roles)
-            EXPECT_GE(ContrastRatio(role.foreground, s.bracketBackground), kMinContrast) << name << " bracket";
+            EXPECT_GE(ContrastRatio(role.foreground, s.bracketBackground), kMinContrast)
+                << name << " bracket";
     }
 }
 
 TEST(ColorSchemes, MainRolesHaveDistinctColours) {
     using R = TSynAttributeRole;
-    const R main[] = {R::Comment, R::String, R::Number, R::Keyword, R::Preprocessor, R::Type, R::Error, R::Plain};
+    const R main[] = {R::Comment,      R::String, R::Number, R::Keyword,
+                      R::Preprocessor, R::Type,   R::Error,  R::Plain};
     for (const TColorScheme& s : ColorSchemeTables()) {
         for (R a : main)
             for (R b : main) {
@@ -108,8 +117,8 @@ TEST(ColorSchemes, MainRolesHaveDistinctColours) {
                 // Apart enough to be told apart, not merely different numbers.
                 const int distance = std::abs(Red(ca) - Red(cb)) + std::abs(Green(ca) - Green(cb)) +
                                      std::abs(Blue(ca) - Blue(cb));
-                EXPECT_GE(distance, 60) << ColorSchemeCaption(s.id).toStdString() << ": " << RoleName(a) << " and "
-                                        << RoleName(b);
+                EXPECT_GE(distance, 60) << ColorSchemeCaption(s.id).toStdString() << ": "
+                                        << RoleName(a) << " and " << RoleName(b);
             }
     }
 }
@@ -136,8 +145,7 @@ protected:
     QByteArray saved_;
 };
 
-template <typename T>
-T& Component(TQuillet& window) {
+template <typename T> T& Component(TQuillet& window) {
     for (TSynCustomHighlighter* highlighter : WindowHighlighters(window))
         if (auto* component = dynamic_cast<T*>(highlighter)) return *component;
     throw std::logic_error("no such highlighter component");
@@ -148,9 +156,9 @@ std::string Colours(TQuillet& w) {
     std::ostringstream out;
     TSynEdit& e = w.SynEdit();
     auto record = [&out](const char* name, const TSynSelectedColor& r) {
-        out << name << ' ' << r.Background() << ' ' << r.Foreground() << ' ' << r.FrameColor() << ' '
-            << int(r.FrameStyle()) << ' ' << int(r.FrameEdges()) << ' ' << int(r.Style()) << ' '
-            << int(r.StyleMask()) << '\n';
+        out << name << ' ' << r.Background() << ' ' << r.Foreground() << ' ' << r.FrameColor()
+            << ' ' << int(r.FrameStyle()) << ' ' << int(r.FrameEdges()) << ' ' << int(r.Style())
+            << ' ' << int(r.StyleMask()) << '\n';
     };
     out << "control " << e.Color() << ' ' << e.FontColor() << ' ' << e.RightEdgeColor() << ' '
         << e.Gutter().Color() << ' ' << e.RightGutter().Color() << '\n';
@@ -162,13 +170,14 @@ std::string Colours(TQuillet& w) {
     record("folded", e.FoldedCodeColor());
     record("word group", e.MarkupWordGroup().MarkupInfo());
     record("current line", e.LineHighlightColor());
-    for (int i = 0; i < e.Gutter().PartCount(); ++i) record("gutter part", e.Gutter().Part(i).MarkupInfo());
+    for (int i = 0; i < e.Gutter().PartCount(); ++i)
+        record("gutter part", e.Gutter().Part(i).MarkupInfo());
     for (TSynCustomHighlighter* h : WindowHighlighters(w))
         for (int i = 0; i < h->AttributeCount(); ++i) {
             const TSynHighlighterAttributes& a = *h->AttributeAt(i);
-            out << a.KeyName() << ' ' << a.Background() << ' ' << a.Foreground() << ' ' << a.FrameColor() << ' '
-                << int(a.FrameStyle()) << ' ' << int(a.FrameEdges()) << ' ' << int(a.Style()) << ' '
-                << int(a.StyleMask()) << '\n';
+            out << a.KeyName() << ' ' << a.Background() << ' ' << a.Foreground() << ' '
+                << a.FrameColor() << ' ' << int(a.FrameStyle()) << ' ' << int(a.FrameEdges()) << ' '
+                << int(a.Style()) << ' ' << int(a.StyleMask()) << '\n';
         }
     return out.str();
 }
@@ -197,9 +206,12 @@ TEST_F(WindowSchemes, TheSchemeColoursTheWindowsHighlightersAndFollowsTheCurrent
     const TColorScheme& dark = *ColorSchemeTable(TColorSchemeId::Dark);
     TSynCppSyn& cpp = Component<TSynCppSyn>(*window);
     EXPECT_EQ(cpp.CommentAttri()->Foreground(), dark.Role(TSynAttributeRole::Comment).foreground);
-    EXPECT_EQ(cpp.DirecAttri()->Foreground(), dark.Role(TSynAttributeRole::Preprocessor).foreground);
-    EXPECT_EQ(Component<TSynPythonSyn>(*window).StringAttri()->Foreground(), dark.Role(TSynAttributeRole::String).foreground);
-    EXPECT_EQ(window->SynEdit().LineHighlightColor().Background(), clNone) << "the current line is off by default";
+    EXPECT_EQ(cpp.DirecAttri()->Foreground(),
+              dark.Role(TSynAttributeRole::Preprocessor).foreground);
+    EXPECT_EQ(Component<TSynPythonSyn>(*window).StringAttri()->Foreground(),
+              dark.Role(TSynAttributeRole::String).foreground);
+    EXPECT_EQ(window->SynEdit().LineHighlightColor().Background(), clNone)
+        << "the current line is off by default";
     // The window's own components, with the colours of its stored form under the scheme's.
     const std::vector<TSynCustomHighlighter*> components = WindowHighlighters(*window);
     EXPECT_GE(components.size(), 16u);
@@ -221,7 +233,8 @@ TEST_F(WindowSchemes, TheChoiceMadeInPreferencesIsThereAtTheNextStart) {
     TPreferencesWindow preferences(TSettingsStore::Instance());
     ASSERT_NE(preferences.ColourScheme, nullptr);
     EXPECT_EQ(preferences.ColourScheme->currentText().left(9), QStringLiteral("Automatic"));
-    preferences.ColourScheme->setCurrentIndex(preferences.ColourScheme->findText(QStringLiteral("Dark")));
+    preferences.ColourScheme->setCurrentIndex(
+        preferences.ColourScheme->findText(QStringLiteral("Dark")));
     EXPECT_EQ(WindowColorScheme(*first), TColorSchemeId::Dark) << "applied at once";
     first.reset();
 
@@ -251,7 +264,8 @@ TEST_F(WindowSchemes, ADarkDesktopGivesDarkUnlessTheUserChose) {
     QApplication::setPalette(QPalette());
     {
         auto window = Start();
-        EXPECT_EQ(WindowColorScheme(*window), TColorSchemeId::Classic) << "a light desktop keeps today's look";
+        EXPECT_EQ(WindowColorScheme(*window), TColorSchemeId::Classic)
+            << "a light desktop keeps today's look";
     }
 }
 

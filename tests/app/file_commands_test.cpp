@@ -17,20 +17,20 @@
 #include <fstream>
 #include <sstream>
 
-#include <QDir>
-#include <QMimeData>
-#include <QUrl>
-#include <QDropEvent>
 #include "app/application.h"
 #include "app/editor_unit.h"
 #include "app/file_format_ui.h"
 #include "editor/SynEdit.h"
-#include "platform/qt/eventguard.h"
-#include "platform/qt/hostwidget.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterPas.h"
 #include "highlight/SynHighlighterPython.h"
+#include "platform/qt/eventguard.h"
+#include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace quillet {
 namespace {
@@ -104,7 +104,8 @@ struct Window {
     }
     TSynEdit& Edit() const { return window->SynEdit(); }
     void Type(const std::string& s) const {
-        for (char c : s) Edit().ExecuteCommand(ecChar, std::string(1, c));
+        for (char c : s)
+            Edit().ExecuteCommand(ecChar, std::string(1, c));
     }
 };
 
@@ -136,12 +137,17 @@ TEST_F(FileCommands, CommandLineFileChoosesTheHighlighterByItsExtensionOrName) {
         const char* name;
         const char* language; // nullptr: none attached
         const char* ext;
-    } cases[] = {{"notes", nullptr, ""}, {"script.PY", "python", ".py"}, {"main.cpp", "cpp", ".cpp"}, {".bashrc", "sh", ".sh"}};
+    } cases[] = {{"notes", nullptr, ""},
+                 {"script.PY", "python", ".py"},
+                 {"main.cpp", "cpp", ".cpp"},
+                 {".bashrc", "sh", ".sh"}};
     for (const Case& c : cases) {
         WriteFile(Path(c.name), "int x;\r\nsecond\n");
         Window w({QString::fromStdString(Path(c.name)), QStringLiteral("ignored.cpp")});
         EXPECT_EQ(w.Edit().TextView().Get(1), "second") << c.name;
-        EXPECT_EQ(w.Edit().Highlighter(), c.language ? w.window->LanguageHighlighter(c.language) : nullptr) << c.name;
+        EXPECT_EQ(w.Edit().Highlighter(),
+                  c.language ? w.window->LanguageHighlighter(c.language) : nullptr)
+            << c.name;
         EXPECT_EQ(w.window->editExt->text().toStdString(), c.ext) << c.name;
         EXPECT_EQ(w.window->CurrentFileName(), Path(c.name));
         EXPECT_FALSE(w.Edit().Modified());
@@ -197,9 +203,10 @@ TEST_F(FileCommands, ANameThatDoesNotExistYetOpensEmptyAndTheFirstSaveCreatesIt)
 
 TEST_F(FileCommands, StatusBarShowsEncodingBomAndLineEndingAndConverts) {
     // Latin-1 with CR LF: "café" and "naïve" in ISO-8859-1, enough text for the detector.
-    const std::string latin =
-        "Le caf\xE9 de la gare est tr\xE8s anim\xE9; na\xEFve fa\xE7ade, d\xE9j\xE0 vu \xE0 No\xEBl.\r\n"
-        "\xC0 c\xF4t\xE9, un gar\xE7on mange une cr\xE8me br\xFBl\xE9e pr\xE8s du th\xE9\xE2tre.\r\n";
+    const std::string latin = "Le caf\xE9 de la gare est tr\xE8s anim\xE9; na\xEFve fa\xE7ade, "
+                              "d\xE9j\xE0 vu \xE0 No\xEBl.\r\n"
+                              "\xC0 c\xF4t\xE9, un gar\xE7on mange une cr\xE8me br\xFBl\xE9e "
+                              "pr\xE8s du th\xE9\xE2tre.\r\n";
     WriteFile(Path("latin.txt"), latin);
     Window w({QString::fromStdString(Path("latin.txt"))});
     ASSERT_NE(w.window->FileFormat, nullptr);
@@ -221,7 +228,9 @@ TEST_F(FileCommands, StatusBarShowsEncodingBomAndLineEndingAndConverts) {
     w.window->SaveAsEncoding("UTF-16LE", true);
     EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("UTF-16LE"));
     EXPECT_EQ(w.window->FileFormat->BomField->text(), QStringLiteral("BOM"));
-    EXPECT_EQ(ReadFile(Path("latin.txt")).substr(0, 4), std::string("\xFF\xFE" "L\0", 4));
+    EXPECT_EQ(ReadFile(Path("latin.txt")).substr(0, 4), std::string("\xFF\xFE"
+                                                                    "L\0",
+                                                                    4));
     w.window->ReopenAs("ISO-8859-1");
     EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("ISO-8859-1"));
     // A character the encoding cannot hold: refused, named by its line, the file unchanged.
@@ -230,7 +239,8 @@ TEST_F(FileCommands, StatusBarShowsEncodingBomAndLineEndingAndConverts) {
     w.Edit().TextBuffer().InsertText(1, 2, "\xE2\x82\xAC"); // the euro sign
     w.window->SaveAsEncoding("ISO-8859-1", false);
     ASSERT_FALSE(w.dialogs->errors.empty());
-    EXPECT_NE(w.dialogs->errors.back().find("line 2"), std::string::npos) << w.dialogs->errors.back();
+    EXPECT_NE(w.dialogs->errors.back().find("line 2"), std::string::npos)
+        << w.dialogs->errors.back();
     EXPECT_EQ(ReadFile(Path("latin.txt")), wide);
     EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("UTF-16LE"));
 }
@@ -246,7 +256,8 @@ TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirO
         // Straight to the window's handlers: without a drag in progress the application does
         // not deliver drop events.
         QObject* target = w.window.get();
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         target->event(&enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -266,7 +277,8 @@ TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirO
     EXPECT_FALSE(w.Edit().Modified());
     TQuillet* other = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TQuillet*>(widget); window && window != w.window.get()) other = window;
+        if (auto* window = qobject_cast<TQuillet*>(widget); window && window != w.window.get())
+            other = window;
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->CurrentFileName(), Path("b.txt"));
     EXPECT_EQ(other->SynEdit().Text(), "dropped b\n");
@@ -304,7 +316,8 @@ TEST_F(FileCommands, OpenAsksOnlyForModifiedTextAndCancelKeepsItModified) {
     w.Type("x");
     w.dialogs->confirms = {true};
     w.window->btnOpenClick(); // OK, then the file dialog is cancelled
-    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{TQuillet::SaveChangesQuestion(Path("a.txt"), "opening another file")});
+    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{TQuillet::SaveChangesQuestion(
+                                        Path("a.txt"), "opening another file")});
     EXPECT_EQ(w.Edit().Text(), "xfrom file\n");
     EXPECT_TRUE(w.Edit().Modified()); // so Exit still asks
 
@@ -436,15 +449,25 @@ TEST_F(FileCommands, SaveDontSaveAndCancelOnNewOpenExitAndClose) {
         const std::string edited = w.Edit().Text();
         w.dialogs->saveAnswers = {c.answer};
         if (!named) {
-            if (*c.saveTo) w.dialogs->saveNames.push_back(Path(c.saveTo));
-            else w.dialogs->saveNames.push_back(std::nullopt);
+            if (*c.saveTo)
+                w.dialogs->saveNames.push_back(Path(c.saveTo));
+            else
+                w.dialogs->saveNames.push_back(std::nullopt);
         }
         w.dialogs->openNames.push_back(Path("other.txt"));
         switch (c.command) {
-        case kNew: w.window->btnNewClick(); break;
-        case kOpen: w.window->btnOpenClick(); break;
-        case kExit: w.window->btnExitClick(); break;
-        case kClose: w.window->close(); break;
+        case kNew:
+            w.window->btnNewClick();
+            break;
+        case kOpen:
+            w.window->btnOpenClick();
+            break;
+        case kExit:
+            w.window->btnExitClick();
+            break;
+        case kClose:
+            w.window->close();
+            break;
         }
         EXPECT_EQ(w.dialogs->questions.size(), 1u);
         if (named) {
@@ -459,9 +482,15 @@ TEST_F(FileCommands, SaveDontSaveAndCancelOnNewOpenExitAndClose) {
             EXPECT_TRUE(w.window->isVisible());
             continue;
         }
-        if (c.command == kExit || c.command == kClose) { EXPECT_FALSE(w.window->isVisible()); }
-        if (c.command == kOpen) { EXPECT_EQ(w.Edit().Text(), "other\n"); }
-        if (c.command == kNew) { EXPECT_EQ(w.Edit().Text(), ""); }
+        if (c.command == kExit || c.command == kClose) {
+            EXPECT_FALSE(w.window->isVisible());
+        }
+        if (c.command == kOpen) {
+            EXPECT_EQ(w.Edit().Text(), "other\n");
+        }
+        if (c.command == kNew) {
+            EXPECT_EQ(w.Edit().Text(), "");
+        }
     }
 }
 
@@ -517,7 +546,8 @@ TEST_F(FileCommands, ErrorsInHandlersAreShownAndTheWindowGoesOn) {
     TRecordedEventErrors eventErrors;
     Window w;
     w.Type("kept");
-    w.Edit().OnProcessCommand = [](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
+    w.Edit().OnProcessCommand = [](TCustomSynEdit&, TSynEditorCommand& command, std::string&,
+                                   void*) {
         if (command == ecChar) throw ESynError("command hook failed");
     };
     SendKey(w.window->Editor, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
@@ -573,7 +603,9 @@ TEST_F(FileCommands, TheEditorHasTheFocusAtStartAndAfterFileCommands) {
         const std::string before = w.Edit().Text();
         typeIntoFocus(QStringLiteral("q"));
         EXPECT_NE(w.Edit().Text(), before) << i;
-        EXPECT_TRUE(w.window->editExt->text().isEmpty() || w.window->editExt->text() == QStringLiteral(".txt")) << i;
+        EXPECT_TRUE(w.window->editExt->text().isEmpty() ||
+                    w.window->editExt->text() == QStringLiteral(".txt"))
+            << i;
     }
 }
 
@@ -634,16 +666,20 @@ TEST(CommandLine, NamesLikeQtOptionsAreFilesAndHelpIsAsked) {
         {{"quillet", "-reverse"}, false, {"-reverse"}},
         {{"quillet", "-style", "fusion"}, false, {"-style", "fusion"}},
         {{"quillet", "-platform", "offscreen"}, false, {"-platform", "offscreen"}},
-        {{"quillet", "-qwindowgeometry", "10x10", "-session", "s"}, false,
+        {{"quillet", "-qwindowgeometry", "10x10", "-session", "s"},
+         false,
          {"-qwindowgeometry", "10x10", "-session", "s"}},
         {{"quillet", "--", "-reverse"}, false, {"-reverse"}},
-        {{"quillet", "-style", "fusion", "--", "--help", "x"}, false, {"-style", "fusion", "--help", "x"}},
+        {{"quillet", "-style", "fusion", "--", "--help", "x"},
+         false,
+         {"-style", "fusion", "--help", "x"}},
         {{"quillet", "--help"}, true, {}},
         {{"quillet", "-"}, false, {"-"}},
     };
     for (Case& c : cases) {
         std::vector<char*> argv;
-        for (std::string& arg : c.args) argv.push_back(arg.data());
+        for (std::string& arg : c.args)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
         const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
         EXPECT_EQ(parsed.help, c.help) << c.args.back();

@@ -44,7 +44,9 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // A change another program makes: new bytes and, so a coarse clock cannot hide it, a new time.
 void ChangeOnDisk(const std::string& path, const std::string& bytes) {
@@ -68,7 +70,8 @@ protected:
 TEST_F(FileWatch, ACleanTextReloadsKeepingCaretAndView) {
     const std::string file = Path("a.txt");
     std::string text;
-    for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 200; ++i)
+        text += "line " + std::to_string(i) + "\n";
     WriteFile(file, text);
     auto w = Open(file);
     w->resize(600, 300);

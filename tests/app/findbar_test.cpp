@@ -22,7 +22,8 @@ namespace {
 
 namespace find_bar {
 
-void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(to, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -30,7 +31,8 @@ void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 }
 
 void Type(QWidget* to, const QString& text) {
-    for (QChar c : text) SendKey(to, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    for (QChar c : text)
+        SendKey(to, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 struct Window {
@@ -177,7 +179,8 @@ TEST(FindBar, GoToLineClampsToTheText) {
         const char* typed;
         TPoint caret;
     };
-    for (const Case& c : {Case{"2:4", {4, 2}}, Case{"99", {1, 3}}, Case{"2:999", {12, 2}}, Case{" 1 : 3 ", {3, 1}}}) {
+    for (const Case& c : {Case{"2:4", {4, 2}}, Case{"99", {1, 3}}, Case{"2:999", {12, 2}},
+                          Case{" 1 : 3 ", {3, 1}}}) {
         w.window.MenuGoToLine->trigger();
         ASSERT_TRUE(w.bar.gotoEdit->isVisible());
         w.bar.gotoEdit->setText(QString::fromUtf8(c.typed));

@@ -15,7 +15,8 @@ namespace {
 
 class TFreshSettings final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillet-test-settings-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillet-test-settings-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) return;
         folder_ = pattern;
         ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);

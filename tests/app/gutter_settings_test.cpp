@@ -18,7 +18,8 @@ TEST(MainWindowGutter, StoredSettingsAreApplied) {
     ASSERT_EQ(gutter.PartCount(), 5);
     const char* const names[] = {"SynGutterMarks1", "SynGutterLineNumber1", "SynGutterChanges1",
                                  "SynGutterSeparator1", "SynGutterCodeFolding1"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(gutter.Part(i).Name(), names[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(gutter.Part(i).Name(), names[i]);
     auto* changes = gutter.PartOf<TSynGutterChanges>();
     EXPECT_EQ(changes->ModifiedColor(), TColor(59900));
     EXPECT_EQ(changes->SavedColor(), clGreen);

@@ -16,7 +16,8 @@ namespace {
 TEST(JavaPerlPhpComponents, StoredSettings) {
     TQuillet window;
     EXPECT_FALSE(window.LanguageComponent<TSynJavaSyn>("java").Enabled());
-    EXPECT_EQ(window.LanguageComponent<TSynJavaSyn>("java").DefaultFilter(), "Fichiers Java (*.java)|*.java");
+    EXPECT_EQ(window.LanguageComponent<TSynJavaSyn>("java").DefaultFilter(),
+              "Fichiers Java (*.java)|*.java");
     EXPECT_TRUE(window.LanguageComponent<TSynJavaSyn>("java").IsFilterStored());
     EXPECT_EQ(window.LanguageComponent<TSynJavaSyn>("java").KeyAttri()->Foreground(), clNone);
     EXPECT_FALSE(window.LanguageComponent<TSynPerlSyn>("perl").Enabled());

@@ -82,7 +82,9 @@ struct TWindow {
         window->Process1 = std::move(l);
         window->RunnerProgram = QUILLET_RUNNER;
     }
-    [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return window->SynEdit().Highlighter(); }
+    [[nodiscard]] TSynCustomHighlighter* Highlighter() const {
+        return window->SynEdit().Highlighter();
+    }
     [[nodiscard]] std::string ExtBox() const { return window->editExt->text().toStdString(); }
     void Open(const std::string& path) const {
         dialogs->openNames.push_back(path);
@@ -109,13 +111,16 @@ void TypeInto(QWidget* to, int key, const QString& text) {
 }
 
 void TypeInto(QWidget* to, const std::string& text) {
-    for (const char c : text) TypeInto(to, 0, QString(QChar(c)));
+    for (const char c : text)
+        TypeInto(to, 0, QString(QChar(c)));
 }
 
 class LangRun : public ::testing::Test {
 protected:
     QTemporaryDir dir_;
-    [[nodiscard]] std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+    [[nodiscard]] std::string Path(const std::string& name) const {
+        return dir_.path().toStdString() + "/" + name;
+    }
     std::string File(const std::string& name, const std::string& bytes = "x\n") const {
         WriteFile(Path(name), bytes);
         return Path(name);
@@ -129,11 +134,12 @@ TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
     const TQuillet& q = *w.window;
     // (file, the row whose component it attaches)
     const std::vector<std::pair<std::string, const char*>> table = {
-        {"a.py", "python"}, {"a.c", "cpp"},    {"a.h", "cpp"},    {"a.cpp", "cpp"},   {"a.hpp", "cpp"},
-        {"a.cxx", "cpp"},   {"a.hxx", "cpp"},  {"a.css", "css"},  {"a.html", "html"}, {"a.xml", "xml"},
-        {"a.bas", "vb"},    {"a.vb", "vb"},    {"a.sql", "sql"},  {"a.bat", "bat"},   {"a.pas", "pas"},
-        {"a.pp", "pas"},    {"a.ini", "ini"},  {"a.java", "java"}, {"a.pl", "perl"},  {"a.pm", "perl"},
-        {"a.php", "php"},   {"a.tex", "tex"},  {"a.sh", "sh"},    {"a.ixo", "ixo"},
+        {"a.py", "python"}, {"a.c", "cpp"},     {"a.h", "cpp"},   {"a.cpp", "cpp"},
+        {"a.hpp", "cpp"},   {"a.cxx", "cpp"},   {"a.hxx", "cpp"}, {"a.css", "css"},
+        {"a.html", "html"}, {"a.xml", "xml"},   {"a.bas", "vb"},  {"a.vb", "vb"},
+        {"a.sql", "sql"},   {"a.bat", "bat"},   {"a.pas", "pas"}, {"a.pp", "pas"},
+        {"a.ini", "ini"},   {"a.java", "java"}, {"a.pl", "perl"}, {"a.pm", "perl"},
+        {"a.php", "php"},   {"a.tex", "tex"},   {"a.sh", "sh"},   {"a.ixo", "ixo"},
     };
     for (const auto& [name, language] : table) {
         w.Open(File(name));
@@ -233,16 +239,23 @@ TEST(RunCommandWords, SplitAtBlanksWithQuotesGrouping) {
         {"\"\" ''", {"", ""}},
         {"run 'open to the end", {"run", "open to the end"}},
     };
-    for (const auto& [text, words] : cases) EXPECT_EQ(SplitCommandWords(text), words) << text;
+    for (const auto& [text, words] : cases)
+        EXPECT_EQ(SplitCommandWords(text), words) << text;
 }
 
 TEST(RunCommandWords, DirectoryIsTheTextBeforeTheLastSeparator) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/python3", "/usr/bin"}, {"/python3", "/"},       {"/", "/"},
-        {"python3 -u", ""},               {"", ""},                {"./run.sh", "."},
-        {"C:\\tools\\run.exe", "C:\\tools"}, {"/usr/bin/env python3 /x/y", "/usr/bin/env python3 /x"},
+        {"/usr/bin/python3", "/usr/bin"},
+        {"/python3", "/"},
+        {"/", "/"},
+        {"python3 -u", ""},
+        {"", ""},
+        {"./run.sh", "."},
+        {"C:\\tools\\run.exe", "C:\\tools"},
+        {"/usr/bin/env python3 /x/y", "/usr/bin/env python3 /x"},
     };
-    for (const auto& [text, directory] : cases) EXPECT_EQ(RunDirectory(text), directory) << text;
+    for (const auto& [text, directory] : cases)
+        EXPECT_EQ(RunDirectory(text), directory) << text;
     EXPECT_EQ(AbsoluteFileName("a b.sh", "/home/u"), "/home/u/a b.sh");
     EXPECT_EQ(AbsoluteFileName("-x.py", "/"), "/-x.py");
     EXPECT_EQ(AbsoluteFileName("/etc/hosts", "/home/u"), "/etc/hosts");
@@ -263,7 +276,8 @@ TEST(RunCommandTerminal, FirstExecutableOnTheSearchPathElseXterm) {
 
     EXPECT_EQ(FindTerminal(""), "xterm");
     EXPECT_EQ(FindTerminal(root + "/plain:" + root + "/subdir"), "xterm");
-    EXPECT_EQ(FindTerminal(root + "/plain::" + root + "/subdir:" + root + "/exec"), root + "/exec/x-terminal-emulator");
+    EXPECT_EQ(FindTerminal(root + "/plain::" + root + "/subdir:" + root + "/exec"),
+              root + "/exec/x-terminal-emulator");
 }
 
 // The terminal is handed the runner and its arguments as separate arguments: the file, whatever
@@ -271,9 +285,18 @@ TEST(RunCommandTerminal, FirstExecutableOnTheSearchPathElseXterm) {
 // would hand to a shell.
 TEST(RunCommandBuild, TheFileIsOneVerbatimArgumentAfterTheRunner) {
     const std::string hostile[] = {
-        "/d/x;touch PWN;.sh", "/d/x$(touch PWN).sh", "/d/x`touch PWN`.sh", "/d/x'\"touch PWN\"'.sh",
-        "/d/x\ntouch PWN\n.sh", "/d/x|touch PWN.sh", "/d/x&&touch PWN&&.sh", "/d/-x.sh", "/d/--help",
-        "/d/-e", "/d/a b\tc.py", "/d/caf\xe9.pl",
+        "/d/x;touch PWN;.sh",
+        "/d/x$(touch PWN).sh",
+        "/d/x`touch PWN`.sh",
+        "/d/x'\"touch PWN\"'.sh",
+        "/d/x\ntouch PWN\n.sh",
+        "/d/x|touch PWN.sh",
+        "/d/x&&touch PWN&&.sh",
+        "/d/-x.sh",
+        "/d/--help",
+        "/d/-e",
+        "/d/a b\tc.py",
+        "/d/caf\xe9.pl",
     };
     struct Case {
         const char* pathBox;
@@ -294,7 +317,8 @@ TEST(RunCommandBuild, TheFileIsOneVerbatimArgumentAfterTheRunner) {
     };
     for (const std::string& file : hostile) {
         for (const Case& c : cases) {
-            const TRunCommand command = BuildRunCommand({c.pathBox, c.extension, file, c.executable, "/usr/bin/xterm", "/opt/q/quillet-run"});
+            const TRunCommand command = BuildRunCommand({c.pathBox, c.extension, file, c.executable,
+                                                         "/usr/bin/xterm", "/opt/q/quillet-run"});
             EXPECT_TRUE(command.problem.empty()) << file;
             EXPECT_EQ(command.program, "/usr/bin/xterm");
             Words expected{"-e", "/opt/q/quillet-run", "--"};
@@ -315,7 +339,8 @@ TEST(RunCommandBuild, TheFileIsOneVerbatimArgumentAfterTheRunner) {
         EXPECT_NE(command.problem.find("path box"), std::string::npos) << command.problem;
     }
     // Without a file but with a program, the program starts alone.
-    EXPECT_EQ(BuildRunCommand({"python3", ".py", "", false, "xterm", "r"}).arguments, (Words{"-e", "r", "--", "python3"}));
+    EXPECT_EQ(BuildRunCommand({"python3", ".py", "", false, "xterm", "r"}).arguments,
+              (Words{"-e", "r", "--", "python3"}));
 }
 
 TEST(RunCommandBuild, DefaultsCaptionsAndTheRunner) {
@@ -323,7 +348,8 @@ TEST(RunCommandBuild, DefaultsCaptionsAndTheRunner) {
         {".py", "python3"}, {".sh", "sh"}, {".pl", "perl"}, {".pm", "perl"}, {".php", "php"},
         {".PY", ""},        {".c", ""},    {"", ""},        {"py", ""},      {".tex", ""},
     };
-    for (const auto& [ext, program] : defaults) EXPECT_EQ(DefaultRunProgram(ext), program) << ext;
+    for (const auto& [ext, program] : defaults)
+        EXPECT_EQ(DefaultRunProgram(ext), program) << ext;
 
     const std::pair<std::pair<const char*, const char*>, const char*> captions[] = {
         {{"python3", ".sh"}, "Run python3"},
@@ -331,11 +357,17 @@ TEST(RunCommandBuild, DefaultsCaptionsAndTheRunner) {
         {{" \t", ".py"}, "Run python3"},
         {{"", ".txt"}, "Run"},
         {{"  /usr/bin/env \t python3  -u ", ""}, "Run /usr/bin/env python3 -u"},
-        {{"/a/very/long/path/to/some/interpreter/binary --flag", ""}, "Run /a/very/long/path/to/some/interpreter/bi\u2026"},
-        {{"/\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", ""},
-         "Run /\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},
+        {{"/a/very/long/path/to/some/interpreter/binary --flag", ""},
+         "Run /a/very/long/path/to/some/interpreter/bi\u2026"},
+        {{"/\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+          "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+          ""},
+         "Run "
+         "/\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u2026"},
     };
-    for (const auto& [boxes, caption] : captions) EXPECT_EQ(RunCaption(boxes.first, boxes.second), caption) << boxes.first;
+    for (const auto& [boxes, caption] : captions)
+        EXPECT_EQ(RunCaption(boxes.first, boxes.second), caption) << boxes.first;
 
     EXPECT_EQ(RunnerBeside("/usr/bin/quillet"), "/usr/bin/quillet-run");
     EXPECT_EQ(RunnerBeside("/quillet"), "/quillet-run");
@@ -351,14 +383,14 @@ TEST(RunCommandBuild, DefaultsCaptionsAndTheRunner) {
 struct TRunCase {
     const char* name;
     std::string pathBox;
-    std::string file;       // opened at start; empty: none
-    bool modify = false;    // the text is changed before Run
+    std::string file;                      // opened at start; empty: none
+    bool modify = false;                   // the text is changed before Run
     std::optional<std::string> saveAnswer; // what the save dialog returns
     bool started = true;
-    Words arguments;        // after "-e", the runner and "--"
+    Words arguments; // after "-e", the runner and "--"
     std::string directory;
     int saveDialogs = 0;
-    std::string savedFile;  // holds the change when the program starts
+    std::string savedFile; // holds the change when the program starts
     int errors = 0;
 };
 
@@ -373,8 +405,26 @@ TEST_F(LangRun, RunStartsTheTerminalWithTheWordsAndTheFileAsOneArgument) {
     ASSERT_EQ(::mkdir(Path("a dir").c_str(), 0700), 0);
     const std::string saved = Path("fresh.py");
     const TRunCase cases[] = {
-        {"interpreter", "/usr/bin/python3", odd, false, {}, true, {"/usr/bin/python3", odd}, "/usr/bin", 0, ""},
-        {"options", "python3 -u -W 'ignore::x y'", odd, false, {}, true, {"python3", "-u", "-W", "ignore::x y", odd}, "", 0, ""},
+        {"interpreter",
+         "/usr/bin/python3",
+         odd,
+         false,
+         {},
+         true,
+         {"/usr/bin/python3", odd},
+         "/usr/bin",
+         0,
+         ""},
+        {"options",
+         "python3 -u -W 'ignore::x y'",
+         odd,
+         false,
+         {},
+         true,
+         {"python3", "-u", "-W", "ignore::x y", odd},
+         "",
+         0,
+         ""},
         {"default by language", "", plain, false, {}, true, {"sh", plain}, "", 0, ""},
         {"blank box", " \t ", odd, false, {}, true, {"python3", odd}, "", 0, ""},
         {"executable itself", "", tool, false, {}, true, {tool}, "", 0, ""},
@@ -419,7 +469,9 @@ TEST_F(LangRun, RunWithoutAProgramSaysWhatToType) {
     w.window->show();
     w.window->btnRun->click();
     ASSERT_EQ(w.dialogs->errors.size(), 1u);
-    EXPECT_NE(w.dialogs->errors.front().find("Type the program to run notes.txt with into the path box"), std::string::npos)
+    EXPECT_NE(
+        w.dialogs->errors.front().find("Type the program to run notes.txt with into the path box"),
+        std::string::npos)
         << w.dialogs->errors.front();
     EXPECT_TRUE(w.launcher->Starts().empty());
     EXPECT_EQ(w.window->focusWidget(), w.window->editPath);
@@ -453,7 +505,8 @@ TEST_F(LangRun, RunMenuEntryNamesTheProgramAndRuns) {
     EXPECT_EQ(entry->text(), QStringLiteral("Run sh"));
     entry->trigger();
     ASSERT_EQ(w.launcher->Starts().size(), 1u);
-    EXPECT_EQ(w.launcher->Starts().front().arguments, (Words{"-e", QUILLET_RUNNER, "--", "sh", Path("a.py")}));
+    EXPECT_EQ(w.launcher->Starts().front().arguments,
+              (Words{"-e", QUILLET_RUNNER, "--", "sh", Path("a.py")}));
     // The menu sits before Help.
     const QList<QAction*> menus = w.window->menuBar()->actions();
     const auto run = std::find(menus.begin(), menus.end(), w.window->MenuRun->menuAction());
@@ -475,7 +528,8 @@ TEST_F(LangRun, RunMakesARelativeNameAbsolute) {
     w.window->editPath->setText(QStringLiteral("/usr/bin/cat"));
     w.window->btnRun->click();
     ASSERT_EQ(w.launcher->Starts().size(), 1u);
-    EXPECT_EQ(w.launcher->Starts().front().arguments, (Words{"-e", QUILLET_RUNNER, "--", "/usr/bin/cat", Path(name)}));
+    EXPECT_EQ(w.launcher->Starts().front().arguments,
+              (Words{"-e", QUILLET_RUNNER, "--", "/usr/bin/cat", Path(name)}));
 }
 
 TEST_F(LangRun, AFailedStartIsShownAndTheNextRunTriesAgain) {
@@ -508,7 +562,8 @@ TEST(CommandLineOptions, VersionAndUnknownOptions) {
     };
     for (Case& c : cases) {
         std::vector<char*> argv;
-        for (std::string& arg : c.args) argv.push_back(arg.data());
+        for (std::string& arg : c.args)
+            argv.push_back(arg.data());
         argv.push_back(nullptr);
         const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
         EXPECT_EQ(parsed.version, c.version) << c.args.back();

@@ -40,7 +40,8 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         auto dialogs = std::make_unique<TNamedDialogs>();
         dialogs_ = dialogs.get();
-        window_ = std::make_unique<TQuillet>(std::vector<std::string>{}, nullptr, std::move(dialogs));
+        window_ =
+            std::make_unique<TQuillet>(std::vector<std::string>{}, nullptr, std::move(dialogs));
     }
 
     std::string Write(const std::string& name, const std::string& text) {
@@ -55,7 +56,9 @@ protected:
         ASSERT_EQ(window_->CurrentFileName(), path);
     }
 
-    [[nodiscard]] TSynCustomHighlighter* Attached() const { return window_->SynEdit().Highlighter(); }
+    [[nodiscard]] TSynCustomHighlighter* Attached() const {
+        return window_->SynEdit().Highlighter();
+    }
     [[nodiscard]] std::string Box() const { return window_->editExt->text().toStdString(); }
 
     QTemporaryDir folder_;
@@ -136,7 +139,8 @@ TEST(LanguageRecognitionStart, ANewFileNamedAtStart) {
 }
 
 TEST(LanguageRecognitionStart, TheWindowsExtensionIsTheRecognisersOwn) {
-    for (const char* path : {"/home/u/my.dir/readme", "/home/u/.bashrc", "a.tar.gz", "c:\\x.y\\z", "a.", ""})
+    for (const char* path :
+         {"/home/u/my.dir/readme", "/home/u/.bashrc", "a.tar.gz", "c:\\x.y\\z", "a.", ""})
         EXPECT_EQ(TQuillet::ExtractFileExt(path), ExtensionOfPath(path)) << path;
 }
 

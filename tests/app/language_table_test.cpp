@@ -59,15 +59,20 @@ const std::vector<TTableRow> kExtensionTable = {
 
 // The language menu as the user sees it: the title, a tab, the extension choosing it writes.
 const std::vector<QString> kLanguageMenu = {
-    QStringLiteral("Python\t.py"),   QStringLiteral("C and C++\t.cpp"), QStringLiteral("CSS\t.css"),
-    QStringLiteral("HTML\t.html"),   QStringLiteral("XML\t.xml"),       QStringLiteral("Visual Basic\t.vb"),
-    QStringLiteral("SQL\t.sql"),     QStringLiteral("Batch file\t.bat"), QStringLiteral("Pascal\t.pas"),
-    QStringLiteral("INI file\t.ini"), QStringLiteral("Java\t.java"),    QStringLiteral("Perl\t.pl"),
-    QStringLiteral("PHP\t.php"),     QStringLiteral("TeX\t.tex"),       QStringLiteral("Shell script\t.sh"),
-    QStringLiteral("Ixo\t.ixo"),    QStringLiteral("JavaScript\t.js"), QStringLiteral("TypeScript\t.ts"),
-    QStringLiteral("JSON\t.json"),  QStringLiteral("Markdown\t.md"),   QStringLiteral("YAML\t.yaml"),
-    QStringLiteral("TOML\t.toml"),  QStringLiteral("Rust\t.rs"),       QStringLiteral("Go\t.go"),
-    QStringLiteral("Diff\t.diff"),  QStringLiteral("Makefile\t.mk"),   QStringLiteral("CMake\t.cmake"),
+    QStringLiteral("Python\t.py"),       QStringLiteral("C and C++\t.cpp"),
+    QStringLiteral("CSS\t.css"),         QStringLiteral("HTML\t.html"),
+    QStringLiteral("XML\t.xml"),         QStringLiteral("Visual Basic\t.vb"),
+    QStringLiteral("SQL\t.sql"),         QStringLiteral("Batch file\t.bat"),
+    QStringLiteral("Pascal\t.pas"),      QStringLiteral("INI file\t.ini"),
+    QStringLiteral("Java\t.java"),       QStringLiteral("Perl\t.pl"),
+    QStringLiteral("PHP\t.php"),         QStringLiteral("TeX\t.tex"),
+    QStringLiteral("Shell script\t.sh"), QStringLiteral("Ixo\t.ixo"),
+    QStringLiteral("JavaScript\t.js"),   QStringLiteral("TypeScript\t.ts"),
+    QStringLiteral("JSON\t.json"),       QStringLiteral("Markdown\t.md"),
+    QStringLiteral("YAML\t.yaml"),       QStringLiteral("TOML\t.toml"),
+    QStringLiteral("Rust\t.rs"),         QStringLiteral("Go\t.go"),
+    QStringLiteral("Diff\t.diff"),       QStringLiteral("Makefile\t.mk"),
+    QStringLiteral("CMake\t.cmake"),
 };
 
 // Attaches a component other than `other`'s, so that selecting `other` is seen to change something.
@@ -114,7 +119,8 @@ TEST(LanguageTable, TheExtensionTableIsTheWindowsOwn) {
         const TSynLanguageEntry& entry = AllLanguages()[inOrder[i]];
         EXPECT_STREQ(entry.name, kExtensionTable[i].language);
         EXPECT_EQ(entry.order, int(i) + 1) << entry.name;
-        const std::vector<std::string> extensions(entry.Extensions().begin(), entry.Extensions().end());
+        const std::vector<std::string> extensions(entry.Extensions().begin(),
+                                                  entry.Extensions().end());
         EXPECT_EQ(extensions, kExtensionTable[i].extensions) << entry.name;
     }
 }
@@ -123,7 +129,8 @@ TEST(LanguageTable, TheExtensionTableIsTheWindowsOwn) {
 TEST(LanguageTable, OtherExtensionsKeepTheAttachedComponent) {
     TQuillet window;
     window.SetHighlightLang(".sql");
-    for (const char* extension : {"", ".", ".PY", ".Cpp", ".htm", ".hh", ".cgi", ".cmd", ".php3", ".xsd", "py", ".py "}) {
+    for (const char* extension :
+         {"", ".", ".PY", ".Cpp", ".htm", ".hh", ".cgi", ".cmd", ".php3", ".xsd", "py", ".py "}) {
         window.SetHighlightLang(extension);
         EXPECT_EQ(window.SynEdit().Highlighter(), window.LanguageHighlighter("sql")) << extension;
     }
@@ -141,7 +148,8 @@ TEST(LanguageTable, TheLanguageMenuListsTheTable) {
         EXPECT_EQ(actions[qsizetype(i)]->text(), kLanguageMenu[i]);
         EXPECT_EQ(actions[qsizetype(i)]->text(),
                   QString::fromUtf8(entry.title) + QStringLiteral("\t") +
-                      QString::fromUtf8(entry.menuExtension.data(), qsizetype(entry.menuExtension.size())));
+                      QString::fromUtf8(entry.menuExtension.data(),
+                                        qsizetype(entry.menuExtension.size())));
         AttachAnotherThan(window, entry.name);
         actions[qsizetype(i)]->trigger();
         EXPECT_EQ(window.SynEdit().Highlighter(), window.LanguageHighlighters()[inOrder[i]].get());

@@ -1,15 +1,15 @@
-// The main window as built: tool bar order, menu captions and shortcuts, empty boxes, where it opens.
+// The main window as built: tool bar order, menu captions and shortcuts, empty boxes, where it
+// opens.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -59,10 +59,12 @@ TEST(MainWindow, ToolBarControlsInOrder) {
     TQuillet window;
     window.show();
     const std::vector<TToolControl> expected = {
-        {"btnNew", 1, 33},        {"btnOpen", 37, 33},       {"btnSave", 73, 33},   {"btnSaveAs", 109, 33},
-        {"ToolButton13", 145, 10}, {"btnUndo", 155, 33},     {"btnRedo", 191, 33},  {"ToolButton14", 227, 10},
-        {"btnRun", 237, 33},       {"ToolButton16", 273, 10}, {"btnCut", 283, 33},   {"btnCopy", 319, 33},
-        {"btnPaste", 355, 33},     {"btnFind", 391, 33},      {"ToolButton15", 427, 10}, {"btnExit", 437, 33}};
+        {"btnNew", 1, 33},         {"btnOpen", 37, 33},       {"btnSave", 73, 33},
+        {"btnSaveAs", 109, 33},    {"ToolButton13", 145, 10}, {"btnUndo", 155, 33},
+        {"btnRedo", 191, 33},      {"ToolButton14", 227, 10}, {"btnRun", 237, 33},
+        {"ToolButton16", 273, 10}, {"btnCut", 283, 33},       {"btnCopy", 319, 33},
+        {"btnPaste", 355, 33},     {"btnFind", 391, 33},      {"ToolButton15", 427, 10},
+        {"btnExit", 437, 33}};
     ASSERT_NE(window.ToolBar1, nullptr);
     EXPECT_EQ(window.ToolBar1->height(), 48);
     for (const TToolControl& control : expected) {
@@ -74,8 +76,10 @@ TEST(MainWindow, ToolBarControlsInOrder) {
             EXPECT_EQ(button->height(), 42) << control.name;
             EXPECT_FALSE(button->icon().isNull()) << control.name;
             EXPECT_EQ(button->iconSize(), QSize(32, 32)) << control.name;
-            EXPECT_TRUE(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
-            EXPECT_FALSE(button->toolTip().isEmpty()) << control.name; // texts: window_aids_test.cpp
+            EXPECT_TRUE(button->text().isEmpty() ||
+                        button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            EXPECT_FALSE(button->toolTip().isEmpty())
+                << control.name; // texts: window_aids_test.cpp
         }
     }
     // Path box, extension box and icon sit at the right end, in that order.
@@ -102,7 +106,8 @@ TEST(MainWindow, EditorFillsTheAreaBelowTheToolBar) {
     EXPECT_EQ(topLeft.y(), window.menuBar()->height() + 48);
     EXPECT_EQ(window.Editor->width(), window.width());
     // The status bar runs along the bottom, below the editor.
-    EXPECT_EQ(topLeft.y() + window.Editor->height(), window.height() - window.statusBar()->height());
+    EXPECT_EQ(topLeft.y() + window.Editor->height(),
+              window.height() - window.statusBar()->height());
     // The editor control lives in the area, with the form's settings and one empty line.
     EXPECT_EQ(window.Editor->Events(), static_cast<TControlEvents*>(&window.SynEdit()));
     EXPECT_EQ(window.SynEdit().LineCount(), 1);
@@ -195,7 +200,8 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
             EXPECT_EQ(action->text(), QString::fromUtf8(e.caption)) << e.item;
             EXPECT_EQ(action->shortcut(), e.shortcut) << e.item;
             // Open Recent is greyed while the list is empty.
-            EXPECT_EQ(action->isEnabled(), std::string_view(e.item) != "MenuOpenRecentEntry") << e.item;
+            EXPECT_EQ(action->isEnabled(), std::string_view(e.item) != "MenuOpenRecentEntry")
+                << e.item;
             EXPECT_TRUE(action->isVisible()) << e.item;
         }
     }

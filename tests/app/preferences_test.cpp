@@ -51,7 +51,8 @@ protected:
         TSettingsStore::Reopen();
     }
     // A new start of the program: the settings file is read again and a main window made.
-    std::unique_ptr<TQuillet> Start(TCountingDialogs** dialogs = nullptr, std::vector<std::string> args = {}) {
+    std::unique_ptr<TQuillet> Start(TCountingDialogs** dialogs = nullptr,
+                                    std::vector<std::string> args = {}) {
         TSettingsStore::Reopen();
         auto d = std::make_unique<TCountingDialogs>();
         if (dialogs) *dialogs = d.get();
@@ -205,7 +206,8 @@ TEST_F(Preferences, ZoomStepsAndResetsFromTheKeyboardAndNeverTypes) {
     edit.SetText("one\ntwo\n");
     edit.SetModified(false);
     const int height = edit.LineHeight(), width = edit.CharWidth(), gutter = edit.Gutter().Width();
-    for (int i = 0; i < 3; ++i) QTest::keyClick(window->Editor, Qt::Key_Equal, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window->Editor, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_GT(edit.LineHeight(), height);
     EXPECT_GT(edit.CharWidth(), width);
     EXPECT_GT(edit.Gutter().Width(), gutter) << "the gutter follows the font";
@@ -227,8 +229,8 @@ TEST_F(Preferences, CtrlWheelZoomsAndTheZoomIsKept) {
     const int height = edit.LineHeight();
     const int top = edit.ViewTopLine();
     QWidget* viewport = window->Editor->viewport();
-    QWheelEvent up(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &up);
     EXPECT_GT(edit.LineHeight(), height);
     EXPECT_EQ(edit.ViewTopLine(), top) << "a zoom is no scroll";
@@ -243,7 +245,8 @@ TEST_F(Preferences, ZoomKeepsTheCaretsLineInPlace) {
     ShowActive(*window);
     TSynEdit& edit = window->SynEdit();
     std::string text;
-    for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + std::to_string(i) + "\n";
     edit.SetText(text);
     edit.SetViewTopLine(100);
     edit.SetCaretXY({1, 105});
@@ -304,7 +307,8 @@ TEST_F(Preferences, TabAlignsToTheLineAboveOnlyWithSmartTabs) {
 TEST_F(Preferences, EditorConfigAppliesBelowItsFolderOnly) {
     QTemporaryDir project, outside;
     ASSERT_TRUE(project.isValid() && outside.isValid());
-    WriteFile(project.filePath(QStringLiteral(".editorconfig")), "root = true\n[*]\nindent_style = tab\ntab_width = 4\n");
+    WriteFile(project.filePath(QStringLiteral(".editorconfig")),
+              "root = true\n[*]\nindent_style = tab\ntab_width = 4\n");
     QDir(project.path()).mkpath(QStringLiteral("src"));
     const QString inside = project.filePath(QStringLiteral("src/main.c"));
     const QString other = outside.filePath(QStringLiteral("main.c"));
@@ -337,9 +341,10 @@ TEST_F(Preferences, EditorConfigAppliesBelowItsFolderOnly) {
 TEST_F(Preferences, EditorConfigShapesNewTextsAndGivesFilesTheirFinalNewline) {
     QTemporaryDir project;
     ASSERT_TRUE(project.isValid());
-    WriteFile(project.filePath(QStringLiteral(".editorconfig")),
-              "root = true\n[*.txt]\nend_of_line = crlf\ncharset = latin1\ninsert_final_newline = false\n"
-              "[*.c]\nend_of_line = crlf\ninsert_final_newline = true\n");
+    WriteFile(
+        project.filePath(QStringLiteral(".editorconfig")),
+        "root = true\n[*.txt]\nend_of_line = crlf\ncharset = latin1\ninsert_final_newline = false\n"
+        "[*.c]\nend_of_line = crlf\ninsert_final_newline = true\n");
     const auto bytesOf = [](const QString& path) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -362,7 +367,8 @@ TEST_F(Preferences, EditorConfigShapesNewTextsAndGivesFilesTheirFinalNewline) {
 
 TEST_F(Preferences, ABrokenEditorConfigIsReportedAndIgnored) {
     QTemporaryDir project;
-    WriteFile(project.filePath(QStringLiteral(".editorconfig")), "root = true\n[*\nindent_style = tab\n");
+    WriteFile(project.filePath(QStringLiteral(".editorconfig")),
+              "root = true\n[*\nindent_style = tab\n");
     const QString file = project.filePath(QStringLiteral("a.txt"));
     WriteFile(file, "x\n");
     const TEditorConfig config = ReadEditorConfig(file.toStdString());
@@ -372,9 +378,11 @@ TEST_F(Preferences, ABrokenEditorConfigIsReportedAndIgnored) {
 
 TEST_F(Preferences, RecentFilesKeepTheirLineAndAMissingOneGoesWhenChosen) {
     QTemporaryDir files;
-    const QString a = files.filePath(QStringLiteral("a.txt")), b = files.filePath(QStringLiteral("b.txt"));
+    const QString a = files.filePath(QStringLiteral("a.txt")),
+                  b = files.filePath(QStringLiteral("b.txt"));
     std::string many;
-    for (int i = 1; i <= 50; ++i) many += "row\n";
+    for (int i = 1; i <= 50; ++i)
+        many += "row\n";
     WriteFile(a, many);
     WriteFile(b, "b\n");
     {
@@ -397,18 +405,22 @@ TEST_F(Preferences, RecentFilesKeepTheirLineAndAMissingOneGoesWhenChosen) {
     emit window->MenuOpenRecent->aboutToShow();
     const QList<QAction*> entries = window->MenuOpenRecent->actions();
     ASSERT_EQ(entries.size(), 2);
-    const auto missing = std::find_if(entries.begin(), entries.end(), [](QAction* e) { return e->property("quilletMissing").toBool(); });
+    const auto missing = std::find_if(entries.begin(), entries.end(), [](QAction* e) {
+        return e->property("quilletMissing").toBool();
+    });
     ASSERT_NE(missing, entries.end());
     (*missing)->trigger();
     recent = TSettingsStore::Instance().RecentFiles();
     ASSERT_EQ(recent.size(), 1u);
     EXPECT_EQ(recent[0].path, a.toStdString());
-    EXPECT_EQ(window->CurrentFileName(), a.toStdString()) << "choosing a missing file opens nothing";
+    EXPECT_EQ(window->CurrentFileName(), a.toStdString())
+        << "choosing a missing file opens nothing";
 }
 
 TEST_F(Preferences, TheRecentListHoldsTenFiles) {
     TSettingsStore& store = TSettingsStore::Instance();
-    for (int i = 0; i < 15; ++i) store.AddRecentFile({"/tmp/file" + std::to_string(i), i + 1});
+    for (int i = 0; i < 15; ++i)
+        store.AddRecentFile({"/tmp/file" + std::to_string(i), i + 1});
     store.AddRecentFile({"/tmp/file12", 7});
     TSettingsStore::Reopen();
     const std::vector<TRecentFile> recent = TSettingsStore::Instance().RecentFiles();

@@ -6,8 +6,8 @@
 
 #include "app/editor_unit.h"
 #include "editor/SynEdit.h"
-#include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterIni.h"
+#include "highlight/SynHighlighterPython.h"
 #include "highlight/SynHighlighterVB.h"
 #include "tests/support/qt_test_app.h"
 

@@ -72,8 +72,10 @@ protected:
         if (child == 0) {
             TSynEditStringList lines;
             TSynEditLines loader(lines);
-            if (onFile) loader.LoadFromFile(file);
-            else if (!file.empty()) lines.SetText(ReadFile(file));
+            if (onFile)
+                loader.LoadFromFile(file);
+            else if (!file.empty())
+                lines.SetText(ReadFile(file));
             TSynJournalHeader header;
             header.fileName = file;
             header.base = ReadFileIdentity(file, false);
@@ -81,7 +83,8 @@ protected:
             header.encoding = loader.FileEncoding();
             header.pid = ::getpid();
             header.startedAt = 1;
-            auto* journal = new TSynEditJournal(lines, Folder() + "/" + std::to_string(::getpid()) + ".journal", header);
+            auto* journal = new TSynEditJournal(
+                lines, Folder() + "/" + std::to_string(::getpid()) + ".journal", header);
             if (onFile) journal->SetSnapshotLimit(0);
             lines.SetRowRecorder(journal);
             if (lines.Count() == 0) lines.Add({});
@@ -121,9 +124,13 @@ TEST_F(Recovery, TheBarOffersEndedRunsAndRecoverRebuildsTheTextOnTheFile) {
     TWindow w({}, Folder());
     TMessageBar& bar = *w.window->MessageBar;
     ASSERT_EQ(bar.Keys(), (QStringList{"Recovery1", "Recovery2"}));
-    EXPECT_TRUE(bar.RowText("Recovery1").startsWith("Recovered unsaved changes of notes.txt (saved ")) << bar.RowText("Recovery1").toStdString();
-    EXPECT_TRUE(bar.RowText("Recovery1").endsWith(", 4 edits later)")) << bar.RowText("Recovery1").toStdString();
-    EXPECT_TRUE(bar.RowText("Recovery2").startsWith("Recovered unsaved changes of Untitled (started "));
+    EXPECT_TRUE(
+        bar.RowText("Recovery1").startsWith("Recovered unsaved changes of notes.txt (saved "))
+        << bar.RowText("Recovery1").toStdString();
+    EXPECT_TRUE(bar.RowText("Recovery1").endsWith(", 4 edits later)"))
+        << bar.RowText("Recovery1").toStdString();
+    EXPECT_TRUE(
+        bar.RowText("Recovery2").startsWith("Recovered unsaved changes of Untitled (started "));
 
     ASSERT_TRUE(bar.Press("Recovery1", "&Recover"));
     EXPECT_EQ(w.Edit().Text(), "Hi\nline one\nline two\n");
@@ -189,11 +196,14 @@ TEST_F(Recovery, EditsOnAnUncopiedFileNeedTheFileAsItWas) {
     const std::string journalBytes = ReadFile(journals[0]);
     TWindow w({}, Folder());
     TMessageBar& bar = *w.window->MessageBar;
-    EXPECT_TRUE(bar.RowText("Recovery1").endsWith("big.txt changed on disk since; its unsaved changes cannot be rebuilt"))
+    EXPECT_TRUE(
+        bar.RowText("Recovery1")
+            .endsWith("big.txt changed on disk since; its unsaved changes cannot be rebuilt"))
         << bar.RowText("Recovery1").toStdString();
     ASSERT_TRUE(bar.Press("Recovery1", "&Recover"));
     EXPECT_TRUE(bar.HasRow("Recovery1")); // kept until the user discards it
-    EXPECT_EQ(bar.RowText("RecoveredBeside"), "big.txt changed on disk since; its unsaved changes cannot be rebuilt.");
+    EXPECT_EQ(bar.RowText("RecoveredBeside"),
+              "big.txt changed on disk since; its unsaved changes cannot be rebuilt.");
     EXPECT_EQ(w.Edit().Text(), "\n");
     EXPECT_FALSE(w.Edit().Modified());
     EXPECT_EQ(ReadFile(file), "one\r\ntwo\r\nchanged by someone\n");
@@ -241,7 +251,8 @@ TEST_F(Recovery, ACutJournalRecoversWhatIsWholeAndShowKeepsTheOffer) {
     ASSERT_EQ(::truncate(journals[0].c_str(), st.st_size - 3), 0); // the last record cut
     TWindow w({}, Folder());
     TMessageBar& bar = *w.window->MessageBar;
-    EXPECT_TRUE(bar.RowText("Recovery1").contains("only part could be read")) << bar.RowText("Recovery1").toStdString();
+    EXPECT_TRUE(bar.RowText("Recovery1").contains("only part could be read"))
+        << bar.RowText("Recovery1").toStdString();
     ASSERT_TRUE(bar.Press("Recovery1", "&Show"));
     EXPECT_TRUE(bar.HasRow("Recovery1"));
     QDialog* shown = w.window->findChild<QDialog*>();
@@ -296,7 +307,8 @@ TEST_F(Recovery, AJournalThatCannotBeWrittenWarnsOnce) {
         ::usleep(20000);
     }
     ASSERT_TRUE(w.window->MessageBar->HasRow("JournalWarning"));
-    EXPECT_TRUE(w.window->MessageBar->RowText("JournalWarning").startsWith("Unsaved changes are not being kept"));
+    EXPECT_TRUE(w.window->MessageBar->RowText("JournalWarning")
+                    .startsWith("Unsaved changes are not being kept"));
     w.Edit().ExecuteCommand(ecChar, "b");
     EXPECT_EQ(w.Edit().Text(), "ab\n");
 }

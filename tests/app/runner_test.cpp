@@ -35,7 +35,8 @@ TRun RunRunner(const std::vector<std::string>& arguments) {
     std::vector<std::string> words{QUILLET_RUNNER};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -79,11 +80,22 @@ TEST(Runner, PassesEveryArgumentVerbatimAndShowsTheExitCode) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
     const std::string record = root + "/record";
-    std::ofstream(record) << "#!/bin/sh\nprintf '%s\\0' \"$@\" >\"" << root << "/args\"\necho printed by the program\nexit 3\n";
+    std::ofstream(record) << "#!/bin/sh\nprintf '%s\\0' \"$@\" >\"" << root
+                          << "/args\"\necho printed by the program\nexit 3\n";
     ASSERT_EQ(::chmod(record.c_str(), 0700), 0);
     const std::vector<std::string> hostile = {
-        "x;touch PWN;.sh", "x$(touch PWN).sh", "x`touch PWN`.sh", "a b\t'c\" d", "x\ntouch PWN\n", "x|touch PWN",
-        "x&&touch PWN", "-e", "--help", "--", "", "caf\xe9",
+        "x;touch PWN;.sh",
+        "x$(touch PWN).sh",
+        "x`touch PWN`.sh",
+        "a b\t'c\" d",
+        "x\ntouch PWN\n",
+        "x|touch PWN",
+        "x&&touch PWN",
+        "-e",
+        "--help",
+        "--",
+        "",
+        "caf\xe9",
     };
     std::vector<std::string> arguments{"--", record};
     arguments.insert(arguments.end(), hostile.begin(), hostile.end());
@@ -93,7 +105,8 @@ TEST(Runner, PassesEveryArgumentVerbatimAndShowsTheExitCode) {
     EXPECT_EQ(WEXITSTATUS(run.status), 3);
     EXPECT_EQ(run.output, "printed by the program\n\n[exit code 3] \u2014 press Enter to close");
     std::string expected;
-    for (const std::string& a : hostile) expected += a + '\0';
+    for (const std::string& a : hostile)
+        expected += a + '\0';
     EXPECT_EQ(ReadFile(root + "/args"), expected);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root + "/PWN")));
 }
@@ -103,10 +116,13 @@ TEST(Runner, ReportsASignalAMissingProgramAndNoProgram) {
         std::vector<std::string> arguments;
         const char* says;
     } cases[] = {
-        {{"--", "/bin/sh", "-c", "kill -9 $$"}, "\n[killed by signal 9] \u2014 press Enter to close"},
+        {{"--", "/bin/sh", "-c", "kill -9 $$"},
+         "\n[killed by signal 9] \u2014 press Enter to close"},
         // Ctrl+C and Ctrl+\ in the terminal reach the runner too: it stays to show the status.
-        {{"--", "/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; echo survived"}, "survived\n\n[exit code 0]"},
-        {{"--", "/no/such/program", "a"}, "quillet-run: cannot run /no/such/program: No such file or directory\n\n[exit code 127]"},
+        {{"--", "/bin/sh", "-c", "kill -INT $PPID; kill -QUIT $PPID; echo survived"},
+         "survived\n\n[exit code 0]"},
+        {{"--", "/no/such/program", "a"},
+         "quillet-run: cannot run /no/such/program: No such file or directory\n\n[exit code 127]"},
         // Without "--" the first argument is still the program, never an option of the runner.
         {{"--version"}, "quillet-run: cannot run --version"},
         {{"--"}, "quillet-run: no program given"},

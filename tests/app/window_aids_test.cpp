@@ -6,17 +6,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include "app/editor_unit.h"
-#include "highlight/SynHighlighterLanguages.h"
 #include "app/shortcuts_window.h"
 #include "app/status_bar.h"
 #include "app/window_geometry.h"
@@ -38,6 +37,7 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditKeyCmds.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "highlight/SynHighlighterPython.h"
 #include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
@@ -51,7 +51,9 @@ struct TAnswers final : TQuilletDialogs {
     std::optional<std::string> OpenFileName() override { return Take(openNames); }
     std::optional<std::string> SaveFileName() override { return Take(saveNames); }
     void ShowError(const std::string&) override {}
-    std::unique_ptr<TLoadProgress> StartLoadProgress(const std::string&) override { return nullptr; }
+    std::unique_ptr<TLoadProgress> StartLoadProgress(const std::string&) override {
+        return nullptr;
+    }
     static std::optional<std::string> Take(std::deque<std::optional<std::string>>& q) {
         if (q.empty()) return std::nullopt;
         auto v = q.front();
@@ -79,7 +81,8 @@ struct Window {
         while (Status().RefreshPending() && deadline.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) const {
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {}) const {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(window->Editor, &press);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -87,7 +90,9 @@ struct Window {
     }
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 TEST(WindowCaption, NameFolderAndUnsavedMark) {
     struct Case {
@@ -99,12 +104,14 @@ TEST(WindowCaption, NameFolderAndUnsavedMark) {
         {"", false, "/home/u", "Untitled \u2014 Quillet"},
         {"", true, "/home/u", "\u2022 Untitled \u2014 Quillet"},
         {"/srv/data/notes.txt", false, "/home/u", "notes.txt \u2014 /srv/data \u2014 Quillet"},
-        {"/srv/data/notes.txt", true, "/home/u", "\u2022 notes.txt \u2014 /srv/data \u2014 Quillet"},
+        {"/srv/data/notes.txt", true, "/home/u",
+         "\u2022 notes.txt \u2014 /srv/data \u2014 Quillet"},
         {"/home/u/src/a.py", false, "/home/u", "a.py \u2014 ~/src \u2014 Quillet"},
         {"/home/u/a.py", false, "/home/u/", "a.py \u2014 ~ \u2014 Quillet"},
-        {"/home/user2/a.py", false, "/home/u", "a.py \u2014 /home/user2 \u2014 Quillet"}, // not inside home
+        {"/home/user2/a.py", false, "/home/u",
+         "a.py \u2014 /home/user2 \u2014 Quillet"}, // not inside home
         {"/etc", false, "", "etc \u2014 / \u2014 Quillet"},
-        {"/tmp/caf\xE9.txt", false, "", "caf\\xE9.txt \u2014 /tmp \u2014 Quillet"},      // Latin-1 byte
+        {"/tmp/caf\xE9.txt", false, "", "caf\\xE9.txt \u2014 /tmp \u2014 Quillet"}, // Latin-1 byte
         {"/tmp/d\xC3\xA9j\xC3\xA0.txt", false, "", "d\u00E9j\u00E0.txt \u2014 /tmp \u2014 Quillet"},
     };
     for (const Case& c : cases)
@@ -118,13 +125,14 @@ TEST(WindowCaption, EscapesEveryByteThatIsNotUtf8) {
     } cases[] = {
         {"plain", "plain"},
         {"\xFF\xFE", "\\xFF\\xFE"},
-        {"a\xC3", "a\\xC3"},                        // sequence cut short
-        {"\xC0\xAF", "\\xC0\\xAF"},                 // overlong
-        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},        // surrogate
-        {"\xF0\x9F\x98\x80", "\U0001F600"},         // four bytes
-        {"tab\there\n", "tab\\x09here\\x0A"},       // control characters keep the caption one line
+        {"a\xC3", "a\\xC3"},                  // sequence cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},           // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // surrogate
+        {"\xF0\x9F\x98\x80", "\U0001F600"},   // four bytes
+        {"tab\there\n", "tab\\x09here\\x0A"}, // control characters keep the caption one line
     };
-    for (const Case& c : cases) EXPECT_EQ(EscapedFileName(c.bytes), QString::fromUtf8(c.shown)) << c.shown;
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapedFileName(c.bytes), QString::fromUtf8(c.shown)) << c.shown;
 }
 
 class WindowAids : public ::testing::Test {
@@ -186,7 +194,8 @@ TEST_F(WindowAids, CaptionOfACommandLineFileWithABadByteInItsName) {
     const std::string name = dir_.path().toStdString() + "/caf\xE9.txt";
     WriteFile(name, "x\n");
     Window w({name});
-    EXPECT_TRUE(w.Title().startsWith(QStringLiteral("caf\\xE9.txt \u2014 "))) << w.Title().toStdString();
+    EXPECT_TRUE(w.Title().startsWith(QStringLiteral("caf\\xE9.txt \u2014 ")))
+        << w.Title().toStdString();
     std::remove(name.c_str()); // a name that is not UTF-8 defeats the temporary folder's clean-up
 }
 
@@ -194,7 +203,8 @@ TEST_F(WindowAids, StatusBarFollowsCaretSelectionModeAndLanguage) {
     WriteFile(Path("a.txt"), "alpha\n\tb\u00E9ta\ngamma\n");
     Window w({Path("a.txt")});
     TQuilletStatusBar& s = w.Status();
-    EXPECT_EQ(w.window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPosition")), s.Position);
+    EXPECT_EQ(w.window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPosition")),
+              s.Position);
     w.Settle();
     EXPECT_EQ(s.Position->text(), QStringLiteral("Ln 1, Col 1"));
     EXPECT_TRUE(s.Selection->text().isEmpty());
@@ -214,7 +224,8 @@ TEST_F(WindowAids, StatusBarFollowsCaretSelectionModeAndLanguage) {
     // Selections count characters (a line break is one) and lines.
     w.Key(Qt::Key_Up, Qt::ShiftModifier);
     w.Settle();
-    EXPECT_EQ(s.Selection->text(), QStringLiteral("4 chars, 2 lines")); // the line break, the tab, "bé"
+    EXPECT_EQ(s.Selection->text(),
+              QStringLiteral("4 chars, 2 lines")); // the line break, the tab, "bé"
     w.Key(Qt::Key_A, Qt::ControlModifier);
     w.Settle();
     EXPECT_EQ(s.Selection->text(), QStringLiteral("17 chars, 3 lines")); // "alpha\n\tbéta\ngamma"
@@ -245,7 +256,8 @@ TEST_F(WindowAids, StatusBarFollowsCaretSelectionModeAndLanguage) {
     w.Settle();
     EXPECT_EQ(s.Language->text(), QStringLiteral("C and C++"));
     EXPECT_FALSE(python->isChecked());
-    EXPECT_TRUE(s.Tabs->text() == QStringLiteral("Spaces: 8") || s.Tabs->text() == QStringLiteral("Tab width: 8"));
+    EXPECT_TRUE(s.Tabs->text() == QStringLiteral("Spaces: 8") ||
+                s.Tabs->text() == QStringLiteral("Tab width: 8"));
 }
 
 TEST(StatusBarFields, SelectionSizeWordsAndTooLargeToCount) {
@@ -264,7 +276,8 @@ TEST(StatusBarFields, MessageFadesAndCanBeReplaced) {
     w.window->ShowStatusMessage(QStringLiteral("Saved y"));
     QElapsedTimer deadline;
     deadline.start();
-    while (!w.Status().Message().isEmpty() && deadline.elapsed() < 10000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!w.Status().Message().isEmpty() && deadline.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(w.Status().Message().isEmpty());
 }
 
@@ -272,21 +285,26 @@ TEST(ToolBarAids, EveryButtonNamesItsCommandAndKey) {
     Window w;
     TQuillet& q = *w.window;
     const std::pair<QToolButton*, const char*> expected[] = {
-        {q.btnNew, "New (Ctrl+N)"},         {q.btnOpen, "Open (Ctrl+O)"}, {q.btnSave, "Save (Ctrl+S)"},
-        {q.btnSaveAs, "Save As (Ctrl+Shift+S)"}, {q.btnUndo, "Undo (Ctrl+Z)"}, {q.btnRedo, "Redo (Ctrl+Shift+Z)"},
-        {q.btnCut, "Cut (Ctrl+X)"},         {q.btnCopy, "Copy (Ctrl+C)"}, {q.btnPaste, "Paste (Ctrl+V)"},
-        {q.btnFind, "Find (Ctrl+F)"},       {q.btnExit, "Exit (Ctrl+Q)"},
+        {q.btnNew, "New (Ctrl+N)"},     {q.btnOpen, "Open (Ctrl+O)"},
+        {q.btnSave, "Save (Ctrl+S)"},   {q.btnSaveAs, "Save As (Ctrl+Shift+S)"},
+        {q.btnUndo, "Undo (Ctrl+Z)"},   {q.btnRedo, "Redo (Ctrl+Shift+Z)"},
+        {q.btnCut, "Cut (Ctrl+X)"},     {q.btnCopy, "Copy (Ctrl+C)"},
+        {q.btnPaste, "Paste (Ctrl+V)"}, {q.btnFind, "Find (Ctrl+F)"},
+        {q.btnExit, "Exit (Ctrl+Q)"},
     };
-    for (const auto& [button, tip] : expected) EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip)) << tip;
+    for (const auto& [button, tip] : expected)
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip)) << tip;
     // Run names the key of its menu entry once it has one, also an entry added later whose
     // caption carries the program ("Run python3").
-    EXPECT_TRUE(q.btnRun->toolTip().startsWith(QStringLiteral("Run"))) << q.btnRun->toolTip().toStdString();
+    EXPECT_TRUE(q.btnRun->toolTip().startsWith(QStringLiteral("Run")))
+        << q.btnRun->toolTip().toStdString();
     QAction* run = q.MenuItem1->addAction(QStringLiteral("Run python3"));
     run->setShortcut(QKeySequence(Qt::Key_F5));
     QHelpEvent show(QEvent::ToolTip, QPoint(2, 2), q.btnRun->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(q.btnRun, &show);
     EXPECT_EQ(q.btnRun->toolTip(), QStringLiteral("Run (F5)"));
-    for (QToolButton* button : q.ToolBar1->findChildren<QToolButton*>()) EXPECT_FALSE(button->toolTip().isEmpty());
+    for (QToolButton* button : q.ToolBar1->findChildren<QToolButton*>())
+        EXPECT_FALSE(button->toolTip().isEmpty());
     EXPECT_EQ(q.editPath->placeholderText(), QStringLiteral("program to run, e.g. python3"));
     EXPECT_EQ(q.editExt->placeholderText(), QStringLiteral("language by extension, e.g. .py"));
     EXPECT_FALSE(q.editPath->toolTip().isEmpty());
@@ -306,15 +324,16 @@ TEST(ToolBarAids, BoxesShrinkBeforeTheyReachAButton) {
         SCOPED_TRACE(width);
         if (q.editPath->isVisible()) EXPECT_GT(path.left(), buttonsEnd);
         if (q.editExt->isVisible()) EXPECT_GT(ext.left(), buttonsEnd);
-        EXPECT_LE(path.right(), ext.left());          // path box, then extension box
+        EXPECT_LE(path.right(), ext.left()); // path box, then extension box
         EXPECT_LE(ext.right(), q.Image1->geometry().left());
-        EXPECT_LE(path.width(), previousPath);       // narrower window, narrower box
+        EXPECT_LE(path.width(), previousPath); // narrower window, narrower box
         previousPath = path.width();
     }
     q.resize(1400, 400);
     QApplication::processEvents();
     // With room to spare each box shows its whole placeholder.
-    EXPECT_GE(q.editExt->width(), q.editExt->fontMetrics().horizontalAdvance(q.editExt->placeholderText()));
+    EXPECT_GE(q.editExt->width(),
+              q.editExt->fontMetrics().horizontalAdvance(q.editExt->placeholderText()));
 }
 
 TEST(MenuAids, EditorEntriesShowTheirKeysAndRunTheEditorCommands) {
@@ -358,45 +377,60 @@ TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     // Rows by command name, each with every key of that command.
     std::map<QString, QString> rows;
     QTreeWidgetItem* editor = shortcuts->Table->topLevelItem(0);
-    for (int i = 0; i < editor->childCount(); ++i) rows[editor->child(i)->text(2)] = editor->child(i)->text(1);
+    for (int i = 0; i < editor->childCount(); ++i)
+        rows[editor->child(i)->text(2)] = editor->child(i)->text(1);
     for (int i = 0; i < keys.Count(); ++i) {
         const TSynEditKeyStroke& key = keys.Items(i);
         const QString name = QString::fromStdString(CommandValueToName(key.Command()).value());
         ASSERT_TRUE(rows.count(name)) << name.toStdString();
-        const QString text = QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut()));
-        EXPECT_TRUE(rows[name].split(QStringLiteral(", ")).filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) + QStringLiteral("( \\(|$)"))).size() == 1)
-            << name.toStdString() << ": " << text.toStdString() << " in " << rows[name].toStdString();
+        const QString text =
+            QString::fromStdString(TSynEditKeyStroke::ShortCutToText(key.ShortCut()));
+        EXPECT_TRUE(
+            rows[name]
+                .split(QStringLiteral(", "))
+                .filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(text) +
+                                           QStringLiteral("( \\(|$)")))
+                .size() == 1)
+            << name.toStdString() << ": " << text.toStdString() << " in "
+            << rows[name].toStdString();
     }
     EXPECT_EQ(rows[QStringLiteral("ecDeleteLine")], QStringLiteral("Ctrl+Y"));
     EXPECT_EQ(rows[QStringLiteral("ecDeleteWord")], QStringLiteral("Ctrl+T"));
     // A key the menu takes first says so.
-    EXPECT_TRUE(rows[QStringLiteral("ecInsertLine")].contains(QStringLiteral("Ctrl+N (taken by File \u203A New)")));
+    EXPECT_TRUE(rows[QStringLiteral("ecInsertLine")].contains(
+        QStringLiteral("Ctrl+N (taken by File \u203A New)")));
     // One that does the same says nothing.
     EXPECT_EQ(rows[QStringLiteral("ecCopy")], QStringLiteral("Ctrl+Insert, Ctrl+C"));
     // The mouse chords include the column selection that desktops leave alone.
     bool ctrlAltDrag = false;
     for (int g = 0; g < shortcuts->Table->topLevelItemCount(); ++g)
         for (int i = 0; i < shortcuts->Table->topLevelItem(g)->childCount(); ++i)
-            ctrlAltDrag |= shortcuts->Table->topLevelItem(g)->child(i)->text(1).contains(QStringLiteral("Ctrl+Alt+drag"));
+            ctrlAltDrag |= shortcuts->Table->topLevelItem(g)->child(i)->text(1).contains(
+                QStringLiteral("Ctrl+Alt+drag"));
     EXPECT_TRUE(ctrlAltDrag);
     // The filter keeps the matching rows.
     shortcuts->Filter->setText(QStringLiteral("ctrl+y"));
     int shown = 0;
-    for (int i = 0; i < editor->childCount(); ++i) shown += editor->child(i)->isHidden() ? 0 : 1;
+    for (int i = 0; i < editor->childCount(); ++i)
+        shown += editor->child(i)->isHidden() ? 0 : 1;
     EXPECT_EQ(shown, 1);
 }
 
 TEST(ShortcutsWindow, ReadableNames) {
     EXPECT_EQ(ReadableCommandName(QStringLiteral("ecDeleteLine")), QStringLiteral("Delete line"));
-    EXPECT_EQ(ReadableCommandName(QStringLiteral("ecColSelPageDown")), QStringLiteral("Column select page down"));
-    EXPECT_EQ(ReadableCommandName(QStringLiteral("ecDeleteEOL")), QStringLiteral("Delete to line end"));
+    EXPECT_EQ(ReadableCommandName(QStringLiteral("ecColSelPageDown")),
+              QStringLiteral("Column select page down"));
+    EXPECT_EQ(ReadableCommandName(QStringLiteral("ecDeleteEOL")),
+              QStringLiteral("Delete to line end"));
     EXPECT_EQ(ReadableCommandName(QStringLiteral("EcFoldLevel3")), QStringLiteral("Fold level 3"));
-    EXPECT_EQ(ReadableCommandName(QStringLiteral("ecGotoMarker0")), QStringLiteral("Go to marker 0"));
+    EXPECT_EQ(ReadableCommandName(QStringLiteral("ecGotoMarker0")),
+              QStringLiteral("Go to marker 0"));
 }
 
 TEST(OpeningGeometry, SixtyPercentCentredAndInsideAnyScreen) {
     // Free areas of screens at scale 1 and 2 (a 2x scale halves the logical size) and a tiny one.
-    const QRect screens[] = {{0, 0, 1920, 1040}, {0, 0, 960, 520}, {1920, 24, 1280, 776}, {0, 0, 400, 300}};
+    const QRect screens[] = {
+        {0, 0, 1920, 1040}, {0, 0, 960, 520}, {1920, 24, 1280, 776}, {0, 0, 400, 300}};
     for (const QRect& screen : screens) {
         SCOPED_TRACE(screen.width());
         const QRect first = OpeningGeometry(screen, 0);
@@ -415,7 +449,8 @@ TEST(OpeningGeometry, SixtyPercentCentredAndInsideAnyScreen) {
             places.insert({g.x(), g.y()});
         }
         if (screen.width() >= 1200) {
-            EXPECT_EQ(OpeningGeometry(screen, 1).topLeft(), first.topLeft() + QPoint(kCascadeStep, kCascadeStep));
+            EXPECT_EQ(OpeningGeometry(screen, 1).topLeft(),
+                      first.topLeft() + QPoint(kCascadeStep, kCascadeStep));
             EXPECT_GT(places.size(), 2u);
         }
     }
@@ -452,7 +487,8 @@ TEST(OpeningGeometry, WindowsOfOtherProcessesKeepTheirPlaces) {
     TCascadeSlot b(folder);
     EXPECT_EQ(a->Index(), 0);
     EXPECT_EQ(b.Index(), 2);
-    EXPECT_EQ(ReadAll(list), std::to_string(parent) + " 1\n" + std::to_string(self) + " 0\n" + std::to_string(self) + " 2\n");
+    EXPECT_EQ(ReadAll(list), std::to_string(parent) + " 1\n" + std::to_string(self) + " 0\n" +
+                                 std::to_string(self) + " 2\n");
     a.reset();
     EXPECT_EQ(ReadAll(list), std::to_string(parent) + " 1\n" + std::to_string(self) + " 2\n");
     TCascadeSlot c(folder); // the freed index comes back

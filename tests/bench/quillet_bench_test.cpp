@@ -38,14 +38,16 @@ protected:
     TToolResult Run(const std::vector<std::string>& args) const {
         const std::string errPath = (dir_ / "stderr.txt").string();
         std::string command = std::string("'") + QUILLET_BENCH_TOOL + "'";
-        for (const std::string& arg : args) command += " '" + arg + "'";
+        for (const std::string& arg : args)
+            command += " '" + arg + "'";
         command += " 2>'" + errPath + "'";
         TToolResult result;
         std::FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return result;
         char buffer[4096];
         std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.out.append(buffer, got);
         const int status = ::pclose(pipe);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream err(errPath);
@@ -72,7 +74,8 @@ protected:
     std::string file_;
 };
 
-const std::vector<std::string> kFloorKeys = {"read_ms", "memchr_lines_ms", "classify_ms", "memmem_ms"};
+const std::vector<std::string> kFloorKeys = {"read_ms", "memchr_lines_ms", "classify_ms",
+                                             "memmem_ms"};
 
 std::vector<std::string> With(std::vector<std::string> keys) {
     keys.insert(keys.end(), kFloorKeys.begin(), kFloorKeys.end());
@@ -156,7 +159,8 @@ TEST_F(QuilletBench, BadInputExitsWithTwo) {
     for (const auto& args : cases) {
         const TToolResult result = Run(args);
         std::string shown;
-        for (const std::string& arg : args) shown += arg + " ";
+        for (const std::string& arg : args)
+            shown += arg + " ";
         EXPECT_EQ(result.exitCode, 2) << shown;
         EXPECT_TRUE(result.out.empty()) << shown;
         EXPECT_NE(result.err.find("quillet-bench: "), std::string::npos) << shown;

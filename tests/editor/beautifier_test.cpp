@@ -35,7 +35,8 @@ void RunIndentTable(const std::vector<IndentRow>& rows) {
         c.edit.SetCaretXY(row.caret);
         c.edit.RunCommand(row.command);
         EXPECT_EQ(c.edit.Text(), row.expected) << "text " << row.text << " command " << row.command;
-        EXPECT_EQ(c.edit.CaretXY(), row.expectedCaret) << "text " << row.text << " command " << row.command;
+        EXPECT_EQ(c.edit.CaretXY(), row.expectedCaret)
+            << "text " << row.text << " command " << row.command;
     }
 }
 
@@ -143,7 +144,9 @@ TEST(Beautifier, HomeAndEndOnABlankLineGoToTheProposedColumn) {
     EXPECT_EQ(c.edit.CaretXY(), (TPoint{5, 2}));
     bool overwrites = true;
     std::string indent;
-    EXPECT_EQ(c.edit.Beautifier().ProposedIndent(c.edit, c.edit.TextView(), c.edit.Caret(), overwrites, indent), 5);
+    EXPECT_EQ(c.edit.Beautifier().ProposedIndent(c.edit, c.edit.TextView(), c.edit.Caret(),
+                                                 overwrites, indent),
+              5);
     EXPECT_FALSE(overwrites);
     EXPECT_EQ(indent, "    ");
 }
@@ -151,8 +154,9 @@ TEST(Beautifier, HomeAndEndOnABlankLineGoToTheProposedColumn) {
 TEST(Beautifier, IndentEventCanTakeOverWithSetIndentOfLine) {
     Control c;
     std::vector<int> seen;
-    c.edit.Beautifier().OnGetIndent = [&](TSynCustomBeautifier&, TCustomSynEdit&, TPoint logCaret, TPoint,
-                                          int firstLinePos, int lastLinePos, TSynEditorCommand reason,
+    c.edit.Beautifier().OnGetIndent = [&](TSynCustomBeautifier&, TCustomSynEdit&, TPoint logCaret,
+                                          TPoint, int firstLinePos, int lastLinePos,
+                                          TSynEditorCommand reason,
                                           const TSynBeautifierSetIndentProc& setIndent) {
         seen = {firstLinePos, lastLinePos, logCaret.y};
         if (reason != ecLineBreak) return false;
@@ -199,8 +203,9 @@ TEST(Beautifier, SettingNoBeautifierRestoresTheOwnOne) {
 // Undo of everything gives back the original bytes, and redo of everything the edited ones,
 // whatever the indent type.
 TEST(Beautifier, UndoOracleHoldsForEveryIndentType) {
-    const TSynEditorCommand commands[] = {ecLineBreak, ecInsertLine, ecDeleteLastChar, ecDeleteLastChar, ecChar,
-                                          ecUp,        ecDown,       ecLineStart,      ecLineEnd,        ecTab};
+    const TSynEditorCommand commands[] = {
+        ecLineBreak, ecInsertLine, ecDeleteLastChar, ecDeleteLastChar, ecChar,
+        ecUp,        ecDown,       ecLineStart,      ecLineEnd,        ecTab};
     const char* sample = "begin\n  if x then\n\t\ty := 1;\n\n    z\n";
     for (TSynBeautifierIndentType type : {sbitSpace, sbitCopySpaceTab, sbitPositionCaret}) {
         for (unsigned seed = 1; seed <= 20; ++seed) {
@@ -211,11 +216,14 @@ TEST(Beautifier, UndoOracleHoldsForEveryIndentType) {
             c.edit.SetCaretXY({int(random() % 12) + 1, int(random() % 5) + 1});
             const std::string original = c.edit.Text();
             for (int step = 0; step < 30; ++step)
-                c.edit.RunCommand(commands[random() % std::size(commands)], std::string(1, " x"[random() % 2]));
+                c.edit.RunCommand(commands[random() % std::size(commands)],
+                                  std::string(1, " x"[random() % 2]));
             const std::string edited = c.edit.Text();
-            while (c.edit.TextBuffer().Undos().HasGroups()) ASSERT_TRUE(c.edit.Undo());
+            while (c.edit.TextBuffer().Undos().HasGroups())
+                ASSERT_TRUE(c.edit.Undo());
             EXPECT_EQ(c.edit.Text(), original) << "type " << int(type) << " seed " << seed;
-            while (c.edit.TextBuffer().Redos().HasGroups()) ASSERT_TRUE(c.edit.Redo());
+            while (c.edit.TextBuffer().Redos().HasGroups())
+                ASSERT_TRUE(c.edit.Redo());
             EXPECT_EQ(c.edit.Text(), edited) << "type " << int(type) << " seed " << seed;
         }
     }

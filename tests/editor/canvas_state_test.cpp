@@ -97,7 +97,8 @@ TEST(CanvasState, LinesOfTheTextAreaAreDrawnWithoutSmoothing) {
         ++textLines;
         frameLines += call.color == clRed;
         underlines += call.color == clBlue;
-        EXPECT_FALSE(call.antialiasing) << "line at (" << call.points[0].x << ", " << call.points[0].y << ")";
+        EXPECT_FALSE(call.antialiasing)
+            << "line at (" << call.points[0].x << ", " << call.points[0].y << ")";
         EXPECT_EQ(call.penWidth, 1);
     }
     EXPECT_GE(frameLines, 8); // four sides around `begin` and `end.`

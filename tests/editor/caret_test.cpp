@@ -52,7 +52,13 @@ TEST(Caret, ColumnIsClampedByLineEndOrMaxLeftChar) {
         {"past end not allowed", "abcde\n", false, 0, 1024, {20, 1}, {6, 1}},
         {"forced past end", "abcde\n", false, 1, 1024, {20, 1}, {20, 1}},
         {"long line beats MaxLeftChar", std::string(30, 'x') + "\n", true, 0, 10, {25, 1}, {25, 1}},
-        {"long line end still reachable", std::string(30, 'x') + "\n", true, 0, 10, {99, 1}, {31, 1}},
+        {"long line end still reachable",
+         std::string(30, 'x') + "\n",
+         true,
+         0,
+         10,
+         {99, 1},
+         {31, 1}},
         {"line cut to line count", "a\nb\n", true, 0, 1024, {1, 9}, {1, 2}},
         {"line below 1", "a\nb\n", true, 0, 1024, {1, -3}, {1, 1}},
         {"column below 1", "abc\n", true, 0, 1024, {-5, 1}, {1, 1}},
@@ -64,7 +70,8 @@ TEST(Caret, ColumnIsClampedByLineEndOrMaxLeftChar) {
         CaretStack s(k.text);
         s.maxLeftChar = k.maxLeftChar;
         s.caret.SetAllowPastEnd(k.allowPastEnd);
-        for (int i = 0; i < k.forcePastEnd; ++i) s.caret.IncForcePastEnd();
+        for (int i = 0; i < k.forcePastEnd; ++i)
+            s.caret.IncForcePastEnd();
         s.caret.SetCellPoint(k.set);
         EXPECT_EQ(s.caret.CellPoint(), k.expected) << k.name;
     }
@@ -187,18 +194,62 @@ TEST(Caret, FollowsEditsOfTheText) {
         std::function<void(TSynEditStrings&)> edit;
         TPoint expectedByte;
     } cases[] = {
-        {"insert before on the line", "abcdef\n", {4, 1}, [](TSynEditStrings& l) { l.InsertText(2, 1, "XY"); }, {6, 1}},
-        {"insert at the caret", "abcdef\n", {4, 1}, [](TSynEditStrings& l) { l.InsertText(4, 1, "XY"); }, {6, 1}},
-        {"insert after the caret", "abcdef\n", {4, 1}, [](TSynEditStrings& l) { l.InsertText(5, 1, "XY"); }, {4, 1}},
-        {"delete around the caret", "abcdef\n", {4, 1}, [](TSynEditStrings& l) { l.DeleteText(2, 1, 4); }, {2, 1}},
-        {"delete before the caret", "abcdef\n", {5, 1}, [](TSynEditStrings& l) { l.DeleteText(1, 1, 2); }, {3, 1}},
-        {"break before the caret", "abcdef\n", {5, 1}, [](TSynEditStrings& l) { l.BreakLine(3, 1); }, {3, 2}},
-        {"lines inserted above", "a\nb\n", {2, 2}, [](TSynEditStrings& l) { l.InsertLineRun(1, 3, {}); }, {2, 5}},
-        {"join brings the caret up", "ab\ncdef\n", {3, 2}, [](TSynEditStrings& l) { l.JoinLines(1, {}); }, {5, 1}},
-        {"caret line deleted", "a\nbb\nc\n", {2, 2}, [](TSynEditStrings& l) { l.DeleteLineRun(2, 1); }, {1, 2}},
+        {"insert before on the line",
+         "abcdef\n",
+         {4, 1},
+         [](TSynEditStrings& l) { l.InsertText(2, 1, "XY"); },
+         {6, 1}},
+        {"insert at the caret",
+         "abcdef\n",
+         {4, 1},
+         [](TSynEditStrings& l) { l.InsertText(4, 1, "XY"); },
+         {6, 1}},
+        {"insert after the caret",
+         "abcdef\n",
+         {4, 1},
+         [](TSynEditStrings& l) { l.InsertText(5, 1, "XY"); },
+         {4, 1}},
+        {"delete around the caret",
+         "abcdef\n",
+         {4, 1},
+         [](TSynEditStrings& l) { l.DeleteText(2, 1, 4); },
+         {2, 1}},
+        {"delete before the caret",
+         "abcdef\n",
+         {5, 1},
+         [](TSynEditStrings& l) { l.DeleteText(1, 1, 2); },
+         {3, 1}},
+        {"break before the caret",
+         "abcdef\n",
+         {5, 1},
+         [](TSynEditStrings& l) { l.BreakLine(3, 1); },
+         {3, 2}},
+        {"lines inserted above",
+         "a\nb\n",
+         {2, 2},
+         [](TSynEditStrings& l) { l.InsertLineRun(1, 3, {}); },
+         {2, 5}},
+        {"join brings the caret up",
+         "ab\ncdef\n",
+         {3, 2},
+         [](TSynEditStrings& l) { l.JoinLines(1, {}); },
+         {5, 1}},
+        {"caret line deleted",
+         "a\nbb\nc\n",
+         {2, 2},
+         [](TSynEditStrings& l) { l.DeleteLineRun(2, 1); },
+         {1, 2}},
         // A caret past the line end keeps its column when the gap is filled.
-        {"join with filler", "ab\ncd\n", {6, 1}, [](TSynEditStrings& l) { l.JoinLines(1, "   "); }, {6, 1}},
-        {"edit on another line", "ab\ncd\n", {2, 1}, [](TSynEditStrings& l) { l.InsertText(1, 2, "zz"); }, {2, 1}},
+        {"join with filler",
+         "ab\ncd\n",
+         {6, 1},
+         [](TSynEditStrings& l) { l.JoinLines(1, "   "); },
+         {6, 1}},
+        {"edit on another line",
+         "ab\ncd\n",
+         {2, 1},
+         [](TSynEditStrings& l) { l.InsertText(1, 2, "zz"); },
+         {2, 1}},
     };
     for (const Case& k : cases) {
         CaretStack s(k.text);

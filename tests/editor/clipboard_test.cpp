@@ -16,20 +16,23 @@ std::string Record(std::uint16_t tag, std::string_view data) {
     out += char(tag & 0xFF);
     out += char(tag >> 8);
     const auto n = std::uint32_t(data.size());
-    for (int i = 0; i < 4; ++i) out += char((n >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out += char((n >> (8 * i)) & 0xFF);
     out += data;
     return out;
 }
 
 std::string Le32(std::uint32_t value) {
     std::string out;
-    for (int i = 0; i < 4; ++i) out += char((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
     return out;
 }
 
 std::string FoldRecord(std::initializer_list<std::int32_t> fields) {
     std::string out;
-    for (std::int32_t f : fields) out += Le32(std::uint32_t(f));
+    for (std::int32_t f : fields)
+        out += Le32(std::uint32_t(f));
     return out;
 }
 
@@ -80,13 +83,33 @@ TEST(Clipboard, CopyAndPasteBetweenEditorsInEveryMode) {
         {"ab\ncd\nef\n", {2, 1}, {2, 2}, smNormal, "XY\n", {2, 1}, "Xb\ncY\n", {2, 2}},
         // Line mode inserts whole lines above the caret line, wherever the caret stands on it.
         {"ab\ncd\nef\n", {2, 1}, {1, 2}, smLine, "X\nYZ\n", {2, 2}, "X\nab\ncd\nYZ\n", {1, 4}},
-        {"abcd\nefgh\n", {2, 1}, {4, 2}, smColumn, "1234\n5678\n", {2, 1}, "1bc234\n5fg678\n", {4, 2}},
+        {"abcd\nefgh\n",
+         {2, 1},
+         {4, 2},
+         smColumn,
+         "1234\n5678\n",
+         {2, 1},
+         "1bc234\n5fg678\n",
+         {4, 2}},
         // Columns are cells: a wide character is two, a tab reaches its stop.
-        {wide + "x\nabcd\n", {1, 1}, {3, 2}, smColumn, "12\n34\n", {1, 1}, wide + "12\nab34\n", {3, 2}},
+        {wide + "x\nabcd\n",
+         {1, 1},
+         {3, 2},
+         smColumn,
+         "12\n34\n",
+         {1, 1},
+         wide + "12\nab34\n",
+         {3, 2}},
         {"\tx\n\ty\n", {1, 1}, {2, 2}, smColumn, "ab\ncd\n", {2, 1}, "a\tb\nc\td\n", {3, 2}},
         // Bytes that are not UTF-8, and NUL, travel unchanged.
-        {std::string("a\xFF\xFE\0b\n", 6), {1, 1}, {6, 1}, smNormal, "\n", {1, 1},
-         std::string("a\xFF\xFE\0b\n", 6), {6, 1}},
+        {std::string("a\xFF\xFE\0b\n", 6),
+         {1, 1},
+         {6, 1},
+         smNormal,
+         "\n",
+         {1, 1},
+         std::string("a\xFF\xFE\0b\n", 6),
+         {6, 1}},
     };
     for (const RoundTrip& row : rows) {
         Editor a, b;
@@ -98,8 +121,10 @@ TEST(Clipboard, CopyAndPasteBetweenEditorsInEveryMode) {
         b.edit.SetLogicalCaretXY(row.caret);
         b.edit.RunCommand(ecPaste);
         EXPECT_EQ(b.edit.Text(), row.expected) << row.source << " mode " << int(row.mode);
-        EXPECT_EQ(b.edit.LogicalCaretXY(), row.expectedCaret) << row.source << " mode " << int(row.mode);
-        EXPECT_EQ(a.Clipboard().GetText(ctClipboard), a.edit.SelText()); // exact bytes as plain text
+        EXPECT_EQ(b.edit.LogicalCaretXY(), row.expectedCaret)
+            << row.source << " mode " << int(row.mode);
+        EXPECT_EQ(a.Clipboard().GetText(ctClipboard),
+                  a.edit.SelText()); // exact bytes as plain text
         // One undo step takes the paste back.
         ASSERT_TRUE(b.edit.Undo());
         EXPECT_EQ(b.edit.Text(), row.target);
@@ -157,14 +182,17 @@ TEST(Clipboard, RecordsFromOtherProgramsAreCheckedBeforeUse) {
     const std::vector<Case> cases = {
         {"matching length keeps the mode", "x\ny", Record(2, Le32(3)) + column, "1x2\n3y4\n"},
         {"stale length means plain text", "x\ny", Record(2, Le32(5)) + column, "1x\ny2\n34\n"},
-        {"length record of the wrong size", "x\ny", Record(2, Le32(3) + "?") + column, "1x\ny2\n34\n"},
-        {"mode out of range is normal", "x\ny", Record(2, Le32(3)) + Record(3, "\x07"), "1x\ny2\n34\n"},
-        {"mode of two bytes is normal", "x\ny", Record(2, Le32(3)) + Record(3, std::string("\x02\x02", 2)),
+        {"length record of the wrong size", "x\ny", Record(2, Le32(3) + "?") + column,
          "1x\ny2\n34\n"},
+        {"mode out of range is normal", "x\ny", Record(2, Le32(3)) + Record(3, "\x07"),
+         "1x\ny2\n34\n"},
+        {"mode of two bytes is normal", "x\ny",
+         Record(2, Le32(3)) + Record(3, std::string("\x02\x02", 2)), "1x\ny2\n34\n"},
         {"text record loses its zero byte", "", Record(1, std::string("ab\0", 3)), "1ab2\n34\n"},
         {"text record without one keeps every byte", "", Record(1, "ab"), "1ab2\n34\n"},
         {"empty text record gives way to plain text", "q", Record(1, ""), "1q2\n34\n"},
-        {"truncated trailing header is ignored", "x\ny", Record(2, Le32(3)) + column + "\x03\x00\x01", "1x2\n3y4\n"},
+        {"truncated trailing header is ignored", "x\ny",
+         Record(2, Le32(3)) + column + "\x03\x00\x01", "1x2\n3y4\n"},
     };
     for (const Case& c : cases) {
         Editor e;
@@ -237,15 +265,13 @@ TEST(Clipboard, CopyAndPasteEventsCanChangeOrStopTheExchange) {
     e.edit.RunCommand(ecPaste);
     EXPECT_EQ(e.edit.Text(), "<ab>\nabc\n");
 
-    e.edit.OnCutCopy = [](TCustomSynEdit&, std::string&, TSynSelectionMode&, TPoint, TSynCopyPasteAction& action) {
-        action = scaAbort;
-    };
+    e.edit.OnCutCopy = [](TCustomSynEdit&, std::string&, TSynSelectionMode&, TPoint,
+                          TSynCopyPasteAction& action) { action = scaAbort; };
     e.edit.SetCaretAndSelection({3, 2}, {1, 2}, {3, 2});
     e.edit.RunCommand(ecCut);
     EXPECT_EQ(e.edit.Text(), "<ab>\nabc\n"); // nothing copied, so nothing cut
-    e.edit.OnPaste = [](TCustomSynEdit&, std::string&, TSynSelectionMode&, TPoint, TSynCopyPasteAction& action) {
-        action = scaAbort;
-    };
+    e.edit.OnPaste = [](TCustomSynEdit&, std::string&, TSynSelectionMode&, TPoint,
+                        TSynCopyPasteAction& action) { action = scaAbort; };
     e.edit.RunCommand(ecPaste);
     EXPECT_EQ(e.edit.Text(), "<ab>\nabc\n");
 }
@@ -292,7 +318,9 @@ TEST(Clipboard, MiddleClickPastesTheControlsOwnSelection) {
         edit.Resize();
         const std::string original = "hello\nxy\n";
         edit.SetText(original);
-        auto pixel = [&](TPoint cell) { return TPoint{1 + (cell.x - 1) * kCell + 1, (cell.y - 1) * kRow + kRow / 2}; };
+        auto pixel = [&](TPoint cell) {
+            return TPoint{1 + (cell.x - 1) * kCell + 1, (cell.y - 1) * kRow + kRow / 2};
+        };
         if (c.byMouse) {
             const TPoint p = pixel({2, 1});
             edit.MouseDown(mbLeft, ssDouble, p.x, p.y);
@@ -334,7 +362,8 @@ TEST(Clipboard, PasteFromAnOwnerThatDoesNotAnswerAsksOnceAndLeavesANote) {
         EXPECT_EQ(e.edit.LogicalCaretXY(), (TPoint{2, 1}));
         EXPECT_EQ(clipboard.UnansweredRequests(), 1);
         ASSERT_EQ(e.host.Hints().size(), 1u);
-        EXPECT_EQ(e.host.Hints()[0].text, "Nothing pasted: the program holding the clipboard does not answer");
+        EXPECT_EQ(e.host.Hints()[0].text,
+                  "Nothing pasted: the program holding the clipboard does not answer");
         EXPECT_GT(e.host.Hints()[0].hideAfterMs, 0);
 
         // Once it answers again, the same paste works.

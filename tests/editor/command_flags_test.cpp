@@ -30,10 +30,11 @@ TEST(CommandFlags, NamedRowsCarryTheFlag) {
         if (CommandChangesText(*CommandNameToValue(name))) flagged.emplace_back(name);
     });
     const std::vector<std::string> expected = {
-        "ecDeleteLastChar", "ecDeleteChar", "ecDeleteWord", "ecDeleteLastWord", "ecDeleteBOL",
-        "ecDeleteEOL",      "ecDeleteLine", "ecClearAll",   "ecLineBreak",      "ecInsertLine",
-        "ecChar",           "ecUndo",       "ecRedo",       "ecCut",            "ecPaste",
-        "ecBlockIndent",    "ecBlockUnindent", "ecTab",     "ecShiftTab"};
+        "ecDeleteLastChar", "ecDeleteChar", "ecDeleteWord", "ecDeleteLastWord",
+        "ecDeleteBOL",      "ecDeleteEOL",  "ecDeleteLine", "ecClearAll",
+        "ecLineBreak",      "ecInsertLine", "ecChar",       "ecUndo",
+        "ecRedo",           "ecCut",        "ecPaste",      "ecBlockIndent",
+        "ecBlockUnindent",  "ecTab",        "ecShiftTab"};
     EXPECT_EQ(flagged, expected);
 }
 

@@ -36,10 +36,18 @@ void Load(TSynEditModel& edit, std::string_view marked) {
     int x = 1, y = 1;
     for (char c : marked) {
         switch (c) {
-        case '|': caret = {x, y}; break;
-        case '[': start = {x, y}; break;
-        case ']': end = {x, y}; break;
-        case '~': ++x; break;
+        case '|':
+            caret = {x, y};
+            break;
+        case '[':
+            start = {x, y};
+            break;
+        case ']':
+            end = {x, y};
+            break;
+        case '~':
+            ++x;
+            break;
         case '\n':
             text += c;
             ++y;
@@ -85,8 +93,12 @@ std::string Marked(TSynEditModel& edit) {
     return out;
 }
 
-void Load(TCustomSynEdit& edit, std::string_view marked) { Load(edit.Model(), marked); }
-std::string Marked(TCustomSynEdit& edit) { return Marked(edit.Model()); }
+void Load(TCustomSynEdit& edit, std::string_view marked) {
+    Load(edit.Model(), marked);
+}
+std::string Marked(TCustomSynEdit& edit) {
+    return Marked(edit.Model());
+}
 
 // The two editors a command runs on, seen the same way.
 struct OnControl {
@@ -119,14 +131,15 @@ struct Row {
     std::function<void(TSynEditModel&)> setup = {};
 };
 
-template <typename Editor>
-void RunRow(const Row& row) {
+template <typename Editor> void RunRow(const Row& row) {
     Editor e;
     if (row.setup) row.setup(e.Model());
     Load(e.Model(), row.before);
-    for (TSynEditorCommand command : row.commands) e.Run(command, row.aChar);
+    for (TSynEditorCommand command : row.commands)
+        e.Run(command, row.aChar);
     EXPECT_EQ(Marked(e.Model()), row.after)
-        << "on the " << Editor::kName << ", before: " << row.before << " first command " << row.commands.front();
+        << "on the " << Editor::kName << ", before: " << row.before << " first command "
+        << row.commands.front();
 }
 
 void RunTable(const std::vector<Row>& rows) {
@@ -349,7 +362,8 @@ TEST(Commands, WordBreakerAndWordSelection) {
 TEST(Commands, TypingAndBackspaceRunsUndoAsTwoSteps) {
     Control c;
     Load(c.edit, "x|");
-    for (const char* ch : {"a", "b", "c"}) c.edit.RunCommand(ecChar, ch);
+    for (const char* ch : {"a", "b", "c"})
+        c.edit.RunCommand(ecChar, ch);
     c.edit.RunCommand(ecDeleteLastChar);
     c.edit.RunCommand(ecDeleteLastChar);
     EXPECT_EQ(Marked(c.edit), "xa|");
@@ -390,50 +404,52 @@ TEST(Commands, EventsAndHooks) {
     Control c;
     Load(c.edit, "a|b");
     std::vector<std::string> seen;
-    c.edit.OnProcessCommand = [&](TCustomSynEdit& e, TSynEditorCommand& command, std::string& aChar, void*) {
+    c.edit.OnProcessCommand = [&](TCustomSynEdit& e, TSynEditorCommand& command, std::string& aChar,
+                                  void*) {
         EXPECT_EQ(&e, &c.edit);
         seen.push_back("process " + std::to_string(command));
         if (aChar == "q") aChar = "Q"; // the event may change the character
     };
-    c.edit.OnProcessUserCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
-        seen.push_back("user " + std::to_string(command));
-    };
-    c.edit.OnCommandProcessed = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
-        seen.push_back("done " + std::to_string(command));
-    };
+    c.edit.OnProcessUserCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&,
+                                      void*) { seen.push_back("user " + std::to_string(command)); };
+    c.edit.OnCommandProcessed = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&,
+                                    void*) { seen.push_back("done " + std::to_string(command)); };
     int first = 0, second = 0;
-    c.edit.RegisterCommandHook(&first, [&](TCustomSynEdit& e, bool after, bool& handled, TSynEditorCommand& command,
-                                           std::string&, void*, void* data) {
-        EXPECT_EQ(&e, &c.edit);
-        EXPECT_EQ(data, &first);
-        seen.push_back(std::string(after ? "after1 " : "before1 ") + std::to_string(command));
-        if (!after && command == ecDeleteChar) handled = true;
-    }, &first);
-    c.edit.RegisterCommandHook(&second, [&](TCustomSynEdit&, bool after, bool&, TSynEditorCommand& command,
-                                            std::string&, void*, void*) {
+    c.edit.RegisterCommandHook(
+        &first,
+        [&](TCustomSynEdit& e, bool after, bool& handled, TSynEditorCommand& command, std::string&,
+            void*, void* data) {
+            EXPECT_EQ(&e, &c.edit);
+            EXPECT_EQ(data, &first);
+            seen.push_back(std::string(after ? "after1 " : "before1 ") + std::to_string(command));
+            if (!after && command == ecDeleteChar) handled = true;
+        },
+        &first);
+    c.edit.RegisterCommandHook(&second, [&](TCustomSynEdit&, bool after, bool&,
+                                            TSynEditorCommand& command, std::string&, void*,
+                                            void*) {
         seen.push_back(std::string(after ? "after2 " : "before2 ") + std::to_string(command));
     });
     c.edit.RunCommand(ecChar, "q");
     EXPECT_EQ(Marked(c.edit), "aQ|b");
-    EXPECT_EQ(seen, (std::vector<std::string>{"process 511", "before2 511", "before1 511", "after2 511", "after1 511",
-                                              "done 511"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"process 511", "before2 511", "before1 511",
+                                              "after2 511", "after1 511", "done 511"}));
     seen.clear();
     c.edit.RunCommand(ecDeleteChar); // cancelled by the first hook
     EXPECT_EQ(Marked(c.edit), "aQ|b");
     EXPECT_EQ(seen, (std::vector<std::string>{"process 502", "before2 502", "before1 502"}));
     seen.clear();
     c.edit.RunCommand(ecUserFirst + 5);
-    EXPECT_EQ(seen, (std::vector<std::string>{"user 1006", "before2 1006", "before1 1006", "after2 1006",
-                                              "after1 1006", "done 1006"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"user 1006", "before2 1006", "before1 1006",
+                                              "after2 1006", "after1 1006", "done 1006"}));
     c.edit.UnregisterCommandHook(&first);
     c.edit.UnregisterCommandHook(&first); // not registered: nothing happens
     c.edit.RunCommand(ecDeleteChar);
     EXPECT_EQ(Marked(c.edit), "aQ|");
 
     seen.clear();
-    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
-        command = ecNone;
-    };
+    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&,
+                                  void*) { command = ecNone; };
     c.edit.RunCommand(ecChar, "z");
     EXPECT_EQ(Marked(c.edit), "aQ|");
     EXPECT_TRUE(seen.empty());
@@ -447,15 +463,16 @@ TEST(Commands, ABareModelAsksItsSiteForEventsClipboardAndMarkers) {
     b.commands.RunCommand(ecRight, {}, nullptr);
     b.commands.RunCommand(ecPaste, {}, nullptr);
     EXPECT_EQ(Marked(b.model), "abcdbc|");
-    EXPECT_EQ(b.site.events,
-              (std::vector<std::string>{"process 201", "done 201", "process 2", "done 2", "process 604", "done 604"}));
+    EXPECT_EQ(b.site.events, (std::vector<std::string>{"process 201", "done 201", "process 2",
+                                                       "done 2", "process 604", "done 604"}));
     b.site.events.clear();
     b.commands.RunCommand(ecUserFirst + 5, {}, nullptr);
     EXPECT_EQ(b.site.events, (std::vector<std::string>{"user 1006", "done 1006"}));
     b.commands.RunCommand(ecGotoMarker0, {}, nullptr);
     b.commands.RunCommand(EcFoldCurrent, {}, nullptr);
     b.commands.RunCommand(ecEditorTop, {}, nullptr);
-    EXPECT_EQ(b.site.delegated, (std::vector<TSynEditorCommand>{ecGotoMarker0, EcFoldCurrent, ecEditorTop}));
+    EXPECT_EQ(b.site.delegated,
+              (std::vector<TSynEditorCommand>{ecGotoMarker0, EcFoldCurrent, ecEditorTop}));
     EXPECT_EQ(Marked(b.model), "|abcdbc");
     b.model.SetReadOnly(true);
     b.commands.RunCommand(ecChar, "x", nullptr);
@@ -476,7 +493,8 @@ TEST(Commands, ScrollCommandsKeepTheCaretInTheView) {
     c.edit.RunCommand(ecEditorBottom); // the view follows the caret
     EXPECT_EQ(c.edit.ViewTopLine(), 8);
     c.edit.SetCaretXY({1, 1});
-    for (int i = 0; i < 12; ++i) c.edit.RunCommand(ecChar, "x");
+    for (int i = 0; i < 12; ++i)
+        c.edit.RunCommand(ecChar, "x");
     EXPECT_EQ(c.edit.ViewLeftColumn(), 10); // typing at the right edge scrolls by up to 25 columns
     c.edit.RunCommand(ecScrollRight);
     EXPECT_EQ(c.edit.ViewLeftColumn(), 11);
@@ -511,9 +529,8 @@ TEST(Commands, ReadOnlyEditorDoesNotConsumeTypedCharacters) {
     Control c;
     Load(c.edit, "a|b");
     std::vector<TSynEditorCommand> seen;
-    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
-        seen.push_back(command);
-    };
+    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& command, std::string&,
+                                  void*) { seen.push_back(command); };
     c.edit.SetReadOnly(true);
     EXPECT_FALSE(c.edit.Utf8KeyPress("x")); // still runs ecChar, which changes nothing
     EXPECT_EQ(seen, std::vector<TSynEditorCommand>{ecChar});
@@ -527,8 +544,9 @@ TEST(Commands, ReadOnlyEditorDoesNotConsumeTypedCharacters) {
 TEST(Commands, KeyTranslationHooksSeeTheEditor) {
     Control c;
     TSynEdit* sender = nullptr;
-    c.edit.KeyTranslationHooks().Add([&](TSynEdit* editor, TVirtualKey, TShiftState, std::shared_ptr<void>&, bool&,
-                                         bool&, TSynEditorCommand&, bool, TSynEditKeyStrokes*&) { sender = editor; });
+    c.edit.KeyTranslationHooks().Add([&](TSynEdit* editor, TVirtualKey, TShiftState,
+                                         std::shared_ptr<void>&, bool&, bool&, TSynEditorCommand&,
+                                         bool, TSynEditKeyStrokes*&) { sender = editor; });
     c.edit.KeyDown(VK_RIGHT, 0);
     EXPECT_EQ(sender, &c.edit);
 }
@@ -538,14 +556,39 @@ TEST(Commands, KeyTranslationHooksSeeTheEditor) {
 // everything the final text; each command is at most one undo step.
 namespace {
 
-template <typename Editor>
-void UndoOracleOverRandomCommands() {
-    const std::vector<TSynEditorCommand> commands = {
-        ecChar, ecChar, ecChar, ecDeleteLastChar, ecDeleteChar, ecLineBreak, ecInsertLine, ecTab,
-        ecDeleteWord, ecDeleteLastWord, ecDeleteEOL, ecDeleteBOL, ecDeleteLine, ecBlockIndent, ecBlockUnindent,
-        ecShiftTab, ecLeft, ecRight, ecUp, ecDown, ecWordLeft, ecWordRight, ecSelRight, ecSelDown, ecSelWordLeft,
-        ecLineEnd, ecLineStart, ecToggleMode, ecColSelDown, ecColSelRight};
-    const char* sample = "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
+template <typename Editor> void UndoOracleOverRandomCommands() {
+    const std::vector<TSynEditorCommand> commands = {ecChar,
+                                                     ecChar,
+                                                     ecChar,
+                                                     ecDeleteLastChar,
+                                                     ecDeleteChar,
+                                                     ecLineBreak,
+                                                     ecInsertLine,
+                                                     ecTab,
+                                                     ecDeleteWord,
+                                                     ecDeleteLastWord,
+                                                     ecDeleteEOL,
+                                                     ecDeleteBOL,
+                                                     ecDeleteLine,
+                                                     ecBlockIndent,
+                                                     ecBlockUnindent,
+                                                     ecShiftTab,
+                                                     ecLeft,
+                                                     ecRight,
+                                                     ecUp,
+                                                     ecDown,
+                                                     ecWordLeft,
+                                                     ecWordRight,
+                                                     ecSelRight,
+                                                     ecSelDown,
+                                                     ecSelWordLeft,
+                                                     ecLineEnd,
+                                                     ecLineStart,
+                                                     ecToggleMode,
+                                                     ecColSelDown,
+                                                     ecColSelRight};
+    const char* sample =
+        "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
         Editor e;
@@ -565,10 +608,13 @@ void UndoOracleOverRandomCommands() {
             const std::string textBefore = m.Text();
             e.Run(command, std::string(1, "ab \xE4"[random() % 3]));
             const int after = m.TextBuffer().Undos().GroupCount();
-            ASSERT_LE(after, before + 1) << Editor::kName << " seed " << seed << " command " << command;
+            ASSERT_LE(after, before + 1)
+                << Editor::kName << " seed " << seed << " command " << command;
             // Without merging, every edit that changed the text is a step of its own.
-            if (!m.Options().Contains(eoGroupUndo) && command >= ecDeleteLastChar && m.Text() != textBefore) {
-                ASSERT_EQ(after, before + 1) << Editor::kName << " seed " << seed << " command " << command;
+            if (!m.Options().Contains(eoGroupUndo) && command >= ecDeleteLastChar &&
+                m.Text() != textBefore) {
+                ASSERT_EQ(after, before + 1)
+                    << Editor::kName << " seed " << seed << " command " << command;
             }
             if (after > before && ++changing == 1) caretAtFirstChange = caretBefore;
         }
@@ -583,13 +629,18 @@ void UndoOracleOverRandomCommands() {
             EXPECT_EQ(m.CaretXY(), caretAtFirstChange) << Editor::kName << " seed " << seed;
         }
         EXPECT_LE(undone, changing);
-        while (m.TextBuffer().Redos().HasGroups()) ASSERT_TRUE(e.Redo());
+        while (m.TextBuffer().Redos().HasGroups())
+            ASSERT_TRUE(e.Redo());
         EXPECT_EQ(m.Text(), final) << Editor::kName << " seed " << seed;
     }
 }
 
 } // namespace
 
-TEST(Commands, UndoOracleOverRandomCommands) { UndoOracleOverRandomCommands<OnControl>(); }
+TEST(Commands, UndoOracleOverRandomCommands) {
+    UndoOracleOverRandomCommands<OnControl>();
+}
 
-TEST(Commands, UndoOracleOverRandomCommandsOnABareModel) { UndoOracleOverRandomCommands<OnBareModel>(); }
+TEST(Commands, UndoOracleOverRandomCommandsOnABareModel) {
+    UndoOracleOverRandomCommands<OnBareModel>();
+}

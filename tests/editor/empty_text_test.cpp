@@ -53,13 +53,15 @@ TEST(EmptyText, EveryDefaultKeyCommandRunsWithoutError) {
     TFakeHost probeHost;
     TSynEdit probe{probeHost};
     std::set<TSynEditorCommand> commands;
-    for (int i = 0; i < probe.Keystrokes().Count(); ++i) commands.insert(probe.Keystrokes().Items(i).Command());
+    for (int i = 0; i < probe.Keystrokes().Count(); ++i)
+        commands.insert(probe.Keystrokes().Items(i).Command());
     ASSERT_GT(commands.size(), 50u);
     for (const bool readOnly : {false, true}) {
         for (const TSynEditorCommand command : commands) {
             EmptyControl c;
             c.edit.SetReadOnly(readOnly);
-            SCOPED_TRACE(CommandValueToName(command).value_or(std::to_string(int(command))) + (readOnly ? " read-only" : ""));
+            SCOPED_TRACE(CommandValueToName(command).value_or(std::to_string(int(command))) +
+                         (readOnly ? " read-only" : ""));
             EXPECT_NO_THROW(c.edit.ExecuteCommand(command, {}));
             EXPECT_NO_THROW(c.edit.ExecuteCommand(command, {}));
             EXPECT_NO_THROW(c.edit.SelectAll());
@@ -69,4 +71,3 @@ TEST(EmptyText, EveryDefaultKeyCommandRunsWithoutError) {
         }
     }
 }
-

@@ -27,13 +27,18 @@ void Load(TCustomSynEdit& edit, std::string_view marked) {
     TPoint caret{1, 1}, start{-1, -1}, end{-1, -1};
     int x = 1, y = 1;
     for (char c : marked) {
-        if (c == '|') caret = {x, y};
-        else if (c == '[') start = {x, y};
-        else if (c == ']') end = {x, y};
+        if (c == '|')
+            caret = {x, y};
+        else if (c == '[')
+            start = {x, y};
+        else if (c == ']')
+            end = {x, y};
         else {
             text += c;
-            if (c == '\n') ++y, x = 1;
-            else ++x;
+            if (c == '\n')
+                ++y, x = 1;
+            else
+                ++x;
         }
     }
     edit.SetText(text + "\n");
@@ -66,7 +71,8 @@ std::string Marked(TCustomSynEdit& edit) {
 
 std::string AllText(TCustomSynEdit& edit) {
     std::string out;
-    for (int i = 0; i < edit.TextView().Count(); ++i) out += edit.TextView().Get(i) + "\n";
+    for (int i = 0; i < edit.TextView().Count(); ++i)
+        out += edit.TextView().Get(i) + "\n";
     return out;
 }
 
@@ -98,8 +104,10 @@ TEST(FindSession, NextAndPreviousWrap) {
         {"|foobar foo_x foo", "foo", kWords, false, TSynFindResult::Found, "foobar [foo]_x foo"},
         {"|a1 b22 c333", "[a-z]\\d{2,}", kRegex, false, TSynFindResult::Found, "a1 [b22] c333"},
         {"a1 b22 |c333", "[a-z](\\d+)", kRegex, true, TSynFindResult::Found, "a1 [b22] c333"},
-        {"|end\nbegin end\nbegin", "end\nbegin", kPlain, false, TSynFindResult::Found, "[end\nbegin] end\nbegin"},
-        {"[end\nbegin] end\nbegin", "end\nbegin", kPlain, false, TSynFindResult::Found, "end\nbegin [end\nbegin]"},
+        {"|end\nbegin end\nbegin", "end\nbegin", kPlain, false, TSynFindResult::Found,
+         "[end\nbegin] end\nbegin"},
+        {"[end\nbegin] end\nbegin", "end\nbegin", kPlain, false, TSynFindResult::Found,
+         "end\nbegin [end\nbegin]"},
         {"|x = 1;\ny = 2;", ";\\ny", kAcross, false, TSynFindResult::Found, "x = 1[;\ny] = 2;"},
         {"x = 1;\ny = 2;|", ";\\ny", kAcross, true, TSynFindResult::Found, "x = 1[;\ny] = 2;"},
         {"|abc", "zzz", kPlain, false, TSynFindResult::NotFound, "|abc"},
@@ -215,7 +223,8 @@ TEST(FindSession, ReplaceAllIsOneUndoStep) {
         c.find.SetOptions(row.options);
         c.find.SetPattern(row.pattern);
         c.find.SetReplacement(row.replacement);
-        EXPECT_EQ(c.find.ReplaceAll(row.inSelection), row.count) << row.before << " / " << row.pattern;
+        EXPECT_EQ(c.find.ReplaceAll(row.inSelection), row.count)
+            << row.before << " / " << row.pattern;
         EXPECT_EQ(Marked(c.edit), row.after) << row.before << " / " << row.pattern;
         if (row.count == 0) continue;
         const std::string replaced = AllText(c.edit);
@@ -232,10 +241,12 @@ TEST(FindSession, ReplaceAllMatchesAPlainStringReplacement) {
     for (int round = 0; round < 200; ++round) {
         std::string text;
         const int length = int(random() % 60);
-        for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
         std::string pattern;
         const int patternLength = 1 + int(random() % 3);
-        for (int i = 0; i < patternLength; ++i) pattern += "ab "[random() % 3];
+        for (int i = 0; i < patternLength; ++i)
+            pattern += "ab "[random() % 3];
         const std::string replacement = std::string("xyz").substr(0, random() % 4);
 
         Control c;
@@ -270,7 +281,8 @@ TEST(FindSession, WindowBoundariesLoseNoMatch) {
         const char* pattern;
         TSynFindOptions options;
     };
-    for (const Case& k : {Case{"end\nbegin", kPlain}, Case{"end\\nbegin", kAcross}, Case{"tag", kPlain}}) {
+    for (const Case& k :
+         {Case{"end\nbegin", kPlain}, Case{"end\\nbegin", kAcross}, Case{"tag", kPlain}}) {
         std::string text;
         std::vector<int> expectedLines;
         for (int n = 1; n <= lines; ++n) {
@@ -292,7 +304,8 @@ TEST(FindSession, WindowBoundariesLoseNoMatch) {
         c.find.SetPattern(k.pattern);
         c.edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
         std::vector<int> forward;
-        while (c.find.FindNext(false) == TSynFindResult::Found) forward.push_back(c.edit.BlockSelection().FirstPoint().y);
+        while (c.find.FindNext(false) == TSynFindResult::Found)
+            forward.push_back(c.edit.BlockSelection().FirstPoint().y);
         EXPECT_EQ(forward, expectedLines) << k.pattern;
         // Forwards ended by wrapping to the first match; backwards from it wraps to the last.
         ASSERT_EQ(c.find.FindNext(true), TSynFindResult::Wrapped);
@@ -306,7 +319,8 @@ TEST(FindSession, WindowBoundariesLoseNoMatch) {
         ASSERT_EQ(c.find.FindNext(false), TSynFindResult::Found);
         c.find.StartCount();
         int steps = 0;
-        while (!c.find.CountStep(500)) ++steps;
+        while (!c.find.CountStep(500))
+            ++steps;
         EXPECT_GT(steps, 5);
         EXPECT_EQ(c.find.CountTotal(), int(expectedLines.size())) << k.pattern;
         EXPECT_EQ(c.find.CountIndex(), 2) << k.pattern;
@@ -316,7 +330,8 @@ TEST(FindSession, WindowBoundariesLoseNoMatch) {
 // A match across more lines than the first search window still comes out whole.
 TEST(FindSession, LongMatchesAcrossLinesAreFoundWhole) {
     std::string text = "x begin\n";
-    for (int i = 0; i < 300; ++i) text += "filler\n";
+    for (int i = 0; i < 300; ++i)
+        text += "filler\n";
     text += "end x\nbegin end\n";
     Control c;
     c.edit.SetText(text);
@@ -327,7 +342,8 @@ TEST(FindSession, LongMatchesAcrossLinesAreFoundWhole) {
     EXPECT_EQ(c.edit.BlockSelection().FirstPoint(), (TPoint{3, 1}));
     EXPECT_EQ(c.edit.BlockSelection().LastPoint(), (TPoint{4, 302}));
     c.find.StartCount();
-    while (!c.find.CountStep(100)) {}
+    while (!c.find.CountStep(100)) {
+    }
     EXPECT_EQ(c.find.CountTotal(), 2);
     EXPECT_EQ(c.find.CountIndex(), 1);
 }
@@ -339,7 +355,8 @@ TEST(FindSession, CountingStopsAtTheCap) {
     c.find.SetPattern("a");
     c.find.StartCount();
     int steps = 0;
-    while (!c.find.CountStep(1000)) ++steps;
+    while (!c.find.CountStep(1000))
+        ++steps;
     EXPECT_GT(steps, 2); // one long line is still counted in several steps
     EXPECT_TRUE(c.find.CountCapped());
     EXPECT_EQ(c.find.CountTotal(), TSynEditFindSession::kCountCap);
@@ -380,8 +397,7 @@ TEST(FindSession, ShowsMatchesThroughTheHighlightLayer) {
     EXPECT_TRUE(c.edit.MarkupHighlightAll().Matches().empty());
     const int rowTop = c.edit.LineHeight();
     const auto& rects = c.host.InvalidatedRects();
-    EXPECT_TRUE(c.host.InvalidateAllCount() > 0 || std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
-                    return r.top <= rowTop && r.bottom > rowTop;
-                }));
+    EXPECT_TRUE(c.host.InvalidateAllCount() > 0 ||
+                std::any_of(rects.begin(), rects.end(),
+                            [&](const TRect& r) { return r.top <= rowTop && r.bottom > rowTop; }));
 }
-

@@ -46,7 +46,8 @@ struct LangEditor {
     // 1-based keyword lines of the outermost and nested folds, in line order.
     std::vector<int> CollapsedLines() {
         std::vector<int> out;
-        for (const TSynFoldRecord& r : View().Tree().AllFolds()) out.push_back(r.KeywordLine());
+        for (const TSynFoldRecord& r : View().Tree().AllFolds())
+            out.push_back(r.KeywordLine());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -65,48 +66,48 @@ void ExpectFoldsOnTheirBlocks(LangEditor& e) {
     }
 }
 
-const char* const kXml = "<a>\n"         // 1
-                         "  <b>\n"       // 2
-                         "    <c>\n"     // 3
-                         "      x\n"     // 4
-                         "    </c>\n"    // 5
-                         "  </b>\n"      // 6
-                         "  <d>\n"       // 7
-                         "    y\n"       // 8
-                         "  </d>\n"      // 9
-                         "</a>\n";       // 10
+const char* const kXml = "<a>\n"      // 1
+                         "  <b>\n"    // 2
+                         "    <c>\n"  // 3
+                         "      x\n"  // 4
+                         "    </c>\n" // 5
+                         "  </b>\n"   // 6
+                         "  <d>\n"    // 7
+                         "    y\n"    // 8
+                         "  </d>\n"   // 9
+                         "</a>\n";    // 10
 
-const char* const kHtml = "<html>\n"     // 1
-                          "<body>\n"     // 2
-                          "<div>\n"      // 3
-                          "<p>\n"        // 4
-                          "text\n"       // 5
-                          "</p>\n"       // 6
-                          "</div>\n"     // 7
-                          "<div>\n"      // 8
-                          "more\n"       // 9
-                          "</div>\n"     // 10
-                          "</body>\n"    // 11
-                          "</html>\n";   // 12
+const char* const kHtml = "<html>\n"   // 1
+                          "<body>\n"   // 2
+                          "<div>\n"    // 3
+                          "<p>\n"      // 4
+                          "text\n"     // 5
+                          "</p>\n"     // 6
+                          "</div>\n"   // 7
+                          "<div>\n"    // 8
+                          "more\n"     // 9
+                          "</div>\n"   // 10
+                          "</body>\n"  // 11
+                          "</html>\n"; // 12
 
-const char* const kPython = "class A:\n"            // 1
-                            "    def f(self):\n"    // 2
-                            "        if x:\n"       // 3
-                            "            y()\n"     // 4
-                            "\n"                    // 5
-                            "        z()\n"         // 6
-                            "    def g(self):\n"    // 7
-                            "        w()\n"         // 8
-                            "v = 1\n";              // 9
+const char* const kPython = "class A:\n"         // 1
+                            "    def f(self):\n" // 2
+                            "        if x:\n"    // 3
+                            "            y()\n"  // 4
+                            "\n"                 // 5
+                            "        z()\n"      // 6
+                            "    def g(self):\n" // 7
+                            "        w()\n"      // 8
+                            "v = 1\n";           // 9
 
-const char* const kYaml = "a:\n"                    // 1
-                          "  b:\n"                  // 2
-                          "    c:\n"                // 3
-                          "      d: 1\n"            // 4
-                          "  e:\n"                  // 5
-                          "    - f: 2\n"            // 6
-                          "      g: 3\n"            // 7
-                          "h: 4\n";                 // 8
+const char* const kYaml = "a:\n"         // 1
+                          "  b:\n"       // 2
+                          "    c:\n"     // 3
+                          "      d: 1\n" // 4
+                          "  e:\n"       // 5
+                          "    - f: 2\n" // 6
+                          "      g: 3\n" // 7
+                          "h: 4\n";      // 8
 
 // Alt+Shift+1..9 fold every block nested deeper than the level; with ignore-nested only the
 // outermost of them.
@@ -171,7 +172,10 @@ TEST(FoldedViewLanguages, RandomFoldsAndEditsKeepFoldsOnTheirBlocks) {
         xml += kXml;
     }
     const Case cases[] = {
-        {"python", Maker<TSynPythonSyn>(), python, {"    ", ":", "if a:\n", "'''", "(", ")", "#", "x"}},
+        {"python",
+         Maker<TSynPythonSyn>(),
+         python,
+         {"    ", ":", "if a:\n", "'''", "(", ")", "#", "x"}},
         {"yaml", Maker<TSynYAMLSyn>(), yaml, {"  ", ":", "- ", "k:\n", "|", "#", "x", "\""}},
         {"xml", Maker<TSynXMLSyn>(), xml, {"<e>", "</e>", "<!--", "-->", "x"}},
     };
@@ -189,16 +193,22 @@ TEST(FoldedViewLanguages, RandomFoldsAndEditsKeepFoldsOnTheirBlocks) {
                 SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
                 switch (op) {
                 case 0:
-                case 1: view.FoldAtTextIndex(index, -1, 1, false, 1); break;
-                case 2: view.UnFoldAtTextIndex(index); break;
+                case 1:
+                    view.FoldAtTextIndex(index, -1, 1, false, 1);
+                    break;
+                case 2:
+                    view.UnFoldAtTextIndex(index);
+                    break;
                 case 3: {
                     // Unseen by the caret: anywhere, hidden lines too.
                     const int length = int(e.edit.TextView().Get(index).size());
                     const int byteX = 1 + int(rng() % unsigned(length + 1));
                     if (rng() % 2 || byteX > length)
-                        e.edit.TextView().InsertText(byteX, index + 1, c.pieces[rng() % c.pieces.size()]);
+                        e.edit.TextView().InsertText(byteX, index + 1,
+                                                     c.pieces[rng() % c.pieces.size()]);
                     else
-                        e.edit.TextView().DeleteText(byteX, index + 1, std::min(length - byteX + 1, 1 + int(rng() % 4)));
+                        e.edit.TextView().DeleteText(
+                            byteX, index + 1, std::min(length - byteX + 1, 1 + int(rng() % 4)));
                     break;
                 }
                 case 4:

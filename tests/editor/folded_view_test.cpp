@@ -2,15 +2,15 @@
 // Pascal text (nesting, edits, caret, fold all) and on the brace languages (random folds and
 // edits), the collapsed-fold marker, fold descriptions.
 #include "editor/SynEdit.h"
+#include "editor/SynEditFindSession.h"
 #include "editor/SynEditFoldTree.h"
 #include "editor/SynEditFoldedView.h"
-#include "editor/SynEditFindSession.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterCss.h"
 #include "highlight/SynHighlighterJava.h"
 #include "highlight/SynHighlighterPHP.h"
-#include "highlight/SynHighlighterPerl.h"
 #include "highlight/SynHighlighterPas.h"
+#include "highlight/SynHighlighterPerl.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 
@@ -31,7 +31,8 @@ namespace fold_test {
 std::set<int> HiddenByList(const TSynTextFoldAVLTree& tree) {
     std::set<int> hidden;
     for (const TSynFoldRecord& r : tree.AllFolds())
-        for (int l = r.firstHidden; l < r.firstHidden + r.lineCount; ++l) hidden.insert(l);
+        for (int l = r.firstHidden; l < r.firstHidden + r.lineCount; ++l)
+            hidden.insert(l);
     return hidden;
 }
 
@@ -54,12 +55,14 @@ void ExpectMappingExact(const TSynTextFoldAVLTree& tree, int lineCount) {
         }
     }
     int hiddenInText = 0;
-    for (int l : hidden) hiddenInText += l >= 1 && l <= lineCount;
+    for (int l : hidden)
+        hiddenInText += l >= 1 && l <= lineCount;
     ASSERT_EQ(tree.HiddenLineCount(), int(hidden.size()));
     ASSERT_EQ(lineCount - hiddenInText, visible);
 }
 
-TSynFoldRecord Fold(int firstHidden, int count, int foldIndex = 0, int visibleLines = 1, int column = 1) {
+TSynFoldRecord Fold(int firstHidden, int count, int foldIndex = 0, int visibleLines = 1,
+                    int column = 1) {
     TSynFoldRecord r;
     r.firstHidden = firstHidden;
     r.lineCount = count;
@@ -79,7 +82,8 @@ std::string PascalSample(int procedures, std::mt19937& rng) {
         const int blocks = int(rng() % 3);
         for (int b = 0; b < blocks; ++b) {
             text += "  if a then begin\n";
-            for (int i = int(rng() % 3); i >= 0; --i) text += "    x := " + std::to_string(i) + ";\n";
+            for (int i = int(rng() % 3); i >= 0; --i)
+                text += "    x := " + std::to_string(i) + ";\n";
             if (rng() % 2) text += "    while b do begin\n      y := 1;\n    end;\n";
             text += "  end;\n";
         }
@@ -99,7 +103,8 @@ std::string CSample(int functions, std::mt19937& rng) {
         text += "int f" + std::to_string(f) + "(int a) {\n";
         for (int b = int(rng() % 3); b > 0; --b) {
             text += "  if (a) {\n";
-            for (int i = int(rng() % 3); i >= 0; --i) text += "    a += " + std::to_string(i) + ";\n";
+            for (int i = int(rng() % 3); i >= 0; --i)
+                text += "    a += " + std::to_string(i) + ";\n";
             if (rng() % 2) text += "    while (a) {\n      a--;\n    }\n";
             text += "  }\n";
         }
@@ -114,7 +119,8 @@ std::string JavaSample(int methods, std::mt19937& rng) {
     for (int m = 0; m < methods; ++m) {
         if (rng() % 2) text += "  /**\n   * m" + std::to_string(m) + "\n   */\n";
         text += "  void m" + std::to_string(m) + "() {\n";
-        for (int b = int(rng() % 3); b > 0; --b) text += "    if (a) {\n      a = \"}\";\n    }\n";
+        for (int b = int(rng() % 3); b > 0; --b)
+            text += "    if (a) {\n      a = \"}\";\n    }\n";
         text += "  }\n";
     }
     return text + "}\n";
@@ -139,7 +145,8 @@ std::string ScriptSample(bool php, int functions, std::mt19937& rng) {
     for (int f = 0; f < functions; ++f) {
         if (php && rng() % 3 == 0) text += "/* about\n   f" + std::to_string(f) + " */\n";
         text += (php ? "function f" : "sub f") + std::to_string(f) + (php ? "($a) {\n" : " {\n");
-        for (int b = int(rng() % 3); b > 0; --b) text += "  if ($a) {\n    $a = \"}\";\n  }\n";
+        for (int b = int(rng() % 3); b > 0; --b)
+            text += "  if ($a) {\n    $a = \"}\";\n  }\n";
         text += "  return $a;\n}\n";
     }
     return text;
@@ -193,10 +200,11 @@ TEST(FoldTree, RandomFoldsUnfoldsAndEditsKeepTheMappingExact) {
         for (int step = 0; step < 400; ++step) {
             const int op = int(rng() % 10);
             const int line = 1 + int(rng() % unsigned(lineCount));
-            SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " line " + std::to_string(line));
+            SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " line " +
+                         std::to_string(line));
             if (op < 4) {
-                tree.Insert(Fold(line, 1 + int(rng() % 20), int(rng() % 3), int(rng() % 4 == 0 ? 0 : 1),
-                                 1 + int(rng() % 8)));
+                tree.Insert(Fold(line, 1 + int(rng() % 20), int(rng() % 3),
+                                 int(rng() % 4 == 0 ? 0 : 1), 1 + int(rng() % 8)));
             } else if (op == 4) {
                 const auto folds = tree.AllFolds();
                 if (!folds.empty()) {
@@ -228,7 +236,7 @@ TEST(FoldTree, RandomFoldsUnfoldsAndEditsKeepTheMappingExact) {
 TEST(FoldTree, NestingRulesTable) {
     struct Case {
         const char* name;
-        std::vector<TSynFoldRecord> folds; // inserted in order
+        std::vector<TSynFoldRecord> folds;       // inserted in order
         std::vector<std::pair<int, int>> expect; // (first hidden, depth) in line order
         int hidden;
     };
@@ -237,18 +245,28 @@ TEST(FoldTree, NestingRulesTable) {
         {"a fold inside another's range nests", {Fold(5, 10), Fold(8, 2)}, {{5, 0}, {8, 1}}, 10},
         {"an outer fold takes the inner one in", {Fold(8, 2), Fold(5, 10)}, {{5, 0}, {8, 1}}, 10},
         {"same line, smaller index outside", {Fold(5, 10, 0), Fold(5, 3, 1)}, {{5, 0}, {5, 1}}, 10},
-        {"same line, larger index inserted first", {Fold(5, 3, 1), Fold(5, 10, 0)}, {{5, 0}, {5, 1}}, 10},
-        {"a nested fold reaching out takes the next one in", {Fold(5, 5), Fold(12, 3), Fold(8, 5)},
-         {{5, 0}, {8, 1}, {12, 2}}, 10},
+        {"same line, larger index inserted first",
+         {Fold(5, 3, 1), Fold(5, 10, 0)},
+         {{5, 0}, {5, 1}},
+         10},
+        {"a nested fold reaching out takes the next one in",
+         {Fold(5, 5), Fold(12, 3), Fold(8, 5)},
+         {{5, 0}, {8, 1}, {12, 2}},
+         10},
         {"the same fold twice is dropped", {Fold(5, 3, 0), Fold(5, 3, 0)}, {{5, 0}}, 3},
-        {"a hide and the fold of the line below are neighbours", {Fold(5, 1, 0, 0), Fold(7, 2)}, {{5, 0}, {7, 0}}, 3},
+        {"a hide and the fold of the line below are neighbours",
+         {Fold(5, 1, 0, 0), Fold(7, 2)},
+         {{5, 0}, {7, 0}},
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSynTextFoldAVLTree tree;
-        for (const TSynFoldRecord& f : c.folds) tree.Insert(f);
+        for (const TSynFoldRecord& f : c.folds)
+            tree.Insert(f);
         std::vector<std::pair<int, int>> got;
-        for (const TSynFoldRecord& r : tree.AllFolds()) got.push_back({r.firstHidden, r.depth});
+        for (const TSynFoldRecord& r : tree.AllFolds())
+            got.push_back({r.firstHidden, r.depth});
         EXPECT_EQ(got, c.expect);
         EXPECT_EQ(tree.HiddenLineCount(), c.hidden);
         EXPECT_EQ(tree.CheckConsistency(), "");
@@ -302,14 +320,14 @@ TEST(FoldTree, SplitsBeforeOrAfterTheKeywordDecideWhetherAFoldMoves) {
 }
 
 TEST(FoldedView, CollapsingABlockHidesItsBodyAndTheCaretOpensIt) {
-    Editor e("program p;\n"        // 0
-             "procedure A;\n"      // 1
-             "begin\n"             // 2
-             "  x := 1;\n"         // 3
-             "  y := 2;\n"         // 4
-             "end;\n"              // 5
-             "begin\n"             // 6
-             "end.\n");            // 7
+    Editor e("program p;\n"   // 0
+             "procedure A;\n" // 1
+             "begin\n"        // 2
+             "  x := 1;\n"    // 3
+             "  y := 2;\n"    // 4
+             "end;\n"         // 5
+             "begin\n"        // 6
+             "end.\n");       // 7
     TSynEditFoldedView& view = e.View();
     const int lines = e.edit.LineCount();
     ASSERT_TRUE(view.LineCapabilities(2).Contains(cfFoldStart));
@@ -342,7 +360,8 @@ TEST(FoldedView, CollapsingABlockHidesItsBodyAndTheCaretOpensIt) {
     view.UnfoldAll();
     view.FoldAtTextIndex(2);
     e.edit.SetLogicalCaretXY({11, 1});
-    for (int i = 0; i < 3; ++i) e.edit.RunCommand(ecLineBreak);
+    for (int i = 0; i < 3; ++i)
+        e.edit.RunCommand(ecLineBreak);
     EXPECT_TRUE(view.IsFoldedAtTextIndex(6));
     EXPECT_TRUE(view.LineCapabilities(5).Contains(cfCollapsedFold));
     EXPECT_EQ(view.Count(), lines + 3 - 3);
@@ -372,8 +391,18 @@ TEST(FoldedView, EditsOnTheKeywordLineKeepOrDropTheFold) {
         {"typing before the keyword shifts its column", {3, 3}, {}, "zz", true, 15},
         {"typing after the keyword", {18, 3}, {}, " ", true, 13},
         {"typing in the keyword's line end", {18, 3}, {}, ";", true, 13},
-        {"breaking the line before the keyword moves the fold down", {3, 3}, {ecLineBreak}, "", true, 11},
-        {"deleting the keyword removes the fold", {18, 3}, {ecDeleteLastChar, ecDeleteLastChar}, "", false, 0},
+        {"breaking the line before the keyword moves the fold down",
+         {3, 3},
+         {ecLineBreak},
+         "",
+         true,
+         11},
+        {"deleting the keyword removes the fold",
+         {18, 3},
+         {ecDeleteLastChar, ecDeleteLastChar},
+         "",
+         false,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,8 +411,10 @@ TEST(FoldedView, EditsOnTheKeywordLineKeepOrDropTheFold) {
         e.View().FoldAtTextIndex(2);
         ASSERT_EQ(e.View().Tree().AllFolds().size(), 1u);
         e.edit.SetLogicalCaretXY(c.caret);
-        for (TSynEditorCommand command : c.commands) e.edit.RunCommand(command);
-        for (const char* p = c.typed; *p; ++p) e.edit.RunCommand(ecChar, std::string(1, *p));
+        for (TSynEditorCommand command : c.commands)
+            e.edit.RunCommand(command);
+        for (const char* p = c.typed; *p; ++p)
+            e.edit.RunCommand(ecChar, std::string(1, *p));
         const auto folds = e.View().Tree().AllFolds();
         ASSERT_EQ(folds.size(), c.staysCollapsed ? 1u : 0u) << e.edit.Text();
         if (c.staysCollapsed) {
@@ -409,7 +440,8 @@ TEST(FoldedView, FoldAllByLevel) {
         ExpectFoldsMatchText(e);
         ASSERT_EQ(view.Tree().CheckConsistency(), "");
         for (const TSynFoldRecord& r : view.Tree().AllFolds()) {
-            // Only blocks nested deeper than the level fold, and with ignoreNested none inside another.
+            // Only blocks nested deeper than the level fold, and with ignoreNested none inside
+            // another.
             EXPECT_GT(e.pas.NestedBlockCount(r.KeywordLine() - 1, 1), c.level);
             if (c.ignoreNested) {
                 EXPECT_EQ(r.depth, 0);
@@ -429,7 +461,8 @@ TEST(FoldedView, FoldAllByLevel) {
 
 // Random folds, unfolds and edits (typed ones, and unseen ones made of `pieces` anywhere, hidden
 // lines too): the rows stay exact and every fold stays on a block of its size.
-void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed, const std::vector<const char*>& pieces) {
+void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed,
+                         const std::vector<const char*>& pieces) {
     e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
     TSynEditFoldedView& view = e.View();
     std::mt19937 unseen(seed + 100);
@@ -441,7 +474,8 @@ void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed, const std:
             if (unseen() % 2 || byteX > length)
                 e.edit.TextView().InsertText(byteX, lineNo, pieces[unseen() % pieces.size()]);
             else
-                e.edit.TextView().DeleteText(byteX, lineNo, std::min(length - byteX + 1, 1 + int(unseen() % 4)));
+                e.edit.TextView().DeleteText(byteX, lineNo,
+                                             std::min(length - byteX + 1, 1 + int(unseen() % 4)));
             SCOPED_TRACE("unseen edit at line " + std::to_string(lineNo));
             ExpectMappingExact(view.Tree(), e.edit.LineCount());
             if (::testing::Test::HasFatalFailure()) return;
@@ -451,13 +485,20 @@ void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed, const std:
         const int lines = e.edit.LineCount();
         const int index = int(rng() % unsigned(lines));
         const unsigned op = rng() % 8;
-        SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " index " + std::to_string(index));
+        SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) + " index " +
+                     std::to_string(index));
         bool caretMoved = false;
         switch (op) {
         case 0:
-        case 1: view.FoldAtTextIndex(index, -1, 1, false, 1); break;
-        case 2: view.FoldAtTextIndex(index, 0, 0, true, rng() % 2 ? 1 : 0); break;
-        case 3: view.UnFoldAtTextIndex(index); break;
+        case 1:
+            view.FoldAtTextIndex(index, -1, 1, false, 1);
+            break;
+        case 2:
+            view.FoldAtTextIndex(index, 0, 0, true, rng() % 2 ? 1 : 0);
+            break;
+        case 3:
+            view.UnFoldAtTextIndex(index);
+            break;
         case 4:
             if (!view.IsFoldedAtTextIndex(index)) {
                 e.edit.SetLogicalCaretXY({1 + int(rng() % 6), index + 1});
@@ -491,12 +532,14 @@ void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed, const std:
         // The rows kept from rebuild to rebuild equal a fresh computation.
         ASSERT_EQ(view.CheckRowCache(), "");
         if (caretMoved) {
-            EXPECT_FALSE(view.IsFoldedAtTextIndex(e.edit.CaretY() - 1)) << "a moved caret shows its line";
+            EXPECT_FALSE(view.IsFoldedAtTextIndex(e.edit.CaretY() - 1))
+                << "a moved caret shows its line";
         }
     }
     view.UnfoldAll();
     EXPECT_EQ(view.Count(), e.edit.LineCount());
-    for (int row = 0; row < e.edit.LineCount(); ++row) EXPECT_EQ(e.edit.RowMap().LineOfViewPos(row + 1), row + 1);
+    for (int row = 0; row < e.edit.LineCount(); ++row)
+        EXPECT_EQ(e.edit.RowMap().LineOfViewPos(row + 1), row + 1);
 }
 
 TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
@@ -518,16 +561,26 @@ TEST(FoldedView, RandomFoldsAndEditsOnBraceLanguagesKeepRowsExact) {
         std::vector<const char*> pieces;
     };
     const Language languages[] = {
-        {"C", [] { return std::make_unique<TSynCppSyn>(); }, [](std::mt19937& rng) { return CSample(12, rng); },
+        {"C",
+         [] { return std::make_unique<TSynCppSyn>(); },
+         [](std::mt19937& rng) { return CSample(12, rng); },
          {"{ ", "} ", "x", "/* ", "*/ ", "#if A", "#endif", "#else", "\"{"}},
-        {"Java", [] { return std::make_unique<TSynJavaSyn>(); }, [](std::mt19937& rng) { return JavaSample(12, rng); },
+        {"Java",
+         [] { return std::make_unique<TSynJavaSyn>(); },
+         [](std::mt19937& rng) { return JavaSample(12, rng); },
          {"{ ", "} ", "x", "/* ", "*/ ", "\"{", "// {"}},
-        {"CSS", [] { return std::make_unique<TSynCssSyn>(); }, [](std::mt19937& rng) { return CssSample(12, rng); },
+        {"CSS",
+         [] { return std::make_unique<TSynCssSyn>(); },
+         [](std::mt19937& rng) { return CssSample(12, rng); },
          {"{ ", "} ", "x", "/* ", "*/ ", "'{"}},
-        {"PHP", [] { return std::make_unique<TSynPHPSyn>(); },
-         [](std::mt19937& rng) { return ScriptSample(true, 12, rng); }, {"{ ", "} ", "x", "/* ", "*/ ", "\"{$a} "}},
-        {"Perl", [] { return std::make_unique<TSynPerlSyn>(); },
-         [](std::mt19937& rng) { return ScriptSample(false, 12, rng); }, {"{ ", "} ", "x", "# {", "\"}"}},
+        {"PHP",
+         [] { return std::make_unique<TSynPHPSyn>(); },
+         [](std::mt19937& rng) { return ScriptSample(true, 12, rng); },
+         {"{ ", "} ", "x", "/* ", "*/ ", "\"{$a} "}},
+        {"Perl",
+         [] { return std::make_unique<TSynPerlSyn>(); },
+         [](std::mt19937& rng) { return ScriptSample(false, 12, rng); },
+         {"{ ", "} ", "x", "# {", "\"}"}},
     };
     for (const Language& language : languages)
         for (unsigned seed = 1; seed <= 3; ++seed) {
@@ -548,19 +601,19 @@ TEST(FoldedView, RandomFoldsAndEditsOnBraceLanguagesKeepRowsExact) {
 // another highlighter): each fold afterwards stands on its block with the block's size, or is
 // open; the rows stay exact.
 TEST(FoldedView, FoldsFollowTheirBlocksOrOpen) {
-    const char* text = "program p;\n"          // 1
-                       "procedure A;\n"        // 2
-                       "begin\n"               // 3  collapsed (holds the inner one)
-                       "  if a then begin\n"   // 4  collapsed
-                       "    x := 1;\n"         // 5
-                       "  end;\n"              // 6
-                       "end;\n"                // 7
-                       "procedure B;\n"        // 8
-                       "begin\n"               // 9  collapsed
-                       "  y := 2;\n"           // 10
-                       "end;\n"                // 11
-                       "begin\n"               // 12
-                       "end.\n";               // 13
+    const char* text = "program p;\n"        // 1
+                       "procedure A;\n"      // 2
+                       "begin\n"             // 3  collapsed (holds the inner one)
+                       "  if a then begin\n" // 4  collapsed
+                       "    x := 1;\n"       // 5
+                       "  end;\n"            // 6
+                       "end;\n"              // 7
+                       "procedure B;\n"      // 8
+                       "begin\n"             // 9  collapsed
+                       "  y := 2;\n"         // 10
+                       "end;\n"              // 11
+                       "begin\n"             // 12
+                       "end.\n";             // 13
     TSynCppSyn cpp;
     TSynFreePascalSyn otherPas;
     struct Case {
@@ -571,26 +624,35 @@ TEST(FoldedView, FoldsFollowTheirBlocksOrOpen) {
     const Case cases[] = {
         {"nothing changed", [](Editor&) {}, {3, 4, 9}},
         // The inner block now ends one line later: it grows by that line, the outer one shrinks.
-        {"the inner end removed", [](Editor& e) { e.edit.TextView().DeleteText(3, 6, 3); }, {3, 4, 9}},
+        {"the inner end removed",
+         [](Editor& e) { e.edit.TextView().DeleteText(3, 6, 3); },
+         {3, 4, 9}},
         // An open comment: every block from there on reaches the end of the text or is gone.
         {"a comment opened inside", [](Editor& e) { e.edit.TextView().InsertText(5, 5, "{"); }, {}},
         // The outer block keeps its keyword and now ends one line earlier.
-        {"the inner keyword removed", [](Editor& e) { e.edit.TextView().DeleteText(13, 4, 5); }, {3, 9}},
-        {"a line added inside", [](Editor& e) { e.edit.TextView().InsertText(1, 5, "    z := 0;\n"); }, {3, 4, 9}},
+        {"the inner keyword removed",
+         [](Editor& e) { e.edit.TextView().DeleteText(13, 4, 5); },
+         {3, 9}},
+        {"a line added inside",
+         [](Editor& e) { e.edit.TextView().InsertText(1, 5, "    z := 0;\n"); },
+         {3, 4, 9}},
         {"no highlighter", [](Editor& e) { e.edit.SetHighlighter(nullptr); }, {}},
         {"a highlighter without blocks", [&cpp](Editor& e) { e.edit.SetHighlighter(&cpp); }, {}},
-        {"another highlighter with the same blocks", [&otherPas](Editor& e) { e.edit.SetHighlighter(&otherPas); },
+        {"another highlighter with the same blocks",
+         [&otherPas](Editor& e) { e.edit.SetHighlighter(&otherPas); },
          {3, 4, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Editor e(text);
-        for (int index : {3, 2, 8}) e.View().FoldAtTextIndex(index);
+        for (int index : {3, 2, 8})
+            e.View().FoldAtTextIndex(index);
         ASSERT_EQ(e.View().Tree().AllFolds().size(), 3u);
         ASSERT_EQ(e.View().CheckRowCache(), "");
         c.change(e);
         std::vector<int> collapsed;
-        for (const TSynFoldRecord& r : e.View().Tree().AllFolds()) collapsed.push_back(r.KeywordLine());
+        for (const TSynFoldRecord& r : e.View().Tree().AllFolds())
+            collapsed.push_back(r.KeywordLine());
         EXPECT_EQ(collapsed, c.collapsed) << e.edit.Text();
         ExpectMappingExact(e.View().Tree(), e.edit.LineCount());
         if (e.edit.Highlighter()) ExpectFoldsMatchText(e);
@@ -602,7 +664,7 @@ TEST(FoldedView, FoldsFollowTheirBlocksOrOpen) {
 // Every way of putting the caret somewhere ends on a shown line: either the place lies outside
 // the collapsed blocks, or the block it lies in opens. What is typed then lands on that line.
 TEST(FoldedView, EveryCaretMoveEndsOnAShownLine) {
-    const char* text = "program p;\n"  // 1
+    const char* text = "program p;\n"   // 1
                        "procedure A;\n" // 2
                        "begin\n"        // 3
                        "  x := 1;\n"    // 4
@@ -619,64 +681,99 @@ TEST(FoldedView, EveryCaretMoveEndsOnAShownLine) {
         int visibleLines = 1;
     };
     const Case cases[] = {
-        {"Ctrl+End goes to the last shown line", [](Editor& e) { e.edit.RunCommand(ecEditorBottom); }, 6, true},
-        {"Shift+Ctrl+End from the folded line's start", [](Editor& e) {
+        {"Ctrl+End goes to the last shown line",
+         [](Editor& e) { e.edit.RunCommand(ecEditorBottom); }, 6, true},
+        {"Shift+Ctrl+End from the folded line's start",
+         [](Editor& e) {
              e.edit.SetLogicalCaretXY({1, 6});
              e.edit.RunCommand(ecSelEditorBottom);
-         }, 6, true},
-        {"Page Down stops at the last shown line", [](Editor& e) { e.edit.RunCommand(ecPageDown); }, 6, true},
-        {"Down from the folded line stays", [](Editor& e) {
+         },
+         6, true},
+        {"Page Down stops at the last shown line", [](Editor& e) { e.edit.RunCommand(ecPageDown); },
+         6, true},
+        {"Down from the folded line stays",
+         [](Editor& e) {
              e.edit.SetLogicalCaretXY({1, 6});
              e.edit.RunCommand(ecDown);
-         }, 6, true},
-        {"Right past the folded line's end", [](Editor& e) {
+         },
+         6, true},
+        {"Right past the folded line's end",
+         [](Editor& e) {
              e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoScrollPastEol});
              e.edit.SetLogicalCaretXY({6, 6});
              e.edit.RunCommand(ecRight);
-         }, 6, true},
+         },
+         6, true},
         // No shown line below the block: the word inside it is shown.
-        {"Ctrl+Right from the folded line's end", [](Editor& e) {
+        {"Ctrl+Right from the folded line's end",
+         [](Editor& e) {
              e.edit.SetLogicalCaretXY({6, 6});
              e.edit.RunCommand(ecWordRight);
-         }, 7, false},
-        {"Ctrl+Right over a collapsed block", [](Editor& e) {
+         },
+         7, false},
+        {"Ctrl+Right over a collapsed block",
+         [](Editor& e) {
              e.View().UnfoldAll();
              e.View().FoldAtTextIndex(2);
              e.View().FoldAtTextIndex(5);
              e.edit.SetLogicalCaretXY({6, 3});
              e.edit.RunCommand(ecWordRight);
-         }, 6, true},
-        {"Ctrl+Left from below a collapsed block", [](Editor& e) {
+         },
+         6, true},
+        {"Ctrl+Left from below a collapsed block",
+         [](Editor& e) {
              e.View().UnfoldAll();
              e.View().FoldAtTextIndex(2); // the procedure's body, lines 4 and 5
              e.View().FoldAtTextIndex(5);
              e.edit.SetLogicalCaretXY({1, 6});
              e.edit.RunCommand(ecWordLeft);
-         }, 3, true},
-        {"go to a hidden line opens its block", [](Editor& e) { GoToLineColumn(e.edit, {3, 8}); }, 8, false},
-        {"go to the last line", [](Editor& e) { GoToLineColumn(e.edit, {1, 9}); }, 9, false},
-        {"the go-to command", [](Editor& e) {
+         },
+         3, true},
+        {"go to a hidden line opens its block",
+         [](Editor& e) {
+             GoToLineColumn(e.edit, {3, 8});
+         },
+         8, false},
+        {"go to the last line",
+         [](Editor& e) {
+             GoToLineColumn(e.edit, {1, 9});
+         },
+         9, false},
+        {"the go-to command",
+         [](Editor& e) {
              const TPoint to{2, 7};
              e.edit.RunCommand(ecGotoXY, "", const_cast<TPoint*>(&to));
-         }, 7, false},
-        {"a search hit inside the block", [](Editor& e) {
+         },
+         7, false},
+        {"a search hit inside the block",
+         [](Editor& e) {
              TSynEditFindSession find(e.edit);
              find.SetPattern("z :=");
              EXPECT_EQ(find.FindNext(false), TSynFindResult::Found);
-         }, 8, false},
+         },
+         8, false},
         {"a bookmark inside the block", [](Editor& e) { e.edit.GotoBookMark(3); }, 8, false},
         {"undo of an edit inside the block", [](Editor& e) { e.edit.Undo(); }, 7, false},
-        {"a click below the text", [](Editor& e) {
+        {"a click below the text",
+         [](Editor& e) {
              e.edit.MouseDown(mbLeft, 0, 200, 400);
              e.edit.MouseUp(mbLeft, 0, 200, 400);
-         }, 6, true},
+         },
+         6, true},
         // The block hidden with its keyword line: the line above shows the button.
-        {"Ctrl+End above a hidden block", [](Editor& e) { e.edit.RunCommand(ecEditorBottom); }, 5, true, 0},
-        {"go to the hidden keyword line", [](Editor& e) { GoToLineColumn(e.edit, {1, 6}); }, 6, false, 0},
-        {"Down onto the hidden block", [](Editor& e) {
+        {"Ctrl+End above a hidden block", [](Editor& e) { e.edit.RunCommand(ecEditorBottom); }, 5,
+         true, 0},
+        {"go to the hidden keyword line",
+         [](Editor& e) {
+             GoToLineColumn(e.edit, {1, 6});
+         },
+         6, false, 0},
+        {"Down onto the hidden block",
+         [](Editor& e) {
              e.edit.SetLogicalCaretXY({1, 5});
              e.edit.RunCommand(ecDown);
-         }, 5, true, 0},
+         },
+         5, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -770,8 +867,8 @@ TEST(FoldedView, CollapsedFoldMarkerUsesItsColoursAndNoInheritedFrame) {
         EXPECT_EQ(marker->y / 16, 1);
         int frameLines = 0;
         for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::Line)) {
-            const bool inMarker = call.points[0].x >= marker->x - 1 && call.points[0].y >= 16 && call.points[0].y <= 32 &&
-                                  call.points[1].x >= marker->x - 1;
+            const bool inMarker = call.points[0].x >= marker->x - 1 && call.points[0].y >= 16 &&
+                                  call.points[0].y <= 32 && call.points[1].x >= marker->x - 1;
             if (inMarker && call.color == c.frame) ++frameLines;
             if (inMarker && c.frame == clNone) ++frameLines;
         }
@@ -780,7 +877,8 @@ TEST(FoldedView, CollapsedFoldMarkerUsesItsColoursAndNoInheritedFrame) {
 }
 
 TEST(FoldDescription, EncodesLittleEndianRecordsAndIgnoresATail) {
-    const std::vector<TSynFoldDescRecord> records{{0, 2, 7, 3, 0, 4, 5, 3}, {-1, 0x12345678, -2, 9, 1, 2, 3, 4}};
+    const std::vector<TSynFoldDescRecord> records{{0, 2, 7, 3, 0, 4, 5, 3},
+                                                  {-1, 0x12345678, -2, 9, 1, 2, 3, 4}};
     std::string bytes = EncodeFoldDescription(records);
     ASSERT_EQ(bytes.size(), 64u);
     EXPECT_EQ(std::uint8_t(bytes[4]), 2);

@@ -22,17 +22,16 @@ constexpr int kRow = 16;
 constexpr int kFoldLeft = 47; // marks 24, numbers 17, changes 4, separator 2
 constexpr int kFoldX = kFoldLeft + 5;
 
-const char* const kPascal =
-    "program Demo;\n"          // 1
-    "procedure A;\n"           // 2
-    "begin\n"                  // 3
-    "  if x then\n"            // 4
-    "  begin\n"                // 5
-    "    y := 1;\n"            // 6
-    "  end;\n"                 // 7
-    "end;\n"                   // 8
-    "begin\n"                  // 9
-    "end.\n";                  // 10
+const char* const kPascal = "program Demo;\n" // 1
+                            "procedure A;\n"  // 2
+                            "begin\n"         // 3
+                            "  if x then\n"   // 4
+                            "  begin\n"       // 5
+                            "    y := 1;\n"   // 6
+                            "  end;\n"        // 7
+                            "end;\n"          // 8
+                            "begin\n"         // 9
+                            "end.\n";         // 10
 
 // A window of 20 rows showing a Pascal text, highlighted.
 void ShowPascal(TFakeHost& host, TSynEdit& edit, TSynPasSyn& pas, const char* text) {
@@ -57,13 +56,15 @@ struct Folded {
     }
     [[nodiscard]] std::vector<TSynGutterFoldRowKind> Kinds() const {
         std::vector<TSynGutterFoldRowKind> kinds;
-        for (int line = 1; line <= edit.LineCount(); ++line) kinds.push_back(fold.RowKind(line));
+        for (int line = 1; line <= edit.LineCount(); ++line)
+            kinds.push_back(fold.RowKind(line));
         return kinds;
     }
     // Boxes drawn, by row.
     [[nodiscard]] std::vector<int> BoxRows() const {
         std::vector<int> rows;
-        for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::FrameRect)) rows.push_back(call.rect.top / kRow);
+        for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::FrameRect))
+            rows.push_back(call.rect.top / kRow);
         return rows;
     }
     // Vertical strokes inside a box row: a "+" has one, a "-" none.
@@ -82,7 +83,8 @@ struct Folded {
     // Keyword lines of the collapsed folds.
     [[nodiscard]] std::set<int> Collapsed() {
         std::set<int> lines;
-        for (const TSynFoldRecord& r : edit.FoldedView().Tree().FoldsWithKeywordIn(1, edit.LineCount()))
+        for (const TSynFoldRecord& r :
+             edit.FoldedView().Tree().FoldsWithKeywordIn(1, edit.LineCount()))
             lines.insert(r.KeywordLine());
         return lines;
     }
@@ -91,9 +93,10 @@ struct Folded {
 
 TEST(GutterFold, TreeOfAPascalSampleWithOneCollapsedBlock) {
     Folded f;
-    EXPECT_EQ(f.Kinds(), (std::vector<TSynGutterFoldRowKind>{cfrNone, cfrExpandedFold, cfrExpandedFold, cfrFoldBody,
-                                                              cfrExpandedFold, cfrFoldBody, cfrFoldEnd, cfrFoldEnd,
-                                                              cfrExpandedFold, cfrFoldEnd}))
+    EXPECT_EQ(f.Kinds(),
+              (std::vector<TSynGutterFoldRowKind>{
+                  cfrNone, cfrExpandedFold, cfrExpandedFold, cfrFoldBody, cfrExpandedFold,
+                  cfrFoldBody, cfrFoldEnd, cfrFoldEnd, cfrExpandedFold, cfrFoldEnd}))
         << "the procedure and its begin each fold";
     f.PaintFold();
     EXPECT_EQ(f.BoxRows(), (std::vector<int>{1, 2, 4, 8}));
@@ -164,7 +167,7 @@ TEST(GutterFold, FoldMenuCaptionsCutOnCharacterBoundaries) {
         std::string caption;
     };
     const std::string longHead = "abcdefghijklmnopqrstuvwxyz0123456789"; // 36 characters
-    const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC";               // three two-byte characters
+    const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC"; // three two-byte characters
     const std::vector<Case> cases = {
         {"  begin", 2, "  begin"},
         {longHead + "begin", 36, "abcdefghijklmno...0123456789begin"},
@@ -172,7 +175,8 @@ TEST(GutterFold, FoldMenuCaptionsCutOnCharacterBoundaries) {
         {umlauts + std::string(30, 'y') + "begin" + umlauts, 36,
          umlauts + "yyyyyyyyyyyy...yyyyyyyyyybegin" + umlauts},
     };
-    for (const Case& c : cases) EXPECT_EQ(TSynGutterCodeFolding::FoldCaptionText(c.line, c.foldByte), c.caption) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(TSynGutterCodeFolding::FoldCaptionText(c.line, c.foldByte), c.caption) << c.line;
     // A cut inside a character never splits it.
     const std::string wide = std::string(59, 'z') + umlauts;
     EXPECT_EQ(TSynGutterCodeFolding::FoldCaptionText(wide, 0), std::string(59, 'z') + "\xC3\xA4");
@@ -193,20 +197,19 @@ TEST(GutterFold, FoldMenuCaptionsCutOnCharacterBoundaries) {
 }
 
 // A Pascal sample with a comment run that can fold or hide.
-const char* const kPascalWithComment =
-    "program Demo;\n"    // 1
-    "// first\n"         // 2
-    "// second\n"        // 3
-    "// third\n"         // 4
-    "procedure A;\n"     // 5
-    "begin\n"            // 6
-    "  if x then\n"      // 7
-    "  begin\n"          // 8
-    "    y := 1;\n"      // 9
-    "  end;\n"           // 10
-    "end;\n"             // 11
-    "begin\n"            // 12
-    "end.\n";            // 13
+const char* const kPascalWithComment = "program Demo;\n" // 1
+                                       "// first\n"      // 2
+                                       "// second\n"     // 3
+                                       "// third\n"      // 4
+                                       "procedure A;\n"  // 5
+                                       "begin\n"         // 6
+                                       "  if x then\n"   // 7
+                                       "  begin\n"       // 8
+                                       "    y := 1;\n"   // 9
+                                       "  end;\n"        // 10
+                                       "end;\n"          // 11
+                                       "begin\n"         // 12
+                                       "end.\n";         // 13
 
 struct Pictured {
     TFakeHost host;
@@ -254,10 +257,14 @@ struct Pictured {
                 const std::size_t r = rowOf(a.y);
                 if (r >= rows.size()) continue;
                 const bool insideBox = boxTop[r] >= 0 && a.y > boxTop[r] && b.y < boxTop[r] + 10;
-                if (a.x == b.x && !insideBox) rows[r] += "|";
-                else if (a.y == b.y && b.x - a.x == 1) rows[r] += ".";
-                else if (a.y == b.y) rows[r] += "-";
-                else if (a.x == b.x) rows[r] += "+";
+                if (a.x == b.x && !insideBox)
+                    rows[r] += "|";
+                else if (a.y == b.y && b.x - a.x == 1)
+                    rows[r] += ".";
+                else if (a.y == b.y)
+                    rows[r] += "-";
+                else if (a.x == b.x)
+                    rows[r] += "+";
             }
         }
         for (std::size_t r = 0; r < rows.size(); ++r)
@@ -328,9 +335,10 @@ TEST(GutterFold, FoldMenuShownThroughTheHostActsOnTheChosenBlock) {
     ASSERT_EQ(p.host.EntryMenuCount(), 1);
     EXPECT_EQ(p.host.EntryMenuPoint(), (TPoint{kFoldX, 8 * kRow + 4}));
     std::vector<std::string> captions;
-    for (const TControlHost::TMenuEntry& e : p.host.EntryMenu()) captions.push_back(e.caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"   8 begin \t  begin", "-", "   6 begin \tbegin", "-",
-                                                  "   5 procedure \tprocedure A;"}))
+    for (const TControlHost::TMenuEntry& e : p.host.EntryMenu())
+        captions.push_back(e.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"   8 begin \t  begin", "-", "   6 begin \tbegin",
+                                                  "-", "   5 procedure \tprocedure A;"}))
         << "innermost first, separated by keyword line";
     EXPECT_TRUE(p.host.EntryMenuPoint() == (TPoint{kFoldX, 8 * kRow + 4}));
     // Entries carry the box icons; separators none.

@@ -29,7 +29,8 @@ class TFakeGutterSite final : public TSynGutterSite {
 public:
     explicit TFakeGutterSite(int lineCount) {
         std::vector<std::string> text;
-        for (int i = 1; i <= lineCount; ++i) text.push_back("line " + std::to_string(i));
+        for (int i = 1; i <= lineCount; ++i)
+            text.push_back("line " + std::to_string(i));
         lines.AddStrings(text);
         rows.SetTopLine(1);
         rows.SetLinesInWindow(10);
@@ -61,7 +62,8 @@ public:
 
     void MoveCaretTo(int lineNo) {
         caretLine = lineNo;
-        for (auto& [owner, handler] : caretHandlers) handler();
+        for (auto& [owner, handler] : caretHandlers)
+            handler();
     }
 
     mutable TFakeHost host;
@@ -88,8 +90,10 @@ struct SiteGutter {
 
     explicit SiteGutter(int lineCount) : site(lineCount) {
         site.host.SetClientSize(400, 10 * kRow);
-        numbers = &static_cast<TSynGutterLineNumber&>(gutter.AddPart(std::make_unique<TSynGutterLineNumber>()));
-        changes = &static_cast<TSynGutterChanges&>(gutter.AddPart(std::make_unique<TSynGutterChanges>()));
+        numbers = &static_cast<TSynGutterLineNumber&>(
+            gutter.AddPart(std::make_unique<TSynGutterLineNumber>()));
+        changes =
+            &static_cast<TSynGutterChanges&>(gutter.AddPart(std::make_unique<TSynGutterChanges>()));
         gutter.RecalcBounds();
     }
     void Paint() {
@@ -116,7 +120,8 @@ TEST(GutterSite, NumbersFollowTheSitesRowsAndLineCount) {
     EXPECT_EQ(g.numbers->Width(), 2 * 8 + 1);
     g.site.rows.SetTopLine(4);
     g.Paint();
-    EXPECT_EQ(g.NumberTexts(), (std::vector<std::string>{" 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12"}));
+    EXPECT_EQ(g.NumberTexts(),
+              (std::vector<std::string>{" 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12"}));
     // The line store's count signal reaches the part through the site: a third digit.
     std::vector<std::string> more(90, "x");
     g.site.lines.AddStrings(more);
@@ -129,7 +134,8 @@ TEST(GutterSite, OnlyMultiplesAskTheSiteToRepaintTheCaretLines) {
     g.numbers->SetShowOnlyLineNumbersMultiplesOf(10);
     g.site.MoveCaretTo(7);
     g.Paint();
-    EXPECT_EQ(g.NumberTexts(), (std::vector<std::string>{" 1", " .", " .", " .", " -", " .", " 7", " .", " .", "10"}));
+    EXPECT_EQ(g.NumberTexts(), (std::vector<std::string>{" 1", " .", " .", " .", " -", " .", " 7",
+                                                         " .", " .", "10"}));
     g.site.invalidated.clear();
     g.site.MoveCaretTo(9);
     EXPECT_EQ(g.site.invalidated, (std::vector<std::pair<int, int>>{{7, 7}, {9, 9}}));

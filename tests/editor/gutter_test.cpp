@@ -27,7 +27,8 @@ constexpr int kSeparatorLeft = 45;
 
 std::string NumberedLines(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + "\n";
     return text;
 }
 
@@ -66,10 +67,12 @@ struct Guttered {
 
 TEST(Gutter, DefaultPartsWidthAndTheTextOrigin) {
     Guttered g("abc\n");
-    const std::vector<std::string> names{"SynGutterMarks1", "SynGutterLineNumber1", "SynGutterChanges1",
-                                         "SynGutterSeparator1", "SynGutterCodeFolding1"};
+    const std::vector<std::string> names{"SynGutterMarks1", "SynGutterLineNumber1",
+                                         "SynGutterChanges1", "SynGutterSeparator1",
+                                         "SynGutterCodeFolding1"};
     ASSERT_EQ(g.edit.Gutter().PartCount(), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(g.edit.Gutter().Part(i).Name(), names[std::size_t(i)]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(g.edit.Gutter().Part(i).Name(), names[std::size_t(i)]);
     EXPECT_EQ(g.edit.Gutter().Width(), 57);
     EXPECT_EQ(g.edit.RightGutter().Width(), 0);
     EXPECT_EQ(g.edit.TextAreaLeft(true), 59);
@@ -88,7 +91,8 @@ TEST(Gutter, DefaultPartsWidthAndTheTextOrigin) {
     g.Paint({100, 0, 640, 480});
     EXPECT_TRUE(g.NumberTexts().empty());
     g.PaintGutter();
-    for (const TCanvasCall& call : g.canvas.CallsOf(TCanvasOp::TextOut)) EXPECT_NE(call.text, "abc");
+    for (const TCanvasCall& call : g.canvas.CallsOf(TCanvasOp::TextOut))
+        EXPECT_NE(call.text, "abc");
     // Hidden: the text starts one pixel in.
     g.edit.Gutter().SetVisible(false);
     EXPECT_EQ(g.edit.TextAreaLeft(true), 1);
@@ -100,8 +104,9 @@ TEST(Gutter, OnlyMultiplesShowNumbersWithTheCaretLineFirstAndLast) {
     auto& numbers = *g.edit.Gutter().PartOf<TSynGutterLineNumber>();
     numbers.SetShowOnlyLineNumbersMultiplesOf(10);
     g.PaintGutter();
-    std::vector<std::string> expected{" 1", " .", " .", " .", " -", " .", " .", " .", " .", "10", " .", " .",
-                                      " .", " .", " -", " .", " .", " .", " .", "20", " .", " .", "23"};
+    std::vector<std::string> expected{" 1", " .", " .", " .", " -", " .", " .", " .",
+                                      " .", "10", " .", " .", " .", " .", " -", " .",
+                                      " .", " .", " .", "20", " .", " .", "23"};
     EXPECT_EQ(g.NumberTexts(), expected);
     g.edit.SetCaretXY({1, 7});
     g.PaintGutter();

@@ -1,4 +1,5 @@
-// Marks: the line tree against a plain model, marks following edits, undo, bookmarks and their commands.
+// Marks: the line tree against a plain model, marks following edits, undo, bookmarks and their
+// commands.
 #include "editor/SynEdit.h"
 #include "editor/SynEditMarks.h"
 #include "platform/errors.h"
@@ -23,7 +24,9 @@ struct MarkPos {
     friend bool operator==(const MarkPos&, const MarkPos&) = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const MarkPos& p) { return os << "(" << p.line << "," << p.column << ")"; }
+std::ostream& operator<<(std::ostream& os, const MarkPos& p) {
+    return os << "(" << p.line << "," << p.column << ")";
+}
 
 struct Marked {
     TFakeHost host;
@@ -43,7 +46,8 @@ struct Marked {
     }
     [[nodiscard]] std::vector<MarkPos> Positions() const {
         std::vector<MarkPos> out;
-        for (const TSynEditMark* m : marks) out.push_back({m->Line(), m->Column()});
+        for (const TSynEditMark* m : marks)
+            out.push_back({m->Line(), m->Column()});
         return out;
     }
 };
@@ -59,27 +63,56 @@ struct FollowCase {
 
 TEST(Marks, FollowEditsWithByteColumnPrecision) {
     const std::vector<FollowCase> cases = {
-        {"insert before moves right", "abcdef\n", {{1, 4}, {1, 2}},
-         [](TSynEditStrings& s) { s.InsertText(3, 1, "XY"); }, {{1, 6}, {1, 2}}},
-        {"insert at the column keeps it", "abcdef\n", {{1, 3}},
-         [](TSynEditStrings& s) { s.InsertText(3, 1, "XY"); }, {{1, 3}}},
-        {"delete over the column clamps to its start", "abcdefgh\n", {{1, 5}, {1, 8}, {1, 2}},
-         [](TSynEditStrings& s) { s.DeleteText(3, 1, 4); }, {{1, 3}, {1, 4}, {1, 2}}},
-        {"split before the column moves down", "abcdefgh\nnext\n", {{1, 6}, {1, 3}, {2, 2}},
-         [](TSynEditStrings& s) { s.BreakLine(4, 1); }, {{2, 3}, {1, 3}, {3, 2}}},
-        {"join adds b - 1", "abc\ndefg\nlast\n", {{2, 3}, {3, 1}, {1, 2}},
-         [](TSynEditStrings& s) { s.JoinLines(1, ""); }, {{1, 6}, {2, 1}, {1, 2}}},
-        {"inserted lines push later marks down", "a\nb\nc\n", {{2, 1}, {3, 1}, {1, 1}},
-         [](TSynEditStrings& s) { s.InsertLineRun(2, 3, ""); }, {{2, 1}, {6, 1}, {1, 1}}},
-        {"removed lines: their marks go to column 1 of the line now there", "aaaa\nbbbb\ncccc\ndddd\n",
+        {"insert before moves right",
+         "abcdef\n",
+         {{1, 4}, {1, 2}},
+         [](TSynEditStrings& s) { s.InsertText(3, 1, "XY"); },
+         {{1, 6}, {1, 2}}},
+        {"insert at the column keeps it",
+         "abcdef\n",
+         {{1, 3}},
+         [](TSynEditStrings& s) { s.InsertText(3, 1, "XY"); },
+         {{1, 3}}},
+        {"delete over the column clamps to its start",
+         "abcdefgh\n",
+         {{1, 5}, {1, 8}, {1, 2}},
+         [](TSynEditStrings& s) { s.DeleteText(3, 1, 4); },
+         {{1, 3}, {1, 4}, {1, 2}}},
+        {"split before the column moves down",
+         "abcdefgh\nnext\n",
+         {{1, 6}, {1, 3}, {2, 2}},
+         [](TSynEditStrings& s) { s.BreakLine(4, 1); },
+         {{2, 3}, {1, 3}, {3, 2}}},
+        {"join adds b - 1",
+         "abc\ndefg\nlast\n",
+         {{2, 3}, {3, 1}, {1, 2}},
+         [](TSynEditStrings& s) { s.JoinLines(1, ""); },
+         {{1, 6}, {2, 1}, {1, 2}}},
+        {"inserted lines push later marks down",
+         "a\nb\nc\n",
+         {{2, 1}, {3, 1}, {1, 1}},
+         [](TSynEditStrings& s) { s.InsertLineRun(2, 3, ""); },
+         {{2, 1}, {6, 1}, {1, 1}}},
+        {"removed lines: their marks go to column 1 of the line now there",
+         "aaaa\nbbbb\ncccc\ndddd\n",
          {{2, 3}, {3, 4}, {4, 2}, {1, 2}},
-         [](TSynEditStrings& s) { s.DeleteLineRun(2, 2); }, {{2, 1}, {2, 1}, {2, 2}, {1, 2}}},
-        {"removing the last lines keeps marks on the text", "aaaa\nbbbb\ncccc\n", {{3, 3}, {2, 2}, {1, 4}},
-         [](TSynEditStrings& s) { s.DeleteLineRun(2, 2); }, {{1, 1}, {1, 1}, {1, 4}}},
-        {"removing every line", "aaaa\nbbbb\n", {{2, 3}, {1, 2}},
-         [](TSynEditStrings& s) { s.DeleteLineRun(1, 2); }, {{1, 1}, {1, 1}}},
-        {"emptying the text", "aaaa\nbbbb\n", {{2, 3}},
-         [](TSynEditStrings& s) { s.Clear(); }, {{1, 1}}},
+         [](TSynEditStrings& s) { s.DeleteLineRun(2, 2); },
+         {{2, 1}, {2, 1}, {2, 2}, {1, 2}}},
+        {"removing the last lines keeps marks on the text",
+         "aaaa\nbbbb\ncccc\n",
+         {{3, 3}, {2, 2}, {1, 4}},
+         [](TSynEditStrings& s) { s.DeleteLineRun(2, 2); },
+         {{1, 1}, {1, 1}, {1, 4}}},
+        {"removing every line",
+         "aaaa\nbbbb\n",
+         {{2, 3}, {1, 2}},
+         [](TSynEditStrings& s) { s.DeleteLineRun(1, 2); },
+         {{1, 1}, {1, 1}}},
+        {"emptying the text",
+         "aaaa\nbbbb\n",
+         {{2, 3}},
+         [](TSynEditStrings& s) { s.Clear(); },
+         {{1, 1}}},
     };
     for (const FollowCase& c : cases) {
         Marked m(c.text, c.marks);
@@ -124,7 +157,8 @@ TEST(Marks, LineTreeAgreesWithAPlainModelThroughRandomEdits) {
     TFakeHost host;
     TSynEdit edit{host};
     std::string text;
-    for (int i = 0; i < 400; ++i) text += "0123456789\n";
+    for (int i = 0; i < 400; ++i)
+        text += "0123456789\n";
     edit.SetText(text);
     TSynEditMarkList& list = edit.Marks();
     std::vector<TSynEditMark*> marks;
@@ -151,7 +185,8 @@ TEST(Marks, LineTreeAgreesWithAPlainModelThroughRandomEdits) {
             edit.TextBuffer().BreakLine(1 + pick(10), 1 + pick(edit.LineCount()));
         }
         std::map<int, int> perLine;
-        for (const TSynEditMark* m : marks) ++perLine[m->Line()];
+        for (const TSynEditMark* m : marks)
+            ++perLine[m->Line()];
         ASSERT_EQ(list.Count(), int(marks.size()));
         int index = 0;
         for (const auto& [line, count] : perLine) {
@@ -159,7 +194,8 @@ TEST(Marks, LineTreeAgreesWithAPlainModelThroughRandomEdits) {
             ASSERT_NE(node, nullptr) << "step " << step << " line " << line;
             ASSERT_EQ(node->Count(), count);
             ASSERT_EQ(node->LineNum(), line);
-            for (int k = 0; k < count; ++k) ASSERT_EQ(list.Items(index++)->Line(), line) << "step " << step;
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ(list.Items(index++)->Line(), line) << "step " << step;
         }
     }
 }
@@ -169,10 +205,12 @@ TEST(Marks, ChangeLockReportsCollectedReasonsOnceAndHandlersFilter) {
     TSynEditMark& mark = *m.marks[0];
     std::vector<TSynEditMarkChangeReasons> heard;
     int visibleOnly = 0;
-    m.edit.Marks().RegisterChangeHandler(&heard, {smcrLine, smcrColumn, smcrVisible},
-                                         [&](TSynEditMark&, TSynEditMarkChangeReasons r) { heard.push_back(r); });
-    m.edit.Marks().RegisterChangeHandler(&visibleOnly, {smcrVisible},
-                                         [&](TSynEditMark&, TSynEditMarkChangeReasons) { ++visibleOnly; });
+    m.edit.Marks().RegisterChangeHandler(
+        &heard, {smcrLine, smcrColumn, smcrVisible},
+        [&](TSynEditMark&, TSynEditMarkChangeReasons r) { heard.push_back(r); });
+    m.edit.Marks().RegisterChangeHandler(
+        &visibleOnly, {smcrVisible},
+        [&](TSynEditMark&, TSynEditMarkChangeReasons) { ++visibleOnly; });
     {
         TSynEditMarkChangeGuard lock(mark);
         mark.SetLine(3);
@@ -215,14 +253,21 @@ struct Bookmarked {
     std::vector<int> cleared;
     Bookmarked() {
         std::string text;
-        for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + " text\n";
+        for (int i = 1; i <= 30; ++i)
+            text += "line " + std::to_string(i) + " text\n";
         edit.SetText(text);
     }
     void Listen() {
-        edit.OnPlaceBookmark = [this](TCustomSynEdit&, TSynEditMark*& m) { placed.push_back(m->BookmarkNumber()); };
-        edit.OnClearBookmark = [this](TCustomSynEdit&, TSynEditMark*& m) { cleared.push_back(m->BookmarkNumber()); };
+        edit.OnPlaceBookmark = [this](TCustomSynEdit&, TSynEditMark*& m) {
+            placed.push_back(m->BookmarkNumber());
+        };
+        edit.OnClearBookmark = [this](TCustomSynEdit&, TSynEditMark*& m) {
+            cleared.push_back(m->BookmarkNumber());
+        };
     }
-    [[nodiscard]] int LineOf(int n) const { return edit.BookMark(n) ? edit.BookMark(n)->Line() : 0; }
+    [[nodiscard]] int LineOf(int n) const {
+        return edit.BookMark(n) ? edit.BookMark(n)->Line() : 0;
+    }
 };
 
 TEST(Bookmarks, OneBookmarkPerNumberAndPerLine) {
@@ -238,7 +283,8 @@ TEST(Bookmarks, OneBookmarkPerNumberAndPerLine) {
     EXPECT_EQ(b.placed, (std::vector<int>{3, 3, 5}));
     EXPECT_EQ(b.cleared, (std::vector<int>{3, 3}));
     // Outside the text or the numbers: nothing.
-    for (auto [n, line] : std::vector<std::pair<int, int>>{{-1, 2}, {10, 2}, {1, 0}, {1, 31}}) b.edit.SetBookMark(n, 1, line);
+    for (auto [n, line] : std::vector<std::pair<int, int>>{{-1, 2}, {10, 2}, {1, 0}, {1, 31}})
+        b.edit.SetBookMark(n, 1, line);
     EXPECT_EQ(b.edit.Marks().Count(), 1);
     // Without the events set, clearing is quiet and still works.
     b.edit.OnClearBookmark = nullptr;
@@ -252,7 +298,8 @@ TEST(Bookmarks, KeysSetJumpAndToggleThroughTheCommands) {
     b.edit.SetCaretXY({6, 12}); // a tab-free line: cell 6 is byte 6
     b.edit.RunCommand(ecSetMarker2);
     ASSERT_NE(b.edit.BookMark(2), nullptr);
-    EXPECT_EQ((MarkPos{b.edit.BookMark(2)->Line(), b.edit.BookMark(2)->Column()}), (MarkPos{12, 6}));
+    EXPECT_EQ((MarkPos{b.edit.BookMark(2)->Line(), b.edit.BookMark(2)->Column()}),
+              (MarkPos{12, 6}));
     EXPECT_TRUE(b.edit.BookMark(2)->InternalImage());
     b.edit.SetCaretXY({1, 1});
     b.edit.RunCommand(ecGotoMarker2);

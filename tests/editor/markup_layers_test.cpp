@@ -39,7 +39,7 @@ struct Painted {
         std::vector<std::string> out;
         for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::TextOut)) {
             if (call.y < row * kRow || call.y >= (row + 1) * kRow) continue;
-            std::string tag = call.backColor == clYellow ? "[all]"
+            std::string tag = call.backColor == clYellow      ? "[all]"
                               : call.backColor == clHighlight ? "[sel]"
                               : call.backColor == clAqua      ? "[line]"
                               : call.backColor == clLime      ? "[word]"
@@ -58,28 +58,112 @@ TEST(MarkupLayers, SearchMatchesSelectionAndCurrentLineMergeInTheirOrder) {
         const char* text;
         const char* search;
         TSynSearchOptions options;
-        TPoint caret;        // byte column, line
-        TPoint selStart;     // selection anchor; {0,0}: none
+        TPoint caret;    // byte column, line
+        TPoint selStart; // selection anchor; {0,0}: none
         bool lineHighlight;
         int row;
         Runs expected;
     };
     const Case cases[] = {
-        {"every match is coloured", "foo bar foo\n", "foo", 0, {1, 1}, {0, 0}, false, 0,
+        {"every match is coloured",
+         "foo bar foo\n",
+         "foo",
+         0,
+         {1, 1},
+         {0, 0},
+         false,
+         0,
          {"foo[all]", " bar ", "foo[all]"}},
-        {"case is ignored unless asked", "Foo foo\n", "foo", 0, {1, 1}, {0, 0}, false, 0, {"Foo[all]", " ", "foo[all]"}},
-        {"matching case", "Foo foo\n", "foo", ssoMatchCase, {1, 1}, {0, 0}, false, 0, {"Foo ", "foo[all]"}},
-        {"whole words", "foo food\n", "foo", ssoWholeWord, {1, 1}, {0, 0}, false, 0, {"foo[all]", " food"}},
-        {"regular expression", "a1 b22 c\n", "[0-9]+", ssoRegExpr, {1, 1}, {0, 0}, false, 0,
+        {"case is ignored unless asked",
+         "Foo foo\n",
+         "foo",
+         0,
+         {1, 1},
+         {0, 0},
+         false,
+         0,
+         {"Foo[all]", " ", "foo[all]"}},
+        {"matching case",
+         "Foo foo\n",
+         "foo",
+         ssoMatchCase,
+         {1, 1},
+         {0, 0},
+         false,
+         0,
+         {"Foo ", "foo[all]"}},
+        {"whole words",
+         "foo food\n",
+         "foo",
+         ssoWholeWord,
+         {1, 1},
+         {0, 0},
+         false,
+         0,
+         {"foo[all]", " food"}},
+        {"regular expression",
+         "a1 b22 c\n",
+         "[0-9]+",
+         ssoRegExpr,
+         {1, 1},
+         {0, 0},
+         false,
+         0,
          {"a", "1[all]", " b", "22[all]", " c"}},
-        {"a match across lines, first row", "ab\ncd\n", "b\nc", 0, {1, 1}, {0, 0}, false, 0, {"a", "b[all]"}},
-        {"a match across lines, second row", "ab\ncd\n", "b\nc", 0, {1, 1}, {0, 0}, false, 1, {"c[all]", "d"}},
-        {"the selection wins over a match", "foo bar foo\n", "foo", 0, {3, 1}, {1, 1}, false, 0,
+        {"a match across lines, first row",
+         "ab\ncd\n",
+         "b\nc",
+         0,
+         {1, 1},
+         {0, 0},
+         false,
+         0,
+         {"a", "b[all]"}},
+        {"a match across lines, second row",
+         "ab\ncd\n",
+         "b\nc",
+         0,
+         {1, 1},
+         {0, 0},
+         false,
+         1,
+         {"c[all]", "d"}},
+        {"the selection wins over a match",
+         "foo bar foo\n",
+         "foo",
+         0,
+         {3, 1},
+         {1, 1},
+         false,
+         0,
          {"fo[sel]", "o[all]", " bar ", "foo[all]"}},
-        {"the current line is a whole row", "abc\ndef\n", "", 0, {2, 2}, {0, 0}, true, 1, {"def[line]"}},
-        {"a match wins over the current line", "abc\ndef\n", "e", 0, {2, 2}, {0, 0}, true, 1,
+        {"the current line is a whole row",
+         "abc\ndef\n",
+         "",
+         0,
+         {2, 2},
+         {0, 0},
+         true,
+         1,
+         {"def[line]"}},
+        {"a match wins over the current line",
+         "abc\ndef\n",
+         "e",
+         0,
+         {2, 2},
+         {0, 0},
+         true,
+         1,
          {"d[line]", "e[all]", "f[line]"}},
-        {"other rows are not the current line", "abc\ndef\n", "", 0, {2, 2}, {0, 0}, true, 0, {"abc"}},
+        {"other rows are not the current line",
+         "abc\ndef\n",
+         "",
+         0,
+         {2, 2},
+         {0, 0},
+         true,
+         0,
+         {"abc"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +181,8 @@ TEST(MarkupLayers, SearchMatchesSelectionAndCurrentLineMergeInTheirOrder) {
 
 TEST(MarkupLayers, HighlightAllSearchesOnlyAroundTheVisibleRows) {
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += "x foo\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "x foo\n";
     Painted p(text);
     p.host.SetClientSize(640, 10 * kRow);
     p.edit.Resize();
@@ -163,7 +248,8 @@ TEST(MarkupLayers, WordAtTheCaretAfterThePauseAndNeverASingleMatch) {
 
 TEST(MarkupLayers, MovingTheCaretRepaintsOnlyTheLinesWhoseColoursChange) {
     std::string text;
-    for (int i = 0; i < 30; ++i) text += "line\n";
+    for (int i = 0; i < 30; ++i)
+        text += "line\n";
     Painted p(text);
     p.host.SetClientSize(640, 20 * kRow);
     p.edit.Resize();
@@ -173,7 +259,8 @@ TEST(MarkupLayers, MovingTheCaretRepaintsOnlyTheLinesWhoseColoursChange) {
     p.edit.SetLogicalCaretXY({1, 9});
     std::vector<int> rows;
     for (const TRect& r : p.host.InvalidatedRects())
-        for (int y = r.top; y < r.bottom; y += kRow) rows.push_back(y / kRow);
+        for (int y = r.top; y < r.bottom; y += kRow)
+            rows.push_back(y / kRow);
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     EXPECT_EQ(rows, (std::vector<int>{4, 8}));
@@ -194,13 +281,13 @@ std::vector<std::string> Framed(TSynEdit& edit) {
 }
 
 TEST(MarkupLayers, TheKeywordsOfTheBlockUnderTheCaretAreFramed) {
-    const char* text = "program p;\n"            // 1
-                       "begin\n"                 // 2
-                       "  if a then begin\n"     // 3
-                       "    x := 1;\n"           // 4
-                       "  end;\n"                // 5
-                       "  y := (1);\n"           // 6
-                       "end.\n";                 // 7
+    const char* text = "program p;\n"        // 1
+                       "begin\n"             // 2
+                       "  if a then begin\n" // 3
+                       "    x := 1;\n"       // 4
+                       "  end;\n"            // 5
+                       "  y := (1);\n"       // 6
+                       "end.\n";             // 7
     struct Case {
         const char* name;
         TPoint caret; // byte column, line
@@ -232,8 +319,9 @@ TEST(MarkupLayers, TheKeywordsOfTheBlockUnderTheCaretAreFramed) {
     p.canvas.Clear();
     p.edit.Paint(p.canvas, {0, 0, 640, 480});
     int redLines = 0;
-    for (const TCanvasCall& call : p.canvas.CallsOf(TCanvasOp::Line)) redLines += call.color == clRed;
-    EXPECT_GE(redLines, 8); // four sides around each of the two words
+    for (const TCanvasCall& call : p.canvas.CallsOf(TCanvasOp::Line))
+        redLines += call.color == clRed;
+    EXPECT_GE(redLines, 8);                  // four sides around each of the two words
     p.edit.TextBuffer().DeleteText(1, 7, 4); // "end." gone
     EXPECT_EQ(Framed(p.edit), (std::vector<std::string>{}));
     p.edit.SetHighlighter(nullptr);
@@ -242,22 +330,25 @@ TEST(MarkupLayers, TheKeywordsOfTheBlockUnderTheCaretAreFramed) {
 // An `end` that closes a handler part closes its guarded part too: from the guarded part's
 // keyword all three keywords are framed, from the inner part's keywords only its own pair.
 TEST(MarkupLayers, AKeywordClosingTwoBlocksFramesAMiddleWord) {
-    const char* text = "program p;\n"       // 1
-                       "begin\n"            // 2
-                       "  try\n"            // 3
-                       "    x := 1;\n"      // 4
-                       "  except\n"         // 5
-                       "    y := 2;\n"      // 6
-                       "  end;\n"           // 7
-                       "end.\n";            // 8
+    const char* text = "program p;\n"  // 1
+                       "begin\n"       // 2
+                       "  try\n"       // 3
+                       "    x := 1;\n" // 4
+                       "  except\n"    // 5
+                       "    y := 2;\n" // 6
+                       "  end;\n"      // 7
+                       "end.\n";       // 8
     const std::vector<std::string> three{"3:3-6", "5:3-9", "7:3-6"};
     struct Case {
         TPoint caret;
         std::vector<std::string> framed;
     };
     const Case cases[] = {
-        {{4, 3}, three}, {{4, 5}, {"5:3-9", "7:3-6"}}, {{4, 7}, {"5:3-9", "7:3-6"}},
-        {{2, 2}, {"2:1-6", "8:1-4"}}, {{3, 1}, {"1:1-8", "2:1-6", "8:1-4"}},
+        {{4, 3}, three},
+        {{4, 5}, {"5:3-9", "7:3-6"}},
+        {{4, 7}, {"5:3-9", "7:3-6"}},
+        {{2, 2}, {"2:1-6", "8:1-4"}},
+        {{3, 1}, {"1:1-8", "2:1-6", "8:1-4"}},
     };
     TSynFreePascalSyn pas;
     for (const Case& c : cases) {
@@ -306,7 +397,8 @@ TEST(MarkupLayers, NoFramesWithoutAFoldingHighlighter) {
 
 namespace {
 
-// Row `row`'s text runs: "*" marks bold, "[sel]" the selection's background, "[bm]" the bracket colour's.
+// Row `row`'s text runs: "*" marks bold, "[sel]" the selection's background, "[bm]" the bracket
+// colour's.
 Runs StyledRow(Painted& p, int row) {
     p.canvas.Clear();
     p.edit.Paint(p.canvas, {0, 0, 640, 480});
@@ -331,16 +423,54 @@ TEST(MarkupLayers, TheBracketAtTheCaretAndItsPartnerAreBold) {
         Runs expected;   // row 0
     };
     const Case cases[] = {
-        {"after the last closing bracket, both sides", "f(a(b))", sbhsBoth, {8, 1}, {0, 0}, {"f", "(*", "a(b)", ")*"}},
-        {"after the last closing bracket, right side only", "f(a(b))", sbhsRightOfCursor, {8, 1}, {0, 0},
+        {"after the last closing bracket, both sides",
+         "f(a(b))",
+         sbhsBoth,
+         {8, 1},
+         {0, 0},
+         {"f", "(*", "a(b)", ")*"}},
+        {"after the last closing bracket, right side only",
+         "f(a(b))",
+         sbhsRightOfCursor,
+         {8, 1},
+         {0, 0},
          {"f(a(b))"}},
-        {"before an opening bracket, both sides", "x (y)", sbhsBoth, {3, 1}, {0, 0}, {"x ", "(*", "y", ")*"}},
-        {"before an opening bracket, left side only", "x (y)", sbhsLeftOfCursor, {3, 1}, {0, 0}, {"x (y)"}},
-        {"a bracket on the left beats one on the right", "((a))", sbhsBoth, {2, 1}, {0, 0}, {"(*", "(a)", ")*"}},
-        {"the inner pair of a nesting", "f(a(b))", sbhsBoth, {6, 1}, {0, 0}, {"f(a", "(*", "b", ")*", ")"}},
-        {"square and curly brackets", "[{x}]", sbhsRightOfCursor, {2, 1}, {0, 0}, {"[", "{*", "x", "}*", "]"}},
+        {"before an opening bracket, both sides",
+         "x (y)",
+         sbhsBoth,
+         {3, 1},
+         {0, 0},
+         {"x ", "(*", "y", ")*"}},
+        {"before an opening bracket, left side only",
+         "x (y)",
+         sbhsLeftOfCursor,
+         {3, 1},
+         {0, 0},
+         {"x (y)"}},
+        {"a bracket on the left beats one on the right",
+         "((a))",
+         sbhsBoth,
+         {2, 1},
+         {0, 0},
+         {"(*", "(a)", ")*"}},
+        {"the inner pair of a nesting",
+         "f(a(b))",
+         sbhsBoth,
+         {6, 1},
+         {0, 0},
+         {"f(a", "(*", "b", ")*", ")"}},
+        {"square and curly brackets",
+         "[{x}]",
+         sbhsRightOfCursor,
+         {2, 1},
+         {0, 0},
+         {"[", "{*", "x", "}*", "]"}},
         {"no partner, nothing bold", "f(a", sbhsBoth, {2, 1}, {0, 0}, {"f(a"}},
-        {"the selection's colours win over the bracket's", "f(a)", sbhsBoth, {3, 1}, {1, 1},
+        {"the selection's colours win over the bracket's",
+         "f(a)",
+         sbhsBoth,
+         {3, 1},
+         {1, 1},
          {"f[sel]", "(*[sel]", "a", ")*[bm]"}},
     };
     for (const Case& c : cases) {
@@ -355,7 +485,8 @@ TEST(MarkupLayers, TheBracketAtTheCaretAndItsPartnerAreBold) {
         Runs expected;
         for (std::string run : c.expected) {
             // Unselected bracket runs carry the bracket colour too.
-            if (run.find('*') != std::string::npos && run.find('[') == std::string::npos) run += "[bm]";
+            if (run.find('*') != std::string::npos && run.find('[') == std::string::npos)
+                run += "[bm]";
             expected.push_back(run);
         }
         EXPECT_EQ(StyledRow(p, 0), expected);
@@ -377,12 +508,15 @@ TEST(MarkupLayers, BracketPairsKeepToTheirTokenKindAndTheVisibleRows) {
     {
         Painted p("\t(x)\n");
         p.edit.SetLogicalCaretXY({3, 1});
-        EXPECT_EQ(p.edit.MarkupBracket().PairStart().x, p.edit.TextView().BytePointToCellPoint({2, 1}).x);
-        EXPECT_EQ(p.edit.MarkupBracket().PairEnd().x, p.edit.TextView().BytePointToCellPoint({4, 1}).x);
+        EXPECT_EQ(p.edit.MarkupBracket().PairStart().x,
+                  p.edit.TextView().BytePointToCellPoint({2, 1}).x);
+        EXPECT_EQ(p.edit.MarkupBracket().PairEnd().x,
+                  p.edit.TextView().BytePointToCellPoint({4, 1}).x);
     }
     // A partner beyond the visible rows is not looked for.
     std::string text = "(\n";
-    for (int i = 0; i < 48; ++i) text += "x\n";
+    for (int i = 0; i < 48; ++i)
+        text += "x\n";
     text += ")\n";
     Painted p(text);
     p.host.SetClientSize(640, 10 * kRow);
@@ -404,7 +538,8 @@ TEST(MarkupLayers, ABracketPairRepaintsOnlyItsOwnLines) {
     auto invalidatedRows = [&] {
         std::vector<int> rows;
         for (const TRect& r : p.host.InvalidatedRects())
-            for (int y = r.top; y < r.bottom; y += kRow) rows.push_back(y / kRow);
+            for (int y = r.top; y < r.bottom; y += kRow)
+                rows.push_back(y / kRow);
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         return rows;

@@ -36,7 +36,9 @@ public:
     const TSynEditRowMap& MarkupRows() const override { return rows; }
     int MarkupVisibleRows() const override { return 10; }
     int MarkupColumnToX(int cellX) const override { return 1 + (cellX - 1) * 8; }
-    TPoint MarkupTextPositionAt(int x, int y) const override { return {1 + (x - 1) / 8, 1 + y / 16}; }
+    TPoint MarkupTextPositionAt(int x, int y) const override {
+        return {1 + (x - 1) / 8, 1 + y / 16};
+    }
     bool MarkupHidesSelection() const override { return false; }
     TSynCustomHighlighter* MarkupHighlighter() const override { return nullptr; }
     void MarkupScanPendingHighlight() override {}
@@ -68,7 +70,8 @@ TEST(MarkupSite, TheBracketPairComesFromTheSitesLookup) {
     TFakeMarkupSite site({"f(a[1])", "x"});
     TSynEditMarkupBracket bracket(site);
     std::vector<std::pair<int, int>> repainted;
-    bracket.SetInvalidateLinesMethod([&](int first, int last) { repainted.emplace_back(first, last); });
+    bracket.SetInvalidateLinesMethod(
+        [&](int first, int last) { repainted.emplace_back(first, last); });
     site.partner = {7, 1};
     site.caret.SetBytePoint({3, 1}); // just after "("
     bracket.CaretChanged();

@@ -139,15 +139,17 @@ TSpot Locate(const std::string& text, std::string fragment) {
     const std::size_t pos = at + mark;
     const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(pos), '\n'));
     const std::size_t lineStart = text.rfind('\n', pos == 0 ? 0 : pos - 1);
-    const int column = int(pos - (lineStart == std::string::npos || pos == 0 ? 0 : lineStart + 1)) + 1;
+    const int column =
+        int(pos - (lineStart == std::string::npos || pos == 0 ? 0 : lineStart + 1)) + 1;
     return {line, column, length};
 }
 
 std::string Describe(const std::string& text, int line, int startColumn, int endColumn) {
     std::size_t start = 0;
-    for (int l = 1; l < line; ++l) start = text.find('\n', start) + 1;
-    return std::to_string(line) + ":" + text.substr(start + std::size_t(startColumn - 1),
-                                                    std::size_t(endColumn - startColumn));
+    for (int l = 1; l < line; ++l)
+        start = text.find('\n', start) + 1;
+    return std::to_string(line) + ":" +
+           text.substr(start + std::size_t(startColumn - 1), std::size_t(endColumn - startColumn));
 }
 
 struct TCase {
@@ -183,56 +185,97 @@ TEST_P(PascalWordGroup, FramesTheKeywordsOfTheBlockAtTheCaret) {
         expected.push_back(Describe(text, spot.line, spot.column, spot.column + spot.length));
     }
     std::vector<std::string> framed;
-    for (const auto& w : edit.MarkupWordGroup().Words()) framed.push_back(Describe(text, w.lineNo, w.startCellX, w.endCellX));
+    for (const auto& w : edit.MarkupWordGroup().Words())
+        framed.push_back(Describe(text, w.lineNo, w.startCellX, w.endCellX));
     EXPECT_EQ(framed, expected);
     edit.SetHighlighter(nullptr);
 }
 
 const TCase kCases[] = {
-    // A procedure: its keyword, its body's begin and its own end, whatever local sections come between.
-    {"procedure with a local var section, caret on procedure", kProgram, "|procedure Greet",
+    // A procedure: its keyword, its body's begin and its own end, whatever local sections come
+    // between.
+    {"procedure with a local var section, caret on procedure",
+     kProgram,
+     "|procedure Greet",
      {"[procedure] Greet", "[begin]\n  S :=", "WriteLn(S);\n[end];"}},
-    {"procedure with a local var section, caret on its begin", kProgram, "be|gin\n  S :=",
+    {"procedure with a local var section, caret on its begin",
+     kProgram,
+     "be|gin\n  S :=",
      {"[begin]\n  S :=", "WriteLn(S);\n[end];"}},
-    {"procedure with a local var section, caret on its end", kProgram, "WriteLn(S);\n|end;",
+    {"procedure with a local var section, caret on its end",
+     kProgram,
+     "WriteLn(S);\n|end;",
      {"[begin]\n  S :=", "WriteLn(S);\n[end];"}},
     {"main program begin", kProgram, "|begin\n  Greet", {"[begin]\n  Greet", "[end]."}},
     {"main program end", kProgram, "e|nd.", {"[begin]\n  Greet", "[end]."}},
     {"program keyword", kProgram, "|program", {"[program] Demo", "[begin]\n  Greet", "[end]."}},
-    {"method with type, const and var sections", kUnit, "|procedure TShape.Draw;",
+    {"method with type, const and var sections",
+     kUnit,
+     "|procedure TShape.Draw;",
      {"[procedure] TShape.Draw;", "[begin]\n  k := kSmall", "WriteLn('done');\n  end;\n[end];"}},
-    {"method body begin", kUnit, "|begin\n  k := kSmall",
+    {"method body begin",
+     kUnit,
+     "|begin\n  k := kSmall",
      {"[begin]\n  k := kSmall", "WriteLn('done');\n  end;\n[end];"}},
-    {"method body end", kUnit, "WriteLn('done');\n  end;\n|end;",
+    {"method body end",
+     kUnit,
+     "WriteLn('done');\n  end;\n|end;",
      {"[begin]\n  k := kSmall", "WriteLn('done');\n  end;\n[end];"}},
-    {"constructor", kUnit, "con|structor TShape.Create",
+    {"constructor",
+     kUnit,
+     "con|structor TShape.Create",
      {"[constructor] TShape.Create", "[begin]\n  FName", "FName := AName;\n[end];"}},
-    {"function with a local var section", kUnit, "|function Twice",
+    {"function with a local var section",
+     kUnit,
+     "|function Twice",
      {"[function] Twice", "[begin]\n  try\n    R", "Result := R;\n[end];"}},
     // Classes: `class` and the class's own `end`, never a visibility keyword.
-    {"class with sections, caret on class", kUnit, "TShape = |class",
+    {"class with sections, caret on class",
+     kUnit,
+     "TShape = |class",
      {"TShape = [class]", "virtual;\n  [end];"}},
-    {"class with sections, caret on its end", kUnit, "virtual;\n  e|nd;",
+    {"class with sections, caret on its end",
+     kUnit,
+     "virtual;\n  e|nd;",
      {"TShape = [class]", "virtual;\n  [end];"}},
     {"class with sections, caret on private", kUnit, "  |private", {}},
     {"class with sections, caret on public", kUnit, "  pub|lic\n    constructor", {}},
-    {"class without sections", kUnit, "TPlain = |class", {"TPlain = [class]", "FValue: Integer;\n  [end];"}},
-    {"class without sections, caret on its end", kUnit, "FValue: Integer;\n  |end;",
+    {"class without sections",
+     kUnit,
+     "TPlain = |class",
      {"TPlain = [class]", "FValue: Integer;\n  [end];"}},
-    {"class with strict private, caret on class", kUnit, "TNode = |class(TObject)",
+    {"class without sections, caret on its end",
+     kUnit,
+     "FValue: Integer;\n  |end;",
+     {"TPlain = [class]", "FValue: Integer;\n  [end];"}},
+    {"class with strict private, caret on class",
+     kUnit,
+     "TNode = |class(TObject)",
      {"TNode = [class](TObject)", "read FNext;\n  [end];"}},
-    {"class with strict private, caret on its end", kUnit, "read FNext;\n  |end;",
+    {"class with strict private, caret on its end",
+     kUnit,
+     "read FNext;\n  |end;",
      {"TNode = [class](TObject)", "read FNext;\n  [end];"}},
     {"record", kUnit, "= |record", {"= [record]", "X, Y: Integer;\n  [end];"}},
     {"record end", kUnit, "X, Y: Integer;\n  en|d;", {"= [record]", "X, Y: Integer;\n  [end];"}},
     {"case", kUnit, "|case i of", {"[case] i of", "k := kSmall;\n    [end];"}},
     {"case end", kUnit, "k := kSmall;\n    |end;", {"[case] i of", "k := kSmall;\n    [end];"}},
-    {"try with finally, caret on try", kUnit, "|try\n    WriteLn",
+    {"try with finally, caret on try",
+     kUnit,
+     "|try\n    WriteLn",
      {"[try]\n    WriteLn", "[finally]", "WriteLn('done');\n  [end];"}},
-    {"try with finally, caret on finally", kUnit, "fin|ally", {"[finally]", "WriteLn('done');\n  [end];"}},
-    {"try with except, caret on try", kUnit, "|try\n    R :=",
+    {"try with finally, caret on finally",
+     kUnit,
+     "fin|ally",
+     {"[finally]", "WriteLn('done');\n  [end];"}},
+    {"try with except, caret on try",
+     kUnit,
+     "|try\n    R :=",
      {"[try]\n    R :=", "[except]", "R := 0;\n  [end];"}},
-    {"try with except, caret on its end", kUnit, "R := 0;\n  |end;", {"[except]", "R := 0;\n  [end];"}},
+    {"try with except, caret on its end",
+     kUnit,
+     "R := 0;\n  |end;",
+     {"[except]", "R := 0;\n  [end];"}},
     // Unit and its sections are not among the framed kinds.
     {"unit keyword", kUnit, "|unit", {}},
     {"unit's final end", kUnit, "begin\nend;\n\n|end.", {}},

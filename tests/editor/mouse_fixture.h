@@ -42,7 +42,8 @@ struct MouseView {
 
     // The pixel a little right of the left edge of a cell (physical column, line) on screen.
     [[nodiscard]] TPoint At(TPoint cell) const {
-        return {1 + (cell.x - edit.ViewLeftColumn()) * kCell + 1, (cell.y - edit.ViewTopLine()) * kRow + kRow / 2};
+        return {1 + (cell.x - edit.ViewLeftColumn()) * kCell + 1,
+                (cell.y - edit.ViewTopLine()) * kRow + kRow / 2};
     }
 
     static TShiftState Clicks(int count) {

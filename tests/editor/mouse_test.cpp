@@ -14,8 +14,8 @@ using namespace quillet::mouse_test;
 
 namespace {
 
-TSynEditMouseActionInfo Press(TMouseButton button, TShiftState shift, TSynMAClickCount clicks = ccSingle,
-                              TSynMAClickDir dir = cdDown) {
+TSynEditMouseActionInfo Press(TMouseButton button, TShiftState shift,
+                              TSynMAClickCount clicks = ccSingle, TSynMAClickDir dir = cdDown) {
     TSynEditMouseActionInfo info;
     info.button = button;
     info.shift = shift;
@@ -44,17 +44,37 @@ TEST(MouseActions, ChooseActionByPriorityAndFallback) {
         const char* name;
         std::vector<Act> actions;
         TShiftState pressed;
-        int previousIndex; // -1: first choice
+        int previousIndex;               // -1: first choice
         TSynEditorMouseCommand expected; // 99: none
     } cases[] = {
-        {"specific beats fallback of equal priority", {{0, 0, 6, 0}, {ssCtrl, ssCtrl, 7, 0}}, ssCtrl, -1, 7},
-        {"fallback wins only with a strictly lower priority", {{0, 0, 6, 0}, {ssCtrl, ssCtrl, 7, 1}}, ssCtrl, -1, 6},
-        {"specific with a lower priority wins", {{0, 0, 6, 2}, {ssCtrl, ssCtrl, 7, 1}}, ssCtrl, -1, 7},
-        {"modifiers outside the mask are ignored", {{ssCtrl, ssCtrl, 7, 0}}, ssCtrl | ssShift | ssLeft, -1, 7},
+        {"specific beats fallback of equal priority",
+         {{0, 0, 6, 0}, {ssCtrl, ssCtrl, 7, 0}},
+         ssCtrl,
+         -1,
+         7},
+        {"fallback wins only with a strictly lower priority",
+         {{0, 0, 6, 0}, {ssCtrl, ssCtrl, 7, 1}},
+         ssCtrl,
+         -1,
+         6},
+        {"specific with a lower priority wins",
+         {{0, 0, 6, 2}, {ssCtrl, ssCtrl, 7, 1}},
+         ssCtrl,
+         -1,
+         7},
+        {"modifiers outside the mask are ignored",
+         {{ssCtrl, ssCtrl, 7, 0}},
+         ssCtrl | ssShift | ssLeft,
+         -1,
+         7},
         {"a required modifier missing", {{ssCtrl, ssCtrl, 7, 0}}, ssShift, -1, 99},
         {"a masked modifier that must be off", {{0, ssShift, 7, 0}}, ssShift, -1, 99},
         {"first in list order wins a tie", {{0, 0, 6, 0}, {0, 0, 8, 0}}, 0, -1, 6},
-        {"after a previous action only higher priorities", {{0, 0, 6, 0}, {0, 0, 8, 0}, {0, 0, 9, 1}}, 0, 0, 9},
+        {"after a previous action only higher priorities",
+         {{0, 0, 6, 0}, {0, 0, 8, 0}, {0, 0, 9, 1}},
+         0,
+         0,
+         9},
         {"nothing above the previous", {{0, 0, 6, 3}}, 0, 0, 99},
     };
     for (const Case& k : cases) {
@@ -62,9 +82,11 @@ TEST(MouseActions, ChooseActionByPriorityAndFallback) {
         {
             TSynMouseActionsUpdate update(list);
             for (const Act& a : k.actions)
-                list.AddAction(a.command, false, mbLeft, ccSingle, cdDown, a.shift, a.mask, 0, a.priority);
+                list.AddAction(a.command, false, mbLeft, ccSingle, cdDown, a.shift, a.mask, 0,
+                               a.priority);
         }
-        const TSynEditMouseAction* previous = k.previousIndex >= 0 ? &list.Items(k.previousIndex) : nullptr;
+        const TSynEditMouseAction* previous =
+            k.previousIndex >= 0 ? &list.Items(k.previousIndex) : nullptr;
         const TSynEditMouseAction* chosen = list.ChooseAction(Press(mbLeft, k.pressed), previous);
         EXPECT_EQ(chosen ? chosen->command : 99, k.expected) << k.name;
     }
@@ -79,16 +101,24 @@ TEST(MouseActions, ChooseActionByPriorityAndFallback) {
 TEST(MouseActions, ConflictsRaiseAndAreRemoved) {
     TSynEditMouseActions list;
     list.AddAction(mcSelectWord, true, mbLeft, ccDouble, cdDown, 0, ssCtrl);
-    // Identical actions, other priorities, other directions and a fallback beside a specific one do not conflict.
+    // Identical actions, other priorities, other directions and a fallback beside a specific one do
+    // not conflict.
     EXPECT_NO_THROW(list.AddAction(mcSelectWord, true, mbLeft, ccDouble, cdDown, 0, ssCtrl));
     EXPECT_NO_THROW(list.AddAction(mcSelectLine, true, mbLeft, ccDouble, cdDown, 0, ssCtrl, 0, 1));
     EXPECT_NO_THROW(list.AddAction(mcSelectLine, true, mbLeft, ccDouble, cdUp, 0, ssCtrl));
     EXPECT_NO_THROW(list.AddAction(mcSelectLine, true, mbLeft, ccDouble, cdDown, 0, 0));
     EXPECT_NO_THROW(list.AddAction(mcSelectLine, true, mbLeft, ccDouble, cdDown, ssCtrl, ssCtrl));
     const int count = list.Count();
-    for (auto add : {+[](TSynEditMouseActions& l) { l.AddAction(mcSelectLine, true, mbLeft, ccDouble, cdDown, 0, ssCtrl); },
-                     +[](TSynEditMouseActions& l) { l.AddAction(mcSelectWord, false, mbLeft, ccAny, cdDown, 0, ssCtrl); },
-                     +[](TSynEditMouseActions& l) { l.AddAction(mcSelectWord, true, mbLeft, ccDouble, cdDown, 0, ssCtrl | ssAlt, 1); }}) {
+    for (auto add : {+[](TSynEditMouseActions& l) {
+                         l.AddAction(mcSelectLine, true, mbLeft, ccDouble, cdDown, 0, ssCtrl);
+                     },
+                     +[](TSynEditMouseActions& l) {
+                         l.AddAction(mcSelectWord, false, mbLeft, ccAny, cdDown, 0, ssCtrl);
+                     },
+                     +[](TSynEditMouseActions& l) {
+                         l.AddAction(mcSelectWord, true, mbLeft, ccDouble, cdDown, 0,
+                                     ssCtrl | ssAlt, 1);
+                     }}) {
         try {
             add(list);
             ADD_FAILURE() << "no conflict raised";
@@ -98,10 +128,13 @@ TEST(MouseActions, ConflictsRaiseAndAreRemoved) {
         EXPECT_EQ(list.Count(), count);
     }
     // Replacing an item is checked the same way and leaves the item as it was.
-    EXPECT_THROW(list.SetItem(1, {0, ssCtrl, mbLeft, ccDouble, cdDown, mcSelectParagraph, true, 0, 0}), ESynMouseCmdError);
+    EXPECT_THROW(
+        list.SetItem(1, {0, ssCtrl, mbLeft, ccDouble, cdDown, mcSelectParagraph, true, 0, 0}),
+        ESynMouseCmdError);
     EXPECT_EQ(list.Items(1).command, mcSelectWord);
 
-    // A whole list given to the control keeps the first of two conflicting actions and reports the rest.
+    // A whole list given to the control keeps the first of two conflicting actions and reports the
+    // rest.
     TSynEditMouseActions given;
     {
         TSynMouseActionsUpdate update(given);
@@ -134,19 +167,22 @@ TEST(MouseActions, DefaultTablesAndTheOptionsThatChangeThem) {
     };
     MouseView v("text");
     EXPECT_EQ(v.edit.MouseActions().Actions(), text);
-    const std::vector<TSynEditMouseAction> sel = {{0, 0, mbLeft, ccSingle, cdDown, mcBeginDragMove, false, 0, 0}};
+    const std::vector<TSynEditMouseAction> sel = {
+        {0, 0, mbLeft, ccSingle, cdDown, mcBeginDragMove, false, 0, 0}};
     EXPECT_EQ(v.edit.MouseSelActions().Actions(), sel);
 
     auto commandCount = [](const TSynEditMouseActions& list, TSynEditorMouseCommand command) {
         int n = 0;
-        for (const TSynEditMouseAction& a : list.Actions()) n += a.command == command;
+        for (const TSynEditMouseAction& a : list.Actions())
+            n += a.command == command;
         return n;
     };
     const TSynEditorOptions base = v.edit.Options();
     v.edit.SetOptions(base + TSynEditorOptions{eoDoubleClickSelectsLine, eoRightMouseMovesCursor});
     EXPECT_EQ(v.edit.MouseActions().Items(5).command, mcSelectLine);
     EXPECT_TRUE(v.edit.MouseActions().Items(4).moveCaret);
-    v.edit.SetOptions(base + TSynEditorOptions{eoShowCtrlMouseLinks, eoDragDropEditing, eoAltSetsColumnMode});
+    v.edit.SetOptions(
+        base + TSynEditorOptions{eoShowCtrlMouseLinks, eoDragDropEditing, eoAltSetsColumnMode});
     EXPECT_EQ(v.edit.MouseActions().Items(5).command, mcSelectWord);
     EXPECT_FALSE(v.edit.MouseActions().Items(4).moveCaret);
     EXPECT_EQ(commandCount(v.edit.MouseActions(), mcFollowLink), 1);
@@ -168,7 +204,8 @@ TEST(MouseInput, ClicksAndDragsSelect) {
     enum Kind { Click, Drag };
     struct Case {
         const char* name;
-        std::vector<std::tuple<Kind, TPoint, TPoint, TShiftState, int>> steps; // kind, from, to, shift, clicks
+        std::vector<std::tuple<Kind, TPoint, TPoint, TShiftState, int>>
+            steps; // kind, from, to, shift, clicks
         TPoint caretCell;
         std::string selected;
     } cases[] = {
@@ -177,19 +214,31 @@ TEST(MouseInput, ClicksAndDragsSelect) {
         {"click in a tab stays in the tab's cells", {{Click, {5, 5}, {}, 0, 1}}, {5, 5}, ""},
         {"double click selects the word", {{Click, {8, 1}, {}, 0, 2}}, {11, 1}, "beta"},
         {"triple click selects the line", {{Click, {8, 1}, {}, 0, 3}}, {17, 1}, "alpha beta gamma"},
-        {"quad click selects the paragraph", {{Click, {3, 2}, {}, 0, 4}}, {17, 2}, "alpha beta gamma\nsecond line here"},
+        {"quad click selects the paragraph",
+         {{Click, {3, 2}, {}, 0, 4}},
+         {17, 2},
+         "alpha beta gamma\nsecond line here"},
         {"quad click on a blank line", {{Click, {1, 3}, {}, 0, 4}}, {1, 3}, ""},
         {"shift+click extends from the anchor",
-         {{Click, {3, 1}, {}, 0, 1}, {Click, {6, 2}, {}, ssShift, 1}}, {6, 2}, "pha beta gamma\nsecon"},
+         {{Click, {3, 1}, {}, 0, 1}, {Click, {6, 2}, {}, ssShift, 1}},
+         {6, 2},
+         "pha beta gamma\nsecon"},
         {"shift+click extends an existing selection",
-         {{Drag, {3, 1}, {6, 1}, 0, 1}, {Click, {4, 2}, {}, ssShift, 1}}, {4, 2}, "pha beta gamma\nsec"},
+         {{Drag, {3, 1}, {6, 1}, 0, 1}, {Click, {4, 2}, {}, ssShift, 1}},
+         {4, 2},
+         "pha beta gamma\nsec"},
         {"drag across lines", {{Drag, {3, 1}, {4, 2}, 0, 1}}, {4, 2}, "pha beta gamma\nsec"},
         {"drag backwards", {{Drag, {7, 2}, {1, 1}, 0, 1}}, {1, 1}, "alpha beta gamma\nsecond"},
         {"alt+drag selects a column", {{Drag, {2, 1}, {5, 2}, ssAlt, 1}}, {5, 2}, "lph\neco"},
         // The chord for desktops that keep Alt+drag for moving windows.
-        {"ctrl+alt+drag selects a column", {{Drag, {2, 1}, {5, 2}, ssCtrl | ssAlt, 1}}, {5, 2}, "lph\neco"},
+        {"ctrl+alt+drag selects a column",
+         {{Drag, {2, 1}, {5, 2}, ssCtrl | ssAlt, 1}},
+         {5, 2},
+         "lph\neco"},
         {"alt+shift+click extends in column mode",
-         {{Click, {2, 1}, {}, 0, 1}, {Click, {5, 2}, {}, ssShift | ssAlt, 1}}, {5, 2}, "lph\neco"},
+         {{Click, {2, 1}, {}, 0, 1}, {Click, {5, 2}, {}, ssShift | ssAlt, 1}},
+         {5, 2},
+         "lph\neco"},
     };
     for (const Case& k : cases) {
         MouseView v(kText);
@@ -237,17 +286,37 @@ TEST(MouseInput, SelectingStartsOnlyPastTheThreshold) {
 TEST(MouseInput, DragAndDropMovesOrCopiesAsOneUndoStep) {
     struct Case {
         const char* name;
-        TPoint word;  // double-clicked to select
+        TPoint word; // double-clicked to select
         TPoint drop;
         TShiftState shift;
         std::string text;
         std::string selected;
     } cases[] = {
         {"move to a later line", {8, 1}, {1, 2}, 0, "alpha  gamma\nbetasecond line here\n", "beta"},
-        {"move further along the same line", {2, 1}, {12, 1}, 0, " beta alphagamma\nsecond line here\n", "alpha"},
-        {"move to an earlier line", {3, 2}, {7, 1}, 0, "alpha secondbeta gamma\n line here\n", "second"},
-        {"copy with Ctrl", {8, 1}, {1, 2}, ssCtrl, "alpha beta gamma\nbetasecond line here\n", "beta"},
-        {"a drop inside the selection does nothing", {2, 1}, {3, 1}, 0, "alpha beta gamma\nsecond line here\n", "alpha"},
+        {"move further along the same line",
+         {2, 1},
+         {12, 1},
+         0,
+         " beta alphagamma\nsecond line here\n",
+         "alpha"},
+        {"move to an earlier line",
+         {3, 2},
+         {7, 1},
+         0,
+         "alpha secondbeta gamma\n line here\n",
+         "second"},
+        {"copy with Ctrl",
+         {8, 1},
+         {1, 2},
+         ssCtrl,
+         "alpha beta gamma\nbetasecond line here\n",
+         "beta"},
+        {"a drop inside the selection does nothing",
+         {2, 1},
+         {3, 1},
+         0,
+         "alpha beta gamma\nsecond line here\n",
+         "alpha"},
     };
     for (const Case& k : cases) {
         MouseView v("alpha beta gamma\nsecond line here");
@@ -276,7 +345,8 @@ TEST(MouseInput, PressInTheSelectionWithoutDraggingCollapsesIt) {
     MouseView v(kText);
     v.Click({8, 1}, 0, mbLeft, 2);
     ASSERT_EQ(v.edit.SelText(), "beta");
-    // Shift does not take part in the selection's table, so Shift+press inside still prepares a drag.
+    // Shift does not take part in the selection's table, so Shift+press inside still prepares a
+    // drag.
     v.Down({9, 1}, ssShift);
     EXPECT_TRUE(v.edit.StateFlags().Contains(sfWaitForDragging));
     EXPECT_EQ(v.edit.SelText(), "beta");
@@ -325,10 +395,11 @@ TEST(MouseInput, RunEditorCommandAndHooks) {
     EXPECT_EQ(v.edit.SelText(), v.edit.Text().substr(0, v.edit.Text().size() - 1));
     // An execution hook sees the chosen action first and may take it.
     std::vector<TSynEditorMouseCommand> seen;
-    v.edit.MouseInput().AddExecHook(&seen, [&](const TSynEditMouseAction& action, TSynEditMouseActionInfo&) {
-        seen.push_back(action.command);
-        return action.command == mcSelectWord;
-    });
+    v.edit.MouseInput().AddExecHook(
+        &seen, [&](const TSynEditMouseAction& action, TSynEditMouseActionInfo&) {
+            seen.push_back(action.command);
+            return action.command == mcSelectWord;
+        });
     v.Click({3, 2}, 0, mbLeft, 2);
     EXPECT_EQ(seen, (std::vector<TSynEditorMouseCommand>{mcSelectWord}));
     EXPECT_FALSE(v.edit.SelAvail());
@@ -340,7 +411,8 @@ TEST(MouseInput, RunEditorCommandAndHooks) {
 
 TEST(MouseInput, DraggingPastTheEdgeScrollsFasterFartherAway) {
     std::string text;
-    for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 100; ++i)
+        text += "line " + std::to_string(i) + "\n";
     MouseView v(text, 10, 40);
     v.Down({1, 1});
     v.Move({3, 5});
@@ -352,7 +424,8 @@ TEST(MouseInput, DraggingPastTheEdgeScrollsFasterFartherAway) {
     } steps[] = {{1, 1}, {15, 1}, {16, 2}, {40, 3}};
     for (const Step& s : steps) {
         v.MovePx({20, 10 * kRow + s.belowPixels});
-        EXPECT_EQ(v.edit.MouseInput().DragScrollDelta(), (TPoint{0, s.linesPerTick})) << s.belowPixels;
+        EXPECT_EQ(v.edit.MouseInput().DragScrollDelta(), (TPoint{0, s.linesPerTick}))
+            << s.belowPixels;
         const int top = v.edit.ViewTopLine();
         v.host.FireTimers();
         EXPECT_EQ(v.edit.ViewTopLine(), top + s.linesPerTick) << s.belowPixels;
@@ -373,7 +446,9 @@ TEST(MouseInput, DraggingPastTheEdgeScrollsFasterFartherAway) {
 TEST(MouseLink, CtrlOverAWordMakesItALinkThatCtrlClickFollows) {
     MouseView v(kText);
     std::vector<TPoint> clicked;
-    v.edit.OnClickLink = [&](TCustomSynEdit&, TMouseButton, TShiftState, int x, int y) { clicked.push_back({x, y}); };
+    v.edit.OnClickLink = [&](TCustomSynEdit&, TMouseButton, TShiftState, int x, int y) {
+        clicked.push_back({x, y});
+    };
     TSynEditMarkupCtrlMouseLink& link = v.edit.MarkupCtrlMouse();
 
     v.Move({8, 1}); // no Ctrl: no link
@@ -400,7 +475,8 @@ TEST(MouseLink, CtrlOverAWordMakesItALinkThatCtrlClickFollows) {
     const std::vector<test::TCanvasCall> lines = canvas.CallsOf(test::TCanvasOp::Line);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().color, clBlue);
-    EXPECT_EQ(lines.back().points, (std::vector<TPoint>{{1 + 6 * kCell, kRow - 1}, {1 + 10 * kCell - 1, kRow - 1}}));
+    EXPECT_EQ(lines.back().points,
+              (std::vector<TPoint>{{1 + 6 * kCell, kRow - 1}, {1 + 10 * kCell - 1, kRow - 1}}));
 
     v.Click({8, 1}, ssCtrl);
     ASSERT_EQ(clicked.size(), 1u);

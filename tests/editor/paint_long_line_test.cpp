@@ -44,14 +44,16 @@ int CellsByHand(std::string_view text) {
 // it covers whole tab stops and every repeat starts on one.
 std::string Piece() {
     std::string piece = "ab\tcé漢d\t x";
-    while (CellsByHand(piece) % kTabWidth != 0) piece += 'y';
+    while (CellsByHand(piece) % kTabWidth != 0)
+        piece += 'y';
     return piece;
 }
 
 std::string Repeated(const std::string& piece, std::size_t times) {
     std::string out;
     out.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) out += piece;
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
@@ -78,14 +80,18 @@ struct TPaintedLine {
         for (const TCanvasCall& call : canvas.Calls()) {
             // What reaches the screen; the state calls before it depend on what the drawer
             // had set in earlier paints.
-            if (call.op != TCanvasOp::TextOut && call.op != TCanvasOp::FillRect && call.op != TCanvasOp::Line &&
-                call.op != TCanvasOp::FrameRect && call.op != TCanvasOp::Polyline)
+            if (call.op != TCanvasOp::TextOut && call.op != TCanvasOp::FillRect &&
+                call.op != TCanvasOp::Line && call.op != TCanvasOp::FrameRect &&
+                call.op != TCanvasOp::Polyline)
                 continue;
-            out << int(call.op) << " [" << call.rect.left << "," << call.rect.top << "," << call.rect.right
-                << "," << call.rect.bottom << "] c" << call.color << " b" << call.backColor << " " << call.x
-                << "," << call.y << " o" << int(call.options) << " '" << call.text << "'";
-            for (int advance : call.advances) out << " " << advance;
-            for (const TPoint& p : call.points) out << " (" << p.x << "," << p.y << ")";
+            out << int(call.op) << " [" << call.rect.left << "," << call.rect.top << ","
+                << call.rect.right << "," << call.rect.bottom << "] c" << call.color << " b"
+                << call.backColor << " " << call.x << "," << call.y << " o" << int(call.options)
+                << " '" << call.text << "'";
+            for (int advance : call.advances)
+                out << " " << advance;
+            for (const TPoint& p : call.points)
+                out << " (" << p.x << "," << p.y << ")";
             out << "\n";
         }
         return out.str();
@@ -99,7 +105,8 @@ TEST(PaintLongLine, ScrolledAnywhereShowsWhatAShortLineOfThatStretchShows) {
     const std::string longLine = Repeated(piece, repeats);
     // Offsets into a piece where the screen starts: on its first cell, inside the first tab,
     // after it, on the second cell of 漢, after the second tab.
-    const std::vector<int> offsets = {0, 3, 4, CellsByHand("ab\tcé") + 1, CellsByHand("ab\tcé漢d\t")};
+    const std::vector<int> offsets = {0, 3, 4, CellsByHand("ab\tcé") + 1,
+                                      CellsByHand("ab\tcé漢d\t")};
     for (const bool highlighted : {false, true}) {
         TPaintedLine painted(longLine, highlighted);
         // In the middle of the line, and as far right as the line lets the screen scroll.
@@ -110,7 +117,8 @@ TEST(PaintLongLine, ScrolledAnywhereShowsWhatAShortLineOfThatStretchShows) {
             for (const int offset : offsets) {
                 const int leftColumn = int(before) * pieceCells + 1 + offset;
                 EXPECT_EQ(painted.PaintAt(leftColumn), reference.PaintAt(1 + offset))
-                    << "highlighted " << highlighted << ", " << before << " pieces in, offset " << offset;
+                    << "highlighted " << highlighted << ", " << before << " pieces in, offset "
+                    << offset;
             }
         }
     }
@@ -158,7 +166,8 @@ TEST(PaintLongLine, StretchSeeksAnywhereAgreeWithTheWholeLine) {
     std::vector<TPhysicalCharWidth> whole(line.size());
     view.ComputeCharWidths(line, 0, whole.data());
     std::vector<std::int64_t> before(line.size() + 1, 0);
-    for (std::size_t i = 0; i < line.size(); ++i) before[i + 1] = before[i] + whole[i];
+    for (std::size_t i = 0; i < line.size(); ++i)
+        before[i + 1] = before[i] + whole[i];
     TSynLineStretchWidths stretch;
     stretch.Reset(&view, 0, view.LineBytes(0));
     std::mt19937 random(7);
@@ -171,7 +180,8 @@ TEST(PaintLongLine, StretchSeeksAnywhereAgreeWithTheWholeLine) {
         const std::size_t covering = stretch.FirstEndingAfter(cell, cellsBefore);
         ASSERT_LT(covering, line.size());
         EXPECT_EQ(cellsBefore, before[covering]);
-        EXPECT_TRUE(whole[covering] > 0 && before[covering] <= cell && cell < before[covering] + whole[covering]);
+        EXPECT_TRUE(whole[covering] > 0 && before[covering] <= cell &&
+                    cell < before[covering] + whole[covering]);
         const std::size_t starting = stretch.FirstStartingAt(cell, cellsBefore);
         ASSERT_LE(starting, line.size());
         EXPECT_EQ(cellsBefore, before[starting]);
@@ -180,7 +190,8 @@ TEST(PaintLongLine, StretchSeeksAnywhereAgreeWithTheWholeLine) {
         std::size_t next = covering;
         if (before[covering] < cell) {
             next = covering + 1;
-            while (next < line.size() && whole[next] == 0) ++next;
+            while (next < line.size() && whole[next] == 0)
+                ++next;
         }
         EXPECT_EQ(starting, next) << cell;
     }
@@ -192,7 +203,8 @@ TEST(PaintLongLine, ConversionsOfALongLineAgreeWithTheWholeLine) {
     TFakeHost host;
     TSynEdit edit{host};
     edit.SetTabWidth(kTabWidth);
-    const std::string line = Repeated(Piece() + "\t漢é", 2 * TSynLogicalPhysicalConvertor::kWholeLineBytes / 20);
+    const std::string line =
+        Repeated(Piece() + "\t漢é", 2 * TSynLogicalPhysicalConvertor::kWholeLineBytes / 20);
     ASSERT_GT(line.size(), TSynLogicalPhysicalConvertor::kWholeLineBytes);
     edit.SetText(line);
     const TSynEditStrings& view = edit.TextView();
@@ -204,17 +216,21 @@ TEST(PaintLongLine, ConversionsOfALongLineAgreeWithTheWholeLine) {
         const int byteX = 1 + int(random() % (line.size() + 10));
         int offset = int(random() % 3), expectedOffset = offset;
         EXPECT_EQ(convertor.ByteToCell(0, byteX, offset),
-                  TSynLogicalPhysicalConvertor::ByteToCellIn(whole.data(), int(whole.size()), byteX, expectedOffset));
+                  TSynLogicalPhysicalConvertor::ByteToCellIn(whole.data(), int(whole.size()), byteX,
+                                                             expectedOffset));
         EXPECT_EQ(offset, expectedOffset);
         const int cellX = 1 + int(random() % (line.size() + 10));
         expectedOffset = 0;
         EXPECT_EQ(convertor.CellToByte(0, cellX, offset),
-                  TSynLogicalPhysicalConvertor::CellToByteIn(whole.data(), int(whole.size()), cellX, expectedOffset));
+                  TSynLogicalPhysicalConvertor::CellToByteIn(whole.data(), int(whole.size()), cellX,
+                                                             expectedOffset));
         EXPECT_EQ(offset, expectedOffset);
         int start = byteX;
-        while (start > 1 && start <= int(whole.size()) && whole[std::size_t(start - 1)] == 0) --start;
+        while (start > 1 && start <= int(whole.size()) && whole[std::size_t(start - 1)] == 0)
+            --start;
         EXPECT_EQ(convertor.CharStartByte(0, byteX), start);
-        EXPECT_EQ(convertor.CharCellsAt(0, byteX), byteX <= int(whole.size()) ? whole[std::size_t(byteX - 1)] : 0);
+        EXPECT_EQ(convertor.CharCellsAt(0, byteX),
+                  byteX <= int(whole.size()) ? whole[std::size_t(byteX - 1)] : 0);
     }
     EXPECT_EQ(convertor.CacheCapacity(), 0u); // no width per byte was kept
 }

@@ -1,4 +1,5 @@
-// Painting the text area into a recording canvas: runs and colours, cells, margin, background, selection, spacing.
+// Painting the text area into a recording canvas: runs and colours, cells, margin, background,
+// selection, spacing.
 #include "editor/SynEdit.h"
 #include "editor/SynEditPaint.h"
 #include "highlight/SynHighlighterCpp.h"
@@ -25,7 +26,9 @@ constexpr int kCell = 8;
 constexpr int kRow = 16;
 constexpr int kTextLeft = 1;
 
-int CellLeft(int cellX) { return kTextLeft + (cellX - 1) * kCell; }
+int CellLeft(int cellX) {
+    return kTextLeft + (cellX - 1) * kCell;
+}
 
 struct Painted {
     TFakeHost host;
@@ -41,7 +44,9 @@ struct Painted {
         canvas.Clear();
         edit.Paint(canvas, clip);
     }
-    [[nodiscard]] std::vector<TCanvasCall> Texts() const { return canvas.CallsOf(TCanvasOp::TextOut); }
+    [[nodiscard]] std::vector<TCanvasCall> Texts() const {
+        return canvas.CallsOf(TCanvasOp::TextOut);
+    }
     // Text calls whose top lies in screen row `row`.
     [[nodiscard]] std::vector<TCanvasCall> TextsInRow(int row, int rowHeight = kRow) const {
         std::vector<TCanvasCall> result;
@@ -66,7 +71,8 @@ struct Painted {
 // Joins text calls as "text@x" for compact comparison.
 std::vector<std::string> Placed(const std::vector<TCanvasCall>& calls) {
     std::vector<std::string> result;
-    for (const TCanvasCall& call : calls) result.push_back(call.text + "@" + std::to_string(call.x));
+    for (const TCanvasCall& call : calls)
+        result.push_back(call.text + "@" + std::to_string(call.x));
     return result;
 }
 
@@ -128,8 +134,8 @@ struct TCellCase {
     std::string line;
     int tabWidth;
     bool specialChars;
-    std::string text;            // drawn, as one run
-    std::vector<int> advances;   // empty: plain cells
+    std::string text;          // drawn, as one run
+    std::vector<int> advances; // empty: plain cells
     friend void PrintTo(const TCellCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -155,9 +161,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCellCase{"TabToNextStop", "a\tb", 8, false, "a       b", {}},
         TCellCase{"TabWidthFour", "ab\tc", 4, false, "ab  c", {}},
-        TCellCase{"WideCharacterTakesTwoCells", "a\xE4\xB8\xAD" "b", 8, false, "a\xE4\xB8\xAD" "b", {8, 16, 8}},
-        TCellCase{"TabAfterWideCharacter", "\xE4\xB8\xAD\tx", 4, false, "\xE4\xB8\xAD  x", {16, 8, 8, 8}},
-        TCellCase{"InvalidByteShowsQuestionMark", "a\xFF" "b", 8, false, "a?b", {}}),
+        TCellCase{"WideCharacterTakesTwoCells",
+                  "a\xE4\xB8\xAD"
+                  "b",
+                  8,
+                  false,
+                  "a\xE4\xB8\xAD"
+                  "b",
+                  {8, 16, 8}},
+        TCellCase{
+            "TabAfterWideCharacter", "\xE4\xB8\xAD\tx", 4, false, "\xE4\xB8\xAD  x", {16, 8, 8, 8}},
+        TCellCase{"InvalidByteShowsQuestionMark",
+                  "a\xFF"
+                  "b",
+                  8,
+                  false,
+                  "a?b",
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Shown blanks and tabs take their cells as before, in a faint colour of their own, with or
@@ -174,10 +194,11 @@ TEST(Paint, ShownBlanksAndTabsAreFaintInTheirCells) {
         p.edit.SetOptions(options);
         p.Paint();
         const auto texts = p.TextsInRow(0);
-        EXPECT_EQ(Placed(texts), (std::vector<std::string>{"   \xC2\xBB@" + std::to_string(CellLeft(1)),
-                                                           "x@" + std::to_string(CellLeft(5)),
-                                                           "\xC2\xB7@" + std::to_string(CellLeft(6)),
-                                                           "y@" + std::to_string(CellLeft(7))}));
+        EXPECT_EQ(Placed(texts),
+                  (std::vector<std::string>{"   \xC2\xBB@" + std::to_string(CellLeft(1)),
+                                            "x@" + std::to_string(CellLeft(5)),
+                                            "\xC2\xB7@" + std::to_string(CellLeft(6)),
+                                            "y@" + std::to_string(CellLeft(7))}));
         ASSERT_EQ(texts.size(), 4u);
         const TColor faint = texts[0].color;
         EXPECT_EQ(texts[2].color, faint);
@@ -196,7 +217,8 @@ TEST(Paint, RightEdgeRunsThroughTextEmptyRowsAndBelowTheText) {
     const int marginX = 10 * kCell + kTextLeft;
     const auto lines = p.LinesAtX(marginX);
     ASSERT_EQ(lines.size(), 3u); // through the run of row 0, past the text of row 1, below the text
-    for (const TCanvasCall& line : lines) EXPECT_EQ(line.color, clRed);
+    for (const TCanvasCall& line : lines)
+        EXPECT_EQ(line.color, clRed);
     EXPECT_EQ(lines[0].points[0].y, 0);
     EXPECT_EQ(lines[1].points[0].y, kRow);
     EXPECT_EQ(lines[2].points[0].y, 2 * kRow);
@@ -244,13 +266,15 @@ TEST(Paint, OnlyTheClippedColumnsAndRowsAreDrawn) {
 }
 
 TEST(Paint, ScrolledLeftCutsTokensAtTheFirstColumn) {
-    Painted p("abcdef\n\xE4\xB8\xAD\xE4\xB8\xAD" "x\n");
+    Painted p("abcdef\n\xE4\xB8\xAD\xE4\xB8\xAD"
+              "x\n");
     p.edit.SetViewLeftColumn(3);
     ASSERT_EQ(p.edit.ViewLeftColumn(), 3);
     p.Paint();
     EXPECT_EQ(Placed(p.TextsInRow(0)), (std::vector<std::string>{"cdef@1"}));
     // The second wide character covers cells 3 and 4: whole. Cut in half it would be a blank.
-    EXPECT_EQ(Placed(p.TextsInRow(1)), (std::vector<std::string>{"\xE4\xB8\xAD" "x@1"}));
+    EXPECT_EQ(Placed(p.TextsInRow(1)), (std::vector<std::string>{"\xE4\xB8\xAD"
+                                                                 "x@1"}));
     p.edit.SetViewLeftColumn(4);
     p.Paint();
     EXPECT_EQ(Placed(p.TextsInRow(1)), (std::vector<std::string>{" x@1"}));
@@ -290,8 +314,9 @@ TEST(Paint, BoldAndPlainShareColumnsWhenBoldIsWider) {
 
 TEST(Paint, NormalSelectionColoursFromItsStartToItsEnd) {
     Painted p("0123456789\n0123456789\n0123456789\n0123456789\n");
-    p.edit.MarkupSelection().SetSelectionSource(
-        [] { return std::optional<TSynSelectionBounds>(TSynSelectionBounds{{3, 2}, {5, 4}, smNormal}); });
+    p.edit.MarkupSelection().SetSelectionSource([] {
+        return std::optional<TSynSelectionBounds>(TSynSelectionBounds{{3, 2}, {5, 4}, smNormal});
+    });
     p.edit.MarkupSelection().MarkupInfoSelection().SetBackground(clNavy);
     p.edit.MarkupSelection().MarkupInfoSelection().SetForeground(clYellow);
     p.Paint({0, 0, 200, 4 * kRow});
@@ -315,14 +340,17 @@ TEST(Paint, NormalSelectionColoursFromItsStartToItsEnd) {
     // Past the end of line 2 and 3 the selection colour runs to the edge; not on line 4.
     const auto selectedFills = p.FillsWith(clNavy);
     std::vector<TRect> rects;
-    for (const TCanvasCall& fill : selectedFills) rects.push_back(fill.rect);
-    EXPECT_EQ(rects, (std::vector<TRect>{{CellLeft(11), kRow, 200, 2 * kRow}, {CellLeft(11), 2 * kRow, 200, 3 * kRow}}));
+    for (const TCanvasCall& fill : selectedFills)
+        rects.push_back(fill.rect);
+    EXPECT_EQ(rects, (std::vector<TRect>{{CellLeft(11), kRow, 200, 2 * kRow},
+                                         {CellLeft(11), 2 * kRow, 200, 3 * kRow}}));
 }
 
 TEST(Paint, ColumnSelectionAndHiddenSelection) {
     Painted p("0123456789\n0123456789\n");
-    p.edit.MarkupSelection().SetSelectionSource(
-        [] { return std::optional<TSynSelectionBounds>(TSynSelectionBounds{{6, 1}, {3, 2}, smColumn}); });
+    p.edit.MarkupSelection().SetSelectionSource([] {
+        return std::optional<TSynSelectionBounds>(TSynSelectionBounds{{6, 1}, {3, 2}, smColumn});
+    });
     p.Paint({0, 0, 200, 2 * kRow});
     for (int row = 0; row < 2; ++row) {
         const auto texts = p.TextsInRow(row);
@@ -374,7 +402,7 @@ TEST(SelectedColor, MergeFinalStyleSwitchesBitsAndComposesOtherwise) {
     base.SetStyle(fsBold | fsItalic);
     TSynSelectedColor markup;
     markup.Clear();
-    markup.SetStyle(fsBold | fsUnderline); // invert bold, switch underline on
+    markup.SetStyle(fsBold | fsUnderline);       // invert bold, switch underline on
     markup.SetStyleMask(fsUnderline | fsItalic); // and italic off
     base.Merge(markup, 1, 1);
     EXPECT_EQ(base.Style(), fsUnderline);
@@ -408,7 +436,8 @@ TEST(SelectedColor, FrameSidesFollowEdgesAndColumns) {
                            TCase{TSynFrameEdges::sfeBottom, 3, 7, {false, false, false, true}}}) {
         color.SetFrameEdges(c.edges);
         color.ResolveFrameSides(c.first, c.last);
-        for (int s = 0; s < 4; ++s) EXPECT_EQ(color.FrameSideColor(TSynFrameSide(s)) == clRed, c.sides[s]) << s;
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(color.FrameSideColor(TSynFrameSide(s)) == clRed, c.sides[s]) << s;
     }
 }
 
@@ -440,6 +469,7 @@ TEST(Paint, ALayerThatNeverMovesOnStillLetsTheRowFinish) {
     // Pieces of one cell each; the space past the text is filled up to the right edge.
     EXPECT_EQ(p.canvas.AllText(), "abc");
     bool reachedRight = false;
-    for (const TCanvasCall& fill : p.FillsWith(clWhite)) reachedRight |= fill.rect == TRect{CellLeft(4), 0, 100, kRow};
+    for (const TCanvasCall& fill : p.FillsWith(clWhite))
+        reachedRight |= fill.rect == TRect{CellLeft(4), 0, 100, kRow};
     EXPECT_TRUE(reachedRight);
 }

@@ -20,13 +20,15 @@ constexpr int kRow = 16;
 std::string Lines(int count, std::string_view line) {
     std::string text;
     text.reserve(std::size_t(count) * (line.size() + 1));
-    for (int i = 0; i < count; ++i) text.append(line).push_back('\n');
+    for (int i = 0; i < count; ++i)
+        text.append(line).push_back('\n');
     return text;
 }
 
 std::string NumberedLines(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + "\n";
     return text;
 }
 
@@ -34,7 +36,8 @@ std::string NumberedLines(int count) {
 struct View {
     TFakeHost host;
     TSynEdit edit{host};
-    View(int rows, int columns, std::string_view text, TSynEditorOptions add = {}, TSynEditorOptions remove = {}) {
+    View(int rows, int columns, std::string_view text, TSynEditorOptions add = {},
+         TSynEditorOptions remove = {}) {
         edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
         host.SetClientSize(1 + columns * kCell, rows * kRow);
         edit.Resize();
@@ -53,7 +56,14 @@ TEST(Scroll, VerticalLimitsAndBar) {
         int setTop, top, largest;
         TScrollInfo bar;
     } cases[] = {
-        {"10 lines in 4 rows: the last line stops at the bottom", 10, 4, false, 100, 7, 7, {1, 11, 4, 7}},
+        {"10 lines in 4 rows: the last line stops at the bottom",
+         10,
+         4,
+         false,
+         100,
+         7,
+         7,
+         {1, 11, 4, 7}},
         {"past the end: the last line may reach the top", 10, 4, true, 100, 10, 10, {1, 14, 4, 10}},
         {"fewer lines than rows", 3, 4, false, 2, 1, 1, {1, 4, 4, 1}},
         {"fewer lines than rows, past the end", 3, 4, true, 2, 2, 3, {1, 7, 4, 2}},
@@ -61,7 +71,8 @@ TEST(Scroll, VerticalLimitsAndBar) {
         {"below line 1", 100, 30, false, -5, 1, 71, {1, 101, 30, 1}},
     };
     for (const Case& k : cases) {
-        View v(k.rows, 79, Lines(k.lines, "x"), k.pastEof ? TSynEditorOptions{eoScrollPastEof} : TSynEditorOptions{});
+        View v(k.rows, 79, Lines(k.lines, "x"),
+               k.pastEof ? TSynEditorOptions{eoScrollPastEof} : TSynEditorOptions{});
         v.edit.SetViewTopLine(k.setTop);
         EXPECT_EQ(v.edit.ViewTopLine(), k.top) << k.name;
         EXPECT_EQ(v.edit.Scroll().LargestTopLine(), k.largest) << k.name;
@@ -160,9 +171,23 @@ TEST(Scroll, CaretAndSelectionAreKeptInView) {
         {"inside the window: nothing moves", 50, 1, {1, 55}, {}, smNormal, 50, 1},
         {"right of the window", 1, 1, {200, 1}, {}, smNormal, 1, 122},
         {"left of the window", 1, 150, {100, 1}, {}, smNormal, 1, 100},
-        {"selection starting left of the window", 1, 180, {200, 1}, TPoint{160, 1}, smNormal, 1, 160},
+        {"selection starting left of the window",
+         1,
+         180,
+         {200, 1},
+         TPoint{160, 1},
+         smNormal,
+         1,
+         160},
         {"selection too wide: the caret wins", 1, 180, {200, 1}, TPoint{50, 1}, smNormal, 1, 122},
-        {"selection over lines counts from column 1", 1, 180, {200, 2}, TPoint{160, 1}, smNormal, 1, 122},
+        {"selection over lines counts from column 1",
+         1,
+         180,
+         {200, 2},
+         TPoint{160, 1},
+         smNormal,
+         1,
+         122},
         {"column selection keeps its columns", 1, 180, {200, 2}, TPoint{160, 1}, smColumn, 1, 160},
         {"selection reaching right of the caret", 1, 1, {100, 1}, TPoint{150, 1}, smNormal, 1, 72},
     };
@@ -182,7 +207,8 @@ TEST(Scroll, CaretAndSelectionAreKeptInView) {
 TEST(Scroll, TypingAtTheBottomAndResizingKeepTheCaretInView) {
     View v(30, 79, Lines(30, "text"));
     v.edit.SetCaretXY({5, 30});
-    for (int i = 0; i < 3; ++i) v.edit.ExecuteCommand(ecLineBreak);
+    for (int i = 0; i < 3; ++i)
+        v.edit.ExecuteCommand(ecLineBreak);
     EXPECT_EQ(v.edit.CaretY(), 33);
     EXPECT_EQ(v.edit.ViewTopLine(), 4);
 
@@ -207,11 +233,14 @@ TEST(Scroll, LinesInsertedOrDeletedAboveTheTopKeepTheTopText) {
         int top;
         const char* topText;
     } cases[] = {
-        {"3 lines inserted above", [](TCustomSynEdit& e) { e.TextView().InsertLineRun(10, 3, "new"); }, 53, "line 50"},
-        {"5 lines deleted above", [](TCustomSynEdit& e) { e.TextView().DeleteLineRun(10, 5); }, 45, "line 50"},
-        {"a line break above", [](TCustomSynEdit& e) { e.TextView().BreakLine(3, 20); }, 51, "line 50"},
-        {"lines inserted below the top", [](TCustomSynEdit& e) { e.TextView().InsertLineRun(60, 3, ""); }, 50,
+        {"3 lines inserted above",
+         [](TCustomSynEdit& e) { e.TextView().InsertLineRun(10, 3, "new"); }, 53, "line 50"},
+        {"5 lines deleted above", [](TCustomSynEdit& e) { e.TextView().DeleteLineRun(10, 5); }, 45,
          "line 50"},
+        {"a line break above", [](TCustomSynEdit& e) { e.TextView().BreakLine(3, 20); }, 51,
+         "line 50"},
+        {"lines inserted below the top",
+         [](TCustomSynEdit& e) { e.TextView().InsertLineRun(60, 3, ""); }, 50, "line 50"},
         {"the top line deleted with lines above it",
          [](TCustomSynEdit& e) { e.TextView().DeleteLineRun(45, 10); }, 45, "line 55"},
         {"undo of a deletion above",
@@ -256,11 +285,34 @@ TEST(Scroll, PageAndScrollCommands) {
         {"page bottom", ecPageBottom, {}, 40, 1, {2, 45}, 40, 1, {2, 69}},
         {"editor top", ecEditorTop, {}, 480, 1, {5, 500}, 1, 1, {1, 1}},
         {"editor bottom", ecEditorBottom, {}, 480, 1, {5, 500}, 971, 1, {11, 1000}},
-        {"column-select to the editor bottom keeps the column", ecColSelEditorBottom, {}, 480, 1, {5, 500}, 971, 1,
+        {"column-select to the editor bottom keeps the column",
+         ecColSelEditorBottom,
+         {},
+         480,
+         1,
+         {5, 500},
+         971,
+         1,
          {5, 1000}},
-        {"scroll up takes a caret off the bottom row along", ecScrollUp, {}, 40, 1, {1, 69}, 39, 1, {1, 68}},
+        {"scroll up takes a caret off the bottom row along",
+         ecScrollUp,
+         {},
+         40,
+         1,
+         {1, 69},
+         39,
+         1,
+         {1, 68}},
         {"scroll up leaves a caret inside", ecScrollUp, {}, 40, 1, {1, 50}, 39, 1, {1, 50}},
-        {"scroll down takes a caret off the top row along", ecScrollDown, {}, 40, 1, {1, 40}, 41, 1, {1, 41}},
+        {"scroll down takes a caret off the top row along",
+         ecScrollDown,
+         {},
+         40,
+         1,
+         {1, 40},
+         41,
+         1,
+         {1, 41}},
         {"scroll right", ecScrollRight, {}, 1, 1, {1, 1}, 1, 2, {2, 1}},
         {"scroll left", ecScrollLeft, {}, 1, 10, {88, 1}, 1, 9, {87, 1}},
     };

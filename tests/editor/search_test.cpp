@@ -2,8 +2,8 @@
 // search.
 #include "editor/SynEditSearch.h"
 #include "platform/errors.h"
-#include "text/SynEditTextBuffer.h"
 #include "platform/regex.h"
+#include "text/SynEditTextBuffer.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -20,7 +20,9 @@ public:
     [[nodiscard]] std::string Get(int index) const override {
         return index >= 0 && index < Count() ? lines_[std::size_t(index)] : std::string();
     }
-    [[nodiscard]] std::string_view LineBytes(int index) const override { return lines_.at(std::size_t(index)); }
+    [[nodiscard]] std::string_view LineBytes(int index) const override {
+        return lines_.at(std::size_t(index));
+    }
 
 private:
     std::vector<std::string> lines_;
@@ -323,9 +325,11 @@ TEST(FindInLines, ForwardSearchAgreesWithNaiveScanInEveryLayout) {
     for (int round = 0; round < 300; ++round) {
         std::vector<std::string> text(std::size_t(1 + random() % 40));
         for (std::string& line : text)
-            for (std::size_t i = random() % 70; i > 0; --i) line += alphabet[random() % alphabet.size()];
+            for (std::size_t i = random() % 70; i > 0; --i)
+                line += alphabet[random() % alphabet.size()];
         std::string pattern;
-        for (std::size_t i = 1 + random() % 4; i > 0; --i) pattern += alphabet[random() % alphabet.size()];
+        for (std::size_t i = 1 + random() % 4; i > 0; --i)
+            pattern += alphabet[random() % alphabet.size()];
         const bool matchCase = random() % 2;
         const bool wholeWords = random() % 4 == 0;
         const int fromY = 1 + int(random() % text.size());
@@ -335,7 +339,8 @@ TEST(FindInLines, ForwardSearchAgreesWithNaiveScanInEveryLayout) {
         TSynEditStringList bulk;
         bulk.AddStrings(text);
         TSynEditStringList apart;
-        for (const std::string& line : text) apart.Add(line);
+        for (const std::string& line : text)
+            apart.Add(line);
         const TVectorLines vector(text);
         const std::pair<const char*, const TSynEditStringsBase*> layouts[] = {
             {"bulk", &bulk}, {"apart", &apart}, {"vector", &vector}};

@@ -1,4 +1,5 @@
-// The editor control on a fake host: properties, options, paint lock, status changes, store reactions.
+// The editor control on a fake host: properties, options, paint lock, status changes, store
+// reactions.
 #include "editor/SynEdit.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
@@ -16,10 +17,13 @@ struct Control {
     std::vector<TSynStatusChanges> statusCalls;
     Control() {
         edit.Gutter().SetVisible(false); // the text area alone: text from x = 1
-        edit.OnStatusChange = [this](TCustomSynEdit&, TSynStatusChanges c) { statusCalls.push_back(c); };
+        edit.OnStatusChange = [this](TCustomSynEdit&, TSynStatusChanges c) {
+            statusCalls.push_back(c);
+        };
     }
     void Type(std::string_view text) {
-        for (char c : text) edit.ExecuteCommand(ecChar, std::string(1, c));
+        for (char c : text)
+            edit.ExecuteCommand(ecChar, std::string(1, c));
     }
 };
 
@@ -78,7 +82,8 @@ TEST(SynEdit, InsertModeTogglesCaretShapeAndReportsEachTime) {
     EXPECT_EQ(c.host.CaretSize().y, 2);
     c.edit.SetInsertMode(true);
     EXPECT_EQ(c.edit.CaretShape(), ctBlock);
-    EXPECT_EQ(c.host.CaretSize().y, c.edit.LineHeight() - 2); // a block leaves a pixel above and below
+    EXPECT_EQ(c.host.CaretSize().y,
+              c.edit.LineHeight() - 2); // a block leaves a pixel above and below
     ASSERT_EQ(c.statusCalls.size(), 2u);
     EXPECT_TRUE(c.statusCalls[0].Contains(scInsertMode));
     EXPECT_TRUE(c.statusCalls[1].Contains(scInsertMode));
@@ -97,12 +102,15 @@ TEST(SynEdit, ChangesInsideOnePaintLockReportOnce) {
         EXPECT_TRUE(c.statusCalls.empty());
     }
     ASSERT_EQ(c.statusCalls.size(), 1u);
-    EXPECT_EQ(c.statusCalls[0], (TSynStatusChanges{scReadOnly, scInsertMode, scCaretX, scCaretY, scModified}));
+    EXPECT_EQ(c.statusCalls[0],
+              (TSynStatusChanges{scReadOnly, scInsertMode, scCaretX, scCaretY, scModified}));
 
     // Registered handlers hear only what they filter for, newest first.
     std::vector<int> order;
-    c.edit.StatusChangeHandlers().Add(&order, {scCaretX}, [&](TSynStatusChanges) { order.push_back(1); });
-    c.edit.StatusChangeHandlers().Add(&c, {scCaretX, scReadOnly}, [&](TSynStatusChanges) { order.push_back(2); });
+    c.edit.StatusChangeHandlers().Add(&order, {scCaretX},
+                                      [&](TSynStatusChanges) { order.push_back(1); });
+    c.edit.StatusChangeHandlers().Add(&c, {scCaretX, scReadOnly},
+                                      [&](TSynStatusChanges) { order.push_back(2); });
     c.edit.SetReadOnly(false);
     c.edit.SetCaretXY({1, 2});
     EXPECT_EQ(order, (std::vector<int>{2, 2, 1}));
@@ -127,7 +135,8 @@ TEST(SynEdit, AnEditUnderThePaintLockIsPaintedOnceWhenTheLockEnds) {
 TEST(SynEdit, ClearedResetsCaretViewAndUndoLists) {
     Control c;
     std::string text;
-    for (int i = 0; i < 200; ++i) text += "line\n";
+    for (int i = 0; i < 200; ++i)
+        text += "line\n";
     c.edit.SetText(text);
     c.edit.SetCaretXY({3, 150});
     c.edit.SetViewTopLine(120);
@@ -173,7 +182,9 @@ TEST(SynEdit, KeysBecomeCommands) {
     Control c;
     c.edit.SetText("ab\n");
     std::vector<TSynEditorCommand> seen;
-    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& cmd, std::string&, void*) { seen.push_back(cmd); };
+    c.edit.OnProcessCommand = [&](TCustomSynEdit&, TSynEditorCommand& cmd, std::string&, void*) {
+        seen.push_back(cmd);
+    };
     EXPECT_TRUE(c.edit.KeyDown(VK_END, 0));
     EXPECT_TRUE(c.edit.Utf8KeyPress("\r")); // the character after a used key-down is swallowed
     c.edit.KeyUp(VK_END, 0);
@@ -201,21 +212,23 @@ TEST(SynEdit, PaintsVisibleLinesInCells) {
 TEST(SynEdit, PointToCellRoundsToTheNearestCellBoundary) {
     Control c; // cells of 8 x 16 pixels, text from x = 1
     std::string text;
-    for (int i = 0; i < 100; ++i) text += "line\n";
+    for (int i = 0; i < 100; ++i)
+        text += "line\n";
     c.edit.SetText(text);
     c.edit.SetViewTopLine(5);
     struct Case {
         int x, y;
         TPoint cell;
     } cases[] = {
-        {1, 0, {1, 5}},      // left edge of column 1
-        {4, 0, {1, 5}},      // left half
-        {5, 0, {2, 5}},      // right half: the boundary after it
-        {17, 31, {3, 6}},    // second row
-        {0, -40, {1, 5}},    // above the text area: first visible row
+        {1, 0, {1, 5}},                                 // left edge of column 1
+        {4, 0, {1, 5}},                                 // left half
+        {5, 0, {2, 5}},                                 // right half: the boundary after it
+        {17, 31, {3, 6}},                               // second row
+        {0, -40, {1, 5}},                               // above the text area: first visible row
         {0, 100000, {1, 5 + c.edit.VisibleRows() - 1}}, // below: last fully visible row
     };
-    for (const Case& k : cases) EXPECT_EQ(c.edit.PointToCell(k.x, k.y), k.cell) << k.x << "," << k.y;
+    for (const Case& k : cases)
+        EXPECT_EQ(c.edit.PointToCell(k.x, k.y), k.cell) << k.x << "," << k.y;
     c.edit.SetViewLeftColumn(3);
     EXPECT_EQ(c.edit.PointToCell(1, 0), (TPoint{3, 5}));
 }
@@ -223,7 +236,8 @@ TEST(SynEdit, PointToCellRoundsToTheNearestCellBoundary) {
 TEST(SynEdit, ScrollingByALineMovesThePixelsOnce) {
     Control c;
     std::string text;
-    for (int i = 0; i < 100; ++i) text += "line\n";
+    for (int i = 0; i < 100; ++i)
+        text += "line\n";
     c.edit.SetText(text);
     TRecordingCanvas canvas;
     c.edit.Paint(canvas, {0, 0, 640, 480});

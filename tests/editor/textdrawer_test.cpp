@@ -1,4 +1,5 @@
-// The text drawer and its font cache: style records shared per base font, cell metrics, frames and advances.
+// The text drawer and its font cache: style records shared per base font, cell metrics, frames and
+// advances.
 #include "editor/SynTextDrawer.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
@@ -14,7 +15,9 @@ using namespace quillet::test;
 
 namespace {
 
-TFontDesc MonoFont(int pixelSize = 13) { return {"Mono", pixelSize, 0, fpFixed, fqNonAntialiased}; }
+TFontDesc MonoFont(int pixelSize = 13) {
+    return {"Mono", pixelSize, 0, fpFixed, fqNonAntialiased};
+}
 
 // Bold is two pixels wider and one taller than the other styles.
 void WiderBold(TFakeHost& host) {
@@ -26,7 +29,8 @@ void WiderBold(TFakeHost& host) {
 std::vector<TCanvasCall> DrawingCalls(const TRecordingCanvas& canvas) {
     std::vector<TCanvasCall> calls;
     for (const TCanvasCall& call : canvas.Calls())
-        if (call.op == TCanvasOp::Line || call.op == TCanvasOp::Polyline || call.op == TCanvasOp::SetPen)
+        if (call.op == TCanvasOp::Line || call.op == TCanvasOp::Polyline ||
+            call.op == TCanvasOp::SetPen)
             calls.push_back(call);
     return calls;
 }
@@ -39,7 +43,8 @@ TEST(FontStyleIndex, BitsFollowBoldItalicStrikeOutUnderline) {
     EXPECT_EQ(FontStyleIndex(fsItalic), 2);
     EXPECT_EQ(FontStyleIndex(fsStrikeOut), 4);
     EXPECT_EQ(FontStyleIndex(fsUnderline), 8);
-    for (int index = 0; index < kFontStyleCount; ++index) EXPECT_EQ(FontStyleIndex(FontStyleOfIndex(index)), index);
+    for (int index = 0; index < kFontStyleCount; ++index)
+        EXPECT_EQ(FontStyleIndex(FontStyleOfIndex(index)), index);
 }
 
 TEST(TheFontsInfoManager, EqualFontsShareOneRecordUntilTheLastUserGoes) {
@@ -61,7 +66,8 @@ TEST(TheFontsInfoManager, EqualFontsShareOneRecordUntilTheLastUserGoes) {
 
     // A bold style measured through one drawer is there for the other.
     first->SetStyle(fsBold);
-    EXPECT_TRUE(second->FontStock().FontsInfo()->styles[std::size_t(FontStyleIndex(fsBold))].created);
+    EXPECT_TRUE(
+        second->FontStock().FontsInfo()->styles[std::size_t(FontStyleIndex(fsBold))].created);
 
     first.reset();
     EXPECT_EQ(second->FontStock().FontsInfo()->refCount, 1);
@@ -74,7 +80,8 @@ TEST(TheFontsInfoManager, EqualFontsShareOneRecordUntilTheLastUserGoes) {
 
     const TFontDesc other = MonoFont(20);
     second->SetBaseFont(&other);
-    EXPECT_EQ(TheFontsInfoManager::Instance().Count(), before + 1); // the old record went with its last user
+    EXPECT_EQ(TheFontsInfoManager::Instance().Count(),
+              before + 1); // the old record went with its last user
     second.reset();
     EXPECT_EQ(TheFontsInfoManager::Instance().Count(), before);
 }
@@ -229,7 +236,10 @@ TEST_P(DrawCellsAdvances, ExplicitOnlyWhenCellsCouldDrift) {
     TheDrawingGuard drawing(drawer, &canvas);
     drawer.SetStyle(c.style);
     drawer.SetForceCellPositions(c.force);
-    drawer.DrawCells(0, 0, 0, {0, 0, 200, 16}, "a\xE4\xB8\xAD" "b", c.cells);
+    drawer.DrawCells(0, 0, 0, {0, 0, 200, 16},
+                     "a\xE4\xB8\xAD"
+                     "b",
+                     c.cells);
     EXPECT_FALSE(drawer.ForceCellPositions());
     drawer.DrawCells(0, 0, 0, {0, 0, 200, 16}, "xy");
     const auto texts = canvas.CallsOf(TCanvasOp::TextOut);

@@ -22,8 +22,10 @@ testing::TLanguageCase CppCase() {
             [] { return std::make_unique<Cpp>(); },
             {"asm", "comment", "directive", "ident", "key", "null", "number", "space", "string",
              "symbol", "unknown"},
-            {"/*", "*/", "\"", "'", "#", "\\", "//", "x", " ", "int", "\\\"", "{", "}",
-             "#if a /*", "*/ b", "asm {", "_asm", "#endif", "#else", "#pragma region",
+            {"/*",          "*/",   "\"",     "'",        "#",
+             "\\",          "//",   "x",      " ",        "int",
+             "\\\"",        "{",    "}",      "#if a /*", "*/ b",
+             "asm {",       "_asm", "#endif", "#else",    "#pragma region",
              "// endregion"},
             {},
             false};

@@ -153,11 +153,20 @@ public:
         ++pos_;
         if (pos_ >= int(LineText().size())) return;
         switch (LineText()[std::size_t(pos_)]) {
-        case '{': PushFoldBlock(1, true); break;
-        case '}': PopFoldBlock(true); break;
-        case '[': PushFoldBlock(2, false); break;
-        case ']': PopFoldBlock(false); break;
-        default: break;
+        case '{':
+            PushFoldBlock(1, true);
+            break;
+        case '}':
+            PopFoldBlock(true);
+            break;
+        case '[':
+            PushFoldBlock(2, false);
+            break;
+        case ']':
+            PopFoldBlock(false);
+            break;
+        default:
+            break;
         }
     }
     [[nodiscard]] bool AtLineEnd() const override { return pos_ >= int(LineText().size()); }

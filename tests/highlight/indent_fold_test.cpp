@@ -32,35 +32,35 @@ template <typename THighlighter> std::map<int, int> FoldEnds(const std::string& 
 }
 
 TEST(PythonFolding, BlocksOfASampleEndWhereTheirIndentedLinesEnd) {
-    const std::string text = "import os\n"                           // 0
-                             "\n"                                    // 1
-                             "class A:\n"                            // 2
-                             "    \"\"\"doc\n"                       // 3
-                             "text at column 0 inside a string\n"    // 4
-                             "    \"\"\"\n"                          // 5
-                             "    def f(self, a,\n"                  // 6
-                             "          b):\n"                       // 7  the header ends here
-                             "        x = [1,\n"                     // 8
-                             "  2]\n"                                // 9  inside brackets
+    const std::string text = "import os\n"                        // 0
+                             "\n"                                 // 1
+                             "class A:\n"                         // 2
+                             "    \"\"\"doc\n"                    // 3
+                             "text at column 0 inside a string\n" // 4
+                             "    \"\"\"\n"                       // 5
+                             "    def f(self, a,\n"               // 6
+                             "          b):\n"                    // 7  the header ends here
+                             "        x = [1,\n"                  // 8
+                             "  2]\n"                             // 9  inside brackets
                              "        if x:  # a comment after the colon\n" // 10
-                             "            return 1\n"                // 11
-                             "\n"                                    // 12
-                             "    # a comment no deeper than f\n"   // 13
-                             "\n"                                    // 14
-                             "    def g(self):\n"                    // 15
-                             "        s = 1 + \\\n"                  // 16
-                             "  2\n"                                 // 17 continued
-                             "        # a comment inside g\n"        // 18
-                             "\n"                                    // 19
-                             "y = {'a':\n"                           // 20 a colon inside braces
-                             "     1}\n"                             // 21
-                             "if y:\n"                               // 22 nothing indented below
-                             "z = 'a:'\n"                            // 23
-                             "d = lambda: 0\n"                       // 24
-                             "for i in range(3):\n"                  // 25
-                             "\tprint(i)\n"                          // 26
-                             "\n"                                    // 27
-                             "\n";                                   // 28
+                             "            return 1\n"                       // 11
+                             "\n"                                           // 12
+                             "    # a comment no deeper than f\n"           // 13
+                             "\n"                                           // 14
+                             "    def g(self):\n"                           // 15
+                             "        s = 1 + \\\n"                         // 16
+                             "  2\n"                                        // 17 continued
+                             "        # a comment inside g\n"               // 18
+                             "\n"                                           // 19
+                             "y = {'a':\n"          // 20 a colon inside braces
+                             "     1}\n"            // 21
+                             "if y:\n"              // 22 nothing indented below
+                             "z = 'a:'\n"           // 23
+                             "d = lambda: 0\n"      // 24
+                             "for i in range(3):\n" // 25
+                             "\tprint(i)\n"         // 26
+                             "\n"                   // 27
+                             "\n";                  // 28
     const std::map<int, int> expected = {
         {2, 18}, {7, 11}, {10, 11}, {15, 18}, {22, 22}, {25, 26},
     };
@@ -73,8 +73,8 @@ TEST(PythonFolding, IndentWidths) {
         int indent;
     };
     const Case cases[] = {
-        {"x", 0},       {"    x", 4},   {"\tx", 8},  {"  \tx", 8}, {"        \tx", 16},
-        {"", -1},       {"   ", -1},    {"  # c", -1}, {"\t\t", -1},
+        {"x", 0}, {"    x", 4}, {"\tx", 8},    {"  \tx", 8}, {"        \tx", 16},
+        {"", -1}, {"   ", -1},  {"  # c", -1}, {"\t\t", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TSynPythonSyn::CodeIndent(c.line), c.indent) << c.line;
@@ -91,40 +91,40 @@ TEST(PythonFolding, EditsThatChangeTheIndentationMoveTheBlockEnds) {
 }
 
 TEST(YamlFolding, BlocksOfASampleEndWhereTheirIndentedLinesEnd) {
-    const std::string text = "# settings\n"                 // 0
-                             "server:\n"                    // 1
-                             "  host: example\n"            // 2
-                             "  ports:\n"                   // 3
-                             "    - 80\n"                   // 4
-                             "    - 443\n"                  // 5
-                             "\n"                           // 6
-                             "  # no deeper than ports\n"   // 7
-                             "  script: |\n"                // 8 a block scalar
-                             "    echo a\n"                 // 9
-                             "\n"                           // 10 blank inside the scalar
-                             "    # text, not a comment\n"  // 11
-                             "  list:\n"                    // 12
-                             "  - a\n"                      // 13 same column: not inside
-                             "users:\n"                     // 14
-                             "  - name: x\n"                // 15 an item holding a key
-                             "    role: y\n"                // 16
-                             "  - name: z\n"                // 17
-                             "  - plain\n"                  // 18 no header
-                             "  -\n"                        // 19 a dash alone
-                             "    deep: 1\n"                // 20
-                             "flow: [a,\n"                  // 21
-                             "b]\n"                         // 22 inside the flow
+    const std::string text = "# settings\n"                // 0
+                             "server:\n"                   // 1
+                             "  host: example\n"           // 2
+                             "  ports:\n"                  // 3
+                             "    - 80\n"                  // 4
+                             "    - 443\n"                 // 5
+                             "\n"                          // 6
+                             "  # no deeper than ports\n"  // 7
+                             "  script: |\n"               // 8 a block scalar
+                             "    echo a\n"                // 9
+                             "\n"                          // 10 blank inside the scalar
+                             "    # text, not a comment\n" // 11
+                             "  list:\n"                   // 12
+                             "  - a\n"                     // 13 same column: not inside
+                             "users:\n"                    // 14
+                             "  - name: x\n"               // 15 an item holding a key
+                             "    role: y\n"               // 16
+                             "  - name: z\n"               // 17
+                             "  - plain\n"                 // 18 no header
+                             "  -\n"                       // 19 a dash alone
+                             "    deep: 1\n"               // 20
+                             "flow: [a,\n"                 // 21
+                             "b]\n"                        // 22 inside the flow
                              "quoted: \"a\n"               // 23
                              "b\"\n"                       // 24 inside the string
-                             "anchored: &x\n"               // 25 an anchor after the colon
-                             "  k: v\n"                     // 26
-                             "---\n"                        // 27
-                             "last:\n"                      // 28
-                             "  k: v\n"                     // 29
-                             "\n";                          // 30
+                             "anchored: &x\n"              // 25 an anchor after the colon
+                             "  k: v\n"                    // 26
+                             "---\n"                       // 27
+                             "last:\n"                     // 28
+                             "  k: v\n"                    // 29
+                             "\n";                         // 30
     const std::map<int, int> expected = {
-        {1, 13}, {3, 5}, {8, 11}, {12, 12}, {14, 20}, {15, 16},
-        {17, 17}, {19, 20}, {25, 26}, {28, 29},
+        {1, 13},  {3, 5},   {8, 11},  {12, 12}, {14, 20},
+        {15, 16}, {17, 17}, {19, 20}, {25, 26}, {28, 29},
     };
     EXPECT_EQ(FoldEnds<TSynYAMLSyn>(text), expected);
 }

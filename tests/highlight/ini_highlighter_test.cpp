@@ -20,12 +20,9 @@ std::vector<Token> Tokens(Ini& hl, std::string_view line) {
 }
 
 testing::TLanguageCase IniCase() {
-    return {"sample.ini",
-            [] { return std::make_unique<Ini>(); },
-            kKindNames,
-            {"[", "]", ";", "=", "\"", "'", " ", "x", "1", "[Main]", "Key=Value"},
-            {},
-            false};
+    return {"sample.ini", [] { return std::make_unique<Ini>(); },
+            kKindNames,   {"[", "]", ";", "=", "\"", "'", " ", "x", "1", "[Main]", "Key=Value"},
+            {},           false};
 }
 
 QUILLET_LANGUAGE_TESTS(IniHighlighter, IniCase)
@@ -38,7 +35,9 @@ TEST(IniHighlighter, Lines) {
         {"Key=Value", {{Ini::tkKey, "Key"}, {Ini::tkSymbol, "="}, {Ini::tkText, "Value"}}},
         // Blanks before "=" belong to the key.
         {"Timeout = 30",
-         {{Ini::tkKey, "Timeout "}, {Ini::tkSymbol, "="}, {Ini::tkSpace, " "},
+         {{Ini::tkKey, "Timeout "},
+          {Ini::tkSymbol, "="},
+          {Ini::tkSpace, " "},
           {Ini::tkNumber, "30"}}},
         {"8080=port", {{Ini::tkKey, "8080"}, {Ini::tkSymbol, "="}, {Ini::tkText, "port"}}},
         {"Name=123abc", {{Ini::tkKey, "Name"}, {Ini::tkSymbol, "="}, {Ini::tkText, "123abc"}}},
@@ -48,19 +47,30 @@ TEST(IniHighlighter, Lines) {
         {" Key=1",
          {{Ini::tkSpace, " "}, {Ini::tkText, "Key"}, {Ini::tkSymbol, "="}, {Ini::tkNumber, "1"}}},
         {"a=[b];c",
-         {{Ini::tkKey, "a"}, {Ini::tkSymbol, "="}, {Ini::tkText, "["}, {Ini::tkText, "b]"},
-          {Ini::tkText, ";"}, {Ini::tkText, "c"}}},
+         {{Ini::tkKey, "a"},
+          {Ini::tkSymbol, "="},
+          {Ini::tkText, "["},
+          {Ini::tkText, "b]"},
+          {Ini::tkText, ";"},
+          {Ini::tkText, "c"}}},
         {"; note = [x]", {{Ini::tkComment, "; note = [x]"}}},
         {"K=\"a 'b'\" x",
-         {{Ini::tkKey, "K"}, {Ini::tkSymbol, "="}, {Ini::tkString, "\"a 'b'\""},
-          {Ini::tkSpace, " "}, {Ini::tkText, "x"}}},
+         {{Ini::tkKey, "K"},
+          {Ini::tkSymbol, "="},
+          {Ini::tkString, "\"a 'b'\""},
+          {Ini::tkSpace, " "},
+          {Ini::tkText, "x"}}},
         {"K='open", {{Ini::tkKey, "K"}, {Ini::tkSymbol, "="}, {Ini::tkString, "'open"}}},
         {"'''x' y", {{Ini::tkString, "'''x'"}, {Ini::tkSpace, " "}, {Ini::tkText, "y"}}},
         {"=v", {{Ini::tkSymbol, "="}, {Ini::tkText, "v"}}},
-        {"k=caf\xc3\xa9!", {{Ini::tkKey, "k"}, {Ini::tkSymbol, "="}, {Ini::tkText, "caf\xc3\xa9!"}}},
+        {"k=caf\xc3\xa9!",
+         {{Ini::tkKey, "k"}, {Ini::tkSymbol, "="}, {Ini::tkText, "caf\xc3\xa9!"}}},
         {std::string("k\0=a\0b", 6),
-         {{Ini::tkKey, std::string("k\0", 2)}, {Ini::tkSymbol, "="}, {Ini::tkText, "a"},
-          {Ini::tkText, std::string(1, '\0')}, {Ini::tkText, "b"}}},
+         {{Ini::tkKey, std::string("k\0", 2)},
+          {Ini::tkSymbol, "="},
+          {Ini::tkText, "a"},
+          {Ini::tkText, std::string(1, '\0')},
+          {Ini::tkText, "b"}}},
         {"", {}},
     };
     Ini hl;
@@ -73,8 +83,8 @@ TEST(IniHighlighter, Lines) {
 TEST(IniHighlighter, Settings) {
     Ini hl;
     const std::vector<std::pair<std::string, TSynHighlighterAttributes*>> attributes = {
-        {"Comment", hl.CommentAttri()}, {"Key", hl.KeyAttri()},       {"Number", hl.NumberAttri()},
-        {"Section", hl.SectionAttri()}, {"Space", hl.SpaceAttri()},   {"String", hl.StringAttri()},
+        {"Comment", hl.CommentAttri()}, {"Key", hl.KeyAttri()},     {"Number", hl.NumberAttri()},
+        {"Section", hl.SectionAttri()}, {"Space", hl.SpaceAttri()}, {"String", hl.StringAttri()},
         {"Symbol", hl.SymbolAttri()},   {"Text", hl.TextAttri()},
     };
     ASSERT_EQ(hl.AttributeCount(), int(attributes.size()));

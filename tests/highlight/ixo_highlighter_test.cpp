@@ -39,13 +39,22 @@ TEST(IxoHighlighter, LinesAndStates) {
         {"keywords in any case; - ? ! are word characters",
          "while While WHILE while-x while?",
          none,
-         {{Any::tkKey, "while"}, {Any::tkSpace, " "}, {Any::tkKey, "While"}, {Any::tkSpace, " "},
-          {Any::tkKey, "WHILE"}, {Any::tkSpace, " "}, {Any::tkIdentifier, "while-x"},
-          {Any::tkSpace, " "}, {Any::tkIdentifier, "while?"}},
+         {{Any::tkKey, "while"},
+          {Any::tkSpace, " "},
+          {Any::tkKey, "While"},
+          {Any::tkSpace, " "},
+          {Any::tkKey, "WHILE"},
+          {Any::tkSpace, " "},
+          {Any::tkIdentifier, "while-x"},
+          {Any::tkSpace, " "},
+          {Any::tkIdentifier, "while?"}},
          none},
         {"a block comment runs on", "/* a", none, {{Any::tkComment, "/* a"}}, comment},
-        {"and ends", "b */ c", comment,
-         {{Any::tkComment, "b */"}, {Any::tkSpace, " "}, {Any::tkIdentifier, "c"}}, none},
+        {"and ends",
+         "b */ c",
+         comment,
+         {{Any::tkComment, "b */"}, {Any::tkSpace, " "}, {Any::tkIdentifier, "c"}},
+         none},
         {"single quotes are no delimiter",
          "'word'",
          none,
@@ -55,23 +64,40 @@ TEST(IxoHighlighter, LinesAndStates) {
         {"numbers",
          "0x1F 1..5 $Fa 2.5e3 #12",
          none,
-         {{Any::tkNumber, "0x1F"}, {Any::tkSpace, " "}, {Any::tkNumber, "1"},
-          {Any::tkSymbol, "."}, {Any::tkSymbol, "."}, {Any::tkNumber, "5"}, {Any::tkSpace, " "},
-          {Any::tkNumber, "$Fa"}, {Any::tkSpace, " "}, {Any::tkNumber, "2.5e3"},
-          {Any::tkSpace, " "}, {Any::tkString, "#12"}},
+         {{Any::tkNumber, "0x1F"},
+          {Any::tkSpace, " "},
+          {Any::tkNumber, "1"},
+          {Any::tkSymbol, "."},
+          {Any::tkSymbol, "."},
+          {Any::tkNumber, "5"},
+          {Any::tkSpace, " "},
+          {Any::tkNumber, "$Fa"},
+          {Any::tkSpace, " "},
+          {Any::tkNumber, "2.5e3"},
+          {Any::tkSpace, " "},
+          {Any::tkString, "#12"}},
          none},
         {"symbols, unknown runs and the line comment",
          "f({x;}) // c",
          none,
-         {{Any::tkIdentifier, "f"}, {Any::tkSymbol, "("}, {Any::tkSymbol, "{"},
-          {Any::tkIdentifier, "x"}, {Any::tkSymbol, ";"}, {Any::tkUnknown, "})"},
-          {Any::tkSpace, " "}, {Any::tkComment, "// c"}},
+         {{Any::tkIdentifier, "f"},
+          {Any::tkSymbol, "("},
+          {Any::tkSymbol, "{"},
+          {Any::tkIdentifier, "x"},
+          {Any::tkSymbol, ";"},
+          {Any::tkUnknown, "})"},
+          {Any::tkSpace, " "},
+          {Any::tkComment, "// c"}},
          none},
         {"a lone slash; odd bytes join the unknown run",
          "a / b+\xc3\xa9",
          none,
-         {{Any::tkIdentifier, "a"}, {Any::tkSpace, " "}, {Any::tkSymbol, "/"},
-          {Any::tkSpace, " "}, {Any::tkIdentifier, "b"}, {Any::tkUnknown, "+\xc3\xa9"}},
+         {{Any::tkIdentifier, "a"},
+          {Any::tkSpace, " "},
+          {Any::tkSymbol, "/"},
+          {Any::tkSpace, " "},
+          {Any::tkIdentifier, "b"},
+          {Any::tkUnknown, "+\xc3\xa9"}},
          none},
     };
     testing::CheckLineCases(*hl, cases);
@@ -90,21 +116,29 @@ TEST(IxoHighlighter, SettingsRebuildTheTable) {
     EXPECT_EQ(hl->TokenAttribute(), nullptr);
 
     hl->SetStringDelim(sdSingleQuote);
-    EXPECT_EQ(LineTokens(*hl, "'a' \"", Any::rsUnKnown),
-              (std::vector<TToken>{{Any::tkString, "'a'"}, {Any::tkSpace, " "},
-                                       {Any::tkUnknown, "\""}}));
+    EXPECT_EQ(
+        LineTokens(*hl, "'a' \"", Any::rsUnKnown),
+        (std::vector<TToken>{{Any::tkString, "'a'"}, {Any::tkSpace, " "}, {Any::tkUnknown, "\""}}));
     hl->SetComments({csPasStyle, csAnsiStyle, csAsmStyle, csVBStyle});
     hl->SetDollarVariables(true);
     hl->SetActiveDot(true);
     hl->SetConstants({"pi", "Pi"});
     EXPECT_EQ(hl->Constants(), std::vector<std::string>{"PI"});
     EXPECT_EQ(LineTokens(*hl, "{c} (*d*) (. $v1 x.len PI ' e", Any::rsUnKnown),
-              (std::vector<TToken>{
-                  {Any::tkComment, "{c}"}, {Any::tkSpace, " "}, {Any::tkComment, "(*d*)"},
-                  {Any::tkSpace, " "}, {Any::tkSymbol, "(."}, {Any::tkSpace, " "},
-                  {Any::tkDollarVariable, "$v1"}, {Any::tkSpace, " "}, {Any::tkIdentifier, "x"},
-                  {Any::tkDot, ".len"}, {Any::tkSpace, " "}, {Any::tkConstant, "PI"},
-                  {Any::tkSpace, " "}, {Any::tkComment, "' e"}}));
+              (std::vector<TToken>{{Any::tkComment, "{c}"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkComment, "(*d*)"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkSymbol, "(."},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkDollarVariable, "$v1"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkIdentifier, "x"},
+                                   {Any::tkDot, ".len"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkConstant, "PI"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkComment, "' e"}}));
     EXPECT_EQ(LineTokens(*hl, "; asm"), (std::vector<TToken>{{Any::tkComment, "; asm"}}));
 
     // Markup and entities take effect at the next rebuild; the in-tag flag rides in the range.
@@ -113,11 +147,17 @@ TEST(IxoHighlighter, SettingsRebuildTheTable) {
     hl->SetDollarVariables(false);
     TSynRangeValue end = 0;
     EXPECT_EQ(LineTokens(*hl, "if <if / &amp; &x", Any::rsUnKnown, &end),
-              (std::vector<TToken>{
-                  {Any::tkIdentifier, "if"}, {Any::tkSpace, " "}, {Any::tkKey, "<"},
-                  {Any::tkKey, "if"}, {Any::tkSpace, " "}, {Any::tkKey, "/"}, {Any::tkSpace, " "},
-                  {Any::tkEntity, "&amp;"}, {Any::tkSpace, " "}, {Any::tkSymbol, "&"},
-                  {Any::tkIdentifier, "x"}}));
+              (std::vector<TToken>{{Any::tkIdentifier, "if"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkKey, "<"},
+                                   {Any::tkKey, "if"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkKey, "/"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkEntity, "&amp;"},
+                                   {Any::tkSpace, " "},
+                                   {Any::tkSymbol, "&"},
+                                   {Any::tkIdentifier, "x"}}));
     EXPECT_EQ(LineTokens(*hl, "if>", end),
               (std::vector<TToken>{{Any::tkKey, "if"}, {Any::tkKey, ">"}}));
 }

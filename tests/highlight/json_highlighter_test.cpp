@@ -13,7 +13,7 @@ namespace {
 using Json = TSynJSONSyn;
 using testing::TToken;
 
-const std::vector<std::string> kKindNames = {"comment", "error",  "key",    "null",  "number",
+const std::vector<std::string> kKindNames = {"comment",  "error", "key",    "null",  "number",
                                              "reserved", "space", "string", "symbol"};
 
 testing::TLanguageCase JsonCase() {
@@ -32,49 +32,93 @@ TEST(JsonHighlighter, LineRules) {
     const std::vector<testing::TClearedLineCase> cases = {
         {"a key is a string followed by a colon",
          R"("a": "b")",
-         {{Json::tkKey, R"("a")"}, {Json::tkSymbol, ":"}, {Json::tkSpace, " "},
+         {{Json::tkKey, R"("a")"},
+          {Json::tkSymbol, ":"},
+          {Json::tkSpace, " "},
           {Json::tkString, R"("b")"}}},
         {"blanks may stand before the colon",
          "\"a\" \t: 1",
-         {{Json::tkKey, "\"a\""}, {Json::tkSpace, " \t"}, {Json::tkSymbol, ":"},
-          {Json::tkSpace, " "}, {Json::tkNumber, "1"}}},
+         {{Json::tkKey, "\"a\""},
+          {Json::tkSpace, " \t"},
+          {Json::tkSymbol, ":"},
+          {Json::tkSpace, " "},
+          {Json::tkNumber, "1"}}},
         {"strings in an array are values",
          R"(["a", "b"])",
-         {{Json::tkSymbol, "["}, {Json::tkString, R"("a")"}, {Json::tkSymbol, ","},
-          {Json::tkSpace, " "}, {Json::tkString, R"("b")"}, {Json::tkSymbol, "]"}}},
-        {"escapes", R"("\"\\\/\b\f\n\r\t\u00eF")", {{Json::tkString, R"("\"\\\/\b\f\n\r\t\u00eF")"}}},
+         {{Json::tkSymbol, "["},
+          {Json::tkString, R"("a")"},
+          {Json::tkSymbol, ","},
+          {Json::tkSpace, " "},
+          {Json::tkString, R"("b")"},
+          {Json::tkSymbol, "]"}}},
+        {"escapes",
+         R"("\"\\\/\b\f\n\r\t\u00eF")",
+         {{Json::tkString, R"("\"\\\/\b\f\n\r\t\u00eF")"}}},
         {"a bad escape makes the string an error", R"("a\qb")", {{Json::tkError, R"("a\qb")"}}},
         {"a short unicode escape", R"("\u12")", {{Json::tkError, R"("\u12")"}}},
         {"an unterminated string", R"("abc)", {{Json::tkError, R"("abc)"}}},
         {"a backslash before the line end", "\"ab\\", {{Json::tkError, "\"ab\\"}}},
         {"a raw tab inside a string", "\"a\tb\"", {{Json::tkError, "\"a\tb\""}}},
-        {"words", "true false null True nan",
-         {{Json::tkReserved, "true"}, {Json::tkSpace, " "}, {Json::tkReserved, "false"},
-          {Json::tkSpace, " "}, {Json::tkReserved, "null"}, {Json::tkSpace, " "},
-          {Json::tkError, "True"}, {Json::tkSpace, " "}, {Json::tkError, "nan"}}},
-        {"numbers", "0 -0 12 -3.5 1e9 2E-3 4.0e+10",
-         {{Json::tkNumber, "0"}, {Json::tkSpace, " "}, {Json::tkNumber, "-0"},
-          {Json::tkSpace, " "}, {Json::tkNumber, "12"}, {Json::tkSpace, " "},
-          {Json::tkNumber, "-3.5"}, {Json::tkSpace, " "}, {Json::tkNumber, "1e9"},
-          {Json::tkSpace, " "}, {Json::tkNumber, "2E-3"}, {Json::tkSpace, " "},
+        {"words",
+         "true false null True nan",
+         {{Json::tkReserved, "true"},
+          {Json::tkSpace, " "},
+          {Json::tkReserved, "false"},
+          {Json::tkSpace, " "},
+          {Json::tkReserved, "null"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "True"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "nan"}}},
+        {"numbers",
+         "0 -0 12 -3.5 1e9 2E-3 4.0e+10",
+         {{Json::tkNumber, "0"},
+          {Json::tkSpace, " "},
+          {Json::tkNumber, "-0"},
+          {Json::tkSpace, " "},
+          {Json::tkNumber, "12"},
+          {Json::tkSpace, " "},
+          {Json::tkNumber, "-3.5"},
+          {Json::tkSpace, " "},
+          {Json::tkNumber, "1e9"},
+          {Json::tkSpace, " "},
+          {Json::tkNumber, "2E-3"},
+          {Json::tkSpace, " "},
           {Json::tkNumber, "4.0e+10"}}},
-        {"numbers JSON does not allow", "01 1. .5 +1 0x1F 1e -",
-         {{Json::tkError, "01"}, {Json::tkSpace, " "}, {Json::tkError, "1."},
-          {Json::tkSpace, " "}, {Json::tkError, "."}, {Json::tkNumber, "5"},
-          {Json::tkSpace, " "}, {Json::tkError, "+"}, {Json::tkNumber, "1"},
-          {Json::tkSpace, " "}, {Json::tkError, "0x1F"}, {Json::tkSpace, " "},
-          {Json::tkError, "1e"}, {Json::tkSpace, " "}, {Json::tkError, "-"}}},
-        {"stray characters, one character each", "@\xc3\xa9'",
+        {"numbers JSON does not allow",
+         "01 1. .5 +1 0x1F 1e -",
+         {{Json::tkError, "01"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "1."},
+          {Json::tkSpace, " "},
+          {Json::tkError, "."},
+          {Json::tkNumber, "5"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "+"},
+          {Json::tkNumber, "1"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "0x1F"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "1e"},
+          {Json::tkSpace, " "},
+          {Json::tkError, "-"}}},
+        {"stray characters, one character each",
+         "@\xc3\xa9'",
          {{Json::tkError, "@"}, {Json::tkError, "\xc3\xa9"}, {Json::tkError, "'"}}},
-        {"a line comment", "1 // c", {{Json::tkNumber, "1"}, {Json::tkSpace, " "},
-                                      {Json::tkComment, "// c"}}},
-        {"a closed block comment", "/* c */1", {{Json::tkComment, "/* c */"}, {Json::tkNumber, "1"}}},
+        {"a line comment",
+         "1 // c",
+         {{Json::tkNumber, "1"}, {Json::tkSpace, " "}, {Json::tkComment, "// c"}}},
+        {"a closed block comment",
+         "/* c */1",
+         {{Json::tkComment, "/* c */"}, {Json::tkNumber, "1"}}},
         {"a lone slash", "/", {{Json::tkError, "/"}}},
         {"a closer with nothing open", "]", {{Json::tkError, "]"}}},
-        {"a closer of the wrong kind", "[1}", {{Json::tkSymbol, "["}, {Json::tkNumber, "1"},
-                                               {Json::tkError, "}"}}},
-        {"a NUL byte", std::string("1\0", 2), {{Json::tkNumber, "1"},
-                                               {Json::tkError, std::string(1, '\0')}}},
+        {"a closer of the wrong kind",
+         "[1}",
+         {{Json::tkSymbol, "["}, {Json::tkNumber, "1"}, {Json::tkError, "}"}}},
+        {"a NUL byte",
+         std::string("1\0", 2),
+         {{Json::tkNumber, "1"}, {Json::tkError, std::string(1, '\0')}}},
     };
     Json hl;
     // The fold range is a pooled object, not 0: each row must end outside a comment instead.
@@ -93,8 +137,8 @@ TEST(JsonHighlighter, BlockCommentsRunOver) {
     EXPECT_EQ(hl.Range(), Json::rsComment);
     hl.BeginLine("b */ 2", 2);
     EXPECT_EQ(testing::RestOfLineTokens(hl),
-              (std::vector<TToken>{{Json::tkComment, "b */"}, {Json::tkSpace, " "},
-                                   {Json::tkNumber, "2"}}));
+              (std::vector<TToken>{
+                  {Json::tkComment, "b */"}, {Json::tkSpace, " "}, {Json::tkNumber, "2"}}));
     EXPECT_EQ(hl.Range(), Json::rsUnknown);
 }
 
@@ -113,15 +157,15 @@ TEST(JsonHighlighter, ObjectsAndArraysFold) {
 TEST(JsonHighlighter, NumberGrammar) {
     for (const char* good : {"0", "-0", "7", "-12", "0.5", "10.25", "1e5", "1E+5", "-1.5e-07"})
         EXPECT_TRUE(Json::IsJsonNumber(good)) << good;
-    for (const char* bad : {"", "-", "00", "01", "1.", ".1", "1e", "1e+", "+1", "1.5.5", "0x1",
-                            "1-2", "Infinity"})
+    for (const char* bad :
+         {"", "-", "00", "01", "1.", ".1", "1e", "1e+", "+1", "1.5.5", "0x1", "1-2", "Infinity"})
         EXPECT_FALSE(Json::IsJsonNumber(bad)) << bad;
 }
 
 TEST(JsonHighlighter, AttributesAndSettings) {
     Json hl;
-    testing::CheckAttributeNames(hl, {"Comment", "Error", "Key", "Number", "Reserved word",
-                                      "Space", "String", "Symbol"});
+    testing::CheckAttributeNames(
+        hl, {"Comment", "Error", "Key", "Number", "Reserved word", "Space", "String", "Symbol"});
     testing::CheckDefaultAttributes(hl, {hl.CommentAttri(), nullptr, hl.ReservedAttri(),
                                          hl.StringAttri(), hl.SpaceAttri(), hl.SymbolAttri()});
     testing::CheckTokenAttributes(hl, {{"// c", hl.CommentAttri()},

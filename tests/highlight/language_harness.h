@@ -42,7 +42,7 @@ struct TLanguageCase {
 
 inline std::string KindName(const TLanguageCase& c, int kind) {
     return kind >= 0 && std::size_t(kind) < c.kindNames.size() ? c.kindNames[std::size_t(kind)]
-                                                                : "?" + std::to_string(kind);
+                                                               : "?" + std::to_string(kind);
 }
 
 // "kind start length" for each token from the current one to the line end, then the extra column.
@@ -161,7 +161,8 @@ inline void CheckTokensTile(const TLanguageCase& c, const std::vector<std::strin
                 ASSERT_EQ(span.data(), line.data() + expectedStart);
             }
             expectedStart += int(span.size());
-            ASSERT_LE(++tokens, 2 * line.size() + 2) << "token loop does not advance, line " << i + 1;
+            ASSERT_LE(++tokens, 2 * line.size() + 2)
+                << "token loop does not advance, line " << i + 1;
             hl->NextToken();
         }
         ASSERT_EQ(expectedStart, int(line.size())) << "line " << i + 1;
@@ -216,15 +217,15 @@ enum class TRandomEdit {
 
 // The language tests' mix: typing inside a line comes twice as often as each other edit.
 inline constexpr TRandomEdit kLanguageEdits[] = {
-    TRandomEdit::insertLineRun, TRandomEdit::insert,    TRandomEdit::insertText,
-    TRandomEdit::insertText,    TRandomEdit::deleteText, TRandomEdit::breakLine,
+    TRandomEdit::insertLineRun, TRandomEdit::insert,       TRandomEdit::insertText,
+    TRandomEdit::insertText,    TRandomEdit::deleteText,   TRandomEdit::breakLine,
     TRandomEdit::joinLines,     TRandomEdit::deleteLineRun};
 
 // Every edit once, whole-line replacement, deletion and a bracketed pair of edits included.
 inline constexpr TRandomEdit kAllEdits[] = {
-    TRandomEdit::insertLineRun, TRandomEdit::insert,        TRandomEdit::insertText,
-    TRandomEdit::deleteText,    TRandomEdit::breakLine,     TRandomEdit::joinLines,
-    TRandomEdit::deleteLineRun, TRandomEdit::put,           TRandomEdit::deleteLine,
+    TRandomEdit::insertLineRun, TRandomEdit::insert,    TRandomEdit::insertText,
+    TRandomEdit::deleteText,    TRandomEdit::breakLine, TRandomEdit::joinLines,
+    TRandomEdit::deleteLineRun, TRandomEdit::put,       TRandomEdit::deleteLine,
     TRandomEdit::twoInOneUpdate};
 
 // One random edit of the line store, drawn from `mix` (an empty store gets one of the first two)
@@ -310,10 +311,16 @@ inline void CheckIncremental(const TLanguageCase& c, int rounds = 600) {
 } // namespace quillet::testing
 
 // The shared tests of one language; `MakeCase` is a function returning its TLanguageCase.
-#define QUILLET_LANGUAGE_TESTS(Suite, MakeCase)                                                   \
-    TEST(Suite, GoldenSample) { ::quillet::testing::CheckGolden(MakeCase()); }                    \
+#define QUILLET_LANGUAGE_TESTS(Suite, MakeCase)                                                    \
+    TEST(Suite, GoldenSample) {                                                                    \
+        ::quillet::testing::CheckGolden(MakeCase());                                               \
+    }                                                                                              \
     TEST(Suite, ReScansFromStoredRangesGiveTheWholeTextTokens) {                                   \
         ::quillet::testing::CheckReScans(MakeCase());                                              \
     }                                                                                              \
-    TEST(Suite, TokensTileEveryLine) { ::quillet::testing::CheckTokensTile(MakeCase()); }         \
-    TEST(Suite, IncrementalScanEqualsAFreshScan) { ::quillet::testing::CheckIncremental(MakeCase()); }
+    TEST(Suite, TokensTileEveryLine) {                                                             \
+        ::quillet::testing::CheckTokensTile(MakeCase());                                           \
+    }                                                                                              \
+    TEST(Suite, IncrementalScanEqualsAFreshScan) {                                                 \
+        ::quillet::testing::CheckIncremental(MakeCase());                                          \
+    }

@@ -13,7 +13,9 @@
 namespace quillet {
 namespace {
 
-std::string NameOf(std::optional<std::size_t> index) { return index ? AllLanguages()[*index].name : "(none)"; }
+std::string NameOf(std::optional<std::size_t> index) {
+    return index ? AllLanguages()[*index].name : "(none)";
+}
 
 std::string Recognised(std::string_view path, std::string_view firstLine) {
     return NameOf(LanguageForFile(path, firstLine));
@@ -26,20 +28,21 @@ struct TTableRow {
     const char* language;
 };
 const std::vector<TTableRow> kExtensionTable = {
-    {{".py"}, "python"},        {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, "cpp"},
-    {{".css"}, "css"},          {{".html"}, "html"},
-    {{".xml"}, "xml"},          {{".bas", ".vb"}, "vb"},
-    {{".sql"}, "sql"},          {{".bat"}, "bat"},
-    {{".pas", ".pp"}, "pas"},   {{".ini"}, "ini"},
-    {{".java"}, "java"},        {{".pl", ".pm"}, "perl"},
-    {{".php"}, "php"},          {{".tex"}, "tex"},
-    {{".sh"}, "sh"},            {{".ixo"}, "ixo"},
+    {{".py"}, "python"},      {{".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"}, "cpp"},
+    {{".css"}, "css"},        {{".html"}, "html"},
+    {{".xml"}, "xml"},        {{".bas", ".vb"}, "vb"},
+    {{".sql"}, "sql"},        {{".bat"}, "bat"},
+    {{".pas", ".pp"}, "pas"}, {{".ini"}, "ini"},
+    {{".java"}, "java"},      {{".pl", ".pm"}, "perl"},
+    {{".php"}, "php"},        {{".tex"}, "tex"},
+    {{".sh"}, "sh"},          {{".ixo"}, "ixo"},
 };
 
 TEST(LanguageRecognition, TheExtensionTableAnswersFirstAndUnchanged) {
     for (const TTableRow& row : kExtensionTable)
         for (const std::string& extension : row.extensions)
-            for (const char* firstLine : {"", "#!/bin/sh", "#!/usr/bin/env python3", "<?xml version=\"1.0\"?>", "<html>"}) {
+            for (const char* firstLine :
+                 {"", "#!/bin/sh", "#!/usr/bin/env python3", "<?xml version=\"1.0\"?>", "<html>"}) {
                 SCOPED_TRACE(extension + " / " + firstLine);
                 EXPECT_EQ(Recognised("/home/u/file" + extension, firstLine), row.language);
                 EXPECT_EQ(Recognised("file" + extension, firstLine), row.language);
@@ -48,7 +51,8 @@ TEST(LanguageRecognition, TheExtensionTableAnswersFirstAndUnchanged) {
     // Every row's own extensions, the languages added since included, are what the box knows.
     for (const TSynLanguageEntry& entry : AllLanguages())
         for (const std::string_view extension : entry.Extensions())
-            EXPECT_EQ(Recognised("a" + std::string(extension), "#!/bin/bash"), entry.name) << extension;
+            EXPECT_EQ(Recognised("a" + std::string(extension), "#!/bin/bash"), entry.name)
+                << extension;
 }
 
 struct TCase {
@@ -59,17 +63,37 @@ struct TCase {
 
 // The extensions files carry that the box's table does not list.
 const TCase kAddedExtensions[] = {
-    {"page.htm", "", "html"},         {"page.xhtml", "", "html"},       {"a.cc", "", "cpp"},
-    {"a.cxx", "", "cpp"},             {"a.hh", "", "cpp"},              {"a.hxx", "", "cpp"},
-    {"blink.ino", "", "cpp"},         {"logo.svg", "", "xml"},          {"schema.xsd", "", "xml"},
-    {"style.xsl", "", "xml"},         {"Info.plist", "", "xml"},        {"/home/u/.bashrc", "", "sh"},
-    {"/home/u/.profile", "", "sh"},   {"prompt.zsh", "", "sh"},         {"mine.sty", "", "tex"},
-    {"article.cls", "", "tex"},       {"build.cmd", "", "bat"},         {"gui.pyw", "", "python"},
-    {"Module.pm", "", "perl"},        {"t/basic.t", "", "perl"},        {"view.phtml", "", "php"},
+    {"page.htm", "", "html"},
+    {"page.xhtml", "", "html"},
+    {"a.cc", "", "cpp"},
+    {"a.cxx", "", "cpp"},
+    {"a.hh", "", "cpp"},
+    {"a.hxx", "", "cpp"},
+    {"blink.ino", "", "cpp"},
+    {"logo.svg", "", "xml"},
+    {"schema.xsd", "", "xml"},
+    {"style.xsl", "", "xml"},
+    {"Info.plist", "", "xml"},
+    {"/home/u/.bashrc", "", "sh"},
+    {"/home/u/.profile", "", "sh"},
+    {"prompt.zsh", "", "sh"},
+    {"mine.sty", "", "tex"},
+    {"article.cls", "", "tex"},
+    {"build.cmd", "", "bat"},
+    {"gui.pyw", "", "python"},
+    {"Module.pm", "", "perl"},
+    {"t/basic.t", "", "perl"},
+    {"view.phtml", "", "php"},
     // Added ones beyond those.
-    {"a.c++", "", "cpp"},             {"stubs.pyi", "", "python"},      {"old.php3", "", "php"},
-    {"/home/u/.zshrc", "", "sh"},     {"x.xslt", "", "xml"},            {"app.desktop", "", "ini"},
-    {"unit.service", "", "ini"},      {"project.lpr", "", "pas"},       {"script.vbs", "", "vb"},
+    {"a.c++", "", "cpp"},
+    {"stubs.pyi", "", "python"},
+    {"old.php3", "", "php"},
+    {"/home/u/.zshrc", "", "sh"},
+    {"x.xslt", "", "xml"},
+    {"app.desktop", "", "ini"},
+    {"unit.service", "", "ini"},
+    {"project.lpr", "", "pas"},
+    {"script.vbs", "", "vb"},
 };
 
 const TCase kFileNames[] = {
@@ -91,10 +115,18 @@ const TCase kFileNames[] = {
 };
 
 const TCase kCase[] = {
-    {"FOO.PY", "", "python"},   {"X.CPP", "", "cpp"},       {"Main.Java", "", "java"},
-    {"INDEX.HTML", "", "html"}, {"PAGE.HTM", "", "html"},   {"RUN.SH", "", "sh"},
-    {"A.CC", "", "cpp"},        {"SETUP.BAT", "", "bat"},   {"Foo.Pm", "", "perl"},
-    {"DATA.JSON", "", "json"},  {"LOGO.SVG", "", "xml"},    {"X.T", "", "perl"},
+    {"FOO.PY", "", "python"},
+    {"X.CPP", "", "cpp"},
+    {"Main.Java", "", "java"},
+    {"INDEX.HTML", "", "html"},
+    {"PAGE.HTM", "", "html"},
+    {"RUN.SH", "", "sh"},
+    {"A.CC", "", "cpp"},
+    {"SETUP.BAT", "", "bat"},
+    {"Foo.Pm", "", "perl"},
+    {"DATA.JSON", "", "json"},
+    {"LOGO.SVG", "", "xml"},
+    {"X.T", "", "perl"},
     // A file's own extension wins over its first line, in any case.
     {"TOOL.PY", "#!/bin/sh", "python"},
 };
@@ -171,19 +203,33 @@ void CheckCases(std::span<const TCase> cases) {
         EXPECT_EQ(Recognised(c.path, c.firstLine), c.language) << c.path << " / " << c.firstLine;
 }
 
-TEST(LanguageRecognition, AddedExtensions) { CheckCases(kAddedExtensions); }
-TEST(LanguageRecognition, FileNames) { CheckCases(kFileNames); }
-TEST(LanguageRecognition, ExtensionsInAnyCase) { CheckCases(kCase); }
-TEST(LanguageRecognition, ShebangLines) { CheckCases(kShebangs); }
-TEST(LanguageRecognition, Prologues) { CheckCases(kPrologues); }
-TEST(LanguageRecognition, NothingRecognised) { CheckCases(kNegatives); }
+TEST(LanguageRecognition, AddedExtensions) {
+    CheckCases(kAddedExtensions);
+}
+TEST(LanguageRecognition, FileNames) {
+    CheckCases(kFileNames);
+}
+TEST(LanguageRecognition, ExtensionsInAnyCase) {
+    CheckCases(kCase);
+}
+TEST(LanguageRecognition, ShebangLines) {
+    CheckCases(kShebangs);
+}
+TEST(LanguageRecognition, Prologues) {
+    CheckCases(kPrologues);
+}
+TEST(LanguageRecognition, NothingRecognised) {
+    CheckCases(kNegatives);
+}
 
 // Every name and extension a row lists selects it, whatever the first line.
 TEST(LanguageRecognition, EveryRowsNamesAndExtensionsSelectIt) {
     for (const TSynLanguageEntry& entry : AllLanguages()) {
         SCOPED_TRACE(entry.name);
         for (const std::string_view name : entry.FileNames())
-            EXPECT_EQ(Recognised("/somewhere/" + std::string(name), "#!/usr/bin/env node"), entry.name) << name;
+            EXPECT_EQ(Recognised("/somewhere/" + std::string(name), "#!/usr/bin/env node"),
+                      entry.name)
+                << name;
         for (const std::string_view extension : entry.FileExtensions())
             EXPECT_EQ(Recognised("x" + std::string(extension), "<?xml"), entry.name) << extension;
     }

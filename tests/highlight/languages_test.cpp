@@ -22,9 +22,23 @@ TEST(Languages, EveryEntryHasAUniqueNameAndASample) {
 }
 
 TEST(Languages, EveryLanguageTilesHostileLines) {
-    const std::vector<std::string> lines = {
-        std::string("a\0b \"x\0y\" /* \0", 15), "\xff\xfe\xc3", "\"unterminated", "", "   ",
-        "'", "\\", "/*", "<!--", "{", "(*", "$", "#", "%", "@", "``", "\t\t"};
+    const std::vector<std::string> lines = {std::string("a\0b \"x\0y\" /* \0", 15),
+                                            "\xff\xfe\xc3",
+                                            "\"unterminated",
+                                            "",
+                                            "   ",
+                                            "'",
+                                            "\\",
+                                            "/*",
+                                            "<!--",
+                                            "{",
+                                            "(*",
+                                            "$",
+                                            "#",
+                                            "%",
+                                            "@",
+                                            "``",
+                                            "\t\t"};
     for (const TSynLanguageEntry& entry : AllLanguages()) {
         SCOPED_TRACE(entry.name);
         testing::TLanguageCase c;
@@ -84,17 +98,21 @@ TEST(Languages, EveryRowHasItsPlaceItsExtensionsAndItsStoredSettings) {
             EXPECT_TRUE(extension.size() > 1 && extension.front() == '.') << extension;
             EXPECT_EQ(LanguageForExtension(extension), index) << extension;
         }
-        EXPECT_NE(std::find(entry.Extensions().begin(), entry.Extensions().end(), entry.menuExtension),
-                  entry.Extensions().end());
+        EXPECT_NE(
+            std::find(entry.Extensions().begin(), entry.Extensions().end(), entry.menuExtension),
+            entry.Extensions().end());
         for (const std::string_view extension : entry.FileExtensions()) {
             EXPECT_TRUE(extensions.insert(extension).second) << extension;
             EXPECT_TRUE(extension.size() > 1 && extension.front() == '.') << extension;
             EXPECT_EQ(LanguageForExtension(extension), std::nullopt) << extension; // not the box's
         }
         // Lower case only, so that matching in any case cannot make two rows' extensions one.
-        for (const std::span<const std::string_view> listed : {entry.Extensions(), entry.FileExtensions()})
+        for (const std::span<const std::string_view> listed :
+             {entry.Extensions(), entry.FileExtensions()})
             for (const std::string_view extension : listed)
-                EXPECT_EQ(extension.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string_view::npos) << extension;
+                EXPECT_EQ(extension.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                          std::string_view::npos)
+                    << extension;
         for (const std::string_view name : entry.FileNames()) {
             EXPECT_TRUE(fileNames.insert(name).second) << name;
             EXPECT_EQ(name.find_first_of("/\\"), std::string_view::npos) << name;
@@ -102,7 +120,8 @@ TEST(Languages, EveryRowHasItsPlaceItsExtensionsAndItsStoredSettings) {
         for (const std::string_view pattern : entry.FirstLinePatterns()) {
             EXPECT_TRUE(patterns.insert(pattern).second) << pattern;
             // An interpreter is one word without its directory; a prologue starts with "<".
-            if (!pattern.starts_with('<')) EXPECT_EQ(pattern.find_first_of(" \t/"), std::string_view::npos) << pattern;
+            if (!pattern.starts_with('<'))
+                EXPECT_EQ(pattern.find_first_of(" \t/"), std::string_view::npos) << pattern;
         }
         ASSERT_NE(entry.applyStoredSettings, nullptr);
         auto hl = entry.make();
@@ -111,7 +130,8 @@ TEST(Languages, EveryRowHasItsPlaceItsExtensionsAndItsStoredSettings) {
     }
     const std::vector<std::size_t> inOrder = LanguagesInOrder();
     ASSERT_EQ(inOrder.size(), languages.size());
-    for (std::size_t i = 0; i < inOrder.size(); ++i) EXPECT_EQ(languages[inOrder[i]].order, int(i) + 1);
+    for (std::size_t i = 0; i < inOrder.size(); ++i)
+        EXPECT_EQ(languages[inOrder[i]].order, int(i) + 1);
     EXPECT_EQ(LanguageForExtension(""), std::nullopt);
     EXPECT_EQ(LanguageForExtension(".PY"), std::nullopt);
 }

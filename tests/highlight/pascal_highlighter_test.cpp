@@ -32,11 +32,40 @@ std::string FoldLevels(TSynCustomHighlighter& base) {
     return out;
 }
 
-const std::vector<std::string> kFragments = {
-    "begin", "end", "{", "}", "(*", "*)", "'", "class", "property", "end;", " begin ", "//",
-    "{$ifdef X}", "{$endif}", "{%region}", "{%endregion}", "var", "procedure P;", "case x of",
-    "try", "except", "asm", "record", "=", ";", ":", "(", ")", "implementation", "repeat",
-    "until", "private", "read", "{$mode tp}"};
+const std::vector<std::string> kFragments = {"begin",
+                                             "end",
+                                             "{",
+                                             "}",
+                                             "(*",
+                                             "*)",
+                                             "'",
+                                             "class",
+                                             "property",
+                                             "end;",
+                                             " begin ",
+                                             "//",
+                                             "{$ifdef X}",
+                                             "{$endif}",
+                                             "{%region}",
+                                             "{%endregion}",
+                                             "var",
+                                             "procedure P;",
+                                             "case x of",
+                                             "try",
+                                             "except",
+                                             "asm",
+                                             "record",
+                                             "=",
+                                             ";",
+                                             ":",
+                                             "(",
+                                             ")",
+                                             "implementation",
+                                             "repeat",
+                                             "until",
+                                             "private",
+                                             "read",
+                                             "{$mode tp}"};
 
 testing::TLanguageCase PasCase() {
     return {"sample.pas",
@@ -151,8 +180,7 @@ TEST(PascalHighlighter, SubtleRules) {
         {"a range between numbers", "a[1..10] := 1.5e3;", [](TScanned& s) { return s.Tokens(0); },
          "ident'a' symbol'[' number'1' symbol'..' number'10' symbol']' symbol':=' number'1.5e3' "
          "symbol';'"},
-        {"a mode switch holds until the next scan from the top",
-         "{$mode tp}\n{ a { b } c }",
+        {"a mode switch holds until the next scan from the top", "{$mode tp}\n{ a { b } c }",
          [](TScanned& s) {
              const std::string tp = s.Tokens(1);
              s.hl->SetCompilerMode(pcmDelphi);
@@ -192,7 +220,6 @@ TEST(PascalHighlighter, SubtleRules) {
     }
 }
 
-
 TEST(PascalHighlighter, WordsThatAreKeywordsOnlyInSomePlaces) {
     struct TCase {
         std::string text; // the last line is checked
@@ -202,7 +229,8 @@ TEST(PascalHighlighter, WordsThatAreKeywordsOnlyInSomePlaces) {
         {"type T = class\n  strict private", "key'strict' key'private'"},
         {"type T = class\n  strict (* c *)\n  { d } protected", "comment'{ d }' key'protected'"},
         {"strict := 1;", "ident'strict' symbol':=' number'1' symbol';'"},
-        {"var\n  a: Integer platform;", "ident'a' symbol':' ident'Integer' key'platform' symbol';'"},
+        {"var\n  a: Integer platform;",
+         "ident'a' symbol':' ident'Integer' key'platform' symbol';'"},
         {"x := platform;", "ident'x' symbol':=' ident'platform' symbol';'"},
         {"p := @end;", "ident'p' symbol':=' symbol'@' key'end' symbol';'"},
         {"implementation\nprocedure P(constref A: Integer; constref: Integer);",
@@ -211,12 +239,13 @@ TEST(PascalHighlighter, WordsThatAreKeywordsOnlyInSomePlaces) {
         {"type T = class\n  procedure M(var Msg); message 1;",
          "key'procedure' ident'M' symbol'(' key'var' ident'Msg' symbol')' symbol';' key'message' "
          "number'1' symbol';'"},
-        {"type T = class sealed(TBase)", "key'type' ident'T' symbol'=' key'class' key'sealed' symbol'(' "
-                                         "ident'TBase' symbol')'"},
+        {"type T = class sealed(TBase)",
+         "key'type' ident'T' symbol'=' key'class' key'sealed' symbol'(' "
+         "ident'TBase' symbol')'"},
         {"x := Exit + Break + String;", "ident'x' symbol':=' ident'Exit' symbol'+' ident'Break' "
                                         "symbol'+' key'String' symbol';'"},
         {"asm\n  mov eax, [ebx+4] { c }", "asm'mov' asm'eax' asm',' asm'[' asm'ebx' asm'+' "
-                                                "asm'4' asm']' comment'{ c }'"},
+                                          "asm'4' asm']' comment'{ c }'"},
         {"{$mode delphi} (* a (* b *) c *)", "dir'{$mode delphi}' comment'(* a (* b *)' ident'c' "
                                              "symbol'*' symbol')'"},
         {"{$modeswitch objfpc} (* a (* b *) c *)",
@@ -244,12 +273,16 @@ std::string Nodes(TScanned& s, int line) {
         TSynFoldAction action;
         const char* name;
     };
-    static constexpr TName kNames[] = {
-        {sfaOpen, "open"},           {sfaClose, "close"},
-        {sfaMarkup, "markup"},       {sfaFold, "fold"},
-        {sfaFoldFold, "foldfold"},   {sfaFoldHide, "hide"},
-        {sfaDefaultCollapsed, "collapsed"}, {sfaOneLineOpen, "oneline-open"},
-        {sfaOneLineClose, "oneline-close"}, {sfaLastLineClose, "lastline"}};
+    static constexpr TName kNames[] = {{sfaOpen, "open"},
+                                       {sfaClose, "close"},
+                                       {sfaMarkup, "markup"},
+                                       {sfaFold, "fold"},
+                                       {sfaFoldFold, "foldfold"},
+                                       {sfaFoldHide, "hide"},
+                                       {sfaDefaultCollapsed, "collapsed"},
+                                       {sfaOneLineOpen, "oneline-open"},
+                                       {sfaOneLineClose, "oneline-close"},
+                                       {sfaLastLineClose, "lastline"}};
     std::string out;
     const int count = s.hl->FoldNodeCount(line, {});
     for (int i = 0; i < count; ++i) {
@@ -289,9 +322,8 @@ TEST(PascalHighlighter, FoldNodes) {
         {"a section close inside a line keeps its node without markup",
          "program X;\nprocedure P;\nvar\n  a: Integer; begin\nend;", 3,
          "14-0 g1 close fold | 14-19 g1 open markup fold foldfold"},
-        {"a procedure ended by forward is not markup",
-         "implementation\nprocedure P; forward;\nx", 1,
-         "0-9 g1 markup foldfold oneline-open | 13-20 g1 oneline-close"},
+        {"a procedure ended by forward is not markup", "implementation\nprocedure P; forward;\nx",
+         1, "0-9 g1 markup foldfold oneline-open | 13-20 g1 oneline-close"},
     };
     for (const TCase& c : cases) {
         TScanned scanned(c.text);

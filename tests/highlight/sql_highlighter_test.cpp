@@ -292,20 +292,34 @@ TEST(SqlHighlighter, KeywordStore) {
         Sql::TtkTokenKind kind;
     };
     const std::vector<Probe> probes = {
-        {sqlStandard, "absolute", Sql::tkKey},       {sqlStandard, "ZONE", Sql::tkKey},
-        {sqlInterbase6, "blob", Sql::tkDatatype},    {sqlInterbase6, "gen_id", Sql::tkFunction},
-        {sqlInterbase6, "yearday", Sql::tkKey},      {sqlMSSQL7, "writetext", Sql::tkKey},
-        {sqlMSSQL7, "varchar", Sql::tkDatatype},     {sqlMSSQL7, "@@connections", Sql::tkFunction},
-        {sqlMySQL, "zerofill", Sql::tkKey},          {sqlMySQL, "string", Sql::tkDatatype},
-        {sqlMySQL, "year_month", Sql::tkFunction},   {sqlOracle, "access", Sql::tkKey},
-        {sqlOracle, "workarea_size_policy", Sql::tkKey}, {sqlOracle, "zone", Sql::tkDatatype},
-        {sqlOracle, "zero_divide", Sql::tkException}, {sqlOracle, "xrange", Sql::tkFunction},
-        {sqlOracle, "remark", Sql::tkComment},       {sqlOracle, "utl_url", Sql::tkDefaultPackage},
-        {sqlOracle, "xor", Sql::tkPLSQL},            {sqlOracle, "wrapped", Sql::tkSQLPlus},
-        {sqlSybase, "absolute", Sql::tkKey},         {sqlSybase, "zone", Sql::tkKey},
-        {sqlIngres, "byte", Sql::tkDatatype},        {sqlIngres, "work", Sql::tkKey},
-        {sqlIngres, "_bintim", Sql::tkFunction},     {sqlMSSQL2K, "ADD", Sql::tkKey},
-        {sqlMSSQL2K, "VARCHAR", Sql::tkDatatype},    {sqlMSSQL2K, "year", Sql::tkFunction},
+        {sqlStandard, "absolute", Sql::tkKey},
+        {sqlStandard, "ZONE", Sql::tkKey},
+        {sqlInterbase6, "blob", Sql::tkDatatype},
+        {sqlInterbase6, "gen_id", Sql::tkFunction},
+        {sqlInterbase6, "yearday", Sql::tkKey},
+        {sqlMSSQL7, "writetext", Sql::tkKey},
+        {sqlMSSQL7, "varchar", Sql::tkDatatype},
+        {sqlMSSQL7, "@@connections", Sql::tkFunction},
+        {sqlMySQL, "zerofill", Sql::tkKey},
+        {sqlMySQL, "string", Sql::tkDatatype},
+        {sqlMySQL, "year_month", Sql::tkFunction},
+        {sqlOracle, "access", Sql::tkKey},
+        {sqlOracle, "workarea_size_policy", Sql::tkKey},
+        {sqlOracle, "zone", Sql::tkDatatype},
+        {sqlOracle, "zero_divide", Sql::tkException},
+        {sqlOracle, "xrange", Sql::tkFunction},
+        {sqlOracle, "remark", Sql::tkComment},
+        {sqlOracle, "utl_url", Sql::tkDefaultPackage},
+        {sqlOracle, "xor", Sql::tkPLSQL},
+        {sqlOracle, "wrapped", Sql::tkSQLPlus},
+        {sqlSybase, "absolute", Sql::tkKey},
+        {sqlSybase, "zone", Sql::tkKey},
+        {sqlIngres, "byte", Sql::tkDatatype},
+        {sqlIngres, "work", Sql::tkKey},
+        {sqlIngres, "_bintim", Sql::tkFunction},
+        {sqlMSSQL2K, "ADD", Sql::tkKey},
+        {sqlMSSQL2K, "VARCHAR", Sql::tkDatatype},
+        {sqlMSSQL2K, "year", Sql::tkFunction},
     };
     for (const Probe& p : probes) {
         ASSERT_NO_THROW(hl.SetSQLDialect(p.dialect)) << p.dialect;
@@ -313,9 +327,9 @@ TEST(SqlHighlighter, KeywordStore) {
     }
 
     hl.SetSQLDialect(sqlSybase);
-    for (const char* word : {"absolute", "ARITH_OVERFLOW", "char_convert", "exp_row_size",
-                             "identity_gap", "Max_Rows_Per_Page", "syb_restree", "user_option",
-                             "writetext", "zone"})
+    for (const char* word :
+         {"absolute", "ARITH_OVERFLOW", "char_convert", "exp_row_size", "identity_gap",
+          "Max_Rows_Per_Page", "syb_restree", "user_option", "writetext", "zone"})
         EXPECT_EQ(hl.LookupWord(word), Sql::tkKey) << word;
     int length = 0;
     EXPECT_EQ(hl.LookupWord("Select * from t", &length), Sql::tkKey);
@@ -334,10 +348,10 @@ TEST(SqlHighlighter, TableNames) {
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(LineTokens(hl, "CUSTOMERS select orders"),
               (std::vector<TToken>{{Sql::tkTableName, "CUSTOMERS"},
-                                       {Sql::tkSpace, " "},
-                                       {Sql::tkKey, "select"},
-                                       {Sql::tkSpace, " "},
-                                       {Sql::tkTableName, "orders"}}));
+                                   {Sql::tkSpace, " "},
+                                   {Sql::tkKey, "select"},
+                                   {Sql::tkSpace, " "},
+                                   {Sql::tkTableName, "orders"}}));
     hl.ClearRange();
     hl.BeginLine("customers", 0);
     EXPECT_EQ(hl.TokenAttribute(), hl.TableNameAttri());
@@ -356,8 +370,8 @@ TEST(SqlHighlighter, TableNames) {
 TEST(SqlHighlighter, DialectChangeAsksForAFullRescanAndAssignCopiesIt) {
     Sql hl;
     std::vector<bool> fullRescan;
-    hl.HookAttributeChange(&fullRescan,
-                           [&](TSynCustomHighlighter* h) { fullRescan.push_back(h->NeedsFullRescan()); });
+    hl.HookAttributeChange(
+        &fullRescan, [&](TSynCustomHighlighter* h) { fullRescan.push_back(h->NeedsFullRescan()); });
     hl.SetSQLDialect(sqlSybase); // unchanged: nothing happens
     EXPECT_TRUE(fullRescan.empty());
     hl.SetSQLDialect(sqlMySQL);

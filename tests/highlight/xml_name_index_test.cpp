@@ -76,7 +76,9 @@ TRandomDocument RandomDocument(std::mt19937& random, int lineCount) {
         for (int t = 0; t < tags; ++t) {
             const std::string name = names[random() % std::size(names)];
             switch (random() % 7) {
-            case 0: case 1: case 2:
+            case 0:
+            case 1:
+            case 2:
                 doc.text += "<" + name + ">";
                 stack.push_back(lower(name));
                 break;
@@ -96,14 +98,13 @@ TRandomDocument RandomDocument(std::mt19937& random, int lineCount) {
             lowest = std::min(lowest, stack.size());
         }
         doc.text += "\n";
-        doc.levels += (line ? " " : "") + std::to_string(stack.size()) + "/" +
-                      std::to_string(lowest);
+        doc.levels +=
+            (line ? " " : "") + std::to_string(stack.size()) + "/" + std::to_string(lowest);
     }
     return doc;
 }
 
-template <class THighlighter>
-std::string ScannedLevels(const std::string& text) {
+template <class THighlighter> std::string ScannedLevels(const std::string& text) {
     TSynEditStringList lines;
     lines.SetText(text);
     THighlighter hl;

@@ -48,14 +48,16 @@ TEST_F(DetachedProcess, ArgumentsAndDirectoryArriveAsTheExactBytes) {
     TDetachedProcessLauncher launcher;
     launcher.SetProgram("sh"); // found on PATH
     const std::vector<std::string> words = {"a b", "q'\"$HOME", "\xff\xfe", "", "-e", "*"};
-    std::vector<std::string> arguments = {"-c", "{ pwd -P; printf '<%s>\\n' \"$@\"; } >\"$0.tmp\" && mv \"$0.tmp\" \"$0\"", out};
+    std::vector<std::string> arguments = {
+        "-c", "{ pwd -P; printf '<%s>\\n' \"$@\"; } >\"$0.tmp\" && mv \"$0.tmp\" \"$0\"", out};
     arguments.insert(arguments.end(), words.begin(), words.end());
     launcher.SetArguments(arguments);
     launcher.SetWorkingDirectory(workDir);
     launcher.StartDetached();
 
     std::string expected = workDir + "\n";
-    for (const std::string& word : words) expected += "<" + word + ">\n";
+    for (const std::string& word : words)
+        expected += "<" + word + ">\n";
     EXPECT_EQ(WaitForFile(out), expected);
 }
 
@@ -82,7 +84,8 @@ TEST_F(DetachedProcess, FailuresToStartAreReportedWithTheReason) {
             ADD_FAILURE() << c.program << " started";
         } catch (const EProcessError& error) {
             EXPECT_NE(error.Message().find(c.reason), std::string::npos) << error.Message();
-            EXPECT_EQ(error.Message().rfind("Failed to execute \"" + c.program + "\"", 0), 0u) << error.Message();
+            EXPECT_EQ(error.Message().rfind("Failed to execute \"" + c.program + "\"", 0), 0u)
+                << error.Message();
         }
     }
 }

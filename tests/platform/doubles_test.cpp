@@ -92,7 +92,8 @@ TEST(MemoryClipboard, ProviderIsAskedOnceAndOnlyWhenNeeded) {
     EXPECT_TRUE(clipboard.HasText(ctPrimarySelection));
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(clipboard.GetText(ctPrimarySelection), "selected");
-    EXPECT_EQ(clipboard.RequestFromOtherProgram(ctPrimarySelection).Find(kPlainTextMimeType)->size(), 8u);
+    EXPECT_EQ(
+        clipboard.RequestFromOtherProgram(ctPrimarySelection).Find(kPlainTextMimeType)->size(), 8u);
     EXPECT_EQ(calls, 1);
 }
 
@@ -105,8 +106,10 @@ TEST(MemoryClipboard, ReleaseOnlyDropsTheOwnerItNames) {
             return contents;
         };
     };
-    const TClipboardTicket first = clipboard.SetProvider(ctPrimarySelection, {"text/plain"}, provide("one"));
-    const TClipboardTicket second = clipboard.SetProvider(ctPrimarySelection, {"text/plain"}, provide("two"));
+    const TClipboardTicket first =
+        clipboard.SetProvider(ctPrimarySelection, {"text/plain"}, provide("one"));
+    const TClipboardTicket second =
+        clipboard.SetProvider(ctPrimarySelection, {"text/plain"}, provide("two"));
     clipboard.ReleaseProvider(ctPrimarySelection, first); // an older owner dying
     EXPECT_EQ(clipboard.GetText(ctPrimarySelection), "two");
     clipboard.ReleaseProvider(ctPrimarySelection, second);

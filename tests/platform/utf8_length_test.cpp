@@ -19,12 +19,9 @@ struct TLeadRange {
 };
 
 const TLeadRange kLeadRanges[] = {
-    {0x00, 0x7F, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1},
-    {0x80, 0xBF, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1},
-    {0xC0, 0xDF, 2, 1, 1, 2, 1, 1, 2, 1, 4, 1},
-    {0xE0, 0xEF, 3, 1, 1, 3, 1, 1, 3, 1, 4, 1},
-    {0xF0, 0xF7, 4, 1, 1, 4, 1, 1, 4, 1, 4, 1},
-    {0xF8, 0xFF, 1, 1, 1, 4, 1, 1, 4, 1, 4, 1},
+    {0x00, 0x7F, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1}, {0x80, 0xBF, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1},
+    {0xC0, 0xDF, 2, 1, 1, 2, 1, 1, 2, 1, 4, 1}, {0xE0, 0xEF, 3, 1, 1, 3, 1, 1, 3, 1, 4, 1},
+    {0xF0, 0xF7, 4, 1, 1, 4, 1, 1, 4, 1, 4, 1}, {0xF8, 0xFF, 1, 1, 1, 4, 1, 1, 4, 1, 4, 1},
 };
 
 TEST(Utf8Length, EveryLeadByte) {
@@ -96,7 +93,8 @@ TEST(Utf8Length, ValidCharLength) {
 
 TEST(Utf8Length, StretchEndNeverCutsACharacter) {
     // "ab€cd": the euro sign takes bytes 2..4.
-    const std::string text = "ab\xE2\x82\xAC" "cd";
+    const std::string text = "ab\xE2\x82\xAC"
+                             "cd";
     EXPECT_EQ(Utf8StretchEnd(text, 0, 2), 2u);
     EXPECT_EQ(Utf8StretchEnd(text, 0, 3), 2u);
     EXPECT_EQ(Utf8StretchEnd(text, 0, 4), 2u);

@@ -1,4 +1,5 @@
-// UTF-8 decoding and encoding used by canvases: every byte is consumed, invalid input never hides text.
+// UTF-8 decoding and encoding used by canvases: every byte is consumed, invalid input never hides
+// text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,23 +25,27 @@ TEST_P(DecodeUtf8Test, DecodesFirstCodePoint) {
     EXPECT_EQ(codePoint, c.codePoint);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeUtf8Test,
-    ::testing::Values(TDecodeCase{"Ascii", "A", U'A', 1},
-                      TDecodeCase{"TwoBytes", "\xC3\xA9", 0xE9, 2},
-                      TDecodeCase{"ThreeBytes", "\xE4\xB8\xAD", 0x4E2D, 3},
-                      TDecodeCase{"FourBytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
-                      TDecodeCase{"LoneContinuation", "\x80", 0xFFFD, 1},
-                      TDecodeCase{"Overlong", "\xC0\xAF", 0xFFFD, 1},
-                      TDecodeCase{"Surrogate", "\xED\xA0\x80", 0xFFFD, 1},
-                      TDecodeCase{"BeyondLastPlane", "\xF4\x90\x80\x80", 0xFFFD, 1},
-                      TDecodeCase{"Truncated", "\xE4\xB8", 0xFFFD, 1},
-                      TDecodeCase{"BrokenContinuation", "\xE4" "A\xAD", 0xFFFD, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeUtf8Test,
+                         ::testing::Values(TDecodeCase{"Ascii", "A", U'A', 1},
+                                           TDecodeCase{"TwoBytes", "\xC3\xA9", 0xE9, 2},
+                                           TDecodeCase{"ThreeBytes", "\xE4\xB8\xAD", 0x4E2D, 3},
+                                           TDecodeCase{"FourBytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
+                                           TDecodeCase{"LoneContinuation", "\x80", 0xFFFD, 1},
+                                           TDecodeCase{"Overlong", "\xC0\xAF", 0xFFFD, 1},
+                                           TDecodeCase{"Surrogate", "\xED\xA0\x80", 0xFFFD, 1},
+                                           TDecodeCase{"BeyondLastPlane", "\xF4\x90\x80\x80",
+                                                       0xFFFD, 1},
+                                           TDecodeCase{"Truncated", "\xE4\xB8", 0xFFFD, 1},
+                                           TDecodeCase{"BrokenContinuation",
+                                                       "\xE4"
+                                                       "A\xAD",
+                                                       0xFFFD, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf8, EncodeThenDecodeRoundTrips) {
-    for (char32_t codePoint : {U'\0', U'a', char32_t(0x7F), char32_t(0x80), char32_t(0x7FF), char32_t(0x800),
-                               char32_t(0xFFFD), char32_t(0xFFFF), char32_t(0x10000), char32_t(0x10FFFF)}) {
+    for (char32_t codePoint :
+         {U'\0', U'a', char32_t(0x7F), char32_t(0x80), char32_t(0x7FF), char32_t(0x800),
+          char32_t(0xFFFD), char32_t(0xFFFF), char32_t(0x10000), char32_t(0x10FFFF)}) {
         std::string bytes;
         AppendUtf8(bytes, codePoint);
         char32_t decoded = 0;

@@ -22,8 +22,12 @@ void TFakeCommandSite::RunScrollCommand(TSynEditorCommand command) {
         caret.SetLine(rows_.LineOfViewPos(rows_.ViewPosOfLine(caret.Line()) + lines));
         break;
     }
-    case ecPageTop: caret.SetLine(rows_.LineOfViewPos(topLine)); break;
-    case ecPageBottom: caret.SetLine(rows_.LineOfViewPos(topLine + visibleRows - 1)); break;
+    case ecPageTop:
+        caret.SetLine(rows_.LineOfViewPos(topLine));
+        break;
+    case ecPageBottom:
+        caret.SetLine(rows_.LineOfViewPos(topLine + visibleRows - 1));
+        break;
     case ecEditorTop:
         if (columnSelecting)
             caret.SetLine(rows_.LineOfViewPos(1));
@@ -39,7 +43,8 @@ void TFakeCommandSite::RunScrollCommand(TSynEditorCommand command) {
                                     : 1,
                                 lastLineNo});
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -48,7 +53,8 @@ void TFakeCommandSite::Cut() {
     model_.SetSelTextPrimitive(smCurrent, {});
 }
 
-void TFakeCommandSite::CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string&, void*) {
+void TFakeCommandSite::CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command,
+                                    std::string&, void*) {
     const char* name = kind == TSynCommandEventKind::Process       ? "process "
                        : kind == TSynCommandEventKind::ProcessUser ? "user "
                                                                    : "done ";

@@ -52,10 +52,10 @@ public:
     void CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command, std::string& aChar,
                       void* data) override;
     // Hooks need the control they are registered with; a bare model has none, so none run.
-    void CallCommandHook(const THookedCommandHandlerEntry&, bool, bool&, TSynEditorCommand&, std::string&,
-                         void*) override {}
-    void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command, const std::string& aChar,
-                         void* data) override {
+    void CallCommandHook(const THookedCommandHandlerEntry&, bool, bool&, TSynEditorCommand&,
+                         std::string&, void*) override {}
+    void DispatchCommand(TSynEditCommands& commands, TSynEditorCommand command,
+                         const std::string& aChar, void* data) override {
         commands.ApplyCommand(command, aChar, data);
     }
 

@@ -6,16 +6,18 @@
 namespace quillet::test {
 
 bool TFakeTextMetrics::IsWide(char32_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
-           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
            (c >= 0x20000 && c <= 0x3FFFD);
 }
 
 bool TFakeTextMetrics::IsCombining(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-           (c >= 0xFE20 && c <= 0xFE2F);
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 int TFakeTextMetrics::CharWidth(char32_t codePoint) const {
@@ -39,7 +41,9 @@ TFakeTimer::TFakeTimer(std::shared_ptr<std::vector<TFakeTimer*>> registry, const
     registry_->push_back(this);
 }
 
-TFakeTimer::~TFakeTimer() { std::erase(*registry_, this); }
+TFakeTimer::~TFakeTimer() {
+    std::erase(*registry_, this);
+}
 
 void TFakeTimer::Update() {
     if (Running()) dueMs_ = host_.NowMs() + Interval();
@@ -112,7 +116,9 @@ void TFakeHost::ShowHint(std::string_view text, const TRect& screenRect, int hid
     hints_.push_back({std::string(text), screenRect, hideAfterMs});
 }
 
-std::unique_ptr<TTimer> TFakeHost::CreateTimer() { return std::make_unique<TFakeTimer>(timers_, *this); }
+std::unique_ptr<TTimer> TFakeHost::CreateTimer() {
+    return std::make_unique<TFakeTimer>(timers_, *this);
+}
 
 std::unique_ptr<TTextMetrics> TFakeHost::CreateTextMetrics(const TFontDesc& font) const {
     return std::make_unique<TFakeTextMetrics>(fontFor_ ? fontFor_(font) : font_);
@@ -142,7 +148,8 @@ void TFakeHost::FireTimers() {
 }
 
 std::size_t TFakeHost::RunningTimerCount() const {
-    return std::size_t(std::count_if(timers_->begin(), timers_->end(), [](TFakeTimer* t) { return t->Running(); }));
+    return std::size_t(std::count_if(timers_->begin(), timers_->end(),
+                                     [](TFakeTimer* t) { return t->Running(); }));
 }
 
 int TFakeHost::RunIdle(int maxSteps) {

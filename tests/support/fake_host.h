@@ -103,7 +103,9 @@ public:
     }
     void Invalidate() override { ++invalidateAllCount_; }
     void InvalidateRect(const TRect& rect) override { invalidatedRects_.push_back(rect); }
-    void ScrollContent(int dx, int dy, const TRect& area) override { scrolls_.push_back({dx, dy, area}); }
+    void ScrollContent(int dx, int dy, const TRect& area) override {
+        scrolls_.push_back({dx, dy, area});
+    }
     void CreateCaret(int width, int height) override;
     void DestroyCaret() override;
     void SetCaretPos(int x, int y) override;
@@ -116,8 +118,12 @@ public:
     [[nodiscard]] int DragThreshold() const override { return dragThreshold_; }
     void SetScrollInfo(TScrollBarKind bar, const TScrollInfo& info) override;
     void ShowScrollBar(TScrollBarKind bar, bool visible) override { barVisible_[bar] = visible; }
-    [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override { return barVisible_[bar]; }
-    void SetScrollStepPixels(TScrollBarKind bar, int pixels) override { barStepPixels_[bar] = pixels; }
+    [[nodiscard]] bool ScrollBarVisible(TScrollBarKind bar) const override {
+        return barVisible_[bar];
+    }
+    void SetScrollStepPixels(TScrollBarKind bar, int pixels) override {
+        barStepPixels_[bar] = pixels;
+    }
     void SetFocus() override;
     [[nodiscard]] bool Focused() const override { return focused_; }
     bool PopupMenu(TPoint clientPoint) override {
@@ -169,20 +175,26 @@ public:
     }
     [[nodiscard]] std::unique_ptr<TTimer> CreateTimer() override;
     [[nodiscard]] TClipboard& Clipboard() override { return clipboard_; }
-    [[nodiscard]] std::unique_ptr<TTextMetrics> CreateTextMetrics(const TFontDesc& font) const override;
+    [[nodiscard]] std::unique_ptr<TTextMetrics>
+    CreateTextMetrics(const TFontDesc& font) const override;
     [[nodiscard]] std::int64_t NowMs() const override { return nowMs_; }
     [[nodiscard]] int DoubleClickTime() const override { return doubleClickTime_; }
 
     // Set-up.
     void SetHandleAllocated(bool allocated) { handleAllocated_ = allocated; }
     // The size with no scroll bar shown.
-    void SetClientSize(int width, int height) { clientWidth_ = width; clientHeight_ = height; }
+    void SetClientSize(int width, int height) {
+        clientWidth_ = width;
+        clientHeight_ = height;
+    }
     // 0 (the default): bars take no room.
     void SetBarThickness(int pixels) { barThickness_ = pixels; }
     void SetScreenOrigin(TPoint origin) { screenOrigin_ = origin; }
     void SetFont(TFakeFont font) { font_ = font; }
     // Per-font metrics, e.g. a wider bold face; overrides SetFont when set.
-    void SetFontFor(std::function<TFakeFont(const TFontDesc&)> fontFor) { fontFor_ = std::move(fontFor); }
+    void SetFontFor(std::function<TFakeFont(const TFontDesc&)> fontFor) {
+        fontFor_ = std::move(fontFor);
+    }
     void SetDoubleClickTime(int ms) { doubleClickTime_ = ms; }
     void SetDragThreshold(int pixels) { dragThreshold_ = pixels; }
     void SetHasPopupMenu(bool has) { hasPopupMenu_ = has; }

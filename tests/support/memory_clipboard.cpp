@@ -15,7 +15,9 @@ const TClipboardContents& TMemoryClipboard::Contents(TClipboardType type) const 
     return slot.contents;
 }
 
-void TMemoryClipboard::Clear(TClipboardType type) { slots_[type] = TSlot{}; }
+void TMemoryClipboard::Clear(TClipboardType type) {
+    slots_[type] = TSlot{};
+}
 
 void TMemoryClipboard::SetText(TClipboardType type, std::string_view utf8) {
     if (!Supports(type)) return;
@@ -24,7 +26,8 @@ void TMemoryClipboard::SetText(TClipboardType type, std::string_view utf8) {
     slots_[type].contents.Set(kPlainTextMimeType, std::string(utf8));
 }
 
-void TMemoryClipboard::SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) {
+void TMemoryClipboard::SetFormat(TClipboardType type, std::string_view mimeType,
+                                 std::string_view bytes) {
     if (!Supports(type)) return;
     if (slots_[type].ticket != 0) slots_[type] = TSlot{};
     slots_[type].contents.Set(mimeType, std::string(bytes));
@@ -37,7 +40,8 @@ bool TMemoryClipboard::HasFormat(TClipboardType type, std::string_view mimeType)
     }
     const TSlot& slot = slots_[type];
     if (slot.provider && !slot.produced)
-        return std::find(slot.lazyTypes.begin(), slot.lazyTypes.end(), mimeType) != slot.lazyTypes.end();
+        return std::find(slot.lazyTypes.begin(), slot.lazyTypes.end(), mimeType) !=
+               slot.lazyTypes.end();
     return slot.contents.Find(mimeType) != nullptr;
 }
 
@@ -45,7 +49,8 @@ std::optional<std::string> TMemoryClipboard::GetText(TClipboardType type) const 
     return GetFormat(type, kPlainTextMimeType);
 }
 
-std::optional<std::string> TMemoryClipboard::GetFormat(TClipboardType type, std::string_view mimeType) const {
+std::optional<std::string> TMemoryClipboard::GetFormat(TClipboardType type,
+                                                       std::string_view mimeType) const {
     if (stopped_[type]) {
         ++unansweredRequests_;
         return std::nullopt;
@@ -56,13 +61,15 @@ std::optional<std::string> TMemoryClipboard::GetFormat(TClipboardType type, std:
     return *bytes;
 }
 
-TClipboardRead TMemoryClipboard::Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const {
+TClipboardRead TMemoryClipboard::Read(TClipboardType type,
+                                      const std::vector<std::string>& mimeTypes) const {
     if (!stopped_[type]) return TClipboard::Read(type, mimeTypes);
     ++unansweredRequests_; // the list of formats on offer, never answered
     return {false, {}};
 }
 
-void TMemoryClipboard::WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) {
+void TMemoryClipboard::WhenOwnerAnswers(TClipboardType type,
+                                        std::function<void(bool answered)> then) {
     if (deferAnswers_)
         pendingAnswers_.push_back(std::move(then));
     else {
@@ -74,10 +81,12 @@ void TMemoryClipboard::WhenOwnerAnswers(TClipboardType type, std::function<void(
 void TMemoryClipboard::Answer(bool answered) {
     std::vector<std::function<void(bool)>> pending = std::move(pendingAnswers_);
     pendingAnswers_.clear();
-    for (auto& then : pending) then(answered);
+    for (auto& then : pending)
+        then(answered);
 }
 
-TClipboardTicket TMemoryClipboard::SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
+TClipboardTicket TMemoryClipboard::SetProvider(TClipboardType type,
+                                               std::vector<std::string> mimeTypes,
                                                TClipboardProvider provider) {
     TSlot slot;
     slot.lazyTypes = std::move(mimeTypes);
@@ -92,13 +101,17 @@ void TMemoryClipboard::ReleaseProvider(TClipboardType type, TClipboardTicket tic
     if (ticket != 0 && slots_[type].ticket == ticket) slots_[type] = TSlot{};
 }
 
-bool TMemoryClipboard::Supports(TClipboardType type) const { return type == ctClipboard || supportsPrimary_; }
+bool TMemoryClipboard::Supports(TClipboardType type) const {
+    return type == ctClipboard || supportsPrimary_;
+}
 
 void TMemoryClipboard::PutFromOtherProgram(TClipboardType type, TClipboardContents contents) {
     slots_[type] = TSlot{};
     slots_[type].contents = std::move(contents);
 }
 
-TClipboardContents TMemoryClipboard::RequestFromOtherProgram(TClipboardType type) const { return Contents(type); }
+TClipboardContents TMemoryClipboard::RequestFromOtherProgram(TClipboardType type) const {
+    return Contents(type);
+}
 
 } // namespace quillet::test

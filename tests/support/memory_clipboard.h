@@ -14,8 +14,10 @@ public:
     void SetFormat(TClipboardType type, std::string_view mimeType, std::string_view bytes) override;
     [[nodiscard]] bool HasFormat(TClipboardType type, std::string_view mimeType) const override;
     [[nodiscard]] std::optional<std::string> GetText(TClipboardType type) const override;
-    [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type, std::string_view mimeType) const override;
-    [[nodiscard]] TClipboardRead Read(TClipboardType type, const std::vector<std::string>& mimeTypes) const override;
+    [[nodiscard]] std::optional<std::string> GetFormat(TClipboardType type,
+                                                       std::string_view mimeType) const override;
+    [[nodiscard]] TClipboardRead Read(TClipboardType type,
+                                      const std::vector<std::string>& mimeTypes) const override;
     void WhenOwnerAnswers(TClipboardType type, std::function<void(bool answered)> then) override;
     TClipboardTicket SetProvider(TClipboardType type, std::vector<std::string> mimeTypes,
                                  TClipboardProvider provider) override;
@@ -27,7 +29,9 @@ public:
     // Another program asks for the contents, as a paste elsewhere would.
     [[nodiscard]] TClipboardContents RequestFromOtherProgram(TClipboardType type) const;
     // Whether a lazy provider currently owns this clipboard.
-    [[nodiscard]] bool HasProvider(TClipboardType type) const { return bool(slots_[type].provider); }
+    [[nodiscard]] bool HasProvider(TClipboardType type) const {
+        return bool(slots_[type].provider);
+    }
     // How often providers were asked for their contents.
     [[nodiscard]] int ProviderCalls() const { return providerCalls_; }
     // Switches the primary selection off, as on platforms that have none.

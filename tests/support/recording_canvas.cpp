@@ -106,7 +106,8 @@ std::vector<TCanvasCall> TRecordingCanvas::CallsOf(TCanvasOp op) const {
 
 std::size_t TRecordingCanvas::CountOf(TCanvasOp op) const {
     std::size_t count = 0;
-    for (const TCanvasCall& call : calls_) count += call.op == op;
+    for (const TCanvasCall& call : calls_)
+        count += call.op == op;
     return count;
 }
 

@@ -8,27 +8,40 @@
 
 namespace quillet::test {
 
-enum class TCanvasOp { SetClipRect, FillRect, SetPen, Line, Polyline, Polygon, FrameRect, SetFont,
-                       SetTextColor, SetTextBackColor, TextOut, DrawImage, SetAntialiasing };
+enum class TCanvasOp {
+    SetClipRect,
+    FillRect,
+    SetPen,
+    Line,
+    Polyline,
+    Polygon,
+    FrameRect,
+    SetFont,
+    SetTextColor,
+    SetTextBackColor,
+    TextOut,
+    DrawImage,
+    SetAntialiasing
+};
 
 // One call with the arguments it was given and, for drawing calls, the state in force.
 struct TCanvasCall {
     TCanvasOp op{};
-    TRect rect;                  // SetClipRect, FillRect, FrameRect, TextOut
-    std::vector<TPoint> points;  // Line (2 points), Polyline, Polygon
-    TColor color = clNone;       // fill colour, pen colour, text colour (TextOut: text colour)
-    TColor backColor = clNone;   // TextOut: text background
+    TRect rect;                 // SetClipRect, FillRect, FrameRect, TextOut
+    std::vector<TPoint> points; // Line (2 points), Polyline, Polygon
+    TColor color = clNone;      // fill colour, pen colour, text colour (TextOut: text colour)
+    TColor backColor = clNone;  // TextOut: text background
     TPenStyle penStyle = psSolid;
     int penWidth = 1;
-    TFontDesc font;              // SetFont, TextOut
-    int x = 0;                   // TextOut, DrawImage
+    TFontDesc font; // SetFont, TextOut
+    int x = 0;      // TextOut, DrawImage
     int y = 0;
     TTextOutOptions options = 0;
-    std::string text;            // TextOut: the UTF-8 bytes
-    std::vector<int> advances;   // TextOut: as given
-    TRect clip;                  // the clip rectangle in force
-    bool flag = false;           // SetAntialiasing
-    bool antialiasing = false;   // the smoothing in force
+    std::string text;          // TextOut: the UTF-8 bytes
+    std::vector<int> advances; // TextOut: as given
+    TRect clip;                // the clip rectangle in force
+    bool flag = false;         // SetAntialiasing
+    bool antialiasing = false; // the smoothing in force
 };
 
 class TRecordingCanvas final : public TCanvas {
@@ -47,8 +60,8 @@ public:
     void SetFont(const TFontDesc& font) override;
     void SetTextColor(TColor color) override;
     void SetTextBackColor(TColor color) override;
-    void TextOutCells(int x, int y, TTextOutOptions options, const TRect& rect, std::string_view utf8,
-                      std::span<const int> advances) override;
+    void TextOutCells(int x, int y, TTextOutOptions options, const TRect& rect,
+                      std::string_view utf8, std::span<const int> advances) override;
     void DrawImage(int x, int y, const TImage& image) override;
     void SetAntialiasing(bool on) override;
     [[nodiscard]] bool Antialiasing() const override { return antialiasing_; }

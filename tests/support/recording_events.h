@@ -8,8 +8,23 @@
 
 namespace quillet::test {
 
-enum class TEventKind { WindowCreated, Paint, Resize, KeyDown, KeyUp, Utf8KeyPress, MouseDown, MouseMove,
-                        MouseUp, MouseLeave, MouseWheel, MouseWheelHorz, FocusIn, FocusOut, ScrollRequest };
+enum class TEventKind {
+    WindowCreated,
+    Paint,
+    Resize,
+    KeyDown,
+    KeyUp,
+    Utf8KeyPress,
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    MouseLeave,
+    MouseWheel,
+    MouseWheelHorz,
+    FocusIn,
+    FocusOut,
+    ScrollRequest
+};
 
 struct TRecordedEvent {
     TEventKind kind{};
@@ -50,9 +65,15 @@ public:
         Add(TEventKind::Utf8KeyPress).text = std::string(utf8);
         return handleKeys_;
     }
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override { AddMouse(TEventKind::MouseDown, button, shift, x, y); }
-    void MouseMove(TShiftState shift, int x, int y) override { AddMouse(TEventKind::MouseMove, mbLeft, shift, x, y); }
-    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override { AddMouse(TEventKind::MouseUp, button, shift, x, y); }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+        AddMouse(TEventKind::MouseDown, button, shift, x, y);
+    }
+    void MouseMove(TShiftState shift, int x, int y) override {
+        AddMouse(TEventKind::MouseMove, mbLeft, shift, x, y);
+    }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+        AddMouse(TEventKind::MouseUp, button, shift, x, y);
+    }
     void MouseLeave() override { Add(TEventKind::MouseLeave); }
     bool MouseWheel(int delta, TShiftState shift, int x, int y) override {
         AddMouse(TEventKind::MouseWheel, mbLeft, shift, x, y).delta = delta;
@@ -90,7 +111,8 @@ private:
         e.kind = kind;
         return e;
     }
-    TRecordedEvent& AddMouse(TEventKind kind, TMouseButton button, TShiftState shift, int x, int y) {
+    TRecordedEvent& AddMouse(TEventKind kind, TMouseButton button, TShiftState shift, int x,
+                             int y) {
         TRecordedEvent& e = Add(kind);
         e.button = button;
         e.shift = shift;

@@ -26,7 +26,9 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
-    [[nodiscard]] std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string operator/(const std::string& name) const {
+        return (path_ / name).string();
+    }
 
 private:
     static inline int counter_ = 0;
@@ -61,13 +63,15 @@ std::string Encoded(std::string_view encoding, std::string_view utf8) {
 const std::string kLatin = "Le café de la gare est très animé; naïve façade, déjà vu à Noël.\n"
                            "À côté, un garçon mange une crème brûlée près du théâtre.\n"
                            "Où est la clé? Ça dépend: l'hôtel ferme à minuit.\n";
-const std::string kWindows = "He said \u201cgood morning\u201d \u2014 it\u2019s a caf\u00e9 \u20ac5 menu.\r\n"
-                             "The na\u00efve r\u00e9sum\u00e9 costs \u20ac10 \u2026 really.\r\n"
-                             "\u201cQuoted\u201d \u2018single\u2019 \u2013 dash \u2022 bullet.\r\n";
+const std::string kWindows =
+    "He said \u201cgood morning\u201d \u2014 it\u2019s a caf\u00e9 \u20ac5 menu.\r\n"
+    "The na\u00efve r\u00e9sum\u00e9 costs \u20ac10 \u2026 really.\r\n"
+    "\u201cQuoted\u201d \u2018single\u2019 \u2013 dash \u2022 bullet.\r\n";
 const std::string kJapanese = "日本語のテキストです。これはシフトJISで書かれたファイルです。\n"
                               "東京は日本の首都です。今日は良い天気ですね。\n"
                               "明日は雨が降るかもしれません。傘を持って行きましょう。\n";
-const std::string kWide = "wide text line one\nsecond line, caf\u00e9 \u20ac\nthird \U0001F600 line\n";
+const std::string kWide =
+    "wide text line one\nsecond line, caf\u00e9 \u20ac\nthird \U0001F600 line\n";
 
 struct Sample {
     std::string name;
@@ -103,7 +107,9 @@ std::vector<Sample> Corpus() {
         {"Windows1252", Encoded("WINDOWS-1252", kWindows)},
         {"ShiftJis", Encoded("SHIFT_JIS", kJapanese)},
         {"InvalidUtf8", "ok line\n\xC3(\x80\xED\xA0\x80\xFF\n\xF4\x90\x80\x80 end\n"},
-        {"Utf16LoneSurrogate", "\xFF\xFE" "a\0\n\0\x00\xD8" "b\0\n\0"s},
+        {"Utf16LoneSurrogate", "\xFF\xFE"
+                               "a\0\n\0\x00\xD8"
+                               "b\0\n\0"s},
         {"NulBytes", "\0a\n\0\0b\r\n\0"s},
         {"NulOnly", "\0\0\0"s},
         {"CutUtf8AtEnd", "text\n\xE2\x82"},
@@ -112,7 +118,8 @@ std::vector<Sample> Corpus() {
     std::mt19937 random(3939);
     for (int k = 0; k < 4; ++k) {
         std::string noise(std::size_t(1) << (8 + 3 * k), '\0');
-        for (auto& byte : noise) byte = char(random());
+        for (auto& byte : noise)
+            byte = char(random());
         c.push_back({"Random" + std::to_string(noise.size()), noise});
     }
     c.push_back({"OnlyCrs", std::string(1000, '\r')});
@@ -122,7 +129,8 @@ std::vector<Sample> Corpus() {
     c.push_back({"Utf32BomBadValue", "\0\0\xFE\xFF\x7F\xFF\xFF\xFF"s});
     c.push_back({"Utf32BomThenUtf16", "\xFF\xFE\0\0h\0\xD8\0"s});
     std::string longLine(5u << 20, 'x');
-    for (std::size_t i = 0; i < longLine.size(); i += 97) longLine[i] = ' ';
+    for (std::size_t i = 0; i < longLine.size(); i += 97)
+        longLine[i] = ' ';
     c.push_back({"LongLine", "short\r\n" + longLine + "\r\nend"});
     return c;
 }
@@ -138,7 +146,8 @@ std::pair<std::size_t, std::size_t> FileSpanOfLine(const TSynEditLines& lines,
     }
     const std::string mark = lines.FileHasBom() ? std::string(BomBytes(lines.FileEncoding())) : "";
     const bool plain = lines.FileEncoding() == kUtf8;
-    const std::size_t start = mark.size() + (plain ? before.size() : Encoded(lines.FileEncoding(), before).size());
+    const std::size_t start =
+        mark.size() + (plain ? before.size() : Encoded(lines.FileEncoding(), before).size());
     const std::string line(store.LineBytes(index));
     const std::size_t length = plain ? line.size() : Encoded(lines.FileEncoding(), line).size();
     return {start, start + length};
@@ -199,30 +208,66 @@ TEST(FileEncoding, EachSampleReadsAsItsCharacters) {
         {"plain", "abc\ndef\n", "UTF-8", false, {"abc", "def"}},
         {"utf-8", "caf\xC3\xA9\n", "UTF-8", false, {"café"}},
         {"utf-8 mark", "\xEF\xBB\xBFx\r\ny", "UTF-8", true, {"x", "y"}},
-        {"utf-16 le mark", "\xFF\xFE" "h\0i\0\r\0\n\0\xE9\0"s, "UTF-16LE", true, {"hi", "é"}},
+        {"utf-16 le mark",
+         "\xFF\xFE"
+         "h\0i\0\r\0\n\0\xE9\0"s,
+         "UTF-16LE",
+         true,
+         {"hi", "é"}},
         {"utf-16 be mark", "\xFE\xFF\0h\0i\0\n\x20\xAC"s, "UTF-16BE", true, {"hi", "€"}},
         {"utf-32 le mark", "\xFF\xFE\0\0h\0\0\0\n\0\0\0"s, "UTF-32LE", true, {"h"}},
         {"utf-32 be mark", "\0\0\xFE\xFF\0\0\0h\0\0\0\n"s, "UTF-32BE", true, {"h"}},
         // FF FE 00 00 that is not UTF-32: UTF-16 LE beginning with U+0000.
         {"utf-16 le mark, then U+0000", "\xFF\xFE\0\0h\0\xD8\0"s, "UTF-16LE", true, {"\0hØ"s}},
-        {"utf-16 le", Encoded("UTF-16LE", kWide), "UTF-16LE", false, {"wide text line one", "second line, café €", "third 😀 line"}},
-        {"utf-16 be", Encoded("UTF-16BE", kWide), "UTF-16BE", false, {"wide text line one", "second line, café €", "third 😀 line"}},
-        {"utf-32 le", Encoded("UTF-32LE", kWide), "UTF-32LE", false, {"wide text line one", "second line, café €", "third 😀 line"}},
-        {"latin-1", Encoded("ISO-8859-1", kLatin), "ISO-8859-1", false,
+        {"utf-16 le",
+         Encoded("UTF-16LE", kWide),
+         "UTF-16LE",
+         false,
+         {"wide text line one", "second line, café €", "third 😀 line"}},
+        {"utf-16 be",
+         Encoded("UTF-16BE", kWide),
+         "UTF-16BE",
+         false,
+         {"wide text line one", "second line, café €", "third 😀 line"}},
+        {"utf-32 le",
+         Encoded("UTF-32LE", kWide),
+         "UTF-32LE",
+         false,
+         {"wide text line one", "second line, café €", "third 😀 line"}},
+        {"latin-1",
+         Encoded("ISO-8859-1", kLatin),
+         "ISO-8859-1",
+         false,
          {"Le café de la gare est très animé; naïve façade, déjà vu à Noël.",
           "À côté, un garçon mange une crème brûlée près du théâtre.",
           "Où est la clé? Ça dépend: l'hôtel ferme à minuit."}},
-        {"windows-1252", Encoded("WINDOWS-1252", kWindows), "WINDOWS-1252", false,
+        {"windows-1252",
+         Encoded("WINDOWS-1252", kWindows),
+         "WINDOWS-1252",
+         false,
          {"He said \u201cgood morning\u201d \u2014 it\u2019s a caf\u00e9 \u20ac5 menu.",
           "The na\u00efve r\u00e9sum\u00e9 costs \u20ac10 \u2026 really.",
           "\u201cQuoted\u201d \u2018single\u2019 \u2013 dash \u2022 bullet."}},
-        {"shift-jis", Encoded("SHIFT_JIS", kJapanese), "SHIFT_JIS", false,
+        {"shift-jis",
+         Encoded("SHIFT_JIS", kJapanese),
+         "SHIFT_JIS",
+         false,
          {"日本語のテキストです。これはシフトJISで書かれたファイルです。",
           "東京は日本の首都です。今日は良い天気ですね。",
           "明日は雨が降るかもしれません。傘を持って行きましょう。"}},
         // Undecidable: no encoding gives these bytes back, so they stay as they are.
-        {"utf-16 mark, lone surrogate", "\xFF\xFE" "a\0\x00\xD8"s, "UTF-8", false, {"\xFF\xFE" "a\0\x00\xD8"s}},
-        {"invalid utf-8", "\xC3(\n\xED\xA0\x80\x81\x8D", "UTF-8", false, {"\xC3(", "\xED\xA0\x80\x81\x8D"}},
+        {"utf-16 mark, lone surrogate",
+         "\xFF\xFE"
+         "a\0\x00\xD8"s,
+         "UTF-8",
+         false,
+         {"\xFF\xFE"
+          "a\0\x00\xD8"s}},
+        {"invalid utf-8",
+         "\xC3(\n\xED\xA0\x80\x81\x8D",
+         "UTF-8",
+         false,
+         {"\xC3(", "\xED\xA0\x80\x81\x8D"}},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -303,9 +348,9 @@ TEST(LineEndings, NewLinesTakeTheDominantBreakAndANewTextEndsWithOne) {
     lines.LoadFromFile(dir / "in");
     EXPECT_EQ(store.DefaultLineEnding(), TSynLineEnding::CrLf);
     EXPECT_FALSE(store.FinalLineBreak());
-    store.BreakLine(2, 1);                  // "a" | "" : the new break is CR LF
-    store.InsertLineRun(4, 1, "new");       // before "c"
-    store.BreakLine(2, store.Count());      // "d" split: its missing break stays missing
+    store.BreakLine(2, 1);             // "a" | "" : the new break is CR LF
+    store.InsertLineRun(4, 1, "new");  // before "c"
+    store.BreakLine(2, store.Count()); // "d" split: its missing break stays missing
     lines.SaveToFile(dir / "out");
     EXPECT_EQ(ReadBytes(dir / "out"), "a\r\n\r\nb\r\nnew\r\nc\nd\r\n");
 
@@ -412,7 +457,9 @@ TEST(FileEncoding, EveryChoosableEncodingConvertsBothWays) {
         EXPECT_TRUE(EncodingKnown(encoding)) << encoding;
         const TSynEncoded plain = Encode(encoding, "plain ASCII text\n");
         ASSERT_TRUE(plain.ok) << encoding;
-        EXPECT_EQ(DecodeExact(encoding, plain.bytes), std::optional<std::string>("plain ASCII text\n")) << encoding;
+        EXPECT_EQ(DecodeExact(encoding, plain.bytes),
+                  std::optional<std::string>("plain ASCII text\n"))
+            << encoding;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,6 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -488,9 +488,9 @@ TEST(LoadFromFile, NonRegularFilesAreRefusedWithoutWaiting) {
         const int fed = ::open((dir / "fed").c_str(), O_RDWR | O_NONBLOCK);
         if (fed < 0 || ::write(fed, "data\n", 5) != 5) return 90;
         int failures = 0;
-        for (const std::string& path : {dir / "fifo", dir / "fed", std::string("/dev/zero"),
-                                       std::string("/dev/urandom"), std::string("/dev/null"),
-                                       dir / "zero-link"}) {
+        for (const std::string& path :
+             {dir / "fifo", dir / "fed", std::string("/dev/zero"), std::string("/dev/urandom"),
+              std::string("/dev/null"), dir / "zero-link"}) {
             TSynEditStringList store;
             store.AddStrings({"keep"});
             TSynEditLines lines(store);
@@ -576,7 +576,8 @@ TEST(LoadFromFile, HugeSingleLineOpensAndMeasuresWithinTwiceItsSize) {
 
 TEST(LoadFromFile, ProgressIsReportedAndCancelKeepsTheText) {
     TempDir dir;
-    const std::string bytes = JoinWith(Lines(150'000, "a line of about forty bytes, give or take"), "\n");
+    const std::string bytes =
+        JoinWith(Lines(150'000, "a line of about forty bytes, give or take"), "\n");
     WriteBytes(dir / "big.txt", bytes);
     TSynEditStringList store;
     store.AddStrings({"keep"});
@@ -588,7 +589,8 @@ TEST(LoadFromFile, ProgressIsReportedAndCancelKeepsTheText) {
         return true;
     });
     ASSERT_GE(calls.size(), 2u);
-    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].first, calls[i - 1].first);
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_GE(calls[i].first, calls[i - 1].first);
     EXPECT_EQ(calls.back().first, calls.back().second);
     EXPECT_EQ(store.Count(), 150'000);
 
@@ -596,9 +598,10 @@ TEST(LoadFromFile, ProgressIsReportedAndCancelKeepsTheText) {
     store.AddStrings({"keep"});
     for (std::size_t cancelAt = 0; cancelAt < calls.size(); ++cancelAt) {
         std::size_t call = 0;
-        EXPECT_THROW(lines.LoadFromFile(dir / "big.txt",
-                                        [&](std::int64_t, std::int64_t) { return call++ < cancelAt; }),
-                     ESynFileLoadCancelled);
+        EXPECT_THROW(
+            lines.LoadFromFile(dir / "big.txt",
+                               [&](std::int64_t, std::int64_t) { return call++ < cancelAt; }),
+            ESynFileLoadCancelled);
         EXPECT_EQ(AllLines(store), Lines{"keep"}) << cancelAt;
     }
 }

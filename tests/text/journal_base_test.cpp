@@ -22,7 +22,8 @@ namespace {
 
 std::vector<std::string> LinesOf(const TSynEditStringList& lines) {
     std::vector<std::string> out;
-    for (int i = 0; i < lines.Count(); ++i) out.emplace_back(lines.LineBytes(i));
+    for (int i = 0; i < lines.Count(); ++i)
+        out.emplace_back(lines.LineBytes(i));
     return out;
 }
 
@@ -67,15 +68,21 @@ void RandomEdit(TSynEditStringList& lines, std::mt19937& rng) {
     TSynUndoBlock block(lines.Undos());
     switch (rng() % 6) {
     case 0:
-    case 1: lines.InsertText(x, lineNo, rng() % 2 ? "\xc3\xa9t\xc3\xa9" : std::string("a\0b", 3)); break;
+    case 1:
+        lines.InsertText(x, lineNo, rng() % 2 ? "\xc3\xa9t\xc3\xa9" : std::string("a\0b", 3));
+        break;
     case 2:
         if (length > 0) lines.DeleteText(x, lineNo, int(rng() % 3) + 1);
         break;
-    case 3: lines.BreakLine(x, lineNo); break;
+    case 3:
+        lines.BreakLine(x, lineNo);
+        break;
     case 4:
         if (count > 1) lines.JoinLines(lineNo < count ? lineNo : lineNo - 1, "");
         break;
-    case 5: (void)lines.UndoGroup(); break;
+    case 5:
+        (void)lines.UndoGroup();
+        break;
     }
 }
 
@@ -84,7 +91,8 @@ std::vector<TSynJournalOp> Kinds(const std::string& bytes) {
     std::vector<TSynJournalOp> out;
     for (std::size_t at = 8; at + 9 <= bytes.size();) {
         std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i) length |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            length |= std::uint32_t(std::uint8_t(bytes[at + std::size_t(i)])) << (8 * i);
         out.push_back(TSynJournalOp(std::uint8_t(bytes[at + 8])));
         at += 8 + length;
     }
@@ -119,7 +127,8 @@ TEST_F(JournalOnFile, EditsReplayedOntoTheFileEqualTheText) {
                 journal.SetSnapshotLimit(0); // as for a large text: no copy of it
                 store.SetRowRecorder(&journal);
                 std::mt19937 rng(seed);
-                for (int i = 0; i < 60; ++i) RandomEdit(store, rng);
+                for (int i = 0; i < 60; ++i)
+                    RandomEdit(store, rng);
                 journal.Flush();
                 store.SetRowRecorder(nullptr);
                 EXPECT_EQ(journal.FirstRecordBytes(), 9u);
@@ -155,13 +164,15 @@ TEST_F(JournalOnFile, AChangedBaseFileIsRefusedAndNothingIsOverwritten) {
         store.SetRowRecorder(nullptr);
     }
     const std::string journalBytes = ReadAll(JournalPath());
-    for (const std::string& changed : {std::string("alpha\nbeta\nx\n"), std::string("alpha\nbetA\n")}) {
+    for (const std::string& changed :
+         {std::string("alpha\nbeta\nx\n"), std::string("alpha\nbetA\n")}) {
         SCOPED_TRACE(changed);
         WriteAll(file, changed); // the second keeps the size: only the hash and time tell
         const TSynJournalContents back = ReadJournalFile(JournalPath());
         ASSERT_TRUE(back.valid);
         EXPECT_TRUE(back.baseChanged);
-        EXPECT_EQ(back.problem, "notes.txt changed on disk since; its unsaved changes cannot be rebuilt");
+        EXPECT_EQ(back.problem,
+                  "notes.txt changed on disk since; its unsaved changes cannot be rebuilt");
         EXPECT_TRUE(back.lines.empty());
         EXPECT_EQ(back.edits, 2);
         EXPECT_EQ(ReadAll(file), changed);
@@ -175,7 +186,8 @@ TEST_F(JournalOnFile, AChangedBaseFileIsRefusedAndNothingIsOverwritten) {
 TEST_F(JournalOnFile, TheFirstEditOfALargeTextDoesNotCopyIt) {
     const std::string line(99, 'x');
     std::string text;
-    for (int i = 0; i < 500'000; ++i) text += line + '\n';
+    for (int i = 0; i < 500'000; ++i)
+        text += line + '\n';
     const std::string file = dir_ + "/large.txt";
     WriteAll(file, text);
     TSynEditStringList store;
@@ -225,7 +237,8 @@ TEST_F(JournalOnFile, LengthsPastFourGibibytesAreRefused) {
     } cases[] = {
         {"line", [&](TSynEditJournal& j) { j.LinePut(0, fake, "y"); }},
         {"line", [&](TSynEditJournal& j) { j.LinePut(0, "y", fake); }},
-        {"insertion", [&](TSynEditJournal& j) {
+        {"insertion",
+         [&](TSynEditJournal& j) {
              const std::string_view run[] = {fake};
              j.LinesInserted(0, run);
          }},
@@ -265,7 +278,8 @@ TEST(JournalHash, BlocksHashAsTheWhole) {
     const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz\xff\x00 tail";
     for (const std::size_t step : {1u, 3u, 7u, 8u, 9u, 64u}) {
         TSynByteHasher hasher;
-        for (std::size_t at = 0; at < bytes.size(); at += step) hasher.Add(std::string_view(bytes).substr(at, step));
+        for (std::size_t at = 0; at < bytes.size(); at += step)
+            hasher.Add(std::string_view(bytes).substr(at, step));
         EXPECT_EQ(hasher.Result(), HashBytes(bytes)) << step;
     }
     EXPECT_NE(HashBytes("abc"), HashBytes("abd"));

@@ -21,7 +21,8 @@ namespace {
 
 std::vector<std::string> LinesOf(const TSynEditStringList& lines) {
     std::vector<std::string> out;
-    for (int i = 0; i < lines.Count(); ++i) out.emplace_back(lines.LineBytes(i));
+    for (int i = 0; i < lines.Count(); ++i)
+        out.emplace_back(lines.LineBytes(i));
     return out;
 }
 
@@ -53,15 +54,20 @@ struct TStateRecorder final : TSynEditRowRecorder {
         journal.BeforeChange();
     }
     void After() { states.push_back(LinesOf(lines)); }
-    void LinePut(int i, std::string_view b, std::string_view a) override { journal.LinePut(i, b, a), After(); }
-    void LinesInserted(int i, std::span<const std::string_view> l) override { journal.LinesInserted(i, l), After(); }
+    void LinePut(int i, std::string_view b, std::string_view a) override {
+        journal.LinePut(i, b, a), After();
+    }
+    void LinesInserted(int i, std::span<const std::string_view> l) override {
+        journal.LinesInserted(i, l), After();
+    }
     void BlankLinesInserted(int i, int c) override { journal.BlankLinesInserted(i, c), After(); }
     void LinesRemoved(int i, int c) override { journal.LinesRemoved(i, c), After(); }
     void Cleared() override { journal.Cleared(), After(); }
 };
 
 // Texts users type and paste: plain, NUL, bytes that are not UTF-8, multi-byte characters.
-const char* const kPieces[] = {"a", "xyz", " ", std::string_view("\0", 1).data(), "\xff\xfe", "\xc3\xa9", "\xe2\x82", "tab\there"};
+const char* const kPieces[] = {"a",        "xyz",      " ",        std::string_view("\0", 1).data(),
+                               "\xff\xfe", "\xc3\xa9", "\xe2\x82", "tab\there"};
 
 std::string Piece(std::mt19937& rng) {
     const std::size_t i = rng() % std::size(kPieces);
@@ -110,8 +116,12 @@ void RandomEdit(TSynEditStringList& lines, std::mt19937& rng) {
                 lines.DeleteLineRun(lineNo, int(rng() % 2) + 1);
         }
         break;
-    case 7: (void)lines.UndoGroup(); break;
-    case 8: (void)lines.RedoGroup(); break;
+    case 7:
+        (void)lines.UndoGroup();
+        break;
+    case 8:
+        (void)lines.RedoGroup();
+        break;
     case 9:
         // A paste of several lines with a NUL and a stray byte.
         if (count > 0) {
@@ -126,7 +136,9 @@ void RandomEdit(TSynEditStringList& lines, std::mt19937& rng) {
 class Journal : public ::testing::Test {
 protected:
     TempDir dir_;
-    std::string JournalPath(const char* name = "t.journal") const { return dir_.path + "/recovery/" + name; }
+    std::string JournalPath(const char* name = "t.journal") const {
+        return dir_.path + "/recovery/" + name;
+    }
     static TSynJournalHeader Header(const std::string& fileName = {}) {
         TSynJournalHeader h;
         h.fileName = fileName;
@@ -168,7 +180,8 @@ TEST_F(Journal, ACutJournalReplaysAPrefixAndSaysSo) {
     TSynEditJournal journal(lines, path, Header());
     TStateRecorder states(journal, lines);
     lines.SetRowRecorder(&states);
-    for (int i = 0; i < 30; ++i) RandomEdit(lines, rng);
+    for (int i = 0; i < 30; ++i)
+        RandomEdit(lines, rng);
     journal.Flush();
     lines.SetRowRecorder(nullptr);
     const std::string bytes = ReadAll(path);
@@ -206,7 +219,8 @@ TEST_F(Journal, DamageStopsTheReplayWhereItIs) {
     {
         TSynEditJournal journal(lines, path, Header("/some/file.txt"));
         lines.SetRowRecorder(&journal);
-        for (char c : std::string("hello")) lines.InsertText(1, 1, std::string(1, c));
+        for (char c : std::string("hello"))
+            lines.InsertText(1, 1, std::string(1, c));
         journal.Flush();
         lines.SetRowRecorder(nullptr);
     }
@@ -286,7 +300,8 @@ TEST_F(Journal, OnlyJournalsOfEndedProcessesAreOrphans) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ::waitpid(child, nullptr, 0); // its pid now names no process
-    for (const auto& [name, pid] : {std::pair{"mine.journal", std::int64_t(::getpid())}, std::pair{"gone.journal", std::int64_t(child)}}) {
+    for (const auto& [name, pid] : {std::pair{"mine.journal", std::int64_t(::getpid())},
+                                    std::pair{"gone.journal", std::int64_t(child)}}) {
         TSynEditStringList lines;
         TSynJournalHeader header = Header();
         header.pid = pid;
@@ -296,7 +311,8 @@ TEST_F(Journal, OnlyJournalsOfEndedProcessesAreOrphans) {
         journal.Flush();
         lines.SetRowRecorder(nullptr);
     }
-    EXPECT_EQ(OrphanedJournals(dir_.path + "/recovery"), std::vector<std::string>{JournalPath("gone.journal")});
+    EXPECT_EQ(OrphanedJournals(dir_.path + "/recovery"),
+              std::vector<std::string>{JournalPath("gone.journal")});
 }
 
 TEST(JournalFolder, FollowsXdgStateHome) {
@@ -306,9 +322,12 @@ TEST(JournalFolder, FollowsXdgStateHome) {
     EXPECT_EQ(RecoveryFolder(), "/x/state/quillet/recovery");
     ::setenv("XDG_STATE_HOME", "relative", 1); // not absolute: ignored
     ::setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    EXPECT_EQ(RecoveryFolder(), std::string(std::getenv("HOME")) + "/.local/state/quillet/recovery");
-    if (old) ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(RecoveryFolder(),
+              std::string(std::getenv("HOME")) + "/.local/state/quillet/recovery");
+    if (old)
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
 }
 
 } // namespace

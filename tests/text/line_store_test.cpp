@@ -20,26 +20,33 @@ struct Recorder {
 
     explicit Recorder(TSynEditStringList& l) : lines(l) {
         for (int k = 0; k <= 2; ++k)
-            lines.Subscribe(TSynNotifyKind(k), this, TLineRangeHandler([this, k](TSynEditStrings*, int index, int count) {
-                                log.push_back(std::to_string(k) + ":" + std::to_string(index) + "," + std::to_string(count));
+            lines.Subscribe(TSynNotifyKind(k), this,
+                            TLineRangeHandler([this, k](TSynEditStrings*, int index, int count) {
+                                log.push_back(std::to_string(k) + ":" + std::to_string(index) +
+                                              "," + std::to_string(count));
                             }));
         lines.Subscribe(TSynNotifyKind::TextEdited, this,
-                        TLineEditHandler([this](TSynEditStrings*, int y, int x, int len, int breaks, const std::string& text) {
-                            log.push_back("3:" + std::to_string(y) + "," + std::to_string(x) + "," + std::to_string(len) +
-                                          "," + std::to_string(breaks) + "," + text);
+                        TLineEditHandler([this](TSynEditStrings*, int y, int x, int len, int breaks,
+                                                const std::string& text) {
+                            log.push_back("3:" + std::to_string(y) + "," + std::to_string(x) + "," +
+                                          std::to_string(len) + "," + std::to_string(breaks) + "," +
+                                          text);
                         }));
         for (int k = 4; k < kNotifyKindCount; ++k)
-            lines.Subscribe(TSynNotifyKind(k), this, TSimpleHandler([this, k](void*) { log.push_back(std::to_string(k)); }));
+            lines.Subscribe(TSynNotifyKind(k), this,
+                            TSimpleHandler([this, k](void*) { log.push_back(std::to_string(k)); }));
     }
     ~Recorder() {
-        for (int k = 0; k < kNotifyKindCount; ++k) lines.Unsubscribe(TSynNotifyKind(k), this);
+        for (int k = 0; k < kNotifyKindCount; ++k)
+            lines.Unsubscribe(TSynNotifyKind(k), this);
     }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 
 std::vector<std::string> AllLines(const TSynEditStrings& lines) {
     std::vector<std::string> out;
-    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Get(i));
+    for (int i = 0; i < lines.Count(); ++i)
+        out.push_back(lines.Get(i));
     return out;
 }
 
@@ -93,10 +100,17 @@ TEST(LineStore, ErrorsCarryTheirMessagesAndLeaveRowsAlone) {
     EXPECT_EQ(message([&] { lines.AddBlankLines(3, 1); }), "Invalid stringlist index 3");
     EXPECT_EQ(message([&] { (void)lines.LineBytes(-1); }),
               "Bad Index cnt= 2 cap= " + std::to_string(lines.Capacity()) + " idx= -1");
-    EXPECT_EQ(message([&] { lines.NotifyLines(TSynNotifyKind::Cleared, {&lines, 0, 0}); }), "Invalid");
-    EXPECT_EQ(message([&] { lines.NotifySimple(TSynNotifyKind::LineCountChanged, &lines); }), "Invalid");
+    EXPECT_EQ(message([&] {
+                  lines.NotifyLines(TSynNotifyKind::Cleared, {&lines, 0, 0});
+              }),
+              "Invalid");
+    EXPECT_EQ(message([&] { lines.NotifySimple(TSynNotifyKind::LineCountChanged, &lines); }),
+              "Invalid");
     // A text edit's 1-based line cannot pass for a line range.
-    EXPECT_EQ(message([&] { lines.NotifyLines(TSynNotifyKind::TextEdited, {&lines, 1, 0}); }), "Invalid");
+    EXPECT_EQ(message([&] {
+                  lines.NotifyLines(TSynNotifyKind::TextEdited, {&lines, 1, 0});
+              }),
+              "Invalid");
     EXPECT_EQ(message([&] { lines.SetCapacity(1); }), "Bad Capacity");
     EXPECT_EQ(AllLines(lines), (Lines{"a", "b"}));
     EXPECT_EQ(lines.UpdateCount(), 0);
@@ -132,7 +146,8 @@ TEST(LineStore, BulkInsertInsideOneUpdateIsOneMergedNotification) {
     TSynEditStringList lines;
     Recorder rec(lines);
     lines.BeginUpdate();
-    for (int i = 0; i < 1000; ++i) lines.Insert(i, "line");
+    for (int i = 0; i < 1000; ++i)
+        lines.Insert(i, "line");
     lines.EndUpdate();
     EXPECT_EQ(rec.Take(), (Lines{"9", "11", "0:0,1000", "12", "10"}));
 
@@ -151,13 +166,29 @@ TEST(LineStore, HeldBackLineCountMergeRules) {
     } cases[] = {
         {"insert at held start merges", TSynNotifyKind::LineCountChanged, 10, 2, {"0:10,7"}},
         {"insert at held end merges", TSynNotifyKind::LineCountChanged, 15, 1, {"0:10,6"}},
-        {"insert past held end does not", TSynNotifyKind::LineCountChanged, 16, 1, {"0:10,5", "0:16,1"}},
-        {"insert before held start does not", TSynNotifyKind::LineCountChanged, 9, 1, {"0:10,5", "0:9,1"}},
+        {"insert past held end does not",
+         TSynNotifyKind::LineCountChanged,
+         16,
+         1,
+         {"0:10,5", "0:16,1"}},
+        {"insert before held start does not",
+         TSynNotifyKind::LineCountChanged,
+         9,
+         1,
+         {"0:10,5", "0:9,1"}},
         {"deletion inside merges", TSynNotifyKind::LineCountChanged, 11, -3, {"0:10,2"}},
         {"deletion of all cancels", TSynNotifyKind::LineCountChanged, 10, -5, {}},
-        {"deletion reaching past does not", TSynNotifyKind::LineCountChanged, 12, -4, {"0:10,5", "0:12,-4"}},
+        {"deletion reaching past does not",
+         TSynNotifyKind::LineCountChanged,
+         12,
+         -4,
+         {"0:10,5", "0:12,-4"}},
         {"text change inside is dropped", TSynNotifyKind::LineTextChanged, 11, 4, {"0:10,5"}},
-        {"text change reaching out is kept", TSynNotifyKind::LineTextChanged, 11, 5, {"0:10,5", "1:11,5"}},
+        {"text change reaching out is kept",
+         TSynNotifyKind::LineTextChanged,
+         11,
+         5,
+         {"0:10,5", "1:11,5"}},
     };
     for (const Case& c : cases) {
         TSynEditStringList lines;
@@ -188,12 +219,14 @@ TEST(LineStore, ListenersAreCalledNewestFirstAndMayRemoveThemselves) {
     TSynEditStringList lines;
     std::vector<int> calls;
     int owners[3];
-    lines.Subscribe(TSynNotifyKind::Cleared, &owners[0], TSimpleHandler([&](void*) { calls.push_back(0); }));
+    lines.Subscribe(TSynNotifyKind::Cleared, &owners[0],
+                    TSimpleHandler([&](void*) { calls.push_back(0); }));
     lines.Subscribe(TSynNotifyKind::Cleared, &owners[1], TSimpleHandler([&](void*) {
                         calls.push_back(1);
                         lines.Unsubscribe(TSynNotifyKind::Cleared, &owners[1]);
                     }));
-    lines.Subscribe(TSynNotifyKind::Cleared, &owners[2], TSimpleHandler([&](void*) { calls.push_back(2); }));
+    lines.Subscribe(TSynNotifyKind::Cleared, &owners[2],
+                    TSimpleHandler([&](void*) { calls.push_back(2); }));
     lines.Clear(); // empty: nothing is sent
     EXPECT_TRUE(calls.empty());
     lines.Add("x");
@@ -211,7 +244,8 @@ TEST(LineStore, AFailingListenerOfALockReleaseLetsTheOthersRunThenRaises) {
     TSynEditStringList lines;
     std::vector<int> calls;
     int owners[3];
-    lines.Subscribe(TSynNotifyKind::PaintLockReleased, &owners[0], TSimpleHandler([&](void*) { calls.push_back(0); }));
+    lines.Subscribe(TSynNotifyKind::PaintLockReleased, &owners[0],
+                    TSimpleHandler([&](void*) { calls.push_back(0); }));
     lines.Subscribe(TSynNotifyKind::PaintLockReleased, &owners[1], TSimpleHandler([&](void*) {
                         calls.push_back(1);
                         throw std::bad_alloc();
@@ -237,7 +271,8 @@ TEST(LineStore, AListenerRemovingAnOlderOneIsCalledOnce) {
                     TLineRangeHandler([&](TSynEditStrings*, int, int) { calls.push_back(0); }));
     lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[1],
                     TLineRangeHandler([&](TSynEditStrings*, int, int) { calls.push_back(1); }));
-    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[2], TLineRangeHandler([&](TSynEditStrings*, int, int) {
+    lines.Subscribe(TSynNotifyKind::LineTextChanged, &owners[2],
+                    TLineRangeHandler([&](TSynEditStrings*, int, int) {
                         calls.push_back(2);
                         lines.Unsubscribe(TSynNotifyKind::LineTextChanged, &owners[0]);
                     }));
@@ -331,9 +366,15 @@ TEST(LineStore, RangeStoragesFollowTheRows) {
     struct IntStorage : TSynManagedStorageMem {
         IntStorage() : TSynManagedStorageMem(sizeof(int)) {}
         int& At(int index) { return RowAt<int>(index); }
-        void LinesInserted(int index, int count) override { hooks.push_back("+" + std::to_string(index) + "," + std::to_string(count)); }
-        void LinesDeleted(int index, int count) override { hooks.push_back("-" + std::to_string(index) + "," + std::to_string(count)); }
-        void LinesChanged(int index, int count) override { hooks.push_back("~" + std::to_string(index) + "," + std::to_string(count)); }
+        void LinesInserted(int index, int count) override {
+            hooks.push_back("+" + std::to_string(index) + "," + std::to_string(count));
+        }
+        void LinesDeleted(int index, int count) override {
+            hooks.push_back("-" + std::to_string(index) + "," + std::to_string(count));
+        }
+        void LinesChanged(int index, int count) override {
+            hooks.push_back("~" + std::to_string(index) + "," + std::to_string(count));
+        }
         Lines hooks;
     };
     TSynEditStringList lines;
@@ -343,7 +384,8 @@ TEST(LineStore, RangeStoragesFollowTheRows) {
     lines.SetRangeStorage(&key, storage);
     ASSERT_EQ(lines.RangeStorage(&key), storage.get());
     EXPECT_EQ(storage->Count(), 3);
-    for (int i = 0; i < 3; ++i) storage->At(i) = 10 + i;
+    for (int i = 0; i < 3; ++i)
+        storage->At(i) = 10 + i;
     storage->hooks.clear();
 
     lines.Insert(1, "new");
@@ -365,7 +407,8 @@ TEST(LineStore, RangeStoragesFollowTheRows) {
 TEST(LineStore, BulkLinesShareABlockAndChangeOneByOne) {
     TSynEditStringList lines;
     Lines model;
-    for (int i = 0; i < 50; ++i) model.push_back(i % 7 == 3 ? "" : "line " + std::to_string(i));
+    for (int i = 0; i < 50; ++i)
+        model.push_back(i % 7 == 3 ? "" : "line " + std::to_string(i));
     lines.AddStrings(model);
     std::vector<std::string_view> run(50);
     ASSERT_EQ(lines.LineBytesRun(0, run), 50);
@@ -381,11 +424,17 @@ TEST(LineStore, BulkLinesShareABlockAndChangeOneByOne) {
         const int at = pick(0, std::max(n - 1, 0));
         switch (pick(0, 4)) {
         case 0:
-            if (n) { lines.Put(at, "put " + std::to_string(step)); model[std::size_t(at)] = "put " + std::to_string(step); }
+            if (n) {
+                lines.Put(at, "put " + std::to_string(step));
+                model[std::size_t(at)] = "put " + std::to_string(step);
+            }
             break;
         case 1:
-            if (n) { const int count = pick(1, std::min(3, n - at)); lines.RemoveLines(at, count);
-                     model.erase(model.begin() + at, model.begin() + at + count); }
+            if (n) {
+                const int count = pick(1, std::min(3, n - at));
+                lines.RemoveLines(at, count);
+                model.erase(model.begin() + at, model.begin() + at + count);
+            }
             break;
         case 2: {
             const Lines added{"bulk a", "", "bulk " + std::to_string(step)};
@@ -399,7 +448,10 @@ TEST(LineStore, BulkLinesShareABlockAndChangeOneByOne) {
             model.insert(model.begin() + std::min(at, n), "one");
             break;
         case 4:
-            if (n) { lines.InsertText(1, at + 1, "x"); model[std::size_t(at)].insert(0, "x"); }
+            if (n) {
+                lines.InsertText(1, at + 1, "x");
+                model[std::size_t(at)].insert(0, "x");
+            }
             break;
         }
         ASSERT_EQ(AllLines(lines), model) << "step " << step;
@@ -415,9 +467,11 @@ TEST(StorageMem, GrowthShrinkAndMove) {
     } m;
     m.InsertRows(0, 4);
     EXPECT_EQ(m.Capacity(), 12); // the new count + 8
-    for (int i = 0; i < 4; ++i) m.At(i) = i + 1;
+    for (int i = 0; i < 4; ++i)
+        m.At(i) = i + 1;
     m.Move(0, 2, 2);
-    EXPECT_EQ((std::vector<int>{m.At(0), m.At(1), m.At(2), m.At(3)}), (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ((std::vector<int>{m.At(0), m.At(1), m.At(2), m.At(3)}),
+              (std::vector<int>{0, 0, 1, 2}));
     m.InsertRows(4, 30);
     EXPECT_EQ(m.Capacity(), 42);
     m.DeleteRows(0, 30);
@@ -442,15 +496,19 @@ TEST(StorageMem, RowsFollowAModelUnderRandomEdits) {
     for (int step = 0; step < 3000; ++step) {
         const int count = int(model.size());
         switch (pick(7)) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
             const int at = pick(count + 1), n = 1 + pick(5);
             m.InsertRows(at, n);
             model.insert(model.begin() + at, std::size_t(n), 0);
-            for (int i = at; i < at + n; ++i) EXPECT_EQ(m.At(i), 0) << "gained rows are zero, step " << step;
+            for (int i = at; i < at + n; ++i)
+                EXPECT_EQ(m.At(i), 0) << "gained rows are zero, step " << step;
             m.At(at) = model[std::size_t(at)] = next++;
             break;
         }
-        case 3: case 4:
+        case 3:
+        case 4:
             if (count > 0) {
                 const int at = pick(count), n = 1 + pick(std::min(count - at, 4));
                 m.DeleteRows(at, n);
@@ -473,8 +531,10 @@ TEST(StorageMem, RowsFollowAModelUnderRandomEdits) {
             }
         }
         ASSERT_EQ(m.Count(), int(model.size()));
-        for (int i = 0; i < m.Count(); ++i) ASSERT_EQ(m.At(i), model[std::size_t(i)]) << "row " << i << " step " << step;
-        for (int i = m.Count(); i < m.Capacity(); ++i) ASSERT_EQ(m.At(i), 0) << "spare row " << i << " step " << step;
+        for (int i = 0; i < m.Count(); ++i)
+            ASSERT_EQ(m.At(i), model[std::size_t(i)]) << "row " << i << " step " << step;
+        for (int i = m.Count(); i < m.Capacity(); ++i)
+            ASSERT_EQ(m.At(i), 0) << "spare row " << i << " step " << step;
     }
 }
 
@@ -488,28 +548,35 @@ TEST(StorageMem, WideningKeepsEveryRowsValueWhereverTheGapIs) {
         void Set(int index, std::uint32_t value) { RowAt<std::uint32_t>(index) = value; }
     } m;
     m.InsertRows(0, 50);
-    for (int i = 0; i < 50; ++i) m.Set(i, 0xFFFFFF00u + std::uint32_t(i));
+    for (int i = 0; i < 50; ++i)
+        m.Set(i, 0xFFFFFF00u + std::uint32_t(i));
     m.DeleteRows(10, 5); // the gap in the middle
     m.InsertRows(20, 2);
     m.Widen();
     EXPECT_EQ(m.ItemSize(), 8);
     ASSERT_EQ(m.Count(), 47);
     for (int i = 0; i < 47; ++i) {
-        const std::uint64_t expected = i < 10 ? 0xFFFFFF00u + i : i < 20 ? 0xFFFFFF00u + i + 5 : i < 22 ? 0 : 0xFFFFFF00u + i + 3;
+        const std::uint64_t expected = i < 10   ? 0xFFFFFF00u + i
+                                       : i < 20 ? 0xFFFFFF00u + i + 5
+                                       : i < 22 ? 0
+                                                : 0xFFFFFF00u + i + 3;
         EXPECT_EQ(m.At(i), expected) << i;
     }
-    for (int i = m.Count(); i < m.Capacity(); ++i) EXPECT_EQ(m.At(i), 0u) << "spare " << i;
+    for (int i = m.Count(); i < m.Capacity(); ++i)
+        EXPECT_EQ(m.At(i), 0u) << "spare " << i;
 }
 
 // A run of lines handed out in one call reads across the place of the last edit.
 TEST(LineStore, LineRunsReadAcrossTheLastEditedPlace) {
     TSynEditStringList lines;
-    for (int i = 0; i < 40; ++i) lines.Add("line " + std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        lines.Add("line " + std::to_string(i));
     lines.Insert(17, "inserted");
     lines.Delete(30);
     std::vector<std::string_view> run(64);
     ASSERT_EQ(lines.LineBytesRun(3, run), lines.Count() - 3);
-    for (int i = 3; i < lines.Count(); ++i) EXPECT_EQ(run[std::size_t(i - 3)], lines.Get(i)) << i;
+    for (int i = 3; i < lines.Count(); ++i)
+        EXPECT_EQ(run[std::size_t(i - 3)], lines.Get(i)) << i;
 }
 
 TEST(LineStore, TextStampAndModifiedFlag) {
@@ -521,7 +588,8 @@ TEST(LineStore, TextStampAndModifiedFlag) {
     lines.SetModified(true);
     EXPECT_GT(lines.TextStamp(), stamp);
     int changes = 0;
-    lines.Subscribe(TSynNotifyKind::ModifiedChanged, &changes, TSimpleHandler([&](void*) { ++changes; }));
+    lines.Subscribe(TSynNotifyKind::ModifiedChanged, &changes,
+                    TSimpleHandler([&](void*) { ++changes; }));
     lines.SetModified(true);
     lines.SetModified(false);
     lines.SetModified(false);

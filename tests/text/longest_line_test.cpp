@@ -19,13 +19,15 @@ int CellsOf(const TSynEditStrings& view, int index) {
     TPhysicalCharWidths widths(line.size());
     view.ComputeCharWidths(line, index, widths.data());
     int cells = 0;
-    for (auto w : widths) cells += w;
+    for (auto w : widths)
+        cells += w;
     return cells;
 }
 
 int BruteLongest(const TSynEditStrings& view) {
     int best = 0;
-    for (int i = 0; i < view.Count(); ++i) best = std::max(best, CellsOf(view, i));
+    for (int i = 0; i < view.Count(); ++i)
+        best = std::max(best, CellsOf(view, i));
     return best;
 }
 
@@ -41,7 +43,8 @@ TEST(LongestLine, FollowsRandomEditsInAndOutOfUpdates) {
         trimmer.SetCaretLine([&] { return caretLine; });
         SynEditStringDoubleWidthChars wide(&trimmer);
         TSynEditStringTabExpander tabs(&wide);
-        tabs.SetText("short\n\tTabbed line\na much longer line than the rest\n\xe4\xb8\xad\xe6\x96\x87\n");
+        tabs.SetText(
+            "short\n\tTabbed line\na much longer line than the rest\n\xe4\xb8\xad\xe6\x96\x87\n");
         const char* pieces[] = {"x", "\t", "  ", "\xe4\xb8\xad", "longer text "};
         for (int step = 0; step < 400; ++step) {
             const bool bracket = pick(0, 3) == 0;
@@ -51,12 +54,24 @@ TEST(LongestLine, FollowsRandomEditsInAndOutOfUpdates) {
                 const int lineNo = pick(1, count);
                 const int len = int(tabs.LineBytes(lineNo - 1).size());
                 switch (pick(0, 5)) {
-                case 0: tabs.InsertText(pick(1, len + 1), lineNo, pieces[pick(0, 4)]); break;
-                case 1: tabs.DeleteText(pick(1, len + 1), lineNo, pick(1, 12)); break;
-                case 2: tabs.BreakLine(pick(1, len + 1), lineNo); break;
-                case 3: tabs.JoinLines(lineNo, {}); break;
-                case 4: tabs.InsertLineRun(lineNo, pick(1, 2), "new line"); break;
-                case 5: if (count > 2) tabs.DeleteLineRun(lineNo, 1); break;
+                case 0:
+                    tabs.InsertText(pick(1, len + 1), lineNo, pieces[pick(0, 4)]);
+                    break;
+                case 1:
+                    tabs.DeleteText(pick(1, len + 1), lineNo, pick(1, 12));
+                    break;
+                case 2:
+                    tabs.BreakLine(pick(1, len + 1), lineNo);
+                    break;
+                case 3:
+                    tabs.JoinLines(lineNo, {});
+                    break;
+                case 4:
+                    tabs.InsertLineRun(lineNo, pick(1, 2), "new line");
+                    break;
+                case 5:
+                    if (count > 2) tabs.DeleteLineRun(lineNo, 1);
+                    break;
                 }
                 caretLine = pick(1, tabs.Count());
                 trimmer.CaretMoved();
@@ -65,7 +80,8 @@ TEST(LongestLine, FollowsRandomEditsInAndOutOfUpdates) {
             if (pick(0, 20) == 0) tabs.SetTabWidth(pick(1, 12));
             // Painting expands lines between the questions, filling the cache on its own.
             if (pick(0, 3) == 0) (void)tabs.ExpandedLine(pick(0, tabs.Count() - 1));
-            ASSERT_EQ(tabs.LongestLineLength(), BruteLongest(tabs)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(tabs.LongestLineLength(), BruteLongest(tabs))
+                << "seed " << seed << " step " << step;
         }
     }
 }
@@ -76,7 +92,8 @@ TEST(LongestLine, ManyLinesOfTheLongestLengthAndOneOfThemChanging) {
     TSynEditStringList store;
     TSynEditStringTabExpander tabs(&store);
     std::string text;
-    for (int i = 0; i < 50; ++i) text += i % 10 == 0 ? "procedure P;\n" : "x := 1;\n";
+    for (int i = 0; i < 50; ++i)
+        text += i % 10 == 0 ? "procedure P;\n" : "x := 1;\n";
     text += "\tindented\n";
     tabs.SetText(text);
     EXPECT_EQ(tabs.LongestLineLength(), 16); // the tab reaches column 8, then 8 letters
@@ -86,7 +103,8 @@ TEST(LongestLine, ManyLinesOfTheLongestLengthAndOneOfThemChanging) {
     EXPECT_EQ(tabs.LongestLineLength(), 16);
     tabs.DeleteLineRun(51, 1);
     EXPECT_EQ(tabs.LongestLineLength(), 12);
-    for (int lineNo : {1, 11, 21, 31}) tabs.DeleteText(1, lineNo, 3);
+    for (int lineNo : {1, 11, 21, 31})
+        tabs.DeleteText(1, lineNo, 3);
     EXPECT_EQ(tabs.LongestLineLength(), 12); // line 41 keeps it
     tabs.DeleteText(1, 41, 3);
     EXPECT_EQ(tabs.LongestLineLength(), 9);
@@ -105,10 +123,10 @@ TEST(LongestLine, FirstLookAgreesWithCellWidthsWhereverTheSpecialByteSits) {
             lines.push_back(line);
         }
     }
-    lines.push_back(std::string(40000, 'w'));  // too long to cache
-    lines.push_back(std::string(32766, 'v'));  // the longest that is cached
+    lines.push_back(std::string(40000, 'w')); // too long to cache
+    lines.push_back(std::string(32766, 'v')); // the longest that is cached
     lines.push_back("\x09\x09\x09\x09\x09\x09\x09\x09");
-    lines.push_back("IIIIIIII");                // 0x49: a tab with the high nibble changed
+    lines.push_back("IIIIIIII"); // 0x49: a tab with the high nibble changed
     for (std::size_t which = 0; which <= lines.size(); ++which) {
         // Each line alone beside a short one, so each is the longest once; then all together.
         const std::vector<std::string> texts =
@@ -122,7 +140,8 @@ TEST(LongestLine, FirstLookAgreesWithCellWidthsWhereverTheSpecialByteSits) {
         for (int i = 0; i < tabs.Count(); ++i) {
             const std::uint16_t cached = tabs.CachedLength(i);
             if (TSynEditStringTabData::Known(cached)) {
-                EXPECT_EQ(TSynEditStringTabData::LengthOf(cached), CellsOf(tabs, i)) << "line " << which;
+                EXPECT_EQ(TSynEditStringTabData::LengthOf(cached), CellsOf(tabs, i))
+                    << "line " << which;
             }
         }
     }

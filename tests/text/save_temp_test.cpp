@@ -40,7 +40,9 @@ public:
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
-    [[nodiscard]] std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string operator/(const std::string& name) const {
+        return (path_ / name).string();
+    }
     [[nodiscard]] std::string Str() const { return path_.string(); }
 
 private:
@@ -60,14 +62,17 @@ std::string ReadBytes(const std::string& path) {
 
 std::vector<std::string> DirEntries(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool IsTempName(const std::string& name, const std::string& of) {
     const std::string prefix = "." + of + ".";
-    if (name.size() != prefix.size() + 8 + 4 || name.rfind(prefix, 0) != 0 || !name.ends_with(".tmp")) return false;
+    if (name.size() != prefix.size() + 8 + 4 || name.rfind(prefix, 0) != 0 ||
+        !name.ends_with(".tmp"))
+        return false;
     return std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end() - 4,
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
 }
@@ -98,7 +103,8 @@ int pipeToParent = -1;
 extern "C" void OnFileSizeLimit(int) {
     const char byte = 'w';
     (void)!::write(pipeToParent, &byte, 1);
-    for (;;) ::pause();
+    for (;;)
+        ::pause();
 }
 
 // What the child `pid` has open in `dir`: the names its descriptors link to, each once, with the
@@ -111,7 +117,8 @@ std::vector<std::pair<std::string, off_t>> OpenFilesIn(pid_t pid, const std::str
         const std::string link = fs::read_symlink(entry.path(), error).string();
         if (error || link.rfind(dir + "/", 0) != 0) continue;
         struct stat status {};
-        if (::stat(entry.path().c_str(), &status) == 0) out.emplace_back(link.substr(dir.size() + 1), status.st_size);
+        if (::stat(entry.path().c_str(), &status) == 0)
+            out.emplace_back(link.substr(dir.size() + 1), status.st_size);
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -148,7 +155,8 @@ TEST(SaveKilled, LeavesOnlyTheWholeOriginal) {
             limit.rlim_cur = 1 << 20;
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(77);
             TSynEditStringList store;
-            for (int i = 0; i < 50000; ++i) store.Add("a new line of about sixty bytes, one of fifty thousand...");
+            for (int i = 0; i < 50000; ++i)
+                store.Add("a new line of about sixty bytes, one of fifty thousand...");
             TSynEditLines lines(store);
             try {
                 lines.SaveToFile(path);
@@ -165,7 +173,8 @@ TEST(SaveKilled, LeavesOnlyTheWholeOriginal) {
         if (got == 1) ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (got != 1 && WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot lower the file-size limit";
+        if (got != 1 && WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "cannot lower the file-size limit";
         ASSERT_EQ(got, 1) << "the save did not reach the limit; exit status " << status;
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         ASSERT_EQ(open.size(), 1u);
@@ -173,7 +182,8 @@ TEST(SaveKilled, LeavesOnlyTheWholeOriginal) {
         if (mode.refuseUnnamed)
             EXPECT_TRUE(IsTempName(open[0].first, "t.txt")) << open[0].first;
         else
-            EXPECT_TRUE(open[0].first.starts_with("#") && open[0].first.ends_with(" (deleted)")) << open[0].first;
+            EXPECT_TRUE(open[0].first.starts_with("#") && open[0].first.ends_with(" (deleted)"))
+                << open[0].first;
 
         EXPECT_EQ(ReadBytes(path), oldBytes);
         const std::vector<std::string> left = DirEntries(dir.Str());
@@ -205,7 +215,8 @@ TEST(SaveKilled, NextSaveRemovesOnlyItsOwnStaleTemporaries) {
         TempDir dir;
         WriteBytes(dir / "t.txt", "old\n");
         const std::vector<std::string> stale = {".t.txt.abcd1234.tmp", ".t.txt.00000000.tmp"};
-        for (const std::string& name : stale) WriteBytes(dir / name, "a killed save's text");
+        for (const std::string& name : stale)
+            WriteBytes(dir / name, "a killed save's text");
         std::vector<std::string> kept = {
             ".t.txt.ABCD1234.tmp",   // not the characters of our names
             ".t.txt.abc1234.tmp",    // seven of them
@@ -216,9 +227,9 @@ TEST(SaveKilled, NextSaveRemovesOnlyItsOwnStaleTemporaries) {
             ".t.txt.x.abcd1234.tmp", // the file t.txt.x's
             ".t.txt.linked12.tmp",   // a second link
             "linked",
-            ".t.txt.locked12.tmp",   // held by a save in progress
-            ".t.txt.symlink1.tmp",   // a symbolic link
-            ".t.txt.folder12.tmp",   // a folder
+            ".t.txt.locked12.tmp", // held by a save in progress
+            ".t.txt.symlink1.tmp", // a symbolic link
+            ".t.txt.folder12.tmp", // a folder
         };
         for (const std::string& name : kept)
             if (name != ".t.txt.symlink1.tmp" && name != ".t.txt.folder12.tmp" && name != "linked")
@@ -277,7 +288,8 @@ TEST(SaveKilled, BothTemporariesKeepWhatTheFileWas) {
         }
         if (attributes) {
             char value[16] = {};
-            const ssize_t length = ::getxattr(path.c_str(), "user.quillet.test", value, sizeof value);
+            const ssize_t length =
+                ::getxattr(path.c_str(), "user.quillet.test", value, sizeof value);
             EXPECT_EQ(std::string(value, std::size_t(std::max<ssize_t>(length, 0))), "kept");
         }
         const mode_t mask = ::umask(027);
@@ -307,7 +319,8 @@ TEST(SaveKilled, FailedWriteLeavesNothingEitherWay) {
             limit.rlim_cur = 4096;
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(77);
             TSynEditStringList store;
-            for (int i = 0; i < 2000; ++i) store.Add("a much longer replacement line");
+            for (int i = 0; i < 2000; ++i)
+                store.Add("a much longer replacement line");
             TSynEditLines lines(store);
             try {
                 lines.SaveToFile(path);

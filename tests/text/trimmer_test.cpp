@@ -38,7 +38,8 @@ struct Editor {
     TSynEditStringTabExpander tabs{&doubleWidth};
     TSynEditStrings& top = tabs;
     TPoint caret{1, 1}; // byte column, line
-    bool inUpdate = false; // commands, undo and redo inside an update bracket, as the control runs them
+    bool inUpdate =
+        false; // commands, undo and redo inside an update bracket, as the control runs them
 
     explicit Editor(const std::string& text = {}) {
         store.SetText(text);
@@ -53,8 +54,7 @@ struct Editor {
         trimmer.CaretMoved();
     }
     // One command: a block with a reason, the caret at (byteX, lineNo) first.
-    template <typename Fn>
-    void Command(std::uint16_t reason, Fn&& fn) {
+    template <typename Fn> void Command(std::uint16_t reason, Fn&& fn) {
         std::optional<TSynUpdateGuard> update;
         if (inUpdate) update.emplace(store); // line-count notices held back meanwhile
         TSynUndoBlock block(store.Undos());
@@ -88,12 +88,14 @@ struct Editor {
     }
     Lines All() const {
         Lines out;
-        for (int i = 0; i < top.Count(); ++i) out.push_back(top.Get(i));
+        for (int i = 0; i < top.Count(); ++i)
+            out.push_back(top.Get(i));
         return out;
     }
     Lines Stored() const {
         Lines out;
-        for (int i = 0; i < store.Count(); ++i) out.push_back(store.Get(i));
+        for (int i = 0; i < store.Count(); ++i)
+            out.push_back(store.Get(i));
         return out;
     }
 };
@@ -107,8 +109,8 @@ struct EditLog {
                         TLineEditHandler([this](TSynEditStrings*, int y, int x, int len, int breaks,
                                                 const std::string& text) {
                             log.push_back(std::to_string(y) + "," + std::to_string(x) + "," +
-                                          std::to_string(len) + "," + std::to_string(breaks) +
-                                          "," + text);
+                                          std::to_string(len) + "," + std::to_string(breaks) + "," +
+                                          text);
                         }));
     }
     ~EditLog() { store.Unsubscribe(TSynNotifyKind::TextEdited, this); }
@@ -189,44 +191,122 @@ TEST(Trimmer, LoadedLinesKeepTheirBlanksUntilEdited) {
 TEST(Trimmer, EditsKeepWhiteSpaceWithItsLine) {
     struct Case {
         const char* name;
-        Lines start;       // lines as stored
-        std::string kept;  // kept white space of line 1, typed at its end first
+        Lines start;      // lines as stored
+        std::string kept; // kept white space of line 1, typed at its end first
         std::function<void(TSynEditStrings&)> edit;
-        Lines full;        // lines as the views show them
+        Lines full; // lines as the views show them
         Lines stored;
         std::string edited; // the one TextEdited listeners get
         int caretLine = 1;  // where the command leaves the caret
     } cases[] = {
-        {"blanks after the text", {"ab"}, "", [](TSynEditStrings& t) { t.InsertText(3, 1, "  "); },
-         {"ab  "}, {"ab"}, "1,3,2,0,  "},
-        {"text after kept blanks", {"ab"}, "  ", [](TSynEditStrings& t) { t.InsertText(5, 1, "c "); },
-         {"ab  c "}, {"ab  c"}, "1,5,2,0,c "},
-        {"text inside kept blanks", {"ab"}, "   ", [](TSynEditStrings& t) { t.InsertText(4, 1, "c"); },
-         {"ab c  "}, {"ab c"}, "1,4,1,0,c"},
-        {"blanks inside kept blanks", {"ab"}, "  ", [](TSynEditStrings& t) { t.InsertText(4, 1, "\t"); },
-         {"ab \t "}, {"ab"}, "1,4,1,0,\t"},
-        {"past the end is padded", {"ab"}, " ", [](TSynEditStrings& t) { t.InsertText(6, 1, "z"); },
-         {"ab   z"}, {"ab   z"}, "1,4,3,0,  z"},
-        {"blank into stored blanks", {"ab  "}, "", [](TSynEditStrings& t) { t.InsertText(4, 1, " "); },
-         {"ab   "}, {"ab"}, "1,4,1,0, "},
-        {"text before the blanks", {"ab"}, "  ", [](TSynEditStrings& t) { t.InsertText(1, 1, "x "); },
-         {"x ab  "}, {"x ab"}, "1,1,2,0,x "},
-        {"delete across stored and kept", {"abc"}, "  ", [](TSynEditStrings& t) { t.DeleteText(3, 1, 2); },
-         {"ab "}, {"ab"}, "1,3,-2,0,"},
-        {"delete kept only", {"abc"}, " \t ", [](TSynEditStrings& t) { t.DeleteText(5, 1, 1); },
-         {"abc  "}, {"abc"}, "1,5,-1,0,"},
-        {"delete leaves trailing blanks", {"ab c"}, "", [](TSynEditStrings& t) { t.DeleteText(4, 1, 1); },
-         {"ab "}, {"ab"}, "1,4,-1,0,"},
-        {"delete past everything", {"ab"}, " ", [](TSynEditStrings& t) { t.DeleteText(2, 1, 9); },
-         {"a"}, {"a"}, "1,2,-2,0,"},
-        {"break inside kept blanks", {"ab", "z"}, "   ", [](TSynEditStrings& t) { t.BreakLine(4, 1); },
-         {"ab", "  ", "z"}, {"ab", "", "z"}, "1,4,0,1,", 2},
-        {"break in the text", {"ab  cd"}, " ", [](TSynEditStrings& t) { t.BreakLine(3, 1); },
-         {"ab", "  cd "}, {"ab", "  cd"}, "1,3,0,1,", 2},
-        {"break past the end", {"ab"}, " ", [](TSynEditStrings& t) { t.BreakLine(9, 1); },
-         {"ab ", ""}, {"ab", ""}, "1,9,0,1,"},
-        {"break past the end, caret below", {"ab"}, " ", [](TSynEditStrings& t) { t.BreakLine(9, 1); },
-         {"ab", ""}, {"ab", ""}, "1,9,0,1,", 2},
+        {"blanks after the text",
+         {"ab"},
+         "",
+         [](TSynEditStrings& t) { t.InsertText(3, 1, "  "); },
+         {"ab  "},
+         {"ab"},
+         "1,3,2,0,  "},
+        {"text after kept blanks",
+         {"ab"},
+         "  ",
+         [](TSynEditStrings& t) { t.InsertText(5, 1, "c "); },
+         {"ab  c "},
+         {"ab  c"},
+         "1,5,2,0,c "},
+        {"text inside kept blanks",
+         {"ab"},
+         "   ",
+         [](TSynEditStrings& t) { t.InsertText(4, 1, "c"); },
+         {"ab c  "},
+         {"ab c"},
+         "1,4,1,0,c"},
+        {"blanks inside kept blanks",
+         {"ab"},
+         "  ",
+         [](TSynEditStrings& t) { t.InsertText(4, 1, "\t"); },
+         {"ab \t "},
+         {"ab"},
+         "1,4,1,0,\t"},
+        {"past the end is padded",
+         {"ab"},
+         " ",
+         [](TSynEditStrings& t) { t.InsertText(6, 1, "z"); },
+         {"ab   z"},
+         {"ab   z"},
+         "1,4,3,0,  z"},
+        {"blank into stored blanks",
+         {"ab  "},
+         "",
+         [](TSynEditStrings& t) { t.InsertText(4, 1, " "); },
+         {"ab   "},
+         {"ab"},
+         "1,4,1,0, "},
+        {"text before the blanks",
+         {"ab"},
+         "  ",
+         [](TSynEditStrings& t) { t.InsertText(1, 1, "x "); },
+         {"x ab  "},
+         {"x ab"},
+         "1,1,2,0,x "},
+        {"delete across stored and kept",
+         {"abc"},
+         "  ",
+         [](TSynEditStrings& t) { t.DeleteText(3, 1, 2); },
+         {"ab "},
+         {"ab"},
+         "1,3,-2,0,"},
+        {"delete kept only",
+         {"abc"},
+         " \t ",
+         [](TSynEditStrings& t) { t.DeleteText(5, 1, 1); },
+         {"abc  "},
+         {"abc"},
+         "1,5,-1,0,"},
+        {"delete leaves trailing blanks",
+         {"ab c"},
+         "",
+         [](TSynEditStrings& t) { t.DeleteText(4, 1, 1); },
+         {"ab "},
+         {"ab"},
+         "1,4,-1,0,"},
+        {"delete past everything",
+         {"ab"},
+         " ",
+         [](TSynEditStrings& t) { t.DeleteText(2, 1, 9); },
+         {"a"},
+         {"a"},
+         "1,2,-2,0,"},
+        {"break inside kept blanks",
+         {"ab", "z"},
+         "   ",
+         [](TSynEditStrings& t) { t.BreakLine(4, 1); },
+         {"ab", "  ", "z"},
+         {"ab", "", "z"},
+         "1,4,0,1,",
+         2},
+        {"break in the text",
+         {"ab  cd"},
+         " ",
+         [](TSynEditStrings& t) { t.BreakLine(3, 1); },
+         {"ab", "  cd "},
+         {"ab", "  cd"},
+         "1,3,0,1,",
+         2},
+        {"break past the end",
+         {"ab"},
+         " ",
+         [](TSynEditStrings& t) { t.BreakLine(9, 1); },
+         {"ab ", ""},
+         {"ab", ""},
+         "1,9,0,1,"},
+        {"break past the end, caret below",
+         {"ab"},
+         " ",
+         [](TSynEditStrings& t) { t.BreakLine(9, 1); },
+         {"ab", ""},
+         {"ab", ""},
+         "1,9,0,1,",
+         2},
     };
     for (const Case& c : cases) {
         Editor e;
@@ -280,7 +360,8 @@ TEST(Trimmer, TrimLockKeepsBlanksOnEveryEditedLineUntilUnlocked) {
     e.MoveCaret(2, 3);
     e.Command(5, [&] {
         TSynTrimLock lock(e.trimmer);
-        for (int lineNo = 1; lineNo <= 3; ++lineNo) e.top.InsertText(2, lineNo, "x ");
+        for (int lineNo = 1; lineNo <= 3; ++lineNo)
+            e.top.InsertText(2, lineNo, "x ");
         e.MoveCaret(4, 3);
         EXPECT_EQ(e.All(), (Lines{"ax ", "bx ", "cx "}));
     });
@@ -318,7 +399,7 @@ TEST(Trimmer, KeptWhiteSpaceMovesWithItsLine) {
         EXPECT_EQ(e.top.Get(1), "ab");
     }
     EXPECT_EQ(e.trimmer.KeptLine(), 2);
-    EXPECT_EQ(e.top.LongestLineLength(), 8); // in cells: the tab ends at column 8
+    EXPECT_EQ(e.top.LongestLineLength(), 8);     // in cells: the tab ends at column 8
     EXPECT_EQ(e.trimmer.LongestLineLength(), 4); // in bytes
     EXPECT_EQ(e.top.ExpandedLine(2), "cd      ");
     e.store.Delete(2);
@@ -403,12 +484,22 @@ TEST(Trimmer, RandomEditRunsUndoAndRedoExactly) {
                     switch (pick(0, 6)) {
                     case 0:
                     case 1:
-                        e.top.InsertText(pick(1, l + 3), y, alphabet.substr(std::size_t(pick(0, 8)), std::size_t(pick(1, 3))));
+                        e.top.InsertText(
+                            pick(1, l + 3), y,
+                            alphabet.substr(std::size_t(pick(0, 8)), std::size_t(pick(1, 3))));
                         break;
-                    case 2: e.top.DeleteText(pick(1, l + 2), y, pick(1, 4)); break;
-                    case 3: e.top.BreakLine(pick(1, l + 2), y); break;
-                    case 4: e.top.JoinLines(y, pick(0, 1) ? "" : " "); break;
-                    case 5: e.top.InsertLineRun(y, pick(1, 2), pick(0, 1) ? "" : "run "); break;
+                    case 2:
+                        e.top.DeleteText(pick(1, l + 2), y, pick(1, 4));
+                        break;
+                    case 3:
+                        e.top.BreakLine(pick(1, l + 2), y);
+                        break;
+                    case 4:
+                        e.top.JoinLines(y, pick(0, 1) ? "" : " ");
+                        break;
+                    case 5:
+                        e.top.InsertLineRun(y, pick(1, 2), pick(0, 1) ? "" : "run ");
+                        break;
                     case 6:
                         if (n - y >= 1) e.top.DeleteLineRun(y, pick(1, std::min(2, n - y)));
                         break;

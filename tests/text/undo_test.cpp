@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quillet;
@@ -32,7 +32,6 @@ struct Fixture {
         for (TSynEditUndoList* list : {&lines.Undos(), &lines.Redos()})
             list->SetPositionItemSource([this] { return std::make_unique<CaretItem>(caret); });
         lines.Undos().SetMergeEnabled(true); // grouping applies to the undo list only
-
     }
     bool Undo() { return lines.UndoGroup(Replayer()); }
     bool Redo() { return lines.RedoGroup(Replayer()); }
@@ -190,17 +189,31 @@ TEST(Undo, RandomEditsUndoAndRedoExactly) {
             for (int o = 0; o < ops; ++o) {
                 const int count = f.lines.Count();
                 const int lineNo = pick(1, std::max(count, 1));
-                const int len = int(f.lines.LineBytes(std::min(lineNo, count) - 1 < 0 ? 0 : lineNo - 1).size());
+                const int len =
+                    int(f.lines.LineBytes(std::min(lineNo, count) - 1 < 0 ? 0 : lineNo - 1).size());
                 f.caret = {pick(1, len + 3), lineNo};
                 switch (pick(0, 5)) {
-                case 0: f.lines.InsertText(pick(1, len + 3), lineNo, alphabet.substr(std::size_t(pick(0, 6)), std::size_t(pick(1, 2)))); break;
-                case 1: f.lines.DeleteText(pick(1, len + 1), lineNo, pick(0, 4)); break;
-                case 2: f.lines.BreakLine(pick(1, len + 2), lineNo); break;
-                case 3: f.lines.JoinLines(lineNo, pick(0, 1) ? "" : "  "); break;
-                case 4: f.lines.InsertLineRun(lineNo, pick(1, 3), pick(0, 1) ? "" : "run"); break;
+                case 0:
+                    f.lines.InsertText(
+                        pick(1, len + 3), lineNo,
+                        alphabet.substr(std::size_t(pick(0, 6)), std::size_t(pick(1, 2))));
+                    break;
+                case 1:
+                    f.lines.DeleteText(pick(1, len + 1), lineNo, pick(0, 4));
+                    break;
+                case 2:
+                    f.lines.BreakLine(pick(1, len + 2), lineNo);
+                    break;
+                case 3:
+                    f.lines.JoinLines(lineNo, pick(0, 1) ? "" : "  ");
+                    break;
+                case 4:
+                    f.lines.InsertLineRun(lineNo, pick(1, 3), pick(0, 1) ? "" : "run");
+                    break;
                 case 5:
                     // The editor always keeps one line: an emptied list refills unrecorded.
-                    if (count - lineNo >= 1) f.lines.DeleteLineRun(lineNo, pick(1, std::min(3, count - lineNo)));
+                    if (count - lineNo >= 1)
+                        f.lines.DeleteLineRun(lineNo, pick(1, std::min(3, count - lineNo)));
                     break;
                 }
             }

@@ -74,14 +74,22 @@ TEST(CharWidths, DownTheStack) {
         {"tab width 256", "x\t", 256, {1, 255}},
         {"wide then tab", cjk + "\t", 8, {2, 0, 0, 6}},
         {"ideographic space stays narrow", Utf8(0x3000), 8, {1, 0, 0}},
-        {"two-byte char", "\xC3\xA9" "a", 8, {1, 0, 1}},
+        {"two-byte char",
+         "\xC3\xA9"
+         "a",
+         8,
+         {1, 0, 1}},
         {"combining mark is its own char", "e\xCC\x81", 8, {1, 1, 0}},
         {"four-byte wide", Utf8(0x20000), 8, {2, 0, 0, 0}},
         {"emoji stays narrow", Utf8(0x1F600), 8, {1, 0, 0, 0}},
         {"lone continuation", "\x80\x80", 8, {1, 1}},
         {"truncated three-byte at end", "a\xE4\xB8", 8, {1, 1, 1}},
         {"truncated four-byte at end", "\xF0\xA0\x80", 8, {1, 1, 1}},
-        {"lead without continuation", "\xE4" "ab", 8, {1, 1, 1}},
+        {"lead without continuation",
+         "\xE4"
+         "ab",
+         8,
+         {1, 1, 1}},
         {"two-byte lead at end", "\xC3", 8, {1}},
         {"bad lead bytes", "\xF8\xFF", 8, {1, 1}},
         {"tab after malformed", "\xE4\t", 4, {1, 3}},
@@ -102,9 +110,9 @@ TEST(CharWidths, NotUtf8MeansOneCellPerByteAndNoWideChars) {
 
 TEST(CharWidths, WideRangesAreExactAtBothEnds) {
     const std::pair<std::uint32_t, std::uint32_t> ranges[] = {
-        {0x1100, 0x115F}, {0x2329, 0x232A}, {0x2E80, 0x2FFF}, {0x3041, 0x4DB5},
-        {0x4E00, 0xA4C6}, {0xAC00, 0xD7E3}, {0xF900, 0xFAD9}, {0xFE10, 0xFE19},
-        {0xFE30, 0xFE6B}, {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD},
+        {0x1100, 0x115F},   {0x2329, 0x232A}, {0x2E80, 0x2FFF}, {0x3041, 0x4DB5},
+        {0x4E00, 0xA4C6},   {0xAC00, 0xD7E3}, {0xF900, 0xFAD9}, {0xFE10, 0xFE19},
+        {0xFE30, 0xFE6B},   {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD},
         {0x30000, 0x3FFFD},
     };
     Stack s;
@@ -144,7 +152,10 @@ TEST(ColumnConversion, ByteToCellAndBack) {
         {"past end after wide", cjk, 8, 5, 0, 4, 0},
         {"past end offset dropped", "ab", 8, 5, 3, 5, 0},
         {"empty line", "", 8, 4, 0, 4, 0},
-        {"after truncated sequence", "\xE4\xB8" "a", 8, 3, 0, 3, 0},
+        {"after truncated sequence",
+         "\xE4\xB8"
+         "a",
+         8, 3, 0, 3, 0},
     };
     for (const Case& c : cases) {
         Stack s;
@@ -171,7 +182,8 @@ TEST(ColumnConversion, EveryCellMapsToTheStartOfItsCharacter) {
     const std::int16_t* widths = conv.LineWidths(0, byteCount);
     ASSERT_EQ(byteCount, int(line.size()));
     int totalCells = 0;
-    for (int i = 0; i < byteCount; ++i) totalCells += widths[i];
+    for (int i = 0; i < byteCount; ++i)
+        totalCells += widths[i];
     for (int cellX = 1; cellX <= totalCells + 3; ++cellX) {
         int colOffset = 0;
         const int byteX = conv.CellToByte(0, cellX, colOffset);
@@ -354,9 +366,9 @@ TEST(TabExpander, CacheIsARangeStorageOfTheStoreAndLeavesWithTheView) {
 // A long line is measured a stretch at a time: stretches never split a character, and a tab's
 // width follows the cells of every stretch before it. The per-byte widths give the oracle.
 TEST(TabExpander, LongLinesMeasureLikeTheirPerByteWidths) {
-    const std::string wide = Utf8(0x4E2D);         // three bytes, two cells
-    const std::string emoji = Utf8(0x1F600);       // four bytes, two cells
-    const std::string broken = "\xE4\xB8";          // a lead byte whose character is cut short
+    const std::string wide = Utf8(0x4E2D);   // three bytes, two cells
+    const std::string emoji = Utf8(0x1F600); // four bytes, two cells
+    const std::string broken = "\xE4\xB8";   // a lead byte whose character is cut short
     const std::vector<std::string> pieces = {"a", "\t", wide, emoji, broken, "\xC3\xA9", "bc\t"};
     std::string line;
     std::uint32_t seed = 7;
@@ -365,7 +377,8 @@ TEST(TabExpander, LongLinesMeasureLikeTheirPerByteWidths) {
         line += pieces[(seed >> 16) % pieces.size()];
     }
     // Long plain stretches between the others.
-    const std::string mostlyPlain = std::string(9000, 'x') + "\t" + wide + std::string(9001, 'y') + "\t" + line.substr(0, 5000);
+    const std::string mostlyPlain =
+        std::string(9000, 'x') + "\t" + wide + std::string(9001, 'y') + "\t" + line.substr(0, 5000);
     for (const std::string& text : {line, mostlyPlain}) {
         for (const int tabWidth : {1, 3, 8}) {
             Stack s;

@@ -22,7 +22,7 @@ constexpr QRgb kWhite = qRgb(255, 255, 255);
 
 struct TLineCase {
     const char* name;
-    std::vector<TPoint> points; // two: a Line; more: a Polyline
+    std::vector<TPoint> points;  // two: a Line; more: a Polyline
     std::vector<TPoint> covered; // the pixels expected in the pen colour; every other stays white
 };
 
@@ -48,12 +48,14 @@ TEST(QtCanvasLines, OnePixelLinesAreExactlyTheirColourAndOnePixelWide) {
         {"right to left", {{25, 12}, {5, 12}}, Span({25, 12}, {6, 12})},
         {"top to bottom", {{8, 3}, {8, 30}}, Span({8, 3}, {8, 29})},
         {"bottom to top", {{9, 30}, {9, 3}}, Span({9, 30}, {9, 4})},
-        {"a hook: down, then right, end point included", {{4, 2}, {4, 20}, {30, 20}},
+        {"a hook: down, then right, end point included",
+         {{4, 2}, {4, 20}, {30, 20}},
          Join(Span({4, 2}, {4, 19}), Span({4, 20}, {30, 20}))},
     };
     for (const bool smoothing : {false, true}) {
         for (const TLineCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << (smoothing ? ", smoothing on" : ", smoothing off"));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (smoothing ? ", smoothing on" : ", smoothing off"));
             QImage image(40, 40, QImage::Format_RGB32);
             image.fill(Qt::white);
             {
@@ -67,13 +69,15 @@ TEST(QtCanvasLines, OnePixelLinesAreExactlyTheirColourAndOnePixelWide) {
                     canvas.Polyline(c.points);
             }
             std::vector<bool> expected(40 * 40, false);
-            for (const TPoint& p : c.covered) expected[std::size_t(p.y * 40 + p.x)] = true;
+            for (const TPoint& p : c.covered)
+                expected[std::size_t(p.y * 40 + p.x)] = true;
             int wrong = 0;
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 40; ++x) {
                     const QRgb want = expected[std::size_t(y * 40 + x)] ? qRgb(255, 0, 0) : kWhite;
                     if (image.pixel(x, y) != want && wrong++ < 5)
-                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << image.pixel(x, y);
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                      << image.pixel(x, y);
                 }
             EXPECT_EQ(wrong, 0);
         }
@@ -118,7 +122,8 @@ TEST(QtCanvasLines, TheKeywordFrameIsPureRedAfterTheGutterPainted) {
     const int marginX = edit.TextAreaLeft(true) + 40 * edit.CharWidth();
     const TColor margin = edit.RightEdgeColor();
     const int below = 7 * row + 3; // under the last line
-    EXPECT_EQ(image.pixel(marginX, below), qRgb(margin & 0xFF, (margin >> 8) & 0xFF, (margin >> 16) & 0xFF));
+    EXPECT_EQ(image.pixel(marginX, below),
+              qRgb(margin & 0xFF, (margin >> 8) & 0xFF, (margin >> 16) & 0xFF));
     EXPECT_EQ(image.pixel(marginX - 1, below), kWhite);
     EXPECT_EQ(image.pixel(marginX + 1, below), kWhite);
     // No line of the text area is drawn at part strength: no pink anywhere.
@@ -126,7 +131,8 @@ TEST(QtCanvasLines, TheKeywordFrameIsPureRedAfterTheGutterPainted) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = edit.TextAreaLeft(false); x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            if (qRed(p) == 255 && qGreen(p) == qBlue(p) && qGreen(p) > 0 && qGreen(p) < 255) ++tinted;
+            if (qRed(p) == 255 && qGreen(p) == qBlue(p) && qGreen(p) > 0 && qGreen(p) < 255)
+                ++tinted;
         }
     EXPECT_EQ(tinted, 0);
     edit.SetHighlighter(nullptr);

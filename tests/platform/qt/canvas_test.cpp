@@ -32,7 +32,8 @@ QImage Draw(const TFontDesc& font, const std::vector<TRun>& runs, TTextOutOption
     canvas.SetFont(font);
     canvas.SetTextColor(clBlack);
     canvas.SetTextBackColor(clYellow);
-    for (const TRun& run : runs) canvas.TextOutCells(run.x, 5, options, rect, run.text, run.advances);
+    for (const TRun& run : runs)
+        canvas.TextOutCells(run.x, 5, options, rect, run.text, run.advances);
     painter.end();
     return image;
 }
@@ -80,11 +81,24 @@ TEST_P(CellPositionTest, RunEqualsCharactersDrawnApart) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CellPositionTest,
     ::testing::Values(
-        TCellCase{"MonospaceWiderCells", {"Courier New", 13, 0, fpFixed, fqNonAntialiased}, "abcd", {20, 20, 20, 20}},
-        TCellCase{"ProportionalFont", {"DejaVu Sans", 13, 0, fpDefault, fqNonAntialiased}, "iWil", {12, 12, 12, 12}},
-        TCellCase{"AfterFallbackGlyph", {"Courier New", 13, 0, fpFixed, fqNonAntialiased}, "a\xE4\xB8\xAD" "bc", {8, 16, 8, 8}},
+        TCellCase{"MonospaceWiderCells",
+                  {"Courier New", 13, 0, fpFixed, fqNonAntialiased},
+                  "abcd",
+                  {20, 20, 20, 20}},
+        TCellCase{"ProportionalFont",
+                  {"DejaVu Sans", 13, 0, fpDefault, fqNonAntialiased},
+                  "iWil",
+                  {12, 12, 12, 12}},
+        TCellCase{"AfterFallbackGlyph",
+                  {"Courier New", 13, 0, fpFixed, fqNonAntialiased},
+                  "a\xE4\xB8\xAD"
+                  "bc",
+                  {8, 16, 8, 8}},
         TCellCase{"Antialiased", {"Courier New", 13, 0, fpFixed, fqCleartype}, "xyz", {9, 9, 9}},
-        TCellCase{"BoldItalic", {"Courier New", 13, fsBold | fsItalic, fpFixed, fqNonAntialiased}, "xyz", {10, 10, 10}}),
+        TCellCase{"BoldItalic",
+                  {"Courier New", 13, fsBold | fsItalic, fpFixed, fqNonAntialiased},
+                  "xyz",
+                  {10, 10, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QtCanvas, CharactersLandInTheirCells) {

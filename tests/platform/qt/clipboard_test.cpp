@@ -1,4 +1,5 @@
-// The Qt clipboard: plain text and a private format side by side, and the lazily supplied selection.
+// The Qt clipboard: plain text and a private format side by side, and the lazily supplied
+// selection.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -23,7 +24,8 @@ TEST(QtClipboard, TextAndPrivateFormatTogether) {
     EXPECT_EQ(clipboard.GetText(ctClipboard), "h\xC3\xA9llo");
     EXPECT_EQ(clipboard.GetFormat(ctClipboard, kPrivate), bytes);
     // Other programs see plain text under the usual name.
-    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard), QString::fromUtf8("h\xC3\xA9llo"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
+              QString::fromUtf8("h\xC3\xA9llo"));
 }
 
 TEST(QtClipboard, TextFromElsewhereHasNoPrivateFormat) {
@@ -39,14 +41,16 @@ TEST(QtClipboard, TextFromElsewhereHasNoPrivateFormat) {
 TEST(QtClipboard, OneReadBringsTheWantedFormatsThatAreOffered) {
     TQtClipboard clipboard;
     clipboard.Clear(ctClipboard);
-    TClipboardRead read = clipboard.Read(ctClipboard, {std::string(kPrivate), std::string(kPlainTextMimeType)});
+    TClipboardRead read =
+        clipboard.Read(ctClipboard, {std::string(kPrivate), std::string(kPlainTextMimeType)});
     EXPECT_TRUE(read.answered); // an empty clipboard is an answer
     EXPECT_TRUE(read.contents.Empty());
 
     const std::string bytes("\x03\x00\x01\x00\x00\x00\x02", 7);
     clipboard.SetText(ctClipboard, std::string("a\0b\xFF", 4));
     clipboard.SetFormat(ctClipboard, kPrivate, bytes);
-    read = clipboard.Read(ctClipboard, {std::string(kPrivate), std::string(kPlainTextMimeType), "text/html"});
+    read = clipboard.Read(ctClipboard,
+                          {std::string(kPrivate), std::string(kPlainTextMimeType), "text/html"});
     EXPECT_TRUE(read.answered);
     ASSERT_EQ(read.contents.formats.size(), 2u);
     EXPECT_EQ(read.contents.formats[0].first, kPrivate);
@@ -71,20 +75,22 @@ TEST(QtClipboard, ClearEmpties) {
 class QtSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!clipboard_.Supports(ctPrimarySelection)) GTEST_SKIP() << "no primary selection on this platform";
+        if (!clipboard_.Supports(ctPrimarySelection))
+            GTEST_SKIP() << "no primary selection on this platform";
     }
     TQtClipboard clipboard_;
 };
 
 TEST_F(QtSelectionTest, ProviderRunsOnceOnRequest) {
     int calls = 0;
-    clipboard_.SetProvider(ctPrimarySelection, {std::string(kPlainTextMimeType), std::string(kPrivate)}, [&] {
-        ++calls;
-        TClipboardContents contents;
-        contents.Set(kPlainTextMimeType, "selected");
-        contents.Set(kPrivate, "tags");
-        return contents;
-    });
+    clipboard_.SetProvider(ctPrimarySelection,
+                           {std::string(kPlainTextMimeType), std::string(kPrivate)}, [&] {
+                               ++calls;
+                               TClipboardContents contents;
+                               contents.Set(kPlainTextMimeType, "selected");
+                               contents.Set(kPrivate, "tags");
+                               return contents;
+                           });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(clipboard_.GetText(ctPrimarySelection), "selected");
     EXPECT_EQ(clipboard_.GetFormat(ctPrimarySelection, kPrivate), "tags");

@@ -17,9 +17,8 @@ class CommandKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host_.resize(400, 200);
-        edit_.OnProcessCommand = [this](TCustomSynEdit&, TSynEditorCommand& command, std::string&, void*) {
-            seen_.push_back(command);
-        };
+        edit_.OnProcessCommand = [this](TCustomSynEdit&, TSynEditorCommand& command, std::string&,
+                                        void*) { seen_.push_back(command); };
     }
     // Press and release, with the text Qt gives a printable key.
     void Key(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
@@ -46,7 +45,8 @@ TEST_F(CommandKeysTest, KeysRunTheirCommands) {
     EXPECT_EQ(edit_.TextView().Get(0), "ab cd  ");
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a"));
     EXPECT_EQ(edit_.TextView().Get(0), "ab x");
-    EXPECT_EQ(seen_, (std::vector<TSynEditorCommand>{ecWordRight, ecSelLineEnd, ecChar, ecUndo, ecRedo}));
+    EXPECT_EQ(seen_,
+              (std::vector<TSynEditorCommand>{ecWordRight, ecSelLineEnd, ecChar, ecUndo, ecRedo}));
 }
 
 TEST_F(CommandKeysTest, TabAndShiftTabIndentASelection) {
@@ -63,8 +63,8 @@ TEST_F(CommandKeysTest, TabAndShiftTabIndentASelection) {
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(edit_.Text(), "      ab\ncd\n");
     EXPECT_TRUE(edit_.SelAvail());
-    EXPECT_EQ(seen_, (std::vector<TSynEditorCommand>{ecTab, ecLineStart, ecSelDown, ecSelLineEnd, ecTab, ecShiftTab,
-                                                     ecShiftTab}));
+    EXPECT_EQ(seen_, (std::vector<TSynEditorCommand>{ecTab, ecLineStart, ecSelDown, ecSelLineEnd,
+                                                     ecTab, ecShiftTab, ecShiftTab}));
 }
 
 } // namespace

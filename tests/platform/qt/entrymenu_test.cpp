@@ -30,7 +30,8 @@ TEntry Entry(std::string caption, bool enabled = true, bool checked = false) {
 TEST(EntryMenu, EntriesBecomeActionsAndAChoiceReportsItsIndex) {
     QuilletHostWidget host;
     host.resize(200, 100);
-    std::vector<TEntry> entries{Entry("   5 begin \t  begin"), Entry("-"), Entry("a & b"), Entry("off", false, true)};
+    std::vector<TEntry> entries{Entry("   5 begin \t  begin"), Entry("-"), Entry("a & b"),
+                                Entry("off", false, true)};
     entries[0].drawIcon = [](TCanvas& canvas, const TRect& area) {
         canvas.FillRect({area.left + 4, area.top + 4, area.left + 8, area.top + 8}, clRed);
     };
@@ -42,7 +43,8 @@ TEST(EntryMenu, EntriesBecomeActionsAndAChoiceReportsItsIndex) {
     ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("   5 begin \t  begin"));
     EXPECT_TRUE(actions[1]->isSeparator());
-    EXPECT_EQ(actions[2]->text(), QStringLiteral("a && b")) << "an ampersand is shown, not a mnemonic";
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("a && b"))
+        << "an ampersand is shown, not a mnemonic";
     EXPECT_FALSE(actions[3]->isEnabled());
     EXPECT_TRUE(actions[3]->isChecked());
     EXPECT_FALSE(actions[2]->isCheckable());
@@ -61,9 +63,11 @@ TEST(EntryMenu, AReplacedMenuReportsNothingAndErrorsStopAtTheBoundary) {
     const TEventErrorReporter previous =
         SetEventErrorReporter([&](const std::string& message) { reports.push_back(message); });
     std::vector<int> first;
-    ASSERT_TRUE(host.PopupEntries({10, 10}, {Entry("one")}, [&](int index) { first.push_back(index); }));
+    ASSERT_TRUE(
+        host.PopupEntries({10, 10}, {Entry("one")}, [&](int index) { first.push_back(index); }));
     QAction* old = host.EntryMenu()->actions().at(0);
-    ASSERT_TRUE(host.PopupEntries({10, 10}, {Entry("two")}, [](int) { throw std::runtime_error("fold failed"); }));
+    ASSERT_TRUE(host.PopupEntries({10, 10}, {Entry("two")},
+                                  [](int) { throw std::runtime_error("fold failed"); }));
     old->trigger();
     EXPECT_TRUE(first.empty());
     host.EntryMenu()->actions().at(0)->trigger();

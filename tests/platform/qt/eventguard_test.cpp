@@ -39,8 +39,9 @@ TEST(EventBoundary, ErrorsOfTheControlAreReportedNotPassedOn) {
 
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         EXPECT_NO_THROW(QApplication::sendEvent(&host, &key));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), host.viewport()->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                          host.viewport()->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         EXPECT_NO_THROW(QApplication::sendEvent(host.viewport(), &press));
         // A paint that fails half-way leaves white, not what it drew before failing.
         const QImage image = host.viewport()->grab().toImage();

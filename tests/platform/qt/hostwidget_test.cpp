@@ -3,12 +3,12 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "platform/qt/hostwidget.h"
@@ -34,12 +34,15 @@ protected:
         QApplication::sendEvent(&host_, &press);
     }
     void SendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, QPointF(pos), host_.viewport()->mapToGlobal(QPointF(pos)), button, buttons,
-                          Qt::NoModifier);
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(pos), host_.viewport()->mapToGlobal(QPointF(pos)), button,
+                          buttons, Qt::NoModifier);
         QApplication::sendEvent(host_.viewport(), &event);
     }
-    QImage Grab() { return host_.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Grab() {
+        return host_.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     TRecordingEvents events_;
     QuilletHostWidget host_;
@@ -134,7 +137,8 @@ TEST_F(HostWidgetTest, ClicksAreCountedUpToFour) {
     const QPoint pos(20, 20);
     for (int i = 0; i < 5; ++i) {
         // Qt turns the second press of a pair into a double-click event.
-        SendMouse(i % 2 == 1 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, pos, Qt::LeftButton);
+        SendMouse(i % 2 == 1 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, pos,
+                  Qt::LeftButton);
         SendMouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton);
     }
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
@@ -157,7 +161,8 @@ TEST_F(HostWidgetTest, ScrollInfoUsesPageSemantics) {
     EXPECT_EQ(bar->maximum(), 91); // the last page starts at 91 and ends at 100
     EXPECT_EQ(bar->pageStep(), 10);
     EXPECT_EQ(bar->value(), 5);
-    EXPECT_TRUE(events_.EventsOf(TEventKind::ScrollRequest).empty()); // the control's own change is not echoed
+    EXPECT_TRUE(events_.EventsOf(TEventKind::ScrollRequest)
+                    .empty()); // the control's own change is not echoed
 }
 
 TEST_F(HostWidgetTest, BarActionsBecomeRequestsAndTheBarWaitsForTheControl) {
@@ -203,8 +208,8 @@ TEST_F(HostWidgetTest, UnusedWheelScrollsThroughTheBar) {
     host_.ShowScrollBar(sbVertical, true);
     host_.show();
     const QPointF pos(10, 10);
-    QWheelEvent wheel(pos, host_.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(pos, host_.viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(host_.viewport(), &wheel);
     ASSERT_EQ(events_.EventsOf(TEventKind::MouseWheel).size(), 1u);
     EXPECT_EQ(events_.EventsOf(TEventKind::MouseWheel)[0].delta, -120);

@@ -93,12 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
         TKeyCase{"FallbackParenRight", Qt::Key_ParenRight, kShift, kNoNative, VK_0},
         // Letters follow the layout, not the key position.
         TKeyCase{"X11LetterFollowsLayout", Qt::Key_A, kNone, {24, true}, VK_A},
-        TKeyCase{"X11NonLatinLayoutUsesKeyPosition", 0x0444 /* Cyrillic ef */, Qt::ControlModifier, {38, true}, VK_A}),
+        TKeyCase{"X11NonLatinLayoutUsesKeyPosition",
+                 0x0444 /* Cyrillic ef */,
+                 Qt::ControlModifier,
+                 {38, true},
+                 VK_A}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShiftStateFromQt, ModifiersAndButtons) {
-    EXPECT_EQ(ShiftStateFromQt(Qt::ShiftModifier | Qt::ControlModifier, Qt::LeftButton), ssShift | ssCtrl | ssLeft);
-    EXPECT_EQ(ShiftStateFromQt(Qt::AltModifier, Qt::RightButton | Qt::MiddleButton), ssAlt | ssRight | ssMiddle);
+    EXPECT_EQ(ShiftStateFromQt(Qt::ShiftModifier | Qt::ControlModifier, Qt::LeftButton),
+              ssShift | ssCtrl | ssLeft);
+    EXPECT_EQ(ShiftStateFromQt(Qt::AltModifier, Qt::RightButton | Qt::MiddleButton),
+              ssAlt | ssRight | ssMiddle);
     EXPECT_EQ(ShiftStateFromQt(Qt::KeypadModifier, Qt::NoButton), 0);
 }
 

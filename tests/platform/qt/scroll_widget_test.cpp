@@ -21,15 +21,17 @@ protected:
         host_.resize(400, 300);
         host_.show();
         std::string text;
-        for (int i = 1; i <= 1000; ++i) text += "line " + std::to_string(i) + "\n";
+        for (int i = 1; i <= 1000; ++i)
+            text += "line " + std::to_string(i) + "\n";
         edit_.SetText(text);
         ASSERT_GT(edit_.VisibleRows(), 3);
     }
 
     void Wheel(QPoint angle, QPoint pixels = {}) {
         const QPointF pos(20, 20);
-        QWheelEvent wheel(pos, host_.viewport()->mapToGlobal(pos), pixels, angle, Qt::NoButton, Qt::NoModifier,
-                          pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate, false);
+        QWheelEvent wheel(pos, host_.viewport()->mapToGlobal(pos), pixels, angle, Qt::NoButton,
+                          Qt::NoModifier, pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate,
+                          false);
         QApplication::sendEvent(host_.viewport(), &wheel);
     }
 

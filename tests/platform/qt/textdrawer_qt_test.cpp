@@ -1,4 +1,5 @@
-// The text drawer on real fonts: measured whole-pixel cells, wide characters centred, no drift after a fallback glyph.
+// The text drawer on real fonts: measured whole-pixel cells, wide characters centred, no drift
+// after a fallback glyph.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -88,7 +89,10 @@ TEST_F(QtTextDrawer, CellIsTheFontAdvanceRoundedUp) {
 
 TEST_F(QtTextDrawer, CharactersAfterAWideCharacterStayOnTheirCells) {
     // "中" takes cells 1-2; "x", "y", "z" follow in cells 3-5.
-    const QImage together = DrawCells(drawer_, "\xE4\xB8\xAD" "xyz", {2, 1, 1, 1});
+    const QImage together = DrawCells(drawer_,
+                                      "\xE4\xB8\xAD"
+                                      "xyz",
+                                      {2, 1, 1, 1});
     const QImage alone = DrawCells(drawer_, "xyz");
     const QImage shifted = [&] {
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -132,7 +136,8 @@ TEST(QtTextDrawerProportional, EveryCharacterGetsACellOfTheMeasuredWidth) {
     EXPECT_TRUE(drawer.FontStock().NeedETO());
     const int cell = drawer.CharWidth();
     // "W" is the widest: the cell holds it, and narrow "i"s are spread to the same grid.
-    EXPECT_GE(cell, int(std::floor(QFontMetricsF(MakeQFont(font)).horizontalAdvance(QLatin1Char('W')))));
+    EXPECT_GE(cell,
+              int(std::floor(QFontMetricsF(MakeQFont(font)).horizontalAdvance(QLatin1Char('W')))));
     const QImage image = DrawCells(drawer, "iWiW");
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
