@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
   python3 # reads recovery journals in the end-to-end scenarios
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-apps imagemagick xterm xclip
   libuchardet-dev libeditorconfig-dev
   openbox x11-utils wmctrl
