@@ -14,8 +14,8 @@ namespace quillet {
 namespace {
 
 bool IsWordByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool IsCloser(char c) {
@@ -25,8 +25,7 @@ bool IsCloser(char c) {
 // A pair opens only before the line end, a blank, or what usually follows an expression; before
 // a word the partner would have to be deleted again.
 bool PairFitsBefore(char next) {
-    return next == 0 || next == ' ' || next == '\t' || IsCloser(next) || next == ';' ||
-           next == ',';
+    return next == 0 || next == ' ' || next == '\t' || IsCloser(next) || next == ';' || next == ',';
 }
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -96,8 +95,8 @@ bool TSynEditCommands::AutoCloseChar(const std::string& aChar) {
     const char next = at.x <= length ? line[std::size_t(at.x - 1)] : 0;
     const char previous = at.x >= 2 ? line[std::size_t(at.x - 2)] : 0;
     const bool isQuote = partner != 0 && partner == typed;
-    if (next == typed && (IsCloser(typed) || (isQuote && (!site_.CommandHighlighter() ||
-                                                          InStringOrComment(at))))) {
+    if (next == typed &&
+        (IsCloser(typed) || (isQuote && (!site_.CommandHighlighter() || InStringOrComment(at))))) {
         model_.SetLogicalCaretXY({at.x + 1, at.y});
         return true;
     }

@@ -143,9 +143,8 @@ template <typename Editor> void RunRow(const Row& row, bool autoClose, bool smar
     Load(e.Model(), row.before);
     const std::string original = Text(e.Model());
     Type(e, row.keys);
-    EXPECT_EQ(Marked(e.Model()), row.after)
-        << "on the " << Editor::kName << " (" << row.language << "), before: " << row.before
-        << " keys: " << row.keys;
+    EXPECT_EQ(Marked(e.Model()), row.after) << "on the " << Editor::kName << " (" << row.language
+                                            << "), before: " << row.before << " keys: " << row.keys;
     for (std::size_t i = 0; i < std::string_view(row.keys).size(); ++i)
         e.Undo();
     EXPECT_EQ(Text(e.Model()), original) << "undo on the " << Editor::kName << ": " << row.before;
