@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 using namespace quillet;
 using namespace quillet::test;
@@ -305,4 +306,31 @@ TEST(SmartIndent, WorksWithAutoClose) {
     EXPECT_EQ(Marked(e.Model()), "int f() {\n|}");
     Type(e, "\b\b");
     EXPECT_EQ(Marked(e.Model()), "int f() |");
+}
+
+// Random keys with both aids on, in several languages: undoing everything gives back the bytes,
+// and redoing everything the text that was typed.
+TEST(TypingAids, UndoAllAndRedoAllOverRandomKeys) {
+    constexpr std::string_view kKeys = "([{\"'`)]}\b\b\n\n x:;/*#";
+    for (const char* language : {"cpp", "python", "pas", "sh", ""}) {
+        const auto highlighter = *language ? MakeLanguage(language) : nullptr;
+        std::mt19937 random(7);
+        for (int round = 0; round < 20; ++round) {
+            OnControl e(highlighter.get(), true, true);
+            Load(e.Model(), "begin\n  if (a) {|\n  }");
+            const std::string original = Text(e.Model());
+            for (int i = 0; i < 40; ++i) {
+                Type(e, kKeys.substr(random() % kKeys.size(), 1));
+                if (random() % 7 == 0) // a selection to wrap now and then
+                    e.Model().SetCaretAndSelection({1, 1}, {1, 1}, {3, 1}, smNormal);
+            }
+            const std::string typed = Text(e.Model());
+            while (e.Undo()) {
+            }
+            ASSERT_EQ(Text(e.Model()), original) << language << " round " << round;
+            while (e.edit.Redo()) {
+            }
+            ASSERT_EQ(Text(e.Model()), typed) << language << " round " << round;
+        }
+    }
 }
