@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "editor/SynBeautifier.h"
 #include "editor/SynEdit.h"
+#include "editor/SynEditCommands.h"
 
 namespace quillet {
 namespace {
@@ -64,6 +66,9 @@ void ApplyEditorPreferences(TSynEdit& editor, const TPreferences& p, const TEdit
     if (config && config->trimTrailingWhitespace)
         options.Set(eoTrimTrailingSpaces, *config->trimTrailingWhitespace);
     if (!(options == editor.Options())) editor.SetOptions(options);
+    editor.Commands().SetAutoClose(p.autoClose);
+    if (auto* beautifier = dynamic_cast<TSynBeautifier*>(&editor.Beautifier()))
+        beautifier->SetSmartIndent(p.smartIndent);
     if (editor.RightEdge() != p.rightMarginColumn) editor.SetRightEdge(p.rightMarginColumn);
 
     editor.LineHighlightColor().SetBackground(p.highlightCurrentLine ? kCurrentLineColor : clNone);

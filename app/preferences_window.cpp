@@ -79,6 +79,12 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     form_->addRow(QString(), SmartTabs);
     form_->addRow(QString(), SmartHome);
     form_->addRow(QString(), AutoIndent);
+    AutoClose =
+        CheckBox(this, "AutoClose", QStringLiteral("Close brackets and quotes while typing"));
+    SmartIndent = CheckBox(this, "SmartIndent",
+                           QStringLiteral("Smart indent: indent after a line that opens a block"));
+    form_->addRow(QString(), AutoClose);
+    form_->addRow(QString(), SmartIndent);
 
     ShowWhitespace = CheckBox(this, "ShowWhitespace", QStringLiteral("Show blanks and tabs"));
     HighlightCurrentLine =
@@ -114,8 +120,9 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     connect(FontFamily, &QComboBox::currentTextChanged, this, &TPreferencesWindow::Store);
     for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn})
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
-    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent,
-                           ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers})
+    for (QCheckBox* box :
+         {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose, SmartIndent,
+          ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers})
         connect(box, &QCheckBox::toggled, this, &TPreferencesWindow::Store);
     connect(&store_, &TSettingsStore::PreferencesChanged, this, &TPreferencesWindow::Load);
 }
@@ -145,6 +152,8 @@ void TPreferencesWindow::Load() {
     SmartTabs->setChecked(p.smartTabs);
     SmartHome->setChecked(p.smartHome);
     AutoIndent->setChecked(p.autoIndent);
+    AutoClose->setChecked(p.autoClose);
+    SmartIndent->setChecked(p.smartIndent);
     ShowWhitespace->setChecked(p.showWhitespace);
     HighlightCurrentLine->setChecked(p.highlightCurrentLine);
     RightMargin->setChecked(p.rightMargin);
@@ -165,6 +174,8 @@ void TPreferencesWindow::Store() {
     p.smartTabs = SmartTabs->isChecked();
     p.smartHome = SmartHome->isChecked();
     p.autoIndent = AutoIndent->isChecked();
+    p.autoClose = AutoClose->isChecked();
+    p.smartIndent = SmartIndent->isChecked();
     p.showWhitespace = ShowWhitespace->isChecked();
     p.highlightCurrentLine = HighlightCurrentLine->isChecked();
     p.rightMargin = RightMargin->isChecked();

@@ -34,6 +34,8 @@ public:
     QCheckBox* SmartHome = nullptr;
     QCheckBox* SmartTabs = nullptr;
     QCheckBox* AutoIndent = nullptr;
+    QCheckBox* AutoClose = nullptr;
+    QCheckBox* SmartIndent = nullptr;
     QCheckBox* ShowWhitespace = nullptr;
     QCheckBox* HighlightCurrentLine = nullptr;
     QCheckBox* RightMargin = nullptr;

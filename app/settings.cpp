@@ -188,6 +188,8 @@ TPreferences TSettingsStore::Preferences() const {
     p.smartHome = Get(kSmartHome);
     p.smartTabs = Get(kSmartTabs);
     p.autoIndent = Get(kAutoIndent);
+    p.autoClose = Get(kAutoClose);
+    p.smartIndent = Get(kSmartIndent);
     p.showWhitespace = Get(kShowWhitespace);
     p.highlightCurrentLine = Get(kHighlightCurrentLine);
     p.rightMargin = Get(kRightMargin);
@@ -213,6 +215,8 @@ void TSettingsStore::SetPreferences(const TPreferences& p) {
     put(kSmartHome, old.smartHome, p.smartHome);
     put(kSmartTabs, old.smartTabs, p.smartTabs);
     put(kAutoIndent, old.autoIndent, p.autoIndent);
+    put(kAutoClose, old.autoClose, p.autoClose);
+    put(kSmartIndent, old.smartIndent, p.smartIndent);
     put(kShowWhitespace, old.showWhitespace, p.showWhitespace);
     put(kHighlightCurrentLine, old.highlightCurrentLine, p.highlightCurrentLine);
     put(kRightMargin, old.rightMargin, p.rightMargin);

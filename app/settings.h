@@ -40,6 +40,9 @@ inline const TSettingKey<bool> kSmartHome{"editor/smartHome", false};
 // next tab stop, as one indent unit in most editors.
 inline const TSettingKey<bool> kSmartTabs{"editor/smartTabs", true};
 inline const TSettingKey<bool> kAutoIndent{"editor/autoIndent", true};
+// Typing aids, off so that typing and Enter insert only what was typed.
+inline const TSettingKey<bool> kAutoClose{"editor/autoClose", false};
+inline const TSettingKey<bool> kSmartIndent{"editor/smartIndent", false};
 inline const TSettingKey<bool> kShowWhitespace{"editor/showWhitespace", false};
 inline const TSettingKey<bool> kHighlightCurrentLine{"editor/highlightCurrentLine", false};
 inline const TSettingKey<bool> kRightMargin{"editor/rightMargin", true};
@@ -58,6 +61,8 @@ struct TPreferences {
     bool smartHome = settings_keys::kSmartHome.fallback;
     bool smartTabs = settings_keys::kSmartTabs.fallback;
     bool autoIndent = settings_keys::kAutoIndent.fallback;
+    bool autoClose = settings_keys::kAutoClose.fallback;
+    bool smartIndent = settings_keys::kSmartIndent.fallback;
     bool showWhitespace = settings_keys::kShowWhitespace.fallback;
     bool highlightCurrentLine = settings_keys::kHighlightCurrentLine.fallback;
     bool rightMargin = settings_keys::kRightMargin.fallback;

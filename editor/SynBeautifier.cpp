@@ -3,6 +3,7 @@
 #include "editor/SynBeautifier.h"
 
 #include "editor/SynEditModel.h"
+#include "editor/SynTypingRules.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void TSynCustomBeautifier::Assign(const TSynCustomBeautifier& source) {
     targetEditor_ = source.targetEditor_;
     targetModel_ = source.targetModel_;
     targetLines_ = source.targetLines_;
+    typingRules_ = source.typingRules_;
 }
 
 std::unique_ptr<TSynCustomBeautifier>
@@ -82,8 +84,10 @@ void TSynCustomBeautifier::CommandFinished(TCustomSynEdit& editor, TSynEditStrin
 
 void TSynBeautifier::Assign(const TSynCustomBeautifier& source) {
     TSynCustomBeautifier::Assign(source);
-    if (auto* other = dynamic_cast<const TSynBeautifier*>(&source))
+    if (auto* other = dynamic_cast<const TSynBeautifier*>(&source)) {
         indentType_ = other->indentType_;
+        smartIndent_ = other->smartIndent_;
+    }
 }
 
 std::string_view TSynBeautifier::LineAt(int index) const {
@@ -218,6 +222,7 @@ void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& comm
                         firstLinePos, lastLinePos, command, setIndent))
             return;
     }
+    if (command == ecChar && smartIndent_ && indentEnabled_) DedentClosingBrace(caret);
     if ((command != ecLineBreak && command != ecInsertLine) || !indentEnabled_) return;
     const int lineNo = command == ecLineBreak ? caret.Line() : caret.Line() + 1;
     int width = 0;
@@ -228,6 +233,13 @@ void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& comm
         width = 0; // the break came in front of text, which keeps its own indentation
     else
         width = FindIndentSource(lineNo, source);
+    // A break right before the closing `}` leaves it at the opener's indentation.
+    const std::string_view below = LineAt(lineNo - 1);
+    const bool closesAtOnce = typingRules_ && typingRules_->braceBlocks &&
+                              below.substr(std::size_t(LeadingBytes(below))).starts_with('}');
+    if (smartIndent_ && typingRules_ && !closesAtOnce &&
+        LineOpensBlock(*typingRules_, LineAt(lineNo - 2)))
+        width = LeadWidth(LineAt(lineNo - 2)) + SmartIndentUnit();
     if (width > 0) {
         std::string text = BuildIndentText(lineNo, width, source);
         if (indentType_ == sbitPositionCaret && LineAt(lineNo - 1).empty()) text.clear();
@@ -237,6 +249,41 @@ void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& comm
         TSynCaretForcePastEnd force(caret);
         caret.SetColumn(width + 1);
     }
+}
+
+// ---- smart indent
+
+int TSynBeautifier::SmartIndentUnit() const {
+    const int unit = targetModel_ ? targetModel_->BlockIndent() : 0;
+    return unit > 0 ? unit : 2;
+}
+
+void TSynBeautifier::DedentClosingBrace(TSynEditCaret& caret) {
+    if (!typingRules_ || !typingRules_->braceBlocks) return;
+    const int lineNo = caret.Line();
+    const std::string_view line = LineAt(lineNo - 1);
+    const int lead = LeadingBytes(line);
+    if (int(line.size()) != lead + 1 || line.back() != '}' || caret.BytePoint().x != lead + 2)
+        return;
+    // The opener: the nearest line above with more `{` than `}` still open.
+    int depth = 1;
+    int opener = -1;
+    for (int index = lineNo - 2; index >= 0 && opener < 0; --index) {
+        const std::string_view text = LineAt(index);
+        for (std::size_t i = text.size(); i-- > 0;) {
+            if (text[i] == '}') ++depth;
+            if (text[i] == '{' && --depth == 0) {
+                opener = index;
+                break;
+            }
+        }
+    }
+    if (opener < 0) return;
+    const int width = LeadWidth(LineAt(opener));
+    if (width == LeadWidth(line)) return;
+    SetIndentOfLine(lineNo, width, 0, {}, opener + 1);
+    TSynCaretForcePastEnd force(caret);
+    caret.SetColumn(width + 2);
 }
 
 void TSynBeautifier::SetIndentOfLine(int linePos, int indent, int relativeToLinePos,

@@ -16,6 +16,7 @@ class TCustomSynEdit;
 class TSynEditModel;
 class TSynEditCaret;
 class TSynEditStrings;
+struct TSynTypingRules;
 
 // The run of bytes 1..32 at the start of a text (a byte 0 or above 32 ends it).
 [[nodiscard]] int LeadingBytes(std::string_view text);
@@ -59,6 +60,10 @@ public:
     [[nodiscard]] TSynEditModel* TargetModel() const { return targetModel_; }
     void SetTargetModel(TSynEditModel* model) { targetModel_ = model; }
     TSynBeautifierGetIndentEvent OnGetIndent;
+    // The language's block rules for smart indent; the editor sets them before each call, from
+    // its highlighter (nullptr: none).
+    [[nodiscard]] const TSynTypingRules* TypingRules() const { return typingRules_; }
+    void SetTypingRules(const TSynTypingRules* rules) { typingRules_ = rules; }
 
     // Before a command runs; may change the command (ecNone cancels it).
     virtual void InspectCommand(TSynEditCaret& caret, TSynEditorCommand& command) = 0;
@@ -90,6 +95,7 @@ protected:
     TCustomSynEdit* targetEditor_ = nullptr;
     TSynEditModel* targetModel_ = nullptr;
     TSynEditStrings* targetLines_ = nullptr;
+    const TSynTypingRules* typingRules_ = nullptr;
 
 private:
     [[nodiscard]] std::unique_ptr<TSynCustomBeautifier> WorkingCopy(TCustomSynEdit& editor,
@@ -100,6 +106,10 @@ class TSynBeautifier : public TSynCustomBeautifier {
 public:
     [[nodiscard]] TSynBeautifierIndentType IndentType() const { return indentType_; }
     void SetIndentType(TSynBeautifierIndentType value) { indentType_ = value; }
+    // Smart indent (off by default): a line break after a block-opening line adds one indent
+    // unit, and a `}` typed on a blank-only line goes back to its opener's indentation.
+    [[nodiscard]] bool SmartIndent() const { return smartIndent_; }
+    void SetSmartIndent(bool value) { smartIndent_ = value; }
 
     void InspectCommand(TSynEditCaret& caret, TSynEditorCommand& command) override;
     void FinishCommand(TSynEditCaret& caret, TSynEditorCommand& command, int firstLinePos,
@@ -134,7 +144,12 @@ private:
     [[nodiscard]] std::string FitIndentText(int width, std::string chars,
                                             std::string_view fill) const;
 
+    // Smart indent's share of FinishCommand.
+    [[nodiscard]] int SmartIndentUnit() const;
+    void DedentClosingBrace(TSynEditCaret& caret);
+
     TSynBeautifierIndentType indentType_ = sbitSpace;
+    bool smartIndent_ = false;
     mutable int tabWidth_ = 0; // of the target lines, measured once per operation
 };
 

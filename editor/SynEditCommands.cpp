@@ -639,6 +639,7 @@ void TSynEditCommands::TypeChar(const std::string& aChar) {
         site_.KeepCaretInView();
         return;
     }
+    if (autoClose_ && AutoCloseChar(aChar)) return;
     if (TypeOverSelection(aChar)) return;
     EnsureOneLine();
     TSynCaretForcePastEnd force(caret);
@@ -654,6 +655,7 @@ void TSynEditCommands::TypeChar(const std::string& aChar) {
 }
 
 void TSynEditCommands::DeleteLastChar() {
+    if (autoClose_ && AutoCloseBackspace()) return;
     if (TypeOverSelection({}) || Text().Count() == 0) return;
     TSynEditCaret& caret = model_.Caret();
     const TPoint at = caret.BytePoint();

@@ -151,6 +151,10 @@ public:
     void UnindentBlock();
     void InsertTabAtCaret();
 
+    // -- auto-close: typed brackets and quotes bring their partner (off by default)
+    [[nodiscard]] bool AutoClose() const { return autoClose_; }
+    void SetAutoClose(bool value) { autoClose_ = value; }
+
 private:
     TSynEditStrings& Text() const;
     [[nodiscard]] std::string LineText(int lineNo) const;
@@ -178,6 +182,10 @@ private:
     // The line `delta` visible lines away; folded lines will be skipped here.
     [[nodiscard]] int VisibleLineOffset(int lineNo, int delta) const;
     [[nodiscard]] bool TryBracketAt(int x, int y, bool visibleOnly, TPoint& found);
+    // Auto-close's share of typing and Backspace; true when it did the whole command.
+    bool AutoCloseChar(const std::string& aChar);
+    bool AutoCloseBackspace();
+    [[nodiscard]] bool InStringOrComment(TPoint bytePoint);
 
     TSynEditModel& model_;
     TSynEditCommandSite& site_;
@@ -185,6 +193,7 @@ private:
     THandlerList<THookedCommandHandlerEntry> hooks_; // keyed for unregistering
     int changedFirst_ = -1;
     int changedLast_ = -1;
+    bool autoClose_ = false;
 };
 
 } // namespace quillet

@@ -1,6 +1,7 @@
 // The control's side of auto-indent: the hooks its command processor calls around every command,
 // and the column Home and End use on blank lines.
 #include "editor/SynEdit.h"
+#include "editor/SynTypingRules.h"
 
 namespace quillet {
 
@@ -22,6 +23,7 @@ void TCustomSynEdit::BeautifierBeforeCommand(TSynEditorCommand& command, std::st
     TSynCustomBeautifier& beautifier = Beautifier();
     beautifier.SetIndentEnabled(Options().Contains(eoAutoIndent));
     beautifier.SetTargetModel(model_.get());
+    beautifier.SetTypingRules(&TypingRulesFor(Highlighter()));
     beautifier.CommandStarting(*this, TextView(), Caret(), command, command);
 }
 
@@ -30,6 +32,7 @@ void TCustomSynEdit::BeautifierAfterCommand(TSynEditorCommand command, int first
     TSynCustomBeautifier& beautifier = Beautifier();
     beautifier.SetIndentEnabled(Options().Contains(eoAutoIndent));
     beautifier.SetTargetModel(model_.get());
+    beautifier.SetTypingRules(&TypingRulesFor(Highlighter()));
     beautifier.CommandFinished(*this, TextView(), Caret(), command, command, firstLineNo,
                                lastLineNo);
 }

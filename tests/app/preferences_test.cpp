@@ -21,7 +21,9 @@
 #include "app/editorconfig.h"
 #include "app/preferences_window.h"
 #include "app/settings.h"
+#include "editor/SynBeautifier.h"
 #include "editor/SynEdit.h"
+#include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
 #include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
@@ -135,6 +137,36 @@ TEST_F(Preferences, TheWindowStoresAndAppliesEachChangeAtOnce) {
     EXPECT_EQ(again->SynEdit().TabWidth(), 3);
     EXPECT_FALSE(again->SynEdit().Options().Contains(eoTabIndent));
     EXPECT_EQ(again->SynEdit().RightEdge(), 100);
+}
+
+// Auto-close and smart indent are off until one click in the window turns each on.
+TEST_F(Preferences, AutoCloseAndSmartIndentAreOneClickAway) {
+    auto window = Start();
+    TSynEdit& edit = window->SynEdit();
+    auto& beautifier = dynamic_cast<TSynBeautifier&>(edit.Beautifier());
+    EXPECT_FALSE(edit.Commands().AutoClose());
+    EXPECT_FALSE(beautifier.SmartIndent());
+    edit.SetText("\n");
+    edit.ExecuteCommand(ecChar, "(");
+    EXPECT_EQ(edit.Text(), "(\n");
+
+    window->MenuPreferences->trigger();
+    TPreferencesWindow* prefs = window->PreferencesWindow;
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_FALSE(prefs->AutoClose->isChecked());
+    EXPECT_FALSE(prefs->SmartIndent->isChecked());
+    prefs->AutoClose->setChecked(true);
+    prefs->SmartIndent->setChecked(true);
+    EXPECT_TRUE(edit.Commands().AutoClose());
+    EXPECT_TRUE(beautifier.SmartIndent());
+    edit.SetText("\n");
+    edit.ExecuteCommand(ecChar, "(");
+    EXPECT_EQ(edit.Text(), "()\n");
+    window.reset();
+
+    auto again = Start();
+    EXPECT_TRUE(again->SynEdit().Commands().AutoClose());
+    EXPECT_TRUE(dynamic_cast<TSynBeautifier&>(again->SynEdit().Beautifier()).SmartIndent());
 }
 
 TEST_F(Preferences, ADamagedFileGivesTheDefaultsAndOneMessage) {
