@@ -88,7 +88,8 @@ void TSynEditCommands::ToggleComment() {
     auto commented = [&](std::string_view line) {
         const std::string_view text = line.substr(std::size_t(IndentOf(line)));
         if (!StartsWithMark(text, open)) return false;
-        return close.empty() || (text.size() >= open.size() + close.size() && text.ends_with(close));
+        return close.empty() ||
+               (text.size() >= open.size() + close.size() && text.ends_with(close));
     };
     bool all = true;
     bool any = false;
@@ -112,8 +113,7 @@ void TSynEditCommands::ToggleComment() {
         if (!all) {
             edits.push_back({lineNo, indent + 1, 0, std::string(open) + ' '});
             if (!close.empty())
-                edits.push_back(
-                    {lineNo, int(line.size()) + 1, 0, ' ' + std::string(close), true});
+                edits.push_back({lineNo, int(line.size()) + 1, 0, ' ' + std::string(close), true});
             continue;
         }
         const std::string_view text = line.substr(std::size_t(lineIndent));
