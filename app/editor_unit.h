@@ -139,6 +139,7 @@ public:
     QAction* MenuSelectAll = nullptr;
     QAction* MenuIndentBlock = nullptr;
     QAction* MenuUnindentBlock = nullptr;
+    QAction* MenuToggleComment = nullptr;
     QAction* MenuKeyboardShortcuts = nullptr;
 
     // The status bar's fields (app/status_bar.h).

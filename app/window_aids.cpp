@@ -68,8 +68,9 @@ private:
 } // namespace
 
 void TQuillet::BuildWindowAids() {
-    // Edit: the editor's own Select All and block indentation. Their keys belong to the editor
-    // control; a shortcut limited to the open menu shows them without taking them from it.
+    // Edit: the editor's own Select All, block indentation and comment toggle. Their keys belong to
+    // the editor control; a shortcut limited to the open menu shows them without taking them from
+    // it.
     auto editorEntry = [this](const char* name, const QString& caption, const QKeySequence& keys,
                               TSynEditorCommand command) {
         auto* action = new QAction(caption, MenuItem2);
@@ -93,6 +94,9 @@ void TQuillet::BuildWindowAids() {
     MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuBlockLine"));
     MenuItem2->addAction(MenuIndentBlock);
     MenuItem2->addAction(MenuUnindentBlock);
+    MenuToggleComment = editorEntry("MenuToggleComment", QStringLiteral("Toggle Comment"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Slash), ecToggleComment);
+    MenuItem2->addAction(MenuToggleComment);
     // Save As gets the key peers give it; the editor binds nothing to it.
     MenuItem17->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 

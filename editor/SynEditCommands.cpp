@@ -231,7 +231,7 @@ void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorComman
 
 void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aCharIn, void* data) {
     std::string aChar(aCharIn);
-    if (command < ecUserFirst) {
+    if (IsBuiltInCommand(command)) {
         site_.CommandEvent(TSynCommandEventKind::Process, command, aChar, data);
     } else {
         site_.CommandEvent(TSynCommandEventKind::ProcessUser, command, aChar, data);
@@ -250,7 +250,7 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
         changedFirst_ = changedLast_ = -1;
         if (site_.BeautifierActive()) site_.BeforeCommand(command, aChar);
         if (command != ecNone) NotifyCommandHooks(false, command, aChar, data);
-        if (command != ecNone && command < ecUserFirst)
+        if (command != ecNone && IsBuiltInCommand(command))
             site_.DispatchCommand(*this, command, aChar, data);
         if (command != ecNone) {
             NotifyCommandHooks(true, command, aChar, data);
@@ -577,6 +577,9 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
         break;
     case ecBlockUnindent:
         UnindentBlock();
+        break;
+    case ecToggleComment:
+        ToggleComment();
         break;
     case ecUndo:
         Undo();

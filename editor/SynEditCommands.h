@@ -117,7 +117,7 @@ public:
     TSynEditCommands& operator=(const TSynEditCommands&) = delete;
 
     void RunCommand(TSynEditorCommand command, std::string_view aChar, void* data);
-    // The built-in effect of a code below ecUserFirst.
+    // The built-in effect of a code IsBuiltInCommand accepts.
     void ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data);
 
     void RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData);
@@ -150,6 +150,9 @@ public:
     void IndentBlock();
     void UnindentBlock();
     void InsertTabAtCaret();
+    // The current language's comment on the caret line or the selected lines, or off them when
+    // every non-blank one has it (SynEditToggleComment.cpp).
+    void ToggleComment();
 
     // -- auto-close: typed brackets and quotes bring their partner (off by default)
     [[nodiscard]] bool AutoClose() const { return autoClose_; }

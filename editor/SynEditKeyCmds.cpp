@@ -167,6 +167,7 @@ constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
     {EcFoldCurrent, "EcFoldCurrent"},
     {EcUnFoldCurrent, "EcUnFoldCurrent"},
     {EcToggleMarkupWord, "EcToggleMarkupWord"},
+    {ecToggleComment, "ecToggleComment", kChangesText},
 }};
 
 // A short initializer list would leave value-initialized rows at the end of the array.
@@ -178,7 +179,7 @@ constexpr bool AllRowsNamed() {
 static_assert(AllRowsNamed());
 
 // The flag by command code, so the check on every keystroke is one look-up.
-constexpr std::size_t kFlaggedCodes = ecUserFirst + 1;
+constexpr std::size_t kFlaggedCodes = ecEditingLast + 1;
 constexpr std::array<bool, kFlaggedCodes> ChangesTextByCode() {
     std::array<bool, kFlaggedCodes> flags{};
     for (const TCommandName& row : kCommandNames)
@@ -688,6 +689,8 @@ void TSynEditKeyStrokes::LoadDefaultKeys() {
     AddDefaultKey(ecColSelLineEnd, VK_END, altShift);
     AddDefaultKey(ecColSelEditorTop, VK_HOME, ctrlAltShift);
     AddDefaultKey(ecColSelEditorBottom, VK_END, ctrlAltShift);
+    // Beyond the classic table, on keys it leaves free.
+    AddDefaultKey(ecToggleComment, VK_OEM_2, ctrl);
 }
 
 std::vector<std::uint8_t> TSynEditKeyStrokes::SaveKeysToBytes() const {

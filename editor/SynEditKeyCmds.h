@@ -184,6 +184,17 @@ constexpr TSynEditorCommand ecAutoCompletion = 650;
 
 constexpr TSynEditorCommand ecUserFirst = 1001;
 
+// The editor's own commands beyond the classic set. They take codes from the user range, above
+// what applications number from ecUserFirst, and run like the built-in commands.
+constexpr TSynEditorCommand ecEditingFirst = 1101;
+constexpr TSynEditorCommand ecToggleComment = 1101;
+constexpr TSynEditorCommand ecEditingLast = 1199;
+
+// Whether the command's effect is the editor's own (not left to the application's handler).
+constexpr bool IsBuiltInCommand(TSynEditorCommand command) {
+    return command < ecUserFirst || (command >= ecEditingFirst && command <= ecEditingLast);
+}
+
 // The bookmark and fold-level commands by number (0..9).
 constexpr TSynEditorCommand GotoMarkerCommand(int markNo) {
     return TSynEditorCommand(ecGotoMarker0 + markNo);
@@ -201,7 +212,7 @@ constexpr TSynEditorCommand ToggleMarkerCommand(int markNo) {
 // answers.
 
 // Number of rows in the command-name table.
-constexpr int kCommandNameCount = 142;
+constexpr int kCommandNameCount = 143;
 
 [[nodiscard]] std::optional<TSynEditorCommand> CommandNameToValue(std::string_view name);
 [[nodiscard]] std::optional<std::string> CommandValueToName(TSynEditorCommand command);

@@ -30,6 +30,8 @@
 #include "highlight/SynHighlighterYAML.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 
 namespace quillet {
@@ -192,6 +194,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".c", ".h", ".cpp", ".hpp", ".cxx", ".hxx"},
      ".cpp",
      &Stored<TSynCppSyn, &StoreCpp>,
+     {"//", "", ""},
      {".cc", ".hh", ".ino", ".c++", ".h++", ".ipp", ".inl"}},
     {"pas",
      &Make<TSynFreePascalSyn>,
@@ -200,10 +203,32 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".pas", ".pp"},
      ".pas",
      &Stored<TSynFreePascalSyn, &StorePas>,
+     {"//", "", ""},
      {".lpr", ".dpr"}},
-    {"css", &Make<TSynCssSyn>, "CSS", 3, {".css"}, ".css", &Stored<TSynCssSyn, &StoreCss>},
-    {"sql", &Make<TSynSQLSyn>, "SQL", 7, {".sql"}, ".sql", &Stored<TSynSQLSyn, &StoreSql>},
-    {"java", &Make<TSynJavaSyn>, "Java", 11, {".java"}, ".java", &Stored<TSynJavaSyn, &StoreJava>},
+    {"css",
+     &Make<TSynCssSyn>,
+     "CSS",
+     3,
+     {".css"},
+     ".css",
+     &Stored<TSynCssSyn, &StoreCss>,
+     {"", "/*", "*/"}},
+    {"sql",
+     &Make<TSynSQLSyn>,
+     "SQL",
+     7,
+     {".sql"},
+     ".sql",
+     &Stored<TSynSQLSyn, &StoreSql>,
+     {"--", "", ""}},
+    {"java",
+     &Make<TSynJavaSyn>,
+     "Java",
+     11,
+     {".java"},
+     ".java",
+     &Stored<TSynJavaSyn, &StoreJava>,
+     {"//", "", ""}},
     {"perl",
      &Make<TSynPerlSyn>,
      "Perl",
@@ -211,6 +236,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".pl", ".pm"},
      ".pl",
      &Stored<TSynPerlSyn, &StorePerl>,
+     {"#", "", ""},
      {".t"},
      {},
      {"perl"}},
@@ -221,6 +247,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".php"},
      ".php",
      &Stored<TSynPHPSyn, &StorePhp>,
+     {"//", "", ""},
      {".phtml", ".php3", ".php4", ".php5", ".php7", ".phps"},
      {},
      {"php", "<?php"}},
@@ -233,6 +260,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".sh"},
      ".sh",
      &Stored<TSynUNIXShellScriptSyn, &StoreShell>,
+     {"#", "", ""},
      {".bash", ".bashrc", ".bash_profile", ".bash_aliases", ".bash_logout", ".profile", ".zsh",
       ".zshrc"},
      {"Dockerfile", "Containerfile", "PKGBUILD", ".gitignore", ".dockerignore", ".zprofile",
@@ -245,6 +273,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".tex"},
      ".tex",
      &Stored<TSynTeXSyn, &StoreTex>,
+     {"%", "", ""},
      {".sty", ".cls", ".ltx", ".dtx"}},
     {"bat",
      &Make<TSynBatSyn>,
@@ -253,6 +282,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".bat"},
      ".bat",
      &Stored<TSynBatSyn, &StoreBat>,
+     {"REM", "", ""},
      {".cmd"}},
     {"python",
      &Make<TSynPythonSyn>,
@@ -261,6 +291,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".py"},
      ".py",
      &Stored<TSynPythonSyn, &StorePython>,
+     {"#", "", ""},
      {".pyw", ".pyi"},
      {"SConstruct", "SConscript"},
      {"python", "pypy"}},
@@ -271,6 +302,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".bas", ".vb"},
      ".vb",
      &Stored<TSynVBSyn, &StoreVb>,
+     {"'", "", ""},
      {".vbs"}},
     {"ini",
      &Make<TSynIniSyn>,
@@ -279,6 +311,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".ini"},
      ".ini",
      &Stored<TSynIniSyn, &StoreIni>,
+     {";", "", ""},
      {".desktop", ".service", ".timer", ".socket"},
      {".editorconfig", ".gitconfig", ".gitmodules"}},
     {"xml",
@@ -288,6 +321,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".xml"},
      ".xml",
      &Stored<TSynXMLSyn, &StoreXml>,
+     {"", "<!--", "-->"},
      {".svg", ".xsd", ".xsl", ".xslt", ".plist", ".rss", ".atom"},
      {},
      {"<?xml"}},
@@ -298,10 +332,11 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".html"},
      ".html",
      &Stored<TSynHTMLSyn, &StoreHtml>,
+     {"", "<!--", "-->"},
      {".htm", ".xhtml", ".shtml"},
      {},
      {"<!DOCTYPE html", "<html"}},
-    {"ixo", &MakeIxo, "Ixo", 16, {".ixo"}, ".ixo", &Stored<TSynAnySyn, &StoreIxo>},
+    {"ixo", &MakeIxo, "Ixo", 16, {".ixo"}, ".ixo", &Stored<TSynAnySyn, &StoreIxo>, {"//", "", ""}},
     {"js",
      &Make<TSynJScriptSyn>,
      "JavaScript",
@@ -309,6 +344,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".js", ".mjs", ".cjs", ".jsx"},
      ".js",
      &StoredDisabled,
+     {"//", "", ""},
      {},
      {},
      {"node", "nodejs"}},
@@ -319,6 +355,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".ts", ".tsx", ".mts", ".cts"},
      ".ts",
      &StoredDisabled,
+     {"//", "", ""},
      {},
      {},
      {"ts-node"}},
@@ -329,6 +366,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".json", ".jsonc", ".geojson", ".webmanifest"},
      ".json",
      &StoredDisabled,
+     {"", "", ""},
      {},
      {".babelrc", "composer.lock", "flake.lock"}},
     {"md",
@@ -337,7 +375,8 @@ constexpr TSynLanguageEntry kLanguages[] = {
      20,
      {".md", ".markdown", ".mdown", ".mkd", ".mkdn"},
      ".md",
-     &StoredDisabled},
+     &StoredDisabled,
+     {"", "<!--", "-->"}},
     {"yaml",
      &Make<TSynYAMLSyn>,
      "YAML",
@@ -345,6 +384,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".yaml", ".yml"},
      ".yaml",
      &StoredDisabled,
+     {"#", "", ""},
      {},
      {".clang-format", ".clang-tidy"}},
     {"toml",
@@ -354,11 +394,19 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".toml"},
      ".toml",
      &StoredDisabled,
+     {"#", "", ""},
      {},
      {"Cargo.lock", "Pipfile", "poetry.lock"}},
-    {"rs", &Make<TSynRustSyn>, "Rust", 23, {".rs"}, ".rs", &StoredDisabled},
-    {"go", &Make<TSynGoSyn>, "Go", 24, {".go"}, ".go", &StoredDisabled},
-    {"diff", &Make<TSynDiffSyn>, "Diff", 25, {".diff", ".patch"}, ".diff", &StoredDisabled},
+    {"rs", &Make<TSynRustSyn>, "Rust", 23, {".rs"}, ".rs", &StoredDisabled, {"//", "", ""}},
+    {"go", &Make<TSynGoSyn>, "Go", 24, {".go"}, ".go", &StoredDisabled, {"//", "", ""}},
+    {"diff",
+     &Make<TSynDiffSyn>,
+     "Diff",
+     25,
+     {".diff", ".patch"},
+     ".diff",
+     &StoredDisabled,
+     {"", "", ""}},
     // "#!/usr/bin/make -f" starts many a build script without a name of its own.
     {"mk",
      &Make<TSynMakeSyn>,
@@ -367,6 +415,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".mk", ".mak"},
      ".mk",
      &StoredDisabled,
+     {"#", "", ""},
      {},
      {"Makefile", "makefile", "GNUmakefile", "Makefile.am", "Makefile.in"},
      {"make"}},
@@ -377,6 +426,7 @@ constexpr TSynLanguageEntry kLanguages[] = {
      {".cmake"},
      ".cmake",
      &StoredDisabled,
+     {"#", "", ""},
      {},
      {"CMakeLists.txt"}},
 };
@@ -429,6 +479,23 @@ std::optional<std::size_t> LanguageForExtension(std::string_view extension) {
         if (std::find(listed.begin(), listed.end(), extension) != listed.end()) return index;
     }
     return std::nullopt;
+}
+
+const TSynLanguageEntry* LanguageOfHighlighter(const TSynCustomHighlighter& highlighter) {
+    // Built once: one highlighter of each row, kept only for its type.
+    static const std::vector<std::pair<std::type_index, std::size_t>> types = [] {
+        std::vector<std::pair<std::type_index, std::size_t>> found;
+        const std::span<const TSynLanguageEntry> rows = AllLanguages();
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            const std::unique_ptr<TSynCustomHighlighter> made = rows[index].make();
+            found.emplace_back(std::type_index(typeid(*made)), index);
+        }
+        return found;
+    }();
+    const std::type_index type(typeid(highlighter));
+    for (const auto& [rowType, index] : types)
+        if (rowType == type) return &AllLanguages()[index];
+    return nullptr;
 }
 
 } // namespace quillet

@@ -15,6 +15,15 @@
 
 namespace quillet {
 
+// How a language writes a comment: a line comment where it has one ("//"), else an opening and a
+// closing mark around the commented text ("<!--", "-->"); all empty for a language without
+// comments.
+struct TSynCommentSyntax {
+    std::string_view line;
+    std::string_view blockOpen;
+    std::string_view blockClose;
+};
+
 struct TSynLanguageEntry {
     // The most extensions, file names and first-line patterns one language lists; raise one when
     // a row needs more.
@@ -41,6 +50,8 @@ struct TSynLanguageEntry {
     // highlighter `make` returned. Plain settings of the highlighter object, nothing of the
     // toolkit.
     void (*applyStoredSettings)(TSynCustomHighlighter&);
+    // What Toggle Comment writes.
+    TSynCommentSyntax comment;
     // What else recognises a file as this language when it is opened or named (never what the
     // user types in the extension box, which knows only `extensions`); see LanguageForFile.
     // More extensions, lower case, asked only after every row's `extensions`.
@@ -67,5 +78,11 @@ struct TSynLanguageEntry {
 
 // The index of the row the extension selects: the first, in `order`, that lists it exactly.
 [[nodiscard]] std::optional<std::size_t> LanguageForExtension(std::string_view extension);
+
+// The row whose `make` builds a highlighter of the same type as this one; null for a type no row
+// makes. Rows sharing a type (JavaScript and TypeScript) answer with the first, which must then
+// agree on what the caller asks.
+[[nodiscard]] const TSynLanguageEntry*
+LanguageOfHighlighter(const TSynCustomHighlighter& highlighter);
 
 } // namespace quillet

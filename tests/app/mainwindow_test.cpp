@@ -166,10 +166,11 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuFindNext", "Find Next", QKeySequence(Qt::Key_F3)},
          {"MenuFindPrevious", "Find Previous", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
          {"MenuGoToLine", "Go to Line\u2026", QKeySequence(Qt::CTRL | Qt::Key_G)},
-         // The editor's block indentation.
+         // The editor's block indentation and comment toggle.
          {"MenuBlockLine", "-", {}},
          {"MenuIndentBlock", "Indent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
          {"MenuUnindentBlock", "Unindent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+         {"MenuToggleComment", "Toggle Comment", QKeySequence(Qt::CTRL | Qt::Key_Slash)},
          {"MenuLineEndingsLine", "-", {}},
          {"MenuLineEndings", "Line Endings", {}},
          // Zoom and the preferences.

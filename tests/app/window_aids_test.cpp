@@ -343,6 +343,7 @@ TEST(MenuAids, EditorEntriesShowTheirKeysAndRunTheEditorCommands) {
         {q.MenuSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
         {q.MenuIndentBlock, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
         {q.MenuUnindentBlock, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        {q.MenuToggleComment, QKeySequence(Qt::CTRL | Qt::Key_Slash)},
     };
     for (const auto& [action, keys] : entries) {
         ASSERT_NE(action, nullptr);
@@ -366,6 +367,24 @@ TEST(MenuAids, EditorEntriesShowTheirKeysAndRunTheEditorCommands) {
     EXPECT_EQ(w.Edit().TextView().Get(0), "  one");
 }
 
+TEST(MenuAids, ToggleCommentWritesTheLanguagesCommentFromTheMenuAndTheKey) {
+    Window w;
+    TQuillet& q = *w.window;
+    q.editExt->setText(QStringLiteral(".py"));
+    w.Settle();
+    ASSERT_EQ(w.Edit().Highlighter(), q.LanguageHighlighter("python"));
+    w.Edit().SetText("one\ntwo\n");
+    q.MenuSelectAll->trigger();
+    q.MenuToggleComment->trigger();
+    EXPECT_EQ(w.Edit().Text(), "# one\n# two\n");
+    w.Key(Qt::Key_Slash, Qt::ControlModifier, QStringLiteral("/"));
+    EXPECT_EQ(w.Edit().Text(), "one\ntwo\n");
+    q.editExt->setText(QStringLiteral(".sql"));
+    w.Settle();
+    q.MenuToggleComment->trigger();
+    EXPECT_EQ(w.Edit().Text(), "-- one\n-- two\n");
+}
+
 TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     Window w;
     w.window->ShowKeyboardShortcuts();
@@ -373,7 +392,7 @@ TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     ASSERT_NE(shortcuts, nullptr);
     EXPECT_TRUE(shortcuts->isVisible());
     const TSynEditKeyStrokes& keys = w.Edit().Keystrokes();
-    ASSERT_EQ(keys.Count(), 105);
+    ASSERT_EQ(keys.Count(), 106);
     // Rows by command name, each with every key of that command.
     std::map<QString, QString> rows;
     QTreeWidgetItem* editor = shortcuts->Table->topLevelItem(0);

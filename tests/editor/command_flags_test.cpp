@@ -10,11 +10,13 @@ using namespace quillet;
 namespace {
 
 // The commands read-only mode refused before the flag lived in the table, written out as they
-// were: the edits 501..511, undo and redo, cut and paste, tab and shift-tab, block indents.
+// were: the edits 501..511, undo and redo, cut and paste, tab and shift-tab, block indents; and
+// the text-changing commands added since: Toggle Comment.
 bool RefusedWhenReadOnly(int command) {
     return (command >= ecDeleteLastChar && command <= ecChar) || command == ecUndo ||
            command == ecRedo || command == ecCut || command == ecPaste || command == ecTab ||
-           command == ecShiftTab || command == ecBlockIndent || command == ecBlockUnindent;
+           command == ecShiftTab || command == ecBlockIndent || command == ecBlockUnindent ||
+           command == ecToggleComment;
 }
 
 TEST(CommandFlags, EveryCodeAgreesWithTheReadOnlyList) {
@@ -34,7 +36,7 @@ TEST(CommandFlags, NamedRowsCarryTheFlag) {
         "ecDeleteBOL",      "ecDeleteEOL",  "ecDeleteLine", "ecClearAll",
         "ecLineBreak",      "ecInsertLine", "ecChar",       "ecUndo",
         "ecRedo",           "ecCut",        "ecPaste",      "ecBlockIndent",
-        "ecBlockUnindent",  "ecTab",        "ecShiftTab"};
+        "ecBlockUnindent",  "ecTab",        "ecShiftTab",   "ecToggleComment"};
     EXPECT_EQ(flagged, expected);
 }
 

@@ -8,6 +8,7 @@
 // commands and a window-free command site (no control, no host).
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterLanguages.h"
 #include "tests/support/fake_command_site.h"
 #include "tests/support/fake_host.h"
 
@@ -110,6 +111,7 @@ struct OnControl {
     }
     bool Undo() { return c.edit.Undo(); }
     bool Redo() { return c.edit.Redo(); }
+    void UseHighlighter(TSynCustomHighlighter* highlighter) { c.edit.SetHighlighter(highlighter); }
 };
 
 struct OnBareModel {
@@ -121,6 +123,7 @@ struct OnBareModel {
     }
     bool Undo() { return b.commands.Undo(); }
     bool Redo() { return b.commands.Redo(); }
+    void UseHighlighter(TSynCustomHighlighter* highlighter) { b.site.highlighter = highlighter; }
 };
 
 struct Row {
@@ -586,12 +589,16 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
                                                      ecLineStart,
                                                      ecToggleMode,
                                                      ecColSelDown,
-                                                     ecColSelRight};
+                                                     ecColSelRight,
+                                                     ecToggleComment};
     const char* sample =
         "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
+        // Half the runs comment as C does; without a highlighter Toggle Comment does nothing.
+        TSynCppSyn cpp;
         Editor e;
+        if (seed % 2 == 0) e.UseHighlighter(&cpp);
         TSynEditModel& m = e.Model();
         if (seed % 3 == 0) m.SetOptions(m.Options() + TSet{eoTabIndent} - TSet{eoTabsToSpaces});
         if (seed % 4 == 0) m.SetOptions(m.Options() - TSet{eoGroupUndo});
@@ -635,7 +642,182 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
     }
 }
 
+struct CommentRow {
+    const char* language; // the row's name in AllLanguages()
+    const char* before;
+    const char* after;
+};
+
+std::unique_ptr<TSynCustomHighlighter> MakeLanguage(std::string_view name) {
+    for (const TSynLanguageEntry& row : AllLanguages())
+        if (name == row.name) return row.make();
+    ADD_FAILURE() << "no language " << name;
+    return nullptr;
+}
+
+// One toggle gives `after` as one undo step, which undo takes back byte for byte and redo does
+// again; a second toggle gives back `before`, marks included. (With grouped undo the second
+// toggle joins the first, as any repeated command does, so undo-all is the oracle there.)
+template <typename Editor> void RunCommentRow(const CommentRow& row) {
+    const std::unique_ptr<TSynCustomHighlighter> highlighter = MakeLanguage(row.language);
+    Editor e;
+    e.UseHighlighter(highlighter.get());
+    TSynEditModel& m = e.Model();
+    Load(m, row.before);
+    const std::string original = m.Text();
+    const std::string where =
+        std::string("on the ") + Editor::kName + ", " + row.language + ", before: " + row.before;
+    const int groups = m.TextBuffer().Undos().GroupCount();
+    e.Run(ecToggleComment);
+    EXPECT_EQ(Marked(m), row.after) << where;
+    const std::string toggled = m.Text();
+    if (toggled != original) {
+        EXPECT_EQ(m.TextBuffer().Undos().GroupCount(), groups + 1) << where;
+        ASSERT_TRUE(e.Undo()) << where;
+        EXPECT_EQ(m.Text(), original) << where << " (undo)";
+        ASSERT_TRUE(e.Redo()) << where;
+        EXPECT_EQ(m.Text(), toggled) << where << " (redo)";
+    }
+    Editor twice;
+    twice.UseHighlighter(highlighter.get());
+    Load(twice.Model(), row.before);
+    twice.Run(ecToggleComment);
+    twice.Run(ecToggleComment);
+    EXPECT_EQ(Marked(twice.Model()), row.before) << where << " (toggled twice)";
+    while (twice.Model().TextBuffer().Undos().HasGroups())
+        ASSERT_TRUE(twice.Undo()) << where;
+    EXPECT_EQ(twice.Model().Text(), original) << where << " (undo all)";
+}
+
+void RunCommentTable(const std::vector<CommentRow>& rows) {
+    for (const CommentRow& row : rows) {
+        RunCommentRow<OnControl>(row);
+        RunCommentRow<OnBareModel>(row);
+    }
+}
+
 } // namespace
+
+TEST(Commands, ToggleCommentWritesEachLanguagesComment) {
+    // Every row of the language table, one indented line with the caret in its text.
+    RunCommentTable({
+        {"cpp", "  int |a;", "  // int |a;"},
+        {"pas", "  x |:= 1;", "  // x |:= 1;"},
+        {"css", "  a |{}", "  /* a |{} */"},
+        {"sql", "  select |1", "  -- select |1"},
+        {"java", "  int |a;", "  // int |a;"},
+        {"perl", "  my |$a;", "  # my |$a;"},
+        {"php", "  echo |1;", "  // echo |1;"},
+        {"sh", "  echo |1", "  # echo |1"},
+        {"tex", "  \\par|", "  % \\par|"},
+        {"bat", "  echo |1", "  REM echo |1"},
+        {"python", "  x |= 1", "  # x |= 1"},
+        {"vb", "  Dim |a", "  ' Dim |a"},
+        {"ini", "  a|=1", "  ; a|=1"},
+        {"xml", "  <a/|>", "  <!-- <a/|> -->"},
+        {"html", "  <p>|</p>", "  <!-- <p>|</p> -->"},
+        {"ixo", "  x |= 1", "  // x |= 1"},
+        {"js", "  let |a;", "  // let |a;"},
+        {"ts", "  let |a;", "  // let |a;"},
+        {"json", "  {|}", "  {|}"}, // JSON has no comments
+        {"md", "  Some |text", "  <!-- Some |text -->"},
+        {"yaml", "  a: |1", "  # a: |1"},
+        {"toml", "  a = |1", "  # a = |1"},
+        {"rs", "  let |a;", "  // let |a;"},
+        {"go", "  a |:= 1", "  // a |:= 1"},
+        {"diff", "+ a|", "+ a|"}, // nor has a diff
+        {"mk", "  all|:", "  # all|:"},
+        {"cmake", "  set(|a)", "  # set(|a)"},
+    });
+}
+
+TEST(Commands, ToggleCommentOnLinesAndSelections) {
+    RunCommentTable({
+        // The caret line only; a caret in column 1 stays there.
+        {"cpp", "a\nb|\nc", "a\n// b|\nc"},
+        {"cpp", "|int a;", "|// int a;"},
+        // Every selected line, at the block's smallest indentation; blank lines stay as they are.
+        {"cpp", "[  a\n    b\n\n  c|]", "[  // a\n  //   b\n\n  // c|]"},
+        {"cpp", "  a\n    [b\n  c|]", "  a\n  //   [b\n  // c|]"},
+        {"python", "[\tx\n\t\ty|]", "[\t# x\n\t# \ty|]"},
+        // A selection ending in column 1 leaves that line out.
+        {"cpp", "[a\nb\n|]c", "[// a\n// b\n|]c"},
+        // Backwards selections keep their caret end.
+        {"sql", "[|a\nb]", "[|-- a\n-- b]"},
+        // One uncommented line among commented ones: all get a comment.
+        {"cpp", "[// a\nb|]", "[// // a\n// b|]"},
+        // Block comments wrap each line.
+        {"html", "[<p>\n  x\n</p>|]", "[<!-- <p> -->\n<!--   x -->\n<!-- </p>|] -->"},
+        // A blank line alone, or an empty text, is left alone.
+        {"cpp", "  |\nx", "  |\nx"},
+        {"cpp", "|", "|"},
+    });
+}
+
+TEST(Commands, ToggleCommentTakesCommentsOff) {
+    // The mark goes, with one blank after it (and, for blocks, one before the closing mark); a
+    // caret inside a removed mark moves to where it stood.
+    const std::vector<CommentRow> rows = {
+        {"cpp", "  //a|", "  a|"}, {"cpp", "[  // a\n  //b\n\n  //  c|]", "[  a\n  b\n\n   c|]"},
+        {"cpp", "/|/ a", "|a"},    {"bat", "REM x|", "x|"},
+        {"css", "/*a*/|", "a|"},   {"html", "  <!-- <p> -->|", "  <p>|"},
+        {"cpp", "//|", "|"},
+    };
+    for (const CommentRow& row : rows) {
+        for (int bare = 0; bare <= 1; ++bare) {
+            const std::unique_ptr<TSynCustomHighlighter> highlighter = MakeLanguage(row.language);
+            OnControl c;
+            OnBareModel b;
+            TSynEditModel& m = bare ? b.Model() : c.Model();
+            if (bare)
+                b.UseHighlighter(highlighter.get());
+            else
+                c.UseHighlighter(highlighter.get());
+            Load(m, row.before);
+            const std::string original = m.Text();
+            bare ? b.Run(ecToggleComment) : c.Run(ecToggleComment);
+            EXPECT_EQ(Marked(m), row.after) << row.before << (bare ? " bare" : " control");
+            ASSERT_TRUE(bare ? b.Undo() : c.Undo());
+            EXPECT_EQ(m.Text(), original) << row.before;
+        }
+    }
+}
+
+TEST(Commands, ToggleCommentKnowsAWordMarkFromAWord) {
+    // "REMOVE" does not start with the comment mark "REM".
+    RunCommentTable({
+        {"bat", "[REM a\nREMOVE b|]", "[REM REM a\nREM REMOVE b|]"},
+        {"bat", "|REM1", "|REM REM1"},
+    });
+}
+
+TEST(Commands, ToggleCommentNeedsAnEditableText) {
+    TSynCppSyn cpp;
+    OnBareModel b;
+    b.UseHighlighter(&cpp);
+    b.Model().SetReadOnly(true);
+    Load(b.Model(), "a|");
+    b.Run(ecToggleComment);
+    EXPECT_EQ(Marked(b.Model()), "a|");
+    EXPECT_FALSE(b.Model().TextBuffer().Undos().HasGroups());
+}
+
+TEST(Commands, ToggleCommentOnManyLinesIsOneUndoStep) {
+    TSynCppSyn cpp;
+    Control c;
+    c.edit.SetHighlighter(&cpp);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "  line " + std::to_string(i) + "\n";
+    c.edit.SetText(text);
+    c.edit.SelectAll();
+    c.edit.RunCommand(ecToggleComment);
+    EXPECT_EQ(c.edit.Model().TextView().Get(199), "  // line 199");
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(c.edit.Text(), text);
+    EXPECT_FALSE(c.edit.TextBuffer().Undos().HasGroups());
+    c.edit.SetHighlighter(nullptr);
+}
 
 TEST(Commands, UndoOracleOverRandomCommands) {
     UndoOracleOverRandomCommands<OnControl>();

@@ -159,6 +159,7 @@ const std::vector<NameRow> kExpectedNames = {
     {"EcFoldCurrent", 381},
     {"EcUnFoldCurrent", 382},
     {"EcToggleMarkupWord", 383},
+    {"ecToggleComment", 1101},
 };
 
 std::vector<std::string> ListedNames() {
@@ -459,7 +460,8 @@ TEST(DefaultKeys, HasTheListedCountAndNoSecondKeys) {
     TSynEditKeyStrokes strokes;
     strokes.AddDefaultKey(ecChar, VK_F1, 0);
     strokes.LoadDefaultKeys();
-    ASSERT_EQ(strokes.Count(), 105);
+    // The classic 105 and Ctrl+/ for Toggle Comment.
+    ASSERT_EQ(strokes.Count(), 106);
     for (int index = 0; index < strokes.Count(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(strokes.Items(index).Key2(), 0);
@@ -527,6 +529,7 @@ TEST(DefaultKeys, ChordsUsersPressMost) {
         {VKDigit(0), kAltShift, EcFoldLevel0},
         {VK_INSERT, kAltShift, EcFoldCurrent},
         {43, kAltShift, EcUnFoldCurrent},
+        {VK_OEM_2, ssCtrl, ecToggleComment},
     };
     TSynEditKeyStrokes strokes;
     strokes.LoadDefaultKeys();
@@ -586,6 +589,7 @@ TEST(DefaultKeys, CollectionOrderAtItsLandmarks) {
         {93, VK_UP, kAltShift, ecColSelUp},
         {98, VK_NEXT, kCtrlAltShift, ecColSelPageBottom},
         {104, VK_END, kCtrlAltShift, ecColSelEditorBottom},
+        {105, VK_OEM_2, ssCtrl, ecToggleComment},
     };
     TSynEditKeyStrokes strokes;
     strokes.LoadDefaultKeys();

@@ -21,6 +21,20 @@ TEST(Languages, EveryEntryHasAUniqueNameAndASample) {
     }
 }
 
+TEST(Languages, EveryRowsCommentIsALineCommentOrAPairAndItsHighlighterFindsIt) {
+    for (const TSynLanguageEntry& entry : AllLanguages()) {
+        const TSynCommentSyntax& comment = entry.comment;
+        EXPECT_EQ(comment.blockOpen.empty(), comment.blockClose.empty()) << entry.name;
+        EXPECT_TRUE(comment.line.empty() || comment.blockOpen.empty()) << entry.name;
+        const std::unique_ptr<TSynCustomHighlighter> highlighter = entry.make();
+        const TSynLanguageEntry* found = LanguageOfHighlighter(*highlighter);
+        ASSERT_NE(found, nullptr) << entry.name;
+        // A row sharing its highlighter type with an earlier one writes the same comment.
+        EXPECT_EQ(found->comment.line, comment.line) << entry.name;
+        EXPECT_EQ(found->comment.blockOpen, comment.blockOpen) << entry.name;
+    }
+}
+
 TEST(Languages, EveryLanguageTilesHostileLines) {
     const std::vector<std::string> lines = {std::string("a\0b \"x\0y\" /* \0", 15),
                                             "\xff\xfe\xc3",
