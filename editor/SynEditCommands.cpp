@@ -3,6 +3,7 @@
 #include "editor/SynEditCommands.h"
 
 #include "editor/SynEditCommandSite.h"
+#include "editor/SynEditLineOperations.h"
 #include "editor/SynEditModel.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/scope_guard.h"
@@ -231,7 +232,7 @@ void TSynEditCommands::NotifyCommandHooks(bool afterProcessing, TSynEditorComman
 
 void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aCharIn, void* data) {
     std::string aChar(aCharIn);
-    if (command < ecUserFirst) {
+    if (command < ecUserFirst || IsLineOperation(command)) {
         site_.CommandEvent(TSynCommandEventKind::Process, command, aChar, data);
     } else {
         site_.CommandEvent(TSynCommandEventKind::ProcessUser, command, aChar, data);
@@ -250,7 +251,7 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
         changedFirst_ = changedLast_ = -1;
         if (site_.BeautifierActive()) site_.BeforeCommand(command, aChar);
         if (command != ecNone) NotifyCommandHooks(false, command, aChar, data);
-        if (command != ecNone && command < ecUserFirst)
+        if (command != ecNone && (command < ecUserFirst || IsLineOperation(command)))
             site_.DispatchCommand(*this, command, aChar, data);
         if (command != ecNone) {
             NotifyCommandHooks(true, command, aChar, data);
@@ -294,6 +295,8 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
         site_.RunFoldCommand(command);
     } else if (command == EcToggleMarkupWord) {
         site_.ToggleWordMarkup();
+    } else if (IsLineOperation(command)) {
+        RunLineOperation(model_, command);
     } else {
         ApplyEdit(command, aChar);
     }

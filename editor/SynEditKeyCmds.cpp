@@ -167,6 +167,15 @@ constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
     {EcFoldCurrent, "EcFoldCurrent"},
     {EcUnFoldCurrent, "EcUnFoldCurrent"},
     {EcToggleMarkupWord, "EcToggleMarkupWord"},
+    // line operations
+    {ecDuplicateLines, "ecDuplicateLines", kChangesText},
+    {ecMoveLinesUp, "ecMoveLinesUp", kChangesText},
+    {ecMoveLinesDown, "ecMoveLinesDown", kChangesText},
+    {ecJoinLines, "ecJoinLines", kChangesText},
+    {ecUpperCase, "ecUpperCase", kChangesText},
+    {ecLowerCase, "ecLowerCase", kChangesText},
+    {ecSortLines, "ecSortLines", kChangesText},
+    {ecTrimTrailingBlanks, "ecTrimTrailingBlanks", kChangesText},
 }};
 
 // A short initializer list would leave value-initialized rows at the end of the array.
@@ -178,7 +187,7 @@ constexpr bool AllRowsNamed() {
 static_assert(AllRowsNamed());
 
 // The flag by command code, so the check on every keystroke is one look-up.
-constexpr std::size_t kFlaggedCodes = ecUserFirst + 1;
+constexpr std::size_t kFlaggedCodes = ecTrimTrailingBlanks + 1;
 constexpr std::array<bool, kFlaggedCodes> ChangesTextByCode() {
     std::array<bool, kFlaggedCodes> flags{};
     for (const TCommandName& row : kCommandNames)
@@ -688,6 +697,12 @@ void TSynEditKeyStrokes::LoadDefaultKeys() {
     AddDefaultKey(ecColSelLineEnd, VK_END, altShift);
     AddDefaultKey(ecColSelEditorTop, VK_HOME, ctrlAltShift);
     AddDefaultKey(ecColSelEditorBottom, VK_END, ctrlAltShift);
+    // line operations, on keys the table above leaves free
+    AddDefaultKey(ecDuplicateLines, VKLetter('D'), ctrl);
+    AddDefaultKey(ecMoveLinesUp, VK_UP, alt);
+    AddDefaultKey(ecMoveLinesDown, VK_DOWN, alt);
+    AddDefaultKey(ecJoinLines, VKLetter('J'), ctrl);
+    AddDefaultKey(ecUpperCase, VKLetter('U'), ctrl);
 }
 
 std::vector<std::uint8_t> TSynEditKeyStrokes::SaveKeysToBytes() const {

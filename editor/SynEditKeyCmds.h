@@ -184,6 +184,20 @@ constexpr TSynEditorCommand ecAutoCompletion = 650;
 
 constexpr TSynEditorCommand ecUserFirst = 1001;
 
+// Line operations: the editor's own commands in the user range, so that no code of the table
+// above changes meaning.
+constexpr TSynEditorCommand ecDuplicateLines = 1101;
+constexpr TSynEditorCommand ecMoveLinesUp = 1102;
+constexpr TSynEditorCommand ecMoveLinesDown = 1103;
+constexpr TSynEditorCommand ecJoinLines = 1104;
+constexpr TSynEditorCommand ecUpperCase = 1105;
+constexpr TSynEditorCommand ecLowerCase = 1106;
+constexpr TSynEditorCommand ecSortLines = 1107;
+constexpr TSynEditorCommand ecTrimTrailingBlanks = 1108;
+constexpr bool IsLineOperation(TSynEditorCommand command) {
+    return command >= ecDuplicateLines && command <= ecTrimTrailingBlanks;
+}
+
 // The bookmark and fold-level commands by number (0..9).
 constexpr TSynEditorCommand GotoMarkerCommand(int markNo) {
     return TSynEditorCommand(ecGotoMarker0 + markNo);
@@ -201,7 +215,7 @@ constexpr TSynEditorCommand ToggleMarkerCommand(int markNo) {
 // answers.
 
 // Number of rows in the command-name table.
-constexpr int kCommandNameCount = 142;
+constexpr int kCommandNameCount = 150;
 
 [[nodiscard]] std::optional<TSynEditorCommand> CommandNameToValue(std::string_view name);
 [[nodiscard]] std::optional<std::string> CommandValueToName(TSynEditorCommand command);

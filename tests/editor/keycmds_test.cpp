@@ -159,6 +159,15 @@ const std::vector<NameRow> kExpectedNames = {
     {"EcFoldCurrent", 381},
     {"EcUnFoldCurrent", 382},
     {"EcToggleMarkupWord", 383},
+    // the line operations
+    {"ecDuplicateLines", 1101},
+    {"ecMoveLinesUp", 1102},
+    {"ecMoveLinesDown", 1103},
+    {"ecJoinLines", 1104},
+    {"ecUpperCase", 1105},
+    {"ecLowerCase", 1106},
+    {"ecSortLines", 1107},
+    {"ecTrimTrailingBlanks", 1108},
 };
 
 std::vector<std::string> ListedNames() {
@@ -459,7 +468,7 @@ TEST(DefaultKeys, HasTheListedCountAndNoSecondKeys) {
     TSynEditKeyStrokes strokes;
     strokes.AddDefaultKey(ecChar, VK_F1, 0);
     strokes.LoadDefaultKeys();
-    ASSERT_EQ(strokes.Count(), 105);
+    ASSERT_EQ(strokes.Count(), 110); // 105, and five line operations
     for (int index = 0; index < strokes.Count(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(strokes.Items(index).Key2(), 0);
@@ -527,6 +536,12 @@ TEST(DefaultKeys, ChordsUsersPressMost) {
         {VKDigit(0), kAltShift, EcFoldLevel0},
         {VK_INSERT, kAltShift, EcFoldCurrent},
         {43, kAltShift, EcUnFoldCurrent},
+        // the line operations
+        {VKLetter('D'), ssCtrl, ecDuplicateLines},
+        {VK_UP, ssAlt, ecMoveLinesUp},
+        {VK_DOWN, ssAlt, ecMoveLinesDown},
+        {VKLetter('J'), ssCtrl, ecJoinLines},
+        {VKLetter('U'), ssCtrl, ecUpperCase},
     };
     TSynEditKeyStrokes strokes;
     strokes.LoadDefaultKeys();
