@@ -93,6 +93,19 @@ void ReplaceLine(TSynEditStrings& text, int lineNo, std::string_view bytes) {
     if (old != bytes) ReplaceBytes(text, lineNo, 1, int(old.size()), bytes);
 }
 
+// A new line after `lineNo` (0: before the first), made by breaking that line at its end: a mark
+// in column 1 stays on the line an edit at column 1 begins on, so a row inserted in front of a
+// marked line would take its mark. Before the first line there is no line to break, so a
+// column-1 mark of line 1 stays on the new line 1.
+void InsertLineAfter(TSynEditStrings& text, int lineNo, std::string_view bytes) {
+    if (lineNo < 1) {
+        text.InsertLineRun(1, 1, bytes);
+        return;
+    }
+    text.BreakLine(int(text.LineBytes(lineNo - 1).size()) + 1, lineNo);
+    if (!bytes.empty()) text.InsertText(1, lineNo + 1, bytes);
+}
+
 void DuplicateLines(TSynEditModel& model) {
     TSynEditStrings& text = model.TextView();
     if (text.Count() == 0) text.Add({});
@@ -112,24 +125,12 @@ void DuplicateLines(TSynEditModel& model) {
     const TSpan span = SpanOf(model);
     const int n = span.last - span.first + 1;
     for (int i = 0; i < n; ++i)
-        text.InsertLineRun(span.last + 1 + i, 1, LineAt(text, span.first + i));
+        InsertLineAfter(text, span.last + i, LineAt(text, span.first + i));
     Restore(model, place, n);
 }
 
 // Moving a run of lines moves the one line next to it to the other side, so the run's rows (and
-// the marks on them) only shift. The neighbour's copy is made by breaking the line before its new
-// place at its end: a mark in column 1 stays on the line an edit at column 1 begins on, so an
-// inserted row there would hold it. A run starting at line 1 has no line above it: there the
-// neighbour goes in as a row of its own and a column-1 mark of line 1 stays on line 1.
-void InsertLineAfter(TSynEditStrings& text, int lineNo, std::string_view bytes) {
-    if (lineNo < 1) {
-        text.InsertLineRun(1, 1, bytes);
-        return;
-    }
-    text.BreakLine(int(text.LineBytes(lineNo - 1).size()) + 1, lineNo);
-    if (!bytes.empty()) text.InsertText(1, lineNo + 1, bytes);
-}
-
+// the marks on them) only shift.
 void MoveLines(TSynEditModel& model, int direction) {
     TSynEditStrings& text = model.TextView();
     if (text.Count() == 0) return;

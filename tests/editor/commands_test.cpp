@@ -660,6 +660,17 @@ TEST(Commands, BookmarksFollowMovedLines) {
     EXPECT_EQ(c.edit.Text(), "0\n1\n2\n3\n4\n5\n");
 }
 
+TEST(Commands, DuplicatedLinesPushTheMarksBelowThemDown) {
+    Control c;
+    Load(c.edit, "0\n|1\n2");
+    c.edit.SetBookMark(1, 1, 2);
+    c.edit.SetBookMark(2, 1, 3);
+    c.edit.RunCommand(ecDuplicateLines);
+    EXPECT_EQ(Marked(c.edit), "0\n1\n|1\n2");
+    EXPECT_EQ(c.edit.BookMark(1)->Line(), 2);
+    EXPECT_EQ(c.edit.BookMark(2)->Line(), 4);
+}
+
 TEST(Commands, LineOperationKeysAndNames) {
     struct Key {
         TVirtualKey key;
