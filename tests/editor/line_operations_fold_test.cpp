@@ -59,4 +59,3 @@ TEST(LineOperationsAndFolds, LinesAwayFromAFoldLeaveItClosed) {
     EXPECT_TRUE(f.View().IsFoldedAtTextIndex(2));
     EXPECT_EQ(f.View().CheckRowCache(), "");
 }
-
