@@ -117,7 +117,7 @@ public:
     TSynEditCommands& operator=(const TSynEditCommands&) = delete;
 
     void RunCommand(TSynEditorCommand command, std::string_view aChar, void* data);
-    // The built-in effect of a code below ecUserFirst.
+    // The built-in effect of a code below ecUserFirst or of a line operation.
     void ApplyCommand(TSynEditorCommand command, const std::string& aChar, void* data);
 
     void RegisterCommandHook(const void* key, THookedCommandEvent event, void* handlerData);

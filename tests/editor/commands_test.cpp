@@ -671,6 +671,15 @@ TEST(Commands, DuplicatedLinesPushTheMarksBelowThemDown) {
     EXPECT_EQ(c.edit.BookMark(2)->Line(), 4);
 }
 
+// Line operations are the editor's own commands: they raise the built-in command event.
+TEST(Commands, LineOperationsRaiseTheBuiltInCommandEvent) {
+    TBareEditor b;
+    Load(b.model, "a|b\ncd");
+    b.commands.RunCommand(ecMoveLinesDown, {}, nullptr);
+    EXPECT_EQ(b.site.events, (std::vector<std::string>{"process 1103", "done 1103"}));
+    EXPECT_EQ(Marked(b.model), "cd\na|b");
+}
+
 TEST(Commands, LineOperationKeysAndNames) {
     struct Key {
         TVirtualKey key;
