@@ -717,15 +717,40 @@ TEST(Commands, LineOperationKeysAndNames) {
 namespace {
 
 template <typename Editor> void UndoOracleOverRandomCommands() {
-    const std::vector<TSynEditorCommand> commands = {
-        ecChar, ecChar, ecChar, ecDeleteLastChar, ecDeleteChar, ecLineBreak, ecInsertLine, ecTab,
-        ecDeleteWord, ecDeleteLastWord, ecDeleteEOL, ecDeleteBOL, ecDeleteLine, ecBlockIndent,
-        ecBlockUnindent, ecShiftTab, ecLeft, ecRight, ecUp, ecDown, ecWordLeft, ecWordRight,
-        ecSelRight, ecSelDown, ecSelWordLeft, ecLineEnd, ecLineStart, ecToggleMode, ecColSelDown,
-        ecColSelRight,
-        // line operations
-        ecDuplicateLines, ecMoveLinesUp, ecMoveLinesDown, ecJoinLines, ecUpperCase, ecLowerCase,
-        ecSortLines, ecTrimTrailingBlanks};
+    const std::vector<TSynEditorCommand> commands = {ecChar,
+                                                     ecChar,
+                                                     ecChar,
+                                                     ecDeleteLastChar,
+                                                     ecDeleteChar,
+                                                     ecLineBreak,
+                                                     ecInsertLine,
+                                                     ecTab,
+                                                     ecDeleteWord,
+                                                     ecDeleteLastWord,
+                                                     ecDeleteEOL,
+                                                     ecDeleteBOL,
+                                                     ecDeleteLine,
+                                                     ecBlockIndent,
+                                                     ecBlockUnindent,
+                                                     ecShiftTab,
+                                                     ecLeft,
+                                                     ecRight,
+                                                     ecUp,
+                                                     ecDown,
+                                                     ecWordLeft,
+                                                     ecWordRight,
+                                                     ecSelRight,
+                                                     ecSelDown,
+                                                     ecSelWordLeft,
+                                                     ecLineEnd,
+                                                     ecLineStart,
+                                                     ecToggleMode,
+                                                     ecColSelDown,
+                                                     ecColSelRight};
+    // And the line operations.
+    std::vector<TSynEditorCommand> pool = commands;
+    for (TSynEditorCommand command = ecDuplicateLines; command <= ecTrimTrailingBlanks; ++command)
+        pool.push_back(command);
     const char* sample =
         "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
     for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -741,7 +766,7 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
         TPoint caretAtFirstChange{-1, -1};
         int changing = 0;
         for (int step = 0; step < 40; ++step) {
-            const TSynEditorCommand command = commands[random() % commands.size()];
+            const TSynEditorCommand command = pool[random() % pool.size()];
             const int before = m.TextBuffer().Undos().GroupCount();
             const TPoint caretBefore = m.CaretXY();
             const std::string textBefore = m.Text();
