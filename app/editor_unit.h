@@ -140,6 +140,15 @@ public:
     QAction* MenuIndentBlock = nullptr;
     QAction* MenuUnindentBlock = nullptr;
     QAction* MenuToggleComment = nullptr;
+    // The line operations.
+    QAction* MenuDuplicateLines = nullptr;
+    QAction* MenuMoveLinesUp = nullptr;
+    QAction* MenuMoveLinesDown = nullptr;
+    QAction* MenuJoinLines = nullptr;
+    QAction* MenuSortLines = nullptr;
+    QAction* MenuUpperCase = nullptr;
+    QAction* MenuLowerCase = nullptr;
+    QAction* MenuTrimTrailingBlanks = nullptr;
     QAction* MenuKeyboardShortcuts = nullptr;
 
     // The status bar's fields (app/status_bar.h).

@@ -97,6 +97,29 @@ void TQuillet::BuildWindowAids() {
     MenuToggleComment = editorEntry("MenuToggleComment", QStringLiteral("Toggle Comment"),
                                     QKeySequence(Qt::CTRL | Qt::Key_Slash), ecToggleComment);
     MenuItem2->addAction(MenuToggleComment);
+    // Line operations; the entries without a key are reached from the menu only.
+    MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuLineOperationsLine"));
+    MenuDuplicateLines =
+        editorEntry("MenuDuplicateLines", QStringLiteral("Duplicate Line or Selection"),
+                    QKeySequence(Qt::CTRL | Qt::Key_D), ecDuplicateLines);
+    MenuMoveLinesUp = editorEntry("MenuMoveLinesUp", QStringLiteral("Move Lines Up"),
+                                  QKeySequence(Qt::ALT | Qt::Key_Up), ecMoveLinesUp);
+    MenuMoveLinesDown = editorEntry("MenuMoveLinesDown", QStringLiteral("Move Lines Down"),
+                                    QKeySequence(Qt::ALT | Qt::Key_Down), ecMoveLinesDown);
+    MenuJoinLines = editorEntry("MenuJoinLines", QStringLiteral("Join Lines"),
+                                QKeySequence(Qt::CTRL | Qt::Key_J), ecJoinLines);
+    MenuSortLines =
+        editorEntry("MenuSortLines", QStringLiteral("Sort Lines"), QKeySequence(), ecSortLines);
+    MenuUpperCase = editorEntry("MenuUpperCase", QStringLiteral("Upper Case"),
+                                QKeySequence(Qt::CTRL | Qt::Key_U), ecUpperCase);
+    MenuLowerCase =
+        editorEntry("MenuLowerCase", QStringLiteral("Lower Case"), QKeySequence(), ecLowerCase);
+    MenuTrimTrailingBlanks =
+        editorEntry("MenuTrimTrailingBlanks", QStringLiteral("Trim Trailing Blanks"),
+                    QKeySequence(), ecTrimTrailingBlanks);
+    for (QAction* action : {MenuDuplicateLines, MenuMoveLinesUp, MenuMoveLinesDown, MenuJoinLines,
+                            MenuSortLines, MenuUpperCase, MenuLowerCase, MenuTrimTrailingBlanks})
+        MenuItem2->addAction(action);
     // Save As gets the key peers give it; the editor binds nothing to it.
     MenuItem17->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 

@@ -299,9 +299,10 @@ public:
     // Command events: (editor, command, aChar, data). Setting the command to ecNone cancels it.
     using TProcessCommandEvent = std::function<void(TCustomSynEdit&, TSynEditorCommand& command,
                                                     std::string& aChar, void* data)>;
-    // Before a built-in command (codes below ecUserFirst) runs.
+    // Before a built-in command (codes below ecUserFirst, and the line operations) runs.
     TProcessCommandEvent OnProcessCommand;
-    // Before a user command (ecUserFirst and above) runs; the control has no effect of its own.
+    // Before a user command (ecUserFirst and above, but for the line operations) runs; the control
+    // has no effect of its own.
     TProcessCommandEvent OnProcessUserCommand;
     // After any command ran.
     TProcessCommandEvent OnCommandProcessed;

@@ -3,6 +3,7 @@
 #include "editor/SynEditCommands.h"
 
 #include "editor/SynEditCommandSite.h"
+#include "editor/SynEditLineOperations.h"
 #include "editor/SynEditModel.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/scope_guard.h"
@@ -294,6 +295,8 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
         site_.RunFoldCommand(command);
     } else if (command == EcToggleMarkupWord) {
         site_.ToggleWordMarkup();
+    } else if (IsLineOperation(command)) {
+        RunLineOperation(model_, command);
     } else {
         ApplyEdit(command, aChar);
     }

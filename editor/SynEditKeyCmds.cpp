@@ -168,6 +168,15 @@ constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
     {EcUnFoldCurrent, "EcUnFoldCurrent"},
     {EcToggleMarkupWord, "EcToggleMarkupWord"},
     {ecToggleComment, "ecToggleComment", kChangesText},
+    // line operations
+    {ecDuplicateLines, "ecDuplicateLines", kChangesText},
+    {ecMoveLinesUp, "ecMoveLinesUp", kChangesText},
+    {ecMoveLinesDown, "ecMoveLinesDown", kChangesText},
+    {ecJoinLines, "ecJoinLines", kChangesText},
+    {ecUpperCase, "ecUpperCase", kChangesText},
+    {ecLowerCase, "ecLowerCase", kChangesText},
+    {ecSortLines, "ecSortLines", kChangesText},
+    {ecTrimTrailingBlanks, "ecTrimTrailingBlanks", kChangesText},
 }};
 
 // A short initializer list would leave value-initialized rows at the end of the array.
@@ -691,6 +700,12 @@ void TSynEditKeyStrokes::LoadDefaultKeys() {
     AddDefaultKey(ecColSelEditorBottom, VK_END, ctrlAltShift);
     // Beyond the classic table, on keys it leaves free.
     AddDefaultKey(ecToggleComment, VK_OEM_2, ctrl);
+    // line operations, on keys the table above leaves free
+    AddDefaultKey(ecDuplicateLines, VKLetter('D'), ctrl);
+    AddDefaultKey(ecMoveLinesUp, VK_UP, alt);
+    AddDefaultKey(ecMoveLinesDown, VK_DOWN, alt);
+    AddDefaultKey(ecJoinLines, VKLetter('J'), ctrl);
+    AddDefaultKey(ecUpperCase, VKLetter('U'), ctrl);
 }
 
 std::vector<std::uint8_t> TSynEditKeyStrokes::SaveKeysToBytes() const {

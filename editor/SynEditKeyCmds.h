@@ -188,7 +188,20 @@ constexpr TSynEditorCommand ecUserFirst = 1001;
 // what applications number from ecUserFirst, and run like the built-in commands.
 constexpr TSynEditorCommand ecEditingFirst = 1101;
 constexpr TSynEditorCommand ecToggleComment = 1101;
+
+// Line operations.
+constexpr TSynEditorCommand ecDuplicateLines = 1102;
+constexpr TSynEditorCommand ecMoveLinesUp = 1103;
+constexpr TSynEditorCommand ecMoveLinesDown = 1104;
+constexpr TSynEditorCommand ecJoinLines = 1105;
+constexpr TSynEditorCommand ecUpperCase = 1106;
+constexpr TSynEditorCommand ecLowerCase = 1107;
+constexpr TSynEditorCommand ecSortLines = 1108;
+constexpr TSynEditorCommand ecTrimTrailingBlanks = 1109;
 constexpr TSynEditorCommand ecEditingLast = 1199;
+constexpr bool IsLineOperation(TSynEditorCommand command) {
+    return command >= ecDuplicateLines && command <= ecTrimTrailingBlanks;
+}
 
 // Whether the command's effect is the editor's own (not left to the application's handler).
 constexpr bool IsBuiltInCommand(TSynEditorCommand command) {
@@ -212,7 +225,7 @@ constexpr TSynEditorCommand ToggleMarkerCommand(int markNo) {
 // answers.
 
 // Number of rows in the command-name table.
-constexpr int kCommandNameCount = 143;
+constexpr int kCommandNameCount = 151;
 
 [[nodiscard]] std::optional<TSynEditorCommand> CommandNameToValue(std::string_view name);
 [[nodiscard]] std::optional<std::string> CommandValueToName(TSynEditorCommand command);

@@ -171,6 +171,16 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuIndentBlock", "Indent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
          {"MenuUnindentBlock", "Unindent Block", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
          {"MenuToggleComment", "Toggle Comment", QKeySequence(Qt::CTRL | Qt::Key_Slash)},
+         // The line operations.
+         {"MenuLineOperationsLine", "-", {}},
+         {"MenuDuplicateLines", "Duplicate Line or Selection", QKeySequence(Qt::CTRL | Qt::Key_D)},
+         {"MenuMoveLinesUp", "Move Lines Up", QKeySequence(Qt::ALT | Qt::Key_Up)},
+         {"MenuMoveLinesDown", "Move Lines Down", QKeySequence(Qt::ALT | Qt::Key_Down)},
+         {"MenuJoinLines", "Join Lines", QKeySequence(Qt::CTRL | Qt::Key_J)},
+         {"MenuSortLines", "Sort Lines", {}},
+         {"MenuUpperCase", "Upper Case", QKeySequence(Qt::CTRL | Qt::Key_U)},
+         {"MenuLowerCase", "Lower Case", {}},
+         {"MenuTrimTrailingBlanks", "Trim Trailing Blanks", {}},
          {"MenuLineEndingsLine", "-", {}},
          {"MenuLineEndings", "Line Endings", {}},
          // Zoom and the preferences.

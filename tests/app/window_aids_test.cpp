@@ -385,6 +385,52 @@ TEST(MenuAids, ToggleCommentWritesTheLanguagesCommentFromTheMenuAndTheKey) {
     EXPECT_EQ(w.Edit().Text(), "-- one\n-- two\n");
 }
 
+TEST(MenuAids, LineOperationEntriesRunTheirCommandsAndKeysRunThemOnce) {
+    Window w;
+    TQuillet& q = *w.window;
+    for (QAction* action :
+         {q.MenuDuplicateLines, q.MenuMoveLinesUp, q.MenuMoveLinesDown, q.MenuJoinLines,
+          q.MenuSortLines, q.MenuUpperCase, q.MenuLowerCase, q.MenuTrimTrailingBlanks}) {
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(q.MenuItem2->actions().contains(action));
+        EXPECT_EQ(action->shortcutContext(), Qt::WidgetShortcut);
+    }
+    w.Edit().SetText("b  \na\n");
+    q.MenuTrimTrailingBlanks->trigger();
+    EXPECT_EQ(w.Edit().Text(), "b\na\n");
+    q.MenuSelectAll->trigger();
+    q.MenuSortLines->trigger();
+    EXPECT_EQ(w.Edit().Text(), "a\nb\n");
+    q.MenuUpperCase->trigger();
+    EXPECT_EQ(w.Edit().Text(), "A\nB\n");
+    q.MenuLowerCase->trigger();
+    EXPECT_EQ(w.Edit().Text(), "a\nb\n");
+    w.Edit().SetBlockBegin({1, 1});
+    w.Edit().SetLogicalCaretXY({1, 1});
+    q.MenuMoveLinesDown->trigger();
+    EXPECT_EQ(w.Edit().Text(), "b\na\n");
+    q.MenuMoveLinesUp->trigger();
+    EXPECT_EQ(w.Edit().Text(), "a\nb\n");
+    q.MenuJoinLines->trigger();
+    EXPECT_EQ(w.Edit().Text(), "a b\n");
+    q.MenuDuplicateLines->trigger();
+    EXPECT_EQ(w.Edit().Text(), "a b\na b\n");
+    // The keys reach the editor once each.
+    w.Edit().SetText("x\ny\n");
+    w.Edit().SetLogicalCaretXY({1, 1});
+    w.Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(w.Edit().Text(), "x\nx\ny\n");
+    w.Key(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(w.Edit().Text(), "x\nx y\n");
+    w.Key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(w.Edit().Text(), "x y\nx\n");
+    w.Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(w.Edit().Text(), "x\nx y\n");
+    q.MenuSelectAll->trigger();
+    w.Key(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(w.Edit().Text(), "X\nX Y\n");
+}
+
 TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     Window w;
     w.window->ShowKeyboardShortcuts();
@@ -392,7 +438,7 @@ TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     ASSERT_NE(shortcuts, nullptr);
     EXPECT_TRUE(shortcuts->isVisible());
     const TSynEditKeyStrokes& keys = w.Edit().Keystrokes();
-    ASSERT_EQ(keys.Count(), 106);
+    ASSERT_EQ(keys.Count(), 111); // 105, Ctrl+/ and five line operations
     // Rows by command name, each with every key of that command.
     std::map<QString, QString> rows;
     QTreeWidgetItem* editor = shortcuts->Table->topLevelItem(0);

@@ -9,6 +9,11 @@ using namespace quillet;
 
 namespace {
 
+// Text-changing commands added after the list below was written: the line operations.
+bool AddedSince(int command) {
+    return IsLineOperation(TSynEditorCommand(command));
+}
+
 // The commands read-only mode refused before the flag lived in the table, written out as they
 // were: the edits 501..511, undo and redo, cut and paste, tab and shift-tab, block indents; and
 // the text-changing commands added since: Toggle Comment.
@@ -16,7 +21,7 @@ bool RefusedWhenReadOnly(int command) {
     return (command >= ecDeleteLastChar && command <= ecChar) || command == ecUndo ||
            command == ecRedo || command == ecCut || command == ecPaste || command == ecTab ||
            command == ecShiftTab || command == ecBlockIndent || command == ecBlockUnindent ||
-           command == ecToggleComment;
+           command == ecToggleComment || AddedSince(command);
 }
 
 TEST(CommandFlags, EveryCodeAgreesWithTheReadOnlyList) {
@@ -31,12 +36,16 @@ TEST(CommandFlags, NamedRowsCarryTheFlag) {
     ListCommandNames([&](std::string_view name) {
         if (CommandChangesText(*CommandNameToValue(name))) flagged.emplace_back(name);
     });
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "ecDeleteLastChar", "ecDeleteChar", "ecDeleteWord", "ecDeleteLastWord",
         "ecDeleteBOL",      "ecDeleteEOL",  "ecDeleteLine", "ecClearAll",
         "ecLineBreak",      "ecInsertLine", "ecChar",       "ecUndo",
         "ecRedo",           "ecCut",        "ecPaste",      "ecBlockIndent",
         "ecBlockUnindent",  "ecTab",        "ecShiftTab",   "ecToggleComment"};
+    // The line operations, added since.
+    for (const char* name : {"ecDuplicateLines", "ecMoveLinesUp", "ecMoveLinesDown", "ecJoinLines",
+                             "ecUpperCase", "ecLowerCase", "ecSortLines", "ecTrimTrailingBlanks"})
+        expected.emplace_back(name);
     EXPECT_EQ(flagged, expected);
 }
 

@@ -554,6 +554,166 @@ TEST(Commands, KeyTranslationHooksSeeTheEditor) {
     EXPECT_EQ(sender, &c.edit);
 }
 
+// ---- line operations
+
+TEST(Commands, LineOperations) {
+    RunTable({
+        // Duplicate: the caret line below itself, the caret onto the copy; a selection after
+        // itself with the copy selected; whole lines of a line selection.
+        {"a|b\ncd", {ecDuplicateLines}, "ab\na|b\ncd"},
+        {"ab\nc|d", {ecDuplicateLines}, "ab\ncd\nc|d"},
+        {"a[bc|]d", {ecDuplicateLines}, "abc[bc|]d"},
+        {"a[b\nc|]d", {ecDuplicateLines}, "ab\nc[b\nc|]d"},
+        {"[ab\ncd\n|]ef", {ecDuplicateLines}, "ab\ncd\n[ab\ncd\n|]ef"},
+        // Move: the run of lines the selection touches (not a last line it ends in column 1 of).
+        {"ab\nc|d\nef", {ecMoveLinesUp}, "c|d\nab\nef"},
+        {"c|d\nab", {ecMoveLinesUp}, "c|d\nab"},
+        {"ab\nc|d\nef", {ecMoveLinesDown}, "ab\nef\nc|d"},
+        {"ab\nc|d", {ecMoveLinesDown}, "ab\nc|d"},
+        {"x\na[b\nc|]d\ny", {ecMoveLinesUp}, "a[b\nc|]d\nx\ny"},
+        {"x\n[ab\ncd\n|]y", {ecMoveLinesDown}, "x\ny\n[ab\ncd|]"},
+        {"1\n2|\n3\n4", {ecMoveLinesDown, ecMoveLinesDown}, "1\n3\n4\n2|"},
+        {"1\n2|\n3", {ecMoveLinesDown, ecMoveLinesUp}, "1\n2|\n3"},
+        // Join: the next line's indentation goes, one blank between.
+        {"a|b\n   cd\nef", {ecJoinLines}, "ab| cd\nef"},
+        {"a|b \ncd", {ecJoinLines}, "ab |cd"}, // no second blank after one
+        {"|\ncd", {ecJoinLines}, "|cd"},
+        {"ab\n|", {ecJoinLines}, "ab\n|"}, // the last line: nothing
+        {"[a\n  b\n c|]\nd", {ecJoinLines}, "a b| c\nd"},
+        // Case: ASCII letters of the selection; the selection stays.
+        {"a[bC dé|]f", {ecUpperCase}, "a[BC Dé|]f"}, // bytes past ASCII stay
+        {"a[bC d|]f", {ecUpperCase}, "a[BC D|]f"},
+        {"A[BC\nD|]E", {ecLowerCase}, "A[bc\nd|]E"},
+        {"a|b", {ecUpperCase}, "a|b"}, // no selection: nothing
+        // Sort: the selected lines by their bytes.
+        {"[c\na\nb|]", {ecSortLines}, "[a\nb\nc|]"},
+        {"z\n[b\nB\na\n|]y", {ecSortLines}, "z\n[B\na\nb\n|]y"},
+        {"c|\na", {ecSortLines}, "c|\na"},
+        // Trim: every line of the text, wherever the caret is.
+        {"ab  \n\t\ncd|\t ", {ecTrimTrailingBlanks}, "ab\n\ncd|"},
+        {"a|b", {ecDuplicateLines}, "a|b", {}, [](TSynEditModel& e) { e.SetReadOnly(true); }},
+    });
+}
+
+TEST(Commands, LineOperationsAreOneUndoStepEach) {
+    const std::vector<std::pair<const char*, TSynEditorCommand>> cases = {
+        {"x\n[ab\n  cd|]\nef", ecDuplicateLines},
+        {"x\n[ab\n  cd|]\nef", ecMoveLinesUp},
+        {"x\n[ab\n  cd|]\nef", ecMoveLinesDown},
+        {"x\n[ab\n  cd|]\nef", ecJoinLines},
+        {"x\n[ab\n  cd|]\nef", ecUpperCase},
+        {"x\n[AB\n  cd|]\nef", ecLowerCase},
+        {"x\n[cd\n  ab\nab|]", ecSortLines},
+        {"x \n[ab\t\n  cd |]\nef  ", ecTrimTrailingBlanks},
+    };
+    for (const auto& [marked, command] : cases) {
+        OnControl e;
+        Load(e.Model(), marked);
+        const std::string before = e.Model().Text();
+        const TPoint caret = e.Model().CaretXY();
+        e.Run(command);
+        const std::string after = e.Model().Text();
+        EXPECT_NE(after, before) << command;
+        EXPECT_EQ(e.Model().TextBuffer().Undos().GroupCount(), 1) << command;
+        ASSERT_TRUE(e.Undo());
+        EXPECT_EQ(e.Model().Text(), before) << command;
+        EXPECT_EQ(e.Model().CaretXY(), caret) << command;
+        ASSERT_TRUE(e.Redo());
+        EXPECT_EQ(e.Model().Text(), after) << command;
+    }
+}
+
+TEST(Commands, MovingLinesKeepsTheirLineEndingsThroughUndo) {
+    Control c;
+    c.edit.SetText("a\r\nb\nc\r\nd\r\n");
+    auto codes = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < c.edit.TextBuffer().Count(); ++i)
+            out.push_back(c.edit.TextBuffer().LineEndingCode(i));
+        return out;
+    };
+    const std::vector<int> before = codes();
+    c.edit.SetLogicalCaretXY({1, 2});
+    c.edit.RunCommand(ecMoveLinesDown);
+    EXPECT_EQ(c.edit.Text(), "a\nc\nb\nd\n");
+    EXPECT_EQ(codes()[2], before[1]); // the moved line keeps its own break
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(codes(), before);
+}
+
+TEST(Commands, BookmarksFollowMovedLines) {
+    Control c;
+    Load(c.edit, "0\n1\n[2\n3|]\n4\n5");
+    c.edit.SetBookMark(1, 1, 3);
+    c.edit.SetBookMark(2, 1, 4);
+    c.edit.SetBookMark(3, 1, 6); // below the lines that move: stays with its line
+    c.edit.RunCommand(ecMoveLinesDown);
+    EXPECT_EQ(Marked(c.edit), "0\n1\n4\n[2\n3|]\n5");
+    EXPECT_EQ(c.edit.BookMark(1)->Line(), 4);
+    EXPECT_EQ(c.edit.BookMark(2)->Line(), 5);
+    c.edit.RunCommand(ecMoveLinesUp);
+    c.edit.RunCommand(ecMoveLinesUp);
+    EXPECT_EQ(Marked(c.edit), "0\n[2\n3|]\n1\n4\n5");
+    EXPECT_EQ(c.edit.BookMark(1)->Line(), 2);
+    EXPECT_EQ(c.edit.BookMark(2)->Line(), 3);
+    EXPECT_EQ(c.edit.BookMark(3)->Line(), 6);
+    c.edit.RunCommand(ecUndo);
+    c.edit.RunCommand(ecUndo);
+    c.edit.RunCommand(ecUndo);
+    EXPECT_EQ(c.edit.Text(), "0\n1\n2\n3\n4\n5\n");
+}
+
+TEST(Commands, DuplicatedLinesPushTheMarksBelowThemDown) {
+    Control c;
+    Load(c.edit, "0\n|1\n2");
+    c.edit.SetBookMark(1, 1, 2);
+    c.edit.SetBookMark(2, 1, 3);
+    c.edit.RunCommand(ecDuplicateLines);
+    EXPECT_EQ(Marked(c.edit), "0\n1\n|1\n2");
+    EXPECT_EQ(c.edit.BookMark(1)->Line(), 2);
+    EXPECT_EQ(c.edit.BookMark(2)->Line(), 4);
+}
+
+// Line operations are the editor's own commands: they raise the built-in command event.
+TEST(Commands, LineOperationsRaiseTheBuiltInCommandEvent) {
+    TBareEditor b;
+    Load(b.model, "a|b\ncd");
+    b.commands.RunCommand(ecMoveLinesDown, {}, nullptr);
+    EXPECT_EQ(b.site.events, (std::vector<std::string>{"process 1103", "done 1103"}));
+    EXPECT_EQ(Marked(b.model), "cd\na|b");
+}
+
+TEST(Commands, LineOperationKeysAndNames) {
+    struct Key {
+        TVirtualKey key;
+        TShiftState shift;
+        const char* after;
+    };
+    for (const Key& k : std::vector<Key>{
+             {VKLetter('D'), ssCtrl, "ab\ncd\nc|d\nef"},
+             {VK_UP, ssAlt, "c|d\nab\nef"},
+             {VK_DOWN, ssAlt, "ab\nef\nc|d"},
+             {VKLetter('J'), ssCtrl, "ab\ncd| ef"},
+         }) {
+        Control c;
+        Load(c.edit, "ab\nc|d\nef");
+        c.edit.KeyDown(k.key, k.shift);
+        EXPECT_EQ(Marked(c.edit), k.after) << k.key;
+    }
+    Control c;
+    Load(c.edit, "[  ab|]");
+    c.edit.KeyDown(VKLetter('U'), ssCtrl);
+    EXPECT_EQ(Marked(c.edit), "[  AB|]");
+    c.edit.KeyDown(VKLetter('U'), ssCtrl | ssShift); // still unindents
+    EXPECT_EQ(Marked(c.edit), "[AB|]");
+    for (TSynEditorCommand command = ecDuplicateLines; command <= ecTrimTrailingBlanks; ++command) {
+        EXPECT_TRUE(CommandChangesText(command)) << command;
+        const std::optional<std::string> name = CommandValueToName(command);
+        ASSERT_TRUE(name.has_value()) << command;
+        EXPECT_EQ(CommandNameToValue(*name), command);
+    }
+}
+
 // Random command runs: undoing everything gives back the original bytes and the caret of the first
 // change, redoing
 // everything the final text; each command is at most one undo step.
@@ -591,6 +751,10 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
                                                      ecColSelDown,
                                                      ecColSelRight,
                                                      ecToggleComment};
+    // And the line operations.
+    std::vector<TSynEditorCommand> pool = commands;
+    for (TSynEditorCommand command = ecDuplicateLines; command <= ecTrimTrailingBlanks; ++command)
+        pool.push_back(command);
     const char* sample =
         "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
     for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -609,7 +773,7 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
         TPoint caretAtFirstChange{-1, -1};
         int changing = 0;
         for (int step = 0; step < 40; ++step) {
-            const TSynEditorCommand command = commands[random() % commands.size()];
+            const TSynEditorCommand command = pool[random() % pool.size()];
             const int before = m.TextBuffer().Undos().GroupCount();
             const TPoint caretBefore = m.CaretXY();
             const std::string textBefore = m.Text();

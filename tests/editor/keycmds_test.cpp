@@ -160,6 +160,15 @@ const std::vector<NameRow> kExpectedNames = {
     {"EcUnFoldCurrent", 382},
     {"EcToggleMarkupWord", 383},
     {"ecToggleComment", 1101},
+    // the line operations
+    {"ecDuplicateLines", 1102},
+    {"ecMoveLinesUp", 1103},
+    {"ecMoveLinesDown", 1104},
+    {"ecJoinLines", 1105},
+    {"ecUpperCase", 1106},
+    {"ecLowerCase", 1107},
+    {"ecSortLines", 1108},
+    {"ecTrimTrailingBlanks", 1109},
 };
 
 std::vector<std::string> ListedNames() {
@@ -460,8 +469,8 @@ TEST(DefaultKeys, HasTheListedCountAndNoSecondKeys) {
     TSynEditKeyStrokes strokes;
     strokes.AddDefaultKey(ecChar, VK_F1, 0);
     strokes.LoadDefaultKeys();
-    // The classic 105 and Ctrl+/ for Toggle Comment.
-    ASSERT_EQ(strokes.Count(), 106);
+    // The classic 105, Ctrl+/ for Toggle Comment and five line operations.
+    ASSERT_EQ(strokes.Count(), 111);
     for (int index = 0; index < strokes.Count(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(strokes.Items(index).Key2(), 0);
@@ -530,6 +539,12 @@ TEST(DefaultKeys, ChordsUsersPressMost) {
         {VK_INSERT, kAltShift, EcFoldCurrent},
         {43, kAltShift, EcUnFoldCurrent},
         {VK_OEM_2, ssCtrl, ecToggleComment},
+        // the line operations
+        {VKLetter('D'), ssCtrl, ecDuplicateLines},
+        {VK_UP, ssAlt, ecMoveLinesUp},
+        {VK_DOWN, ssAlt, ecMoveLinesDown},
+        {VKLetter('J'), ssCtrl, ecJoinLines},
+        {VKLetter('U'), ssCtrl, ecUpperCase},
     };
     TSynEditKeyStrokes strokes;
     strokes.LoadDefaultKeys();
