@@ -679,7 +679,8 @@ TEST(Commands, LineOperationsRaiseTheBuiltInCommandEvent) {
     TBareEditor b;
     Load(b.model, "a|b\ncd");
     b.commands.RunCommand(ecMoveLinesDown, {}, nullptr);
-    EXPECT_EQ(b.site.events, (std::vector<std::string>{"process 1103", "done 1103"}));
+    const std::string code = std::to_string(ecMoveLinesDown);
+    EXPECT_EQ(b.site.events, (std::vector<std::string>{"process " + code, "done " + code}));
     EXPECT_EQ(Marked(b.model), "cd\na|b");
 }
 
