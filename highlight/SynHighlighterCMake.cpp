@@ -109,12 +109,7 @@ constexpr bool IsWordByte(unsigned char c) {
 
 // Commands by first letter, compared without regard to case.
 const TSynWordTable<bool>& Commands() {
-    static const TSynWordTable<bool> table = [] {
-        TSynWordTable<bool> t;
-        for (std::string_view word : kCommands)
-            t.Add(word, true);
-        return t;
-    }();
+    static const TSynWordTable<bool> table{{kCommands, true}};
     return table;
 }
 

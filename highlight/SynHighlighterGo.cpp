@@ -38,18 +38,10 @@ constexpr bool IsIdentByte(unsigned char c) {
 }
 
 const TSynWordTable<TSynGoSyn::TtkTokenKind>& Words() {
-    static const TSynWordTable<TSynGoSyn::TtkTokenKind> table = [] {
-        TSynWordTable<TSynGoSyn::TtkTokenKind> t;
-        for (std::string_view w : kKeywords)
-            t.Add(w, TSynGoSyn::tkKey);
-        for (std::string_view w : kTypes)
-            t.Add(w, TSynGoSyn::tkType);
-        for (std::string_view w : kConstants)
-            t.Add(w, TSynGoSyn::tkConstant);
-        for (std::string_view w : kFunctions)
-            t.Add(w, TSynGoSyn::tkFunction);
-        return t;
-    }();
+    static const TSynWordTable<TSynGoSyn::TtkTokenKind> table{{kKeywords, TSynGoSyn::tkKey},
+                                                              {kTypes, TSynGoSyn::tkType},
+                                                              {kConstants, TSynGoSyn::tkConstant},
+                                                              {kFunctions, TSynGoSyn::tkFunction}};
     return table;
 }
 

@@ -44,19 +44,9 @@ constexpr bool IsWordByte(unsigned char c) {
 // Words by first letter, for each mode.
 using TWordTable = TSynWordTable<bool>;
 
-TWordTable BuildTable(bool typeScript) {
-    TWordTable table;
-    for (std::string_view w : kScriptWords)
-        table.Add(w, true);
-    if (typeScript)
-        for (std::string_view w : kTypeScriptWords)
-            table.Add(w, true);
-    return table;
-}
-
 const TWordTable& WordTable(bool typeScript) {
-    static const TWordTable script = BuildTable(false);
-    static const TWordTable typed = BuildTable(true);
+    static const TWordTable script{{kScriptWords, true}};
+    static const TWordTable typed{{kScriptWords, true}, {kTypeScriptWords, true}};
     return typeScript ? typed : script;
 }
 

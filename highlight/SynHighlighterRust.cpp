@@ -28,14 +28,8 @@ using ascii::IsHexDigit;
 using ascii::IsLetter;
 
 const TSynWordTable<TSynRustSyn::TtkTokenKind>& Words() {
-    static const TSynWordTable<TSynRustSyn::TtkTokenKind> table = [] {
-        TSynWordTable<TSynRustSyn::TtkTokenKind> t;
-        for (std::string_view w : kKeywords)
-            t.Add(w, TSynRustSyn::tkKey);
-        for (std::string_view w : kTypes)
-            t.Add(w, TSynRustSyn::tkType);
-        return t;
-    }();
+    static const TSynWordTable<TSynRustSyn::TtkTokenKind> table{{kKeywords, TSynRustSyn::tkKey},
+                                                                {kTypes, TSynRustSyn::tkType}};
     return table;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,19 @@ namespace quillet {
 // views, so its words must outlive it (the scanners' constexpr lists do).
 template <typename Kind> class TSynWordTable {
 public:
+    // Word lists, each with the kind its words stand for.
+    struct TGroup {
+        std::span<const std::string_view> words;
+        Kind kind;
+    };
+
+    TSynWordTable() = default;
+    TSynWordTable(std::initializer_list<TGroup> groups) {
+        for (const TGroup& group : groups)
+            for (const std::string_view word : group.words)
+                Add(word, group.kind);
+    }
+
     void Add(std::string_view word, Kind kind) {
         runs_[static_cast<unsigned char>(word[0]) & 0x7F].push_back({word, kind});
     }
