@@ -3,9 +3,6 @@
 
 #include "highlight/SynHighlighterLanguages.h"
 
-#include <map>
-#include <string>
-
 namespace quillet {
 
 namespace {
@@ -55,24 +52,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Highlighters know their language only by title; the rows' highlighters are asked once.
-// A title two rows share names neither.
-const std::map<std::string, std::string_view>& RowNamesByTitle() {
-    static const std::map<std::string, std::string_view> byTitle = [] {
-        std::map<std::string, std::string_view> names;
-        std::map<std::string, int> seen;
-        for (const TSynLanguageEntry& entry : AllLanguages()) {
-            const std::string title = entry.make()->LanguageTitle();
-            if (++seen[title] == 1)
-                names[title] = entry.name;
-            else
-                names.erase(title);
-        }
-        return names;
-    }();
-    return byTitle;
-}
-
 } // namespace
 
 const TSynTypingRules& TypingRulesFor(std::string_view rowName) {
@@ -82,10 +61,9 @@ const TSynTypingRules& TypingRulesFor(std::string_view rowName) {
 }
 
 const TSynTypingRules& TypingRulesFor(const TSynCustomHighlighter* highlighter) {
-    if (!highlighter) return kPlainRules;
-    const auto& byTitle = RowNamesByTitle();
-    const auto found = byTitle.find(highlighter->LanguageTitle());
-    return found == byTitle.end() ? kPlainRules : TypingRulesFor(found->second);
+    // JavaScript and TypeScript share a highlighter type, and their rules agree.
+    const TSynLanguageEntry* row = highlighter ? LanguageOfHighlighter(*highlighter) : nullptr;
+    return row ? TypingRulesFor(row->name) : kPlainRules;
 }
 
 bool LineOpensBlock(const TSynTypingRules& rules, std::string_view line) {
