@@ -6,6 +6,7 @@
 #include "editor/SynEditModel.h"
 #include "editor/SynTypingRules.h"
 #include "highlight/SynEditHighlighter.h"
+#include "highlight/SynHighlighterRoles.h"
 
 #include <optional>
 
@@ -39,16 +40,13 @@ bool TokenLeftOpen(std::string_view token, bool isString) {
              EndsWith(token, "-->"));
 }
 
-// Not every highlighter names its string or comment attribute as a default one; their key
-// names tell them apart then ("String", "Single-line comment", "Documentation").
+// Not every highlighter names its string or comment attribute as a default one; the role its
+// name gives (the colour schemes' mapping) tells them apart then.
 bool IsKindOf(const TSynCustomHighlighter& highlighter, const TSynHighlighterAttributes& attribute,
               int kind) {
     if (&attribute == highlighter.DefaultAttribute(kind)) return true;
-    const std::string& key = attribute.KeyName();
-    if (kind == StdAttrString)
-        return key.find("String") != std::string::npos || key.find("string") != std::string::npos ||
-               key == "Documentation";
-    return key.find("Comment") != std::string::npos || key.find("comment") != std::string::npos;
+    const TSynAttributeRole role = RoleOfAttribute(attribute.KeyName());
+    return role == (kind == StdAttrString ? TSynAttributeRole::String : TSynAttributeRole::Comment);
 }
 
 } // namespace
