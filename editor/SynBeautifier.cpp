@@ -225,6 +225,18 @@ void TSynBeautifier::FinishCommand(TSynEditCaret& caret, TSynEditorCommand& comm
     if (command == ecChar && smartIndent_ && indentEnabled_) DedentClosingBrace(caret);
     if ((command != ecLineBreak && command != ecInsertLine) || !indentEnabled_) return;
     const int lineNo = command == ecLineBreak ? caret.Line() : caret.Line() + 1;
+    // A break between an opener and its `}` (as auto-close leaves them): the `}` goes down to a
+    // line of its own at the opener's indentation, and the caret stays on an indented line
+    // between them.
+    if (command == ecLineBreak && smartIndent_ && typingRules_ && typingRules_->braceBlocks &&
+        LineOpensBlock(*typingRules_, LineAt(lineNo - 2)) && LineAt(lineNo - 1).starts_with('}')) {
+        targetLines_->BreakLine(1, lineNo);
+        caret.SetLine(lineNo); // the break at its column moved it down with the `}`
+        const int closeWidth = LeadWidth(LineAt(lineNo - 2));
+        if (closeWidth > 0)
+            targetLines_->InsertText(1, lineNo + 1,
+                                     BuildIndentText(lineNo + 1, closeWidth, lineNo - 2));
+    }
     int width = 0;
     int source = -1;
     if (!LineAt(lineNo - 2).empty())

@@ -266,8 +266,12 @@ TEST(SmartIndent, EnterAfterABlockOpenerAddsOneIndentUnit) {
         {"sh", "if true; then|", "\n", "if true; then\n  |"},
         {"sh", "for i in a b; do|", "\n", "for i in a b; do\n  |"},
         {"sh", "f() {|", "\n", "f() {\n  |"},
-        // A break right before the closing brace leaves it at the opener's indentation.
-        {"cpp", "  f() {|}", "\n", "  f() {\n  |}"},
+        // A break between an opener and its closing brace gives the body a line of its own and
+        // leaves the brace at the opener's indentation.
+        {"cpp", "  f() {|}", "\n", "  f() {\n    |\n  }"},
+        {"cpp", "f() {|}", "\n", "f() {\n  |\n}"},
+        // A brace right below is left where it is when the line above opens nothing.
+        {"cpp", "  x;|}", "\n", "  x;\n  |}"},
         // Plain text has no blocks.
         {"", "a {|", "\n", "a {\n|"},
     });
@@ -302,10 +306,12 @@ TEST(SmartIndent, WorksWithAutoClose) {
     const auto cpp = MakeLanguage("cpp");
     OnControl e(cpp.get(), true, true);
     Load(e.Model(), "int f() |");
+    // The pair auto-close typed, opened by Enter: the body on a line of its own.
     Type(e, "{\n");
-    EXPECT_EQ(Marked(e.Model()), "int f() {\n|}");
+    EXPECT_EQ(Marked(e.Model()), "int f() {\n  |\n}");
+    // Backspace steps back over the indentation, then joins the line to the opener's.
     Type(e, "\b\b");
-    EXPECT_EQ(Marked(e.Model()), "int f() |");
+    EXPECT_EQ(Marked(e.Model()), "int f() {|\n}");
 }
 
 // Random keys with both aids on, in several languages: undoing everything gives back the bytes,
