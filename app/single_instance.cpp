@@ -39,6 +39,7 @@ constexpr int kConnectTimeoutMs = 1000;
 // opens a window of its own rather than leave the user with nothing.
 constexpr int kAnswerTimeoutMs = 5000;
 constexpr int kLockTimeoutMs = 2000;
+constexpr int kModalRetryMs = 200;
 
 std::string CurrentDirectory() {
     std::string dir(4096, '\0');
@@ -101,22 +102,34 @@ private:
     QPointer<TQuillet> last_;
 };
 
+// A modal box or dialog (a question, Save As for the text now shown) must not find the text
+// beneath it replaced: the files wait until it is gone.
+void OpenWhenNoModal(QPointer<TActiveWindowTracker> tracker, std::vector<std::string> paths) {
+    if (!tracker) return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kModalRetryMs, tracker.data(), [tracker, paths = std::move(paths)] {
+            OpenWhenNoModal(tracker, paths);
+        });
+        return;
+    }
+    TQuillet* window = tracker->Target();
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
+    window->OpenFiles(paths);
+}
+
+} // namespace
+
 TInstanceTarget MainWindowTarget() {
     // Lives as long as the application: the server is made once per run.
     auto* tracker = new TActiveWindowTracker;
     tracker->setParent(qApp);
-    return {[tracker] { return tracker->Target() != nullptr; },
-            [tracker](const std::vector<std::string>& paths) {
-                TQuillet* window = tracker->Target();
-                if (!window) return;
-                if (window->isMinimized()) window->showNormal();
-                window->raise();
-                window->activateWindow();
-                window->OpenFiles(paths);
-            }};
+    QPointer<TActiveWindowTracker> guarded(tracker);
+    return {[guarded] { return guarded && guarded->Target() != nullptr; },
+            [guarded](const std::vector<std::string>& paths) { OpenWhenNoModal(guarded, paths); }};
 }
-
-} // namespace
 
 void InstanceLog(const std::string& line) {
     std::fprintf(stderr, "quillet: %s\n", line.c_str());

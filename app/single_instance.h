@@ -75,6 +75,11 @@ struct TInstanceStart {
                                                    const std::vector<std::string>& files,
                                                    bool newWindow, TInstanceTarget target);
 
+// The main windows as target: the files open in the one the user activated last (else any
+// shown), raised and activated, through `TQuillet::OpenFiles`; while a modal dialog is up they
+// wait for it to close.
+[[nodiscard]] TInstanceTarget MainWindowTarget();
+
 // The program's start: the folder and name from the environment, the main windows as target
 // (the files open in the one most recently active, which is raised and activated).
 [[nodiscard]] TInstanceStart StartSingleInstance(const std::vector<std::string>& files,

@@ -3,7 +3,9 @@
 // other users' processes are turned away while the server goes on serving.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -22,7 +24,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "app/application.h"
+#include "app/editor_unit.h"
 #include "app/single_instance.h"
+#include "editor/SynEdit.h"
 #include "platform/instance_record.h"
 #include "tests/support/qt_test_app.h"
 
@@ -270,6 +275,57 @@ print(out)
     // This user's own starts are still served.
     ASSERT_EQ(::chmod(socket_.c_str(), 0600), 0);
     EXPECT_TRUE(SecondStart({"mine.txt"}).handedOver);
+}
+
+// The program's target: the file opens in the main window; while a modal dialog is up it waits,
+// so the text under a question or a Save As is never swapped.
+TEST_F(SingleInstance, TheMainWindowTakesTheFilesOnceNoModalDialogIsUp) {
+    const std::string file = folder_ + "/handed.txt";
+    ASSERT_EQ(std::system(("printf 'handed\\n' > '" + file + "'").c_str()), 0);
+    TInstanceTarget target = MainWindowTarget();
+    EXPECT_FALSE(target.canOpen()); // no main window yet: the client opens its own
+    auto window = std::make_unique<TQuillet>(std::vector<std::string>{});
+    window->show();
+    ASSERT_TRUE(target.canOpen());
+
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    // Without a modal dialog `open` loads at once; with one it returns having loaded nothing.
+    target.open({file});
+    EXPECT_EQ(window->CurrentFileName(), "") << "opened under a modal dialog";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->CurrentFileName(), "");
+    modal.hide();
+    EXPECT_TRUE(WaitUntil([&] { return window->CurrentFileName() == file; }));
+    EXPECT_EQ(window->SynEdit().Text(), "handed\n");
+    window->hide();
+    EXPECT_FALSE(target.canOpen());
+}
+
+TEST(SingleInstanceCommandLine, NewWindowIsAnOptionBeforeDoubleDash) {
+    struct Case {
+        std::vector<std::string> args;
+        bool newWindow;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{"quillet", "a.c"}, false, {"a.c"}},
+        {{"quillet", "--new-window", "a.c"}, true, {"a.c"}},
+        {{"quillet", "a.c", "--new-window"}, true, {"a.c"}},
+        {{"quillet", "--", "--new-window"}, false, {"--new-window"}},
+        {{"quillet", "--new-window"}, true, {}},
+    };
+    for (Case& c : cases) {
+        std::vector<char*> argv;
+        for (std::string& arg : c.args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
+        EXPECT_EQ(parsed.newWindow, c.newWindow) << c.args.back();
+        EXPECT_EQ(parsed.files, c.files) << c.args.back();
+        EXPECT_EQ(parsed.unknown, "") << c.args.back();
+    }
 }
 
 } // namespace

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # `quillet a.c`, then `quillet b.py` from a shell in another folder: the second command hands
 # b.py to the running window and ends with 0, one window stays and shows b.py's text;
-# --new-window opens a process of its own that leaves the socket alone; after kill -9 the
-# stale socket is replaced by the next start's own.
+# --new-window opens a process of its own that leaves the socket alone, and a hand-over raises
+# and activates the first window over it (under a window manager, where there is one); after
+# kill -9 the stale socket is replaced by the next start's own.
 source "$(dirname "$0")/lib.sh"
 start_x
+wm_pid=""
+new_pid=""
+trap '[ -n "$new_pid" ] && kill "$new_pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; e2e_cleanup' EXIT
+if command -v openbox >/dev/null; then
+  openbox >"$e2e_tmp/openbox.log" 2>&1 &
+  wm_pid=$!
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_for wm_ready || fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
+fi
 proj="$e2e_tmp/proj"
 mkdir -p "$proj/sub"
 printf 'int main(void) { return 0; }\n' >"$proj/a.c"
@@ -55,16 +65,26 @@ shot "$shots/single_window.png"
 # --new-window: a process and window of its own; later hand-overs still go to the first one.
 "$QUILLET_BIN" --new-window "$proj/c.txt" >"$e2e_tmp/new.log" 2>&1 &
 new_pid=$!
-trap 'kill "$new_pid" 2>/dev/null || true; e2e_cleanup' EXIT
 two_windows() { [ "$(window_count)" -eq 2 ]; }
 wait_for two_windows || fail "--new-window opened no window: $(cat "$e2e_tmp/new.log")"
 kill -0 "$new_pid" 2>/dev/null || fail "--new-window did not keep its own process"
+other=$(windows | grep -vx "$first")
+[ "$(xdotool getwindowpid "$other")" = "$new_pid" ] || fail "the new window is not the new process's"
+if [ -n "$wm_pid" ]; then
+  xdotool windowactivate --sync "$other"
+fi
 hand_over "$proj" a.c
 first_shows_a() { [[ "$(xdotool getwindowname "$first")" == "a.c — "* ]]; }
 wait_for first_shows_a || fail "a.c did not go to the first window: $(xdotool getwindowname "$first")"
 [ "$(window_count)" -eq 2 ] || fail "$(window_count) windows after handing over beside --new-window"
+if [ -n "$wm_pid" ]; then
+  first_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$first" ]; }
+  wait_for first_active || fail "the window handed a.c was not activated"
+  shot "$shots/single_window_raised.png"
+fi
 kill "$new_pid"
 wait "$new_pid" 2>/dev/null || true
+new_pid=""
 
 # A killed run leaves its socket; the next start finds nobody listening, serves in its place.
 kill -9 "$app_pid"
