@@ -113,7 +113,10 @@ void OpenWhenNoModal(QPointer<TActiveWindowTracker> tracker, std::vector<std::st
         return;
     }
     TQuillet* window = tracker->Target();
-    if (!window) return;
+    if (!window) {
+        InstanceLog("the last window closed before the handed files could open");
+        return;
+    }
     if (window->isMinimized()) window->showNormal();
     window->raise();
     window->activateWindow();
