@@ -15,6 +15,7 @@
 #include "app/aboutUnit.h"
 #include "app/editor_unit.h"
 #include "app/images.h"
+#include "app/single_instance.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/eventguard.h"
 #include "text/SynEditJournal.h"
@@ -37,11 +38,13 @@ public:
 constexpr const char* kUsage =
     "Usage: quillet [OPTION]... [--] [FILE]...\n"
     "Opens each FILE in a window of its own; a FILE that does not exist yet opens empty and\n"
-    "is created by the first save.\n"
+    "is created by the first save. While a Quillet window of the same user runs on this\n"
+    "display, the FILEs open in it instead and this command ends at once.\n"
     "\n"
-    "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"
-    "  --          end of options: every argument after it is a file name\n"
+    "  --new-window  open a window of its own even while another one runs\n"
+    "  --help        show this text and exit\n"
+    "  --version     show the version and exit\n"
+    "  --            end of options: every argument after it is a file name\n"
     "\n"
     "Every other argument is a file name, also one that begins with a single '-' (Qt takes its\n"
     "settings from the environment, for example QT_QPA_PLATFORM). Put -- before a file name that\n"
@@ -68,6 +71,8 @@ ParsedCommandLine SplitCommandLine(int argc, char** argv) {
                 parsed.help = true;
             else if (std::strcmp(argument, "--version") == 0)
                 parsed.version = true;
+            else if (std::strcmp(argument, "--new-window") == 0)
+                parsed.newWindow = true;
             else if (parsed.unknown.empty())
                 parsed.unknown = argument;
             continue;
@@ -100,6 +105,8 @@ int RunQuillet(int argc, char** argv) {
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     TQuilletApplication app(qtArgc, qtArgv);
     std::vector<std::string> arguments = std::move(command.files);
+    const TInstanceStart instance = StartSingleInstance(arguments, command.newWindow);
+    if (instance.handedOver) return 0;
 
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLET_VERSION));

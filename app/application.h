@@ -14,6 +14,7 @@ namespace quillet {
 struct ParsedCommandLine {
     bool help = false;
     bool version = false;
+    bool newWindow = false;         // "--new-window": never hand the files to a running window
     std::string unknown;            // the first unknown option, empty when there is none
     std::vector<std::string> files; // in their order, as bytes
 };

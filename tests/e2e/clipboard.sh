@@ -16,7 +16,8 @@ printf 'one\ntwo\n' >"$second"
 
 start_quillet "$first"
 first_window=$window
-"$QUILLET_BIN" "$second" >"$e2e_tmp/second.log" 2>&1 &
+# A process of its own: without --new-window the file would go to the first window.
+"$QUILLET_BIN" --new-window "$second" >"$e2e_tmp/second.log" 2>&1 &
 second_pid=$!
 other_window() { xdotool search --onlyvisible --name ' — Quillet$' | grep -vx "$first_window" | head -1; }
 has_other_window() { test -n "$(other_window)"; }
