@@ -872,6 +872,30 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
         RefreshRows();
 }
 
+// ---- folds that go with moved lines
+
+std::vector<TSynFoldRecord> TSynEditFoldedView::CollapsedFoldsIn(int firstIndex,
+                                                                 int lastIndex) const {
+    std::vector<TSynFoldRecord> folds =
+        tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex));
+    std::erase_if(folds, [&](const TSynFoldRecord& r) {
+        return r.firstHidden + r.lineCount - 1 > ToLineNo(lastIndex);
+    });
+    return folds;
+}
+
+void TSynEditFoldedView::CollapseAgain(const std::vector<TSynFoldRecord>& folds, int delta) {
+    int first = INT_MAX;
+    for (TSynFoldRecord r : folds) { // outer folds come first: their keyword lines are above
+        r.firstHidden += delta;
+        r.mergedLineCount = 0;
+        r.depth = 0;
+        if (r.KeywordLine() < 0 || r.firstHidden + r.lineCount - 1 > lines_.Count()) continue;
+        if (tree_.Insert(r)) first = std::min(first, std::max(r.KeywordLine(), 1));
+    }
+    if (first != INT_MAX) FoldChanged(ToIndex(first));
+}
+
 // ---- fold descriptions
 
 namespace {

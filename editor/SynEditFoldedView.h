@@ -210,6 +210,12 @@ public:
     void Lock();
     void Unlock();
 
+    // -- folds that go with moved lines
+    // The collapsed folds whose keyword lines and hidden lines all lie in firstIndex..lastIndex.
+    [[nodiscard]] std::vector<TSynFoldRecord> CollapsedFoldsIn(int firstIndex, int lastIndex) const;
+    // Collapses them again `delta` lines away, where a copy of their lines now stands.
+    void CollapseAgain(const std::vector<TSynFoldRecord>& folds, int delta);
+
     // -- fold descriptions (what the clipboard carries)
     // The collapsed folds wholly inside the range; lastIndex or lastColumn < 0: to the end.
     [[nodiscard]] std::string GetFoldDescription(int firstIndex, int firstColumn, int lastIndex,

@@ -2,6 +2,7 @@
 #include "editor/SynEditLineOperations.h"
 
 #include "editor/SynEditModel.h"
+#include "editor/SynEditRowMap.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -129,25 +130,62 @@ void DuplicateLines(TSynEditModel& model) {
     Restore(model, place, n);
 }
 
-// Moving a run of lines moves the one line next to it to the other side, so the run's rows (and
-// the marks on them) only shift.
-void MoveLines(TSynEditModel& model, int direction) {
+// The lines a shown line stands for on screen: itself and the lines a collapsed fold below it
+// hides.
+int ShownBlockEnd(const TSynEditRowMap& rows, int count, int lineNo) {
+    const int pos = rows.ViewPosOfLine(lineNo);
+    return pos < rows.Count() ? rows.LineOfViewPos(pos + 1) - 1 : count;
+}
+
+int ShownBlockStart(const TSynEditRowMap& rows, int lineNo) {
+    return rows.IsLineHidden(lineNo) ? rows.LineOfViewPos(rows.ViewPosOfLine(lineNo)) : lineNo;
+}
+
+// Copies lines first..last to follow line `after` (outside them) and deletes them where they
+// were; the site carries their marks and collapsed folds to the copy.
+void Relocate(TSynEditStrings& text, TSynLineOperationSite& site, int first, int last, int after) {
+    const int n = last - first + 1;
+    std::vector<std::string> lines;
+    for (int y = first; y <= last; ++y)
+        lines.push_back(LineAt(text, y));
+    site.CarryLines(first, last, after < first ? after + 1 - first : after - last, [&] {
+        for (int i = 0; i < n; ++i)
+            InsertLineAfter(text, after + i, lines[std::size_t(i)]);
+        text.DeleteLineRun(after < first ? first + n : first, n);
+    });
+}
+
+// Moving a run of lines moves the shown block next to it (one line, or a collapsed fold with its
+// keyword line) to the other side, so the run's rows, and the marks and folds on them, only
+// shift; the site carries the block's own marks and folds over to its copy. A run ending on a
+// collapsed fold's line takes the fold's lines along.
+void MoveLines(TSynEditModel& model, TSynLineOperationSite& site, int direction) {
     TSynEditStrings& text = model.TextView();
-    if (text.Count() == 0) return;
+    const int count = text.Count();
+    if (count == 0) return;
+    const TSynEditRowMap& rows = site.Rows();
     const TPlace place = PlaceOf(model);
-    const TSpan span = SpanOf(model);
+    TSpan span = SpanOf(model);
+    span.first = ShownBlockStart(rows, span.first);
+    span.last = ShownBlockEnd(rows, count, span.last);
+    int blockFirst, blockLast;
     if (direction < 0) {
         if (span.first <= 1) return;
-        const std::string above = LineAt(text, span.first - 1);
-        InsertLineAfter(text, span.last, above);
-        text.DeleteLineRun(span.first - 1, 1);
+        blockFirst = ShownBlockStart(rows, span.first - 1);
+        blockLast = span.first - 1;
     } else {
-        if (span.last >= text.Count()) return;
-        const std::string below = LineAt(text, span.last + 1);
-        InsertLineAfter(text, span.first - 1, below);
-        text.DeleteLineRun(span.last + 2, 1);
+        if (span.last >= count) return;
+        blockFirst = span.last + 1;
+        blockLast = ShownBlockEnd(rows, count, blockFirst);
     }
-    Restore(model, place, direction);
+    const int blockLength = blockLast - blockFirst + 1;
+    if (direction < 0)
+        Relocate(text, site, blockFirst, blockLast, span.last);
+    else if (span.first > 1)
+        Relocate(text, site, blockFirst, blockLast, span.first - 1);
+    else // no line above the run to break: the run goes below the block instead
+        Relocate(text, site, span.first, span.last, blockLast);
+    Restore(model, place, direction < 0 ? -blockLength : blockLength);
 }
 
 // Joins the lines of the span (the caret line with the next one without a selection): the
@@ -244,17 +282,18 @@ void TrimTrailingBlanks(TSynEditModel& model) {
 
 } // namespace
 
-void RunLineOperation(TSynEditModel& model, TSynEditorCommand command) {
+void RunLineOperation(TSynEditModel& model, TSynLineOperationSite& site,
+                      TSynEditorCommand command) {
     TSynPaintLockGuard lock(model);
     switch (command) {
     case ecDuplicateLines:
         DuplicateLines(model);
         break;
     case ecMoveLinesUp:
-        MoveLines(model, -1);
+        MoveLines(model, site, -1);
         break;
     case ecMoveLinesDown:
-        MoveLines(model, 1);
+        MoveLines(model, site, 1);
         break;
     case ecJoinLines:
         JoinSpan(model);
