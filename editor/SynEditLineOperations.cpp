@@ -271,12 +271,26 @@ void SortSpan(TSynEditModel& model) {
 
 void TrimTrailingBlanks(TSynEditModel& model) {
     TSynEditStrings& text = model.TextView();
-    const TPlace place = PlaceOf(model);
+    TPlace place = PlaceOf(model);
+    auto length = [&](int y) {
+        return y >= 1 && y <= text.Count() ? int(text.LineBytes(y - 1).size()) : 0;
+    };
+    const int caretLength = length(place.caret.y), anchorLength = length(place.anchor.y),
+              endLength = length(place.end.y);
     for (int y = 1; y <= text.Count(); ++y) {
         const std::string_view line = text.LineBytes(y - 1);
         if (const int n = TrailingBlanks(line); n > 0)
             text.DeleteText(int(line.size()) - n + 1, y, n);
     }
+    // A caret or selection end that stood in blanks that went stands at its line's new end; one
+    // beyond the old end (past the end of the line) stays where it was.
+    auto keep = [&](TPoint& p, int oldLength) {
+        const int now = length(p.y);
+        if (p.x > now + 1 && p.x <= oldLength + 1) p.x = now + 1;
+    };
+    keep(place.caret, caretLength);
+    keep(place.anchor, anchorLength);
+    keep(place.end, endLength);
     Restore(model, place);
 }
 

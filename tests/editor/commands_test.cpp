@@ -591,6 +591,8 @@ TEST(Commands, LineOperations) {
         {"c|\na", {ecSortLines}, "c|\na"},
         // Trim: every line of the text, wherever the caret is.
         {"ab  \n\t\ncd|\t ", {ecTrimTrailingBlanks}, "ab\n\ncd|"},
+        {"ab \t|\ncd", {ecTrimTrailingBlanks}, "ab|\ncd"}, // a caret in the blanks: the line's end
+        {"a[b  \nc  |]d", {ecTrimTrailingBlanks}, "a[b\nc  |]d"},
         {"a|b", {ecDuplicateLines}, "a|b", {}, [](TSynEditModel& e) { e.SetReadOnly(true); }},
     });
 }
