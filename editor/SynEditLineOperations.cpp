@@ -112,10 +112,15 @@ void DuplicateLines(TSynEditModel& model) {
     if (text.Count() == 0) text.Add({});
     const TPlace place = PlaceOf(model);
     const TSynEditSelection& selection = model.BlockSelection();
-    if (place.selected && place.mode == smNormal) {
+    // Lines selected from their first column to the end of the text (where no line follows to
+    // end the selection in column 1) are whole lines too: a copy of the text would join the
+    // copy's first line to the last one.
+    const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
+    const bool toTheEnd = first.x == 1 && last.y > first.y && last.y == text.Count() &&
+                          last.x > int(text.LineBytes(last.y - 1).size());
+    if (place.selected && place.mode == smNormal && !toTheEnd) {
         // The selected text again right after it; the copy is selected.
         const std::string copy = model.SelText();
-        const TPoint last = selection.LastPoint();
         model.SetCaretAndSelection(last, last, last, smNormal);
         model.SetSelTextPrimitive(smNormal, copy);
         const TPoint end = model.LogicalCaretXY();

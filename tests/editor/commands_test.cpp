@@ -573,6 +573,8 @@ TEST(Commands, LineOperations) {
         {"a[bc|]d", {ecDuplicateLines}, "abc[bc|]d"},
         {"a[b\nc|]d", {ecDuplicateLines}, "ab\nc[b\nc|]d"},
         {"[ab\ncd\n|]ef", {ecDuplicateLines}, "ab\ncd\n[ab\ncd\n|]ef"},
+        {"x\n[ab\ncd|]", {ecDuplicateLines}, "x\nab\ncd\n[ab\ncd|]"}, // lines to the end
+        {"x\n[ab|]", {ecDuplicateLines}, "x\nab[ab|]"},               // one line: its text
         // Move: the run of lines the selection touches (not a last line it ends in column 1 of).
         {"ab\nc|d\nef", {ecMoveLinesUp}, "c|d\nab\nef"},
         {"c|d\nab", {ecMoveLinesUp}, "c|d\nab"},
