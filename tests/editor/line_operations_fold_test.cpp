@@ -3,6 +3,7 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditFoldedView.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPas.h"
 #include "tests/support/fake_host.h"
 #include "text/SynEditUndo.h"
 
@@ -222,4 +223,33 @@ TEST(LineOperationsAndFolds, RepeatedMovesKeepTheFoldCollapsed) {
     EXPECT_EQ(f.edit.Text(), "int x;\nvoid f() {\n  a;\n  b;\n}\nint y;\n");
     EXPECT_TRUE(f.View().IsCollapsedAt(1));
     EXPECT_EQ(f.View().CheckRowCache(), "");
+}
+
+// A fold collapsed inside a collapsed fold goes along too: opening the outer one shows the inner
+// one still collapsed. In Pascal, whose folds keep their keyword's column, the same.
+TEST(LineOperationsAndFolds, NestedFoldsMoveCollapsed) {
+    Folded f;
+    f.edit.SetText("int x;\nvoid g() {\n  if (a) {\n    b;\n  }\n}\n");
+    f.View().FoldAtTextIndex(2, -1, 1, false, 1);
+    f.View().FoldAtTextIndex(1, -1, 1, false, 1);
+    f.edit.SetLogicalCaretXY({1, 1});
+    f.edit.RunCommand(ecMoveLinesDown);
+    EXPECT_EQ(f.edit.Text(), "void g() {\n  if (a) {\n    b;\n  }\n}\nint x;\n");
+    EXPECT_TRUE(f.View().IsCollapsedAt(0));
+    EXPECT_EQ(f.View().CheckRowCache(), "");
+    f.View().UnFoldAtTextIndex(0);
+    EXPECT_TRUE(f.View().IsCollapsedAt(1));
+    EXPECT_EQ(f.View().CheckRowCache(), "");
+
+    TSynFreePascalSyn pas;
+    f.edit.SetHighlighter(&pas);
+    f.edit.SetText("program p;\nprocedure A;\nbegin\n  x;\nend;\nbegin\nend.\n");
+    f.View().FoldAtTextIndex(2, -1, 1, false, 1);
+    ASSERT_TRUE(f.View().IsCollapsedAt(2));
+    f.edit.SetLogicalCaretXY({1, 2});
+    f.edit.RunCommand(ecMoveLinesDown);
+    EXPECT_EQ(f.edit.Text(), "program p;\nbegin\n  x;\nend;\nprocedure A;\nbegin\nend.\n");
+    EXPECT_TRUE(f.View().IsCollapsedAt(1));
+    EXPECT_EQ(f.View().CheckRowCache(), "");
+    f.edit.SetHighlighter(nullptr);
 }
