@@ -220,6 +220,13 @@ void TQuillet::ApplyEditorConfigToText() {
     ShowFileFormat();
 }
 
+void TQuillet::ApplyEditorConfigBeforeSave(const std::string& path) {
+    // Save As asks the files above the new name, not those of the old one.
+    const TEditorConfig config = path == currentFileName_ ? editorConfig_ : ReadEditorConfig(path);
+    if (config.trimTrailingWhitespace.value_or(false) && !synEdit_->ReadOnly())
+        synEdit_->RunCommand(ecTrimTrailingBlanks);
+}
+
 void TQuillet::RestoreKeptGeometry() {
     const QByteArray geometry = TSettingsStore::Instance().WindowGeometry();
     if (!geometry.isEmpty()) restoreGeometry(geometry);

@@ -530,6 +530,7 @@ bool TQuillet::LoadFile(const std::string& path) {
 
 bool TQuillet::SaveTo(const std::string& path) {
     try {
+        ApplyEditorConfigBeforeSave(path);
         synEdit_->Lines().SaveToFile(path);
         // The file now holds the text: nothing is unsaved, so no question claims otherwise.
         synEdit_->SetModified(false);

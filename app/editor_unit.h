@@ -320,6 +320,9 @@ private:
     // the text: in full to a text with no file bytes of its own yet, and to a file read from disk
     // only as far as insert_final_newline = true (its own line ends and encoding stay).
     void ApplyEditorConfigToText();
+    // Before the text is written to `path`: trailing blanks go when its .editorconfig says
+    // trim_trailing_whitespace = true (one undo step); otherwise the text is written as it is.
+    void ApplyEditorConfigBeforeSave(const std::string& path);
     // The text came from a file on disk (a load), not from New or a name that did not exist yet.
     bool textFromFile_ = false;
     void RestoreKeptGeometry();

@@ -480,6 +480,8 @@ private:
     void OfferSelection() override { OfferPrimarySelection(); }
     void RunBookmarkCommand(TSynEditorCommand command) override { BookmarkCommand(command); }
     void RunFoldCommand(TSynEditorCommand command) override { FoldCommand(command); }
+    void CarryLines(int firstLineNo, int lastLineNo, int delta,
+                    const std::function<void()>& move) override;
     void ToggleWordMarkup() override { ToggleMarkupWord(); }
     [[nodiscard]] bool BeautifierActive() const override { return HasBeautifier(); }
     void BeforeCommand(TSynEditorCommand& command, std::string& aChar) override {

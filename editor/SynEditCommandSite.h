@@ -6,6 +6,7 @@
 #include "editor/SynEditRowMap.h"
 #include "platform/types.h"
 
+#include <functional>
 #include <string>
 
 namespace quillet {
@@ -49,6 +50,10 @@ public:
     virtual void OfferSelection() = 0;
     virtual void RunBookmarkCommand(TSynEditorCommand command) = 0;
     virtual void RunFoldCommand(TSynEditorCommand command) = 0;
+    // A line operation copies lines firstLineNo..lastLineNo `delta` lines away and deletes them
+    // where they were, in `move`: their marks and collapsed folds go with them.
+    virtual void CarryLines(int firstLineNo, int lastLineNo, int delta,
+                            const std::function<void()>& move) = 0;
     virtual void ToggleWordMarkup() = 0;
     // Auto-indent: may change the command before it runs, and adjusts the changed lines after.
     [[nodiscard]] virtual bool BeautifierActive() const = 0;

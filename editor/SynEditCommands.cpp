@@ -296,7 +296,17 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     } else if (command == EcToggleMarkupWord) {
         site_.ToggleWordMarkup();
     } else if (IsLineOperation(command)) {
-        RunLineOperation(model_, command);
+        // The line operations see of the site only the rows and the carrying of lines.
+        struct TLineSite final : TSynLineOperationSite {
+            TSynEditCommandSite& site;
+            explicit TLineSite(TSynEditCommandSite& s) : site(s) {}
+            [[nodiscard]] const TSynEditRowMap& Rows() const override { return site.Rows(); }
+            void CarryLines(int firstLineNo, int lastLineNo, int delta,
+                            const std::function<void()>& move) override {
+                site.CarryLines(firstLineNo, lastLineNo, delta, move);
+            }
+        } lineSite(site_);
+        RunLineOperation(model_, lineSite, command);
     } else {
         ApplyEdit(command, aChar);
     }

@@ -311,7 +311,10 @@ int RemoveHiding(Node*& root, int line, int levelBase) {
 
 bool Moves(const Node* n, int start, int firstNew, int splitByte) {
     const int keyword = start - n->visibleLines;
-    return keyword > firstNew - 1 || (keyword == firstNew - 1 && n->foldColumn >= splitByte);
+    // A split at the first byte moves the whole line down, also a fold that has no keyword
+    // column (0) from its highlighter.
+    return keyword > firstNew - 1 ||
+           (keyword == firstNew - 1 && (n->foldColumn >= splitByte || splitByte <= 1));
 }
 
 void InsertLines(Node*& root, int firstNew, int count, int splitByte) {

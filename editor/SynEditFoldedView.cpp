@@ -176,6 +176,7 @@ void TSynEditFoldedView::Subscribe() {
                              LinesInsertedAtTextIndex(index, count, INT_MAX, true);
                          else
                              LinesDeletedAtTextIndex(index, -count, 1, true);
+                         TakeHeldHighlightChange();
                      }));
     lines_.Subscribe(TSynNotifyKind::TextEdited, this,
                      TLineEditHandler([this](TSynEditStrings*, int lineNo, int byteX, int byteLen,
@@ -184,12 +185,11 @@ void TSynEditFoldedView::Subscribe() {
                      }));
     lines_.Subscribe(TSynNotifyKind::HighlightChanged, this,
                      TLineRangeHandler([this](TSynEditStrings*, int index, int count) {
-                         MarkLinesDirty(index, index + std::max(count, 1));
-                         if (!tree_.IsEmpty())
-                             FixFoldingAtTextIndex(index, index + std::max(count, 1) - 1);
+                         HighlightChanged(index, index + std::max(count, 1) - 1);
                      }));
     lines_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler([this](void*) {
                          allRowsDirty_ = true;
+                         highlightFirst_ = highlightLast_ = -1;
                          UnfoldAll();
                      }));
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
@@ -241,6 +241,7 @@ void TSynEditFoldedView::Lock() {
 void TSynEditFoldedView::Unlock() {
     if (lockCount_ == 0 || --lockCount_ > 0) return;
     UpdateHighlighter();
+    if (lines_.InEditAction() == 0) TakeHeldHighlightChange();
     if (pendingFirst_ >= 0) {
         const int first = pendingFirst_, last = pendingLast_;
         pendingFirst_ = pendingLast_ = -1;
@@ -341,6 +342,7 @@ bool TSynEditFoldedView::RowsStale() const {
 
 void TSynEditFoldedView::EnsureRows() {
     UpdateHighlighter();
+    if (lines_.InEditAction() == 0) TakeHeldHighlightChange();
     if (RowsStale()) RefreshRows();
 }
 
@@ -708,7 +710,38 @@ TSynFoldOpenInfo TSynEditFoldedView::OpenFoldInfo(int index, int k) {
 
 // ---- edits
 
+void TSynEditFoldedView::HighlightChanged(int firstIndex, int lastIndex) {
+    // Inside an edit the highlighter may rescan (the control does on a line count change) before
+    // the edit's TextEdited tells this view where lines came or went: its lines count the new
+    // text while the tree and the cached rows still count the old one, so they wait for it.
+    firstIndex = std::max(firstIndex, 0);
+    if (lines_.InEditAction() > 0) {
+        highlightFirst_ = highlightFirst_ < 0 ? firstIndex : std::min(highlightFirst_, firstIndex);
+        highlightLast_ = std::max(highlightLast_, lastIndex);
+        return;
+    }
+    MarkLinesDirty(firstIndex, lastIndex + 1);
+    if (!tree_.IsEmpty()) FixFoldingAtTextIndex(firstIndex, lastIndex);
+}
+
+void TSynEditFoldedView::TakeHeldHighlightChange() {
+    if (highlightFirst_ < 0) return;
+    const int first = highlightFirst_, last = highlightLast_;
+    highlightFirst_ = highlightLast_ = -1;
+    MarkLinesDirty(first, last + 1);
+    if (!tree_.IsEmpty()) FixFoldingAtTextIndex(first, last);
+}
+
 void TSynEditFoldedView::TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks) {
+    // A change held from before the edit's rows moved may end above lines that now moved down:
+    // it covers them too, which is only more to check.
+    if (highlightFirst_ >= 0 && lineBreaks > 0 && highlightLast_ >= ToIndex(lineNo))
+        highlightLast_ += lineBreaks;
+    TextEditedNow(lineNo, byteX, byteLen, lineBreaks);
+    TakeHeldHighlightChange();
+}
+
+void TSynEditFoldedView::TextEditedNow(int lineNo, int byteX, int byteLen, int lineBreaks) {
     const int index = ToIndex(lineNo);
     if (lineBreaks > 0) {
         // Breaks at byteX of lineNo: the new lines follow it.
@@ -837,6 +870,30 @@ void TSynEditFoldedView::FixFoldingAtTextIndex(int firstIndex, int lastIndex) {
         FoldChanged(firstChanged);
     else
         RefreshRows();
+}
+
+// ---- folds that go with moved lines
+
+std::vector<TSynFoldRecord> TSynEditFoldedView::CollapsedFoldsIn(int firstIndex,
+                                                                 int lastIndex) const {
+    std::vector<TSynFoldRecord> folds =
+        tree_.FoldsWithKeywordIn(ToLineNo(firstIndex), ToLineNo(lastIndex));
+    std::erase_if(folds, [&](const TSynFoldRecord& r) {
+        return r.firstHidden + r.lineCount - 1 > ToLineNo(lastIndex);
+    });
+    return folds;
+}
+
+void TSynEditFoldedView::CollapseAgain(const std::vector<TSynFoldRecord>& folds, int delta) {
+    int first = INT_MAX;
+    for (TSynFoldRecord r : folds) { // outer folds come first: their keyword lines are above
+        r.firstHidden += delta;
+        r.mergedLineCount = 0;
+        r.depth = 0;
+        if (r.KeywordLine() < 0 || r.firstHidden + r.lineCount - 1 > lines_.Count()) continue;
+        if (tree_.Insert(r)) first = std::min(first, std::max(r.KeywordLine(), 1));
+    }
+    if (first != INT_MAX) FoldChanged(ToIndex(first));
 }
 
 // ---- fold descriptions

@@ -210,6 +210,12 @@ public:
     void Lock();
     void Unlock();
 
+    // -- folds that go with moved lines
+    // The collapsed folds whose keyword lines and hidden lines all lie in firstIndex..lastIndex.
+    [[nodiscard]] std::vector<TSynFoldRecord> CollapsedFoldsIn(int firstIndex, int lastIndex) const;
+    // Collapses them again `delta` lines away, where a copy of their lines now stands.
+    void CollapseAgain(const std::vector<TSynFoldRecord>& folds, int delta);
+
     // -- fold descriptions (what the clipboard carries)
     // The collapsed folds wholly inside the range; lastIndex or lastColumn < 0: to the end.
     [[nodiscard]] std::string GetFoldDescription(int firstIndex, int firstColumn, int lastIndex,
@@ -244,6 +250,11 @@ private:
     void FoldChanged(int index);
     void CaretMoved();
     void TextEdited(int lineNo, int byteX, int byteLen, int lineBreaks);
+    void TextEditedNow(int lineNo, int byteX, int byteLen, int lineBreaks);
+    // The highlighter's report of lines whose ranges changed (0-based, inclusive); held while an
+    // edit has not yet told where its lines went.
+    void HighlightChanged(int firstIndex, int lastIndex);
+    void TakeHeldHighlightChange();
     void RemoveFoldsOfLine(int index, int columnIndex, int columnCount, bool skipExisting,
                            int visibleLines, int& firstRemoved);
 
@@ -274,6 +285,8 @@ private:
     int pendingFirst_ = -1; // lines to re-check when unlocked (0-based)
     int pendingLast_ = -1;
     bool caretMovedWhileLocked_ = false;
+    int highlightFirst_ = -1; // a highlight change held for the edit's TextEdited (0-based)
+    int highlightLast_ = -1;
     bool inFix_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include "editor/SynEditLineOperations.h"
 
 #include "editor/SynEditModel.h"
+#include "editor/SynEditRowMap.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
@@ -111,10 +112,15 @@ void DuplicateLines(TSynEditModel& model) {
     if (text.Count() == 0) text.Add({});
     const TPlace place = PlaceOf(model);
     const TSynEditSelection& selection = model.BlockSelection();
-    if (place.selected && place.mode == smNormal) {
+    // Lines selected from their first column to the end of the text (where no line follows to
+    // end the selection in column 1) are whole lines too: a copy of the text would join the
+    // copy's first line to the last one.
+    const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
+    const bool toTheEnd = first.x == 1 && last.y > first.y && last.y == text.Count() &&
+                          last.x > int(text.LineBytes(last.y - 1).size());
+    if (place.selected && place.mode == smNormal && !toTheEnd) {
         // The selected text again right after it; the copy is selected.
         const std::string copy = model.SelText();
-        const TPoint last = selection.LastPoint();
         model.SetCaretAndSelection(last, last, last, smNormal);
         model.SetSelTextPrimitive(smNormal, copy);
         const TPoint end = model.LogicalCaretXY();
@@ -129,25 +135,62 @@ void DuplicateLines(TSynEditModel& model) {
     Restore(model, place, n);
 }
 
-// Moving a run of lines moves the one line next to it to the other side, so the run's rows (and
-// the marks on them) only shift.
-void MoveLines(TSynEditModel& model, int direction) {
+// The lines a shown line stands for on screen: itself and the lines a collapsed fold below it
+// hides.
+int ShownBlockEnd(const TSynEditRowMap& rows, int count, int lineNo) {
+    const int pos = rows.ViewPosOfLine(lineNo);
+    return pos < rows.Count() ? rows.LineOfViewPos(pos + 1) - 1 : count;
+}
+
+int ShownBlockStart(const TSynEditRowMap& rows, int lineNo) {
+    return rows.IsLineHidden(lineNo) ? rows.LineOfViewPos(rows.ViewPosOfLine(lineNo)) : lineNo;
+}
+
+// Copies lines first..last to follow line `after` (outside them) and deletes them where they
+// were; the site carries their marks and collapsed folds to the copy.
+void Relocate(TSynEditStrings& text, TSynLineOperationSite& site, int first, int last, int after) {
+    const int n = last - first + 1;
+    std::vector<std::string> lines;
+    for (int y = first; y <= last; ++y)
+        lines.push_back(LineAt(text, y));
+    site.CarryLines(first, last, after < first ? after + 1 - first : after - last, [&] {
+        for (int i = 0; i < n; ++i)
+            InsertLineAfter(text, after + i, lines[std::size_t(i)]);
+        text.DeleteLineRun(after < first ? first + n : first, n);
+    });
+}
+
+// Moving a run of lines moves the shown block next to it (one line, or a collapsed fold with its
+// keyword line) to the other side, so the run's rows, and the marks and folds on them, only
+// shift; the site carries the block's own marks and folds over to its copy. A run ending on a
+// collapsed fold's line takes the fold's lines along.
+void MoveLines(TSynEditModel& model, TSynLineOperationSite& site, int direction) {
     TSynEditStrings& text = model.TextView();
-    if (text.Count() == 0) return;
+    const int count = text.Count();
+    if (count == 0) return;
+    const TSynEditRowMap& rows = site.Rows();
     const TPlace place = PlaceOf(model);
-    const TSpan span = SpanOf(model);
+    TSpan span = SpanOf(model);
+    span.first = ShownBlockStart(rows, span.first);
+    span.last = ShownBlockEnd(rows, count, span.last);
+    int blockFirst, blockLast;
     if (direction < 0) {
         if (span.first <= 1) return;
-        const std::string above = LineAt(text, span.first - 1);
-        InsertLineAfter(text, span.last, above);
-        text.DeleteLineRun(span.first - 1, 1);
+        blockFirst = ShownBlockStart(rows, span.first - 1);
+        blockLast = span.first - 1;
     } else {
-        if (span.last >= text.Count()) return;
-        const std::string below = LineAt(text, span.last + 1);
-        InsertLineAfter(text, span.first - 1, below);
-        text.DeleteLineRun(span.last + 2, 1);
+        if (span.last >= count) return;
+        blockFirst = span.last + 1;
+        blockLast = ShownBlockEnd(rows, count, blockFirst);
     }
-    Restore(model, place, direction);
+    const int blockLength = blockLast - blockFirst + 1;
+    if (direction < 0)
+        Relocate(text, site, blockFirst, blockLast, span.last);
+    else if (span.first > 1)
+        Relocate(text, site, blockFirst, blockLast, span.first - 1);
+    else // no line above the run to break: the run goes below the block instead
+        Relocate(text, site, span.first, span.last, blockLast);
+    Restore(model, place, direction < 0 ? -blockLength : blockLength);
 }
 
 // Joins the lines of the span (the caret line with the next one without a selection): the
@@ -233,28 +276,43 @@ void SortSpan(TSynEditModel& model) {
 
 void TrimTrailingBlanks(TSynEditModel& model) {
     TSynEditStrings& text = model.TextView();
-    const TPlace place = PlaceOf(model);
+    TPlace place = PlaceOf(model);
+    auto length = [&](int y) {
+        return y >= 1 && y <= text.Count() ? int(text.LineBytes(y - 1).size()) : 0;
+    };
+    const int caretLength = length(place.caret.y), anchorLength = length(place.anchor.y),
+              endLength = length(place.end.y);
     for (int y = 1; y <= text.Count(); ++y) {
         const std::string_view line = text.LineBytes(y - 1);
         if (const int n = TrailingBlanks(line); n > 0)
             text.DeleteText(int(line.size()) - n + 1, y, n);
     }
+    // A caret or selection end that stood in blanks that went stands at its line's new end; one
+    // beyond the old end (past the end of the line) stays where it was.
+    auto keep = [&](TPoint& p, int oldLength) {
+        const int now = length(p.y);
+        if (p.x > now + 1 && p.x <= oldLength + 1) p.x = now + 1;
+    };
+    keep(place.caret, caretLength);
+    keep(place.anchor, anchorLength);
+    keep(place.end, endLength);
     Restore(model, place);
 }
 
 } // namespace
 
-void RunLineOperation(TSynEditModel& model, TSynEditorCommand command) {
+void RunLineOperation(TSynEditModel& model, TSynLineOperationSite& site,
+                      TSynEditorCommand command) {
     TSynPaintLockGuard lock(model);
     switch (command) {
     case ecDuplicateLines:
         DuplicateLines(model);
         break;
     case ecMoveLinesUp:
-        MoveLines(model, -1);
+        MoveLines(model, site, -1);
         break;
     case ecMoveLinesDown:
-        MoveLines(model, 1);
+        MoveLines(model, site, 1);
         break;
     case ecJoinLines:
         JoinSpan(model);

@@ -88,7 +88,10 @@ bool TSynEditUndoTxtLinesIns::Replay(TSynEditStrings& target) {
     auto* store = Store(target);
     if (!store) return false;
     // The lines were inserted empty and filled by separately recorded items, which were
-    // replayed before this one: removing them needs no per-line text items.
+    // replayed before this one: removing them needs no per-line text items. One edit action, as
+    // every store edit is: listeners that follow lines take the count change from the edit's
+    // own notification alone, not once more from the count.
+    const TSynEditActionGuard action(*store);
     store->RecordingList().AddItem(std::make_unique<TSynEditUndoTxtLinesDel>(lineNo_, count_));
     store->RemoveLines(lineNo_ - 1, count_);
     store->NotifyTextEdited(

@@ -397,6 +397,49 @@ TEST_F(Preferences, EditorConfigShapesNewTextsAndGivesFilesTheirFinalNewline) {
     EXPECT_EQ(bytesOf(existing), "int x;\nint y;\n");
 }
 
+// trim_trailing_whitespace = true: saving first takes the trailing blanks off as one undo step,
+// the caret on a trimmed line at its new end; without the key (or with false) a file keeps its
+// blanks byte for byte.
+TEST_F(Preferences, EditorConfigTrimsTrailingBlanksOnSaveOnlyWhenAsked) {
+    QTemporaryDir project;
+    ASSERT_TRUE(project.isValid());
+    WriteFile(project.filePath(QStringLiteral(".editorconfig")),
+              "root = true\n[*.c]\ntrim_trailing_whitespace = true\n"
+              "[*.h]\ntrim_trailing_whitespace = false\n");
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const std::string blanks = "int x; \t\n\nvoid f() {  \r\n  a;\n}   ";
+
+    const QString trimmed = project.filePath(QStringLiteral("a.c"));
+    WriteFile(trimmed, blanks);
+    auto window = Start(nullptr, {trimmed.toStdString()});
+    TSynEdit& edit = window->SynEdit();
+    edit.SetLogicalCaretXY({9, 1}); // in the blanks of line 1
+    edit.SetModified(true);
+    const int groups = edit.TextBuffer().Undos().GroupCount();
+    window->btnSaveClick();
+    EXPECT_EQ(bytesOf(trimmed), "int x;\n\nvoid f() {\r\n  a;\n}");
+    EXPECT_EQ(edit.TextBuffer().Undos().GroupCount(), groups + 1);
+    EXPECT_EQ(edit.LogicalCaretXY(), (TPoint{7, 1}));
+    EXPECT_FALSE(edit.Modified());
+    edit.RunCommand(ecUndo);
+    EXPECT_EQ(edit.TextView().Get(0), "int x; \t");
+    EXPECT_EQ(edit.TextView().Get(4), "}   ");
+
+    for (const char* name : {"b.h", "c.txt"}) {
+        SCOPED_TRACE(name);
+        const QString kept = project.filePath(QString::fromUtf8(name));
+        WriteFile(kept, blanks);
+        auto other = Start(nullptr, {kept.toStdString()});
+        other->SynEdit().SetModified(true);
+        other->btnSaveClick();
+        EXPECT_EQ(bytesOf(kept), blanks);
+    }
+}
+
 TEST_F(Preferences, ABrokenEditorConfigIsReportedAndIgnored) {
     QTemporaryDir project;
     WriteFile(project.filePath(QStringLiteral(".editorconfig")),

@@ -6,6 +6,7 @@
 //
 // The tables and the undo oracle run twice: on the whole control, and on a bare model with its
 // commands and a window-free command site (no control, no host).
+#include "editor/SynBeautifier.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterLanguages.h"
@@ -112,6 +113,11 @@ struct OnControl {
     bool Undo() { return c.edit.Undo(); }
     bool Redo() { return c.edit.Redo(); }
     void UseHighlighter(TSynCustomHighlighter* highlighter) { c.edit.SetHighlighter(highlighter); }
+    // Auto-close and smart indent on, as the two preferences turn them on.
+    void UseTypingAids() {
+        c.edit.Commands().SetAutoClose(true);
+        static_cast<TSynBeautifier&>(c.edit.Beautifier()).SetSmartIndent(true);
+    }
 };
 
 struct OnBareModel {
@@ -124,6 +130,8 @@ struct OnBareModel {
     bool Undo() { return b.commands.Undo(); }
     bool Redo() { return b.commands.Redo(); }
     void UseHighlighter(TSynCustomHighlighter* highlighter) { b.site.highlighter = highlighter; }
+    // The bare model has no beautifier: auto-close alone.
+    void UseTypingAids() { b.commands.SetAutoClose(true); }
 };
 
 struct Row {
@@ -565,6 +573,8 @@ TEST(Commands, LineOperations) {
         {"a[bc|]d", {ecDuplicateLines}, "abc[bc|]d"},
         {"a[b\nc|]d", {ecDuplicateLines}, "ab\nc[b\nc|]d"},
         {"[ab\ncd\n|]ef", {ecDuplicateLines}, "ab\ncd\n[ab\ncd\n|]ef"},
+        {"x\n[ab\ncd|]", {ecDuplicateLines}, "x\nab\ncd\n[ab\ncd|]"}, // lines to the end
+        {"x\n[ab|]", {ecDuplicateLines}, "x\nab[ab|]"},               // one line: its text
         // Move: the run of lines the selection touches (not a last line it ends in column 1 of).
         {"ab\nc|d\nef", {ecMoveLinesUp}, "c|d\nab\nef"},
         {"c|d\nab", {ecMoveLinesUp}, "c|d\nab"},
@@ -591,6 +601,8 @@ TEST(Commands, LineOperations) {
         {"c|\na", {ecSortLines}, "c|\na"},
         // Trim: every line of the text, wherever the caret is.
         {"ab  \n\t\ncd|\t ", {ecTrimTrailingBlanks}, "ab\n\ncd|"},
+        {"ab \t|\ncd", {ecTrimTrailingBlanks}, "ab|\ncd"}, // a caret in the blanks: the line's end
+        {"a[b  \nc  |]d", {ecTrimTrailingBlanks}, "a[b\nc  |]d"},
         {"a|b", {ecDuplicateLines}, "a|b", {}, [](TSynEditModel& e) { e.SetReadOnly(true); }},
     });
 }
@@ -756,14 +768,21 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
     std::vector<TSynEditorCommand> pool = commands;
     for (TSynEditorCommand command = ecDuplicateLines; command <= ecTrimTrailingBlanks; ++command)
         pool.push_back(command);
+    // With the typing aids, typing, Enter and Backspace come up more often.
+    std::vector<TSynEditorCommand> aidPool = pool;
+    for (int i = 0; i < 3; ++i)
+        aidPool.insert(aidPool.end(), {ecChar, ecChar, ecChar, ecLineBreak, ecDeleteLastChar});
     const char* sample =
         "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    // Seeds past 60 type with auto-close and smart indent on, brackets and quotes among the keys.
+    for (unsigned seed = 1; seed <= 90; ++seed) {
         std::mt19937 random(seed);
+        const bool aids = seed > 60;
         // Half the runs comment as C does; without a highlighter Toggle Comment does nothing.
         TSynCppSyn cpp;
         Editor e;
         if (seed % 2 == 0) e.UseHighlighter(&cpp);
+        if (aids) e.UseTypingAids();
         TSynEditModel& m = e.Model();
         if (seed % 3 == 0) m.SetOptions(m.Options() + TSet{eoTabIndent} - TSet{eoTabsToSpaces});
         if (seed % 4 == 0) m.SetOptions(m.Options() - TSet{eoGroupUndo});
@@ -774,11 +793,14 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
         TPoint caretAtFirstChange{-1, -1};
         int changing = 0;
         for (int step = 0; step < 40; ++step) {
-            const TSynEditorCommand command = pool[random() % pool.size()];
+            const std::vector<TSynEditorCommand>& from = aids ? aidPool : pool;
+            const TSynEditorCommand command = from[random() % from.size()];
             const int before = m.TextBuffer().Undos().GroupCount();
             const TPoint caretBefore = m.CaretXY();
             const std::string textBefore = m.Text();
-            e.Run(command, std::string(1, "ab \xE4"[random() % 3]));
+            constexpr std::string_view kAidKeys = "a ([{\"')]}";
+            const char key = aids ? kAidKeys[random() % kAidKeys.size()] : "ab \xE4"[random() % 3];
+            e.Run(command, std::string(1, key));
             const int after = m.TextBuffer().Undos().GroupCount();
             ASSERT_LE(after, before + 1)
                 << Editor::kName << " seed " << seed << " command " << command;

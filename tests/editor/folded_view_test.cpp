@@ -13,6 +13,7 @@
 #include "highlight/SynHighlighterPerl.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
+#include "text/SynEditUndo.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,7 @@ TEST(FoldTree, SplitsBeforeOrAfterTheKeywordDecideWhetherAFoldMoves) {
         int splitByte;
         int expectFirstHidden;
         int expectCount;
+        int column = 3; // 0: a fold whose highlighter gives no keyword column
     };
     // A fold whose keyword sits at byte 3 of line 4, hiding lines 5..9 (a hide: 4..9).
     const Case cases[] = {
@@ -306,11 +308,14 @@ TEST(FoldTree, SplitsBeforeOrAfterTheKeywordDecideWhetherAFoldMoves) {
         {"split below the fold", 1, 9, 100, 5, 5},
         {"hide, split after its keyword", 0, 4, 8, 4, 7},
         {"hide, split before its keyword", 0, 4, 2, 5, 6},
+        {"no keyword column, split at the first byte: the fold moves down", 1, 4, 1, 6, 5, 0},
+        {"no keyword column, split after the first byte: it stays", 1, 4, 2, 5, 6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSynTextFoldAVLTree tree;
-        tree.Insert(Fold(c.visibleLines ? 5 : 4, c.visibleLines ? 5 : 6, 0, c.visibleLines, 3));
+        tree.Insert(
+            Fold(c.visibleLines ? 5 : 4, c.visibleLines ? 5 : 6, 0, c.visibleLines, c.column));
         tree.LinesInserted(c.splitLine + 1, 1, c.splitByte);
         const auto folds = tree.AllFolds();
         ASSERT_EQ(folds.size(), 1u);
@@ -460,13 +465,48 @@ TEST(FoldedView, FoldAllByLevel) {
 }
 
 // Random folds, unfolds and edits (typed ones, and unseen ones made of `pieces` anywhere, hidden
-// lines too): the rows stay exact and every fold stays on a block of its size.
+// lines too): the rows stay exact and every fold stays on a block of its size. With `undo`, runs
+// of lines come and go as undo steps around the folds too, steps are undone and redone, and
+// undoing everything at the end gives back the bytes.
 void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed,
-                         const std::vector<const char*>& pieces) {
+                         const std::vector<const char*>& pieces, bool undo = false) {
     e.edit.SetOptions(e.edit.Options() - TSynEditorOptions{eoAutoIndent});
     TSynEditFoldedView& view = e.View();
     std::mt19937 unseen(seed + 100);
+    std::mt19937 undoing(seed + 200);
+    const std::string original = e.edit.Text();
+    auto check = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        ExpectMappingExact(view.Tree(), e.edit.LineCount());
+        if (::testing::Test::HasFatalFailure()) return;
+        ExpectFoldsMatchText(e);
+        ASSERT_EQ(view.CheckRowCache(), "");
+    };
     for (int step = 0; step < 120; ++step) {
+        if (undo && undoing() % 3 == 0) {
+            TSynEditStrings& text = e.edit.TextView();
+            const int lineNo = 1 + int(undoing() % unsigned(e.edit.LineCount()));
+            const unsigned kind = undoing() % 5;
+            if (kind == 0) {
+                TSynUndoBlock block(e.edit.TextBuffer().Undos());
+                text.InsertLineRun(lineNo, 1 + int(undoing() % 3),
+                                   pieces[undoing() % pieces.size()]);
+            } else if (kind == 1 && e.edit.LineCount() > 2) {
+                TSynUndoBlock block(e.edit.TextBuffer().Undos());
+                text.DeleteLineRun(lineNo, 1);
+            } else if (kind == 2) {
+                TSynUndoBlock block(e.edit.TextBuffer().Undos());
+                text.BreakLine(1, lineNo);
+                text.InsertText(1, lineNo, pieces[undoing() % pieces.size()]);
+            } else if (kind == 3) {
+                e.edit.RunCommand(ecUndo);
+            } else {
+                e.edit.RunCommand(ecRedo);
+            }
+            check("undo step " + std::to_string(step) + " kind " + std::to_string(kind) +
+                  " at line " + std::to_string(lineNo));
+            if (::testing::Test::HasFatalFailure()) return;
+        }
         if (unseen() % 4 == 0) {
             const int lineNo = 1 + int(unseen() % unsigned(e.edit.LineCount()));
             const int length = int(e.edit.TextView().Get(lineNo - 1).size());
@@ -536,6 +576,14 @@ void RandomFoldsAndEdits(Editor& e, std::mt19937& rng, unsigned seed,
                 << "a moved caret shows its line";
         }
     }
+    if (undo) {
+        for (int n = 0; e.edit.TextBuffer().Undos().HasGroups() && n < 1000; ++n) {
+            e.edit.RunCommand(ecUndo);
+            check("undoing all, step " + std::to_string(n));
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        EXPECT_EQ(e.edit.Text(), original);
+    }
     view.UnfoldAll();
     EXPECT_EQ(view.Count(), e.edit.LineCount());
     for (int row = 0; row < e.edit.LineCount(); ++row)
@@ -548,6 +596,22 @@ TEST(FoldedView, RandomFoldsAndEditsOnPascalKeepRowsExact) {
         std::mt19937 rng(seed);
         Editor e(PascalSample(12, rng));
         RandomFoldsAndEdits(e, rng, seed, {"begin ", "end; ", "x", "if a then begin "});
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same with lines coming and going as undo steps around collapsed folds, undone and redone.
+TEST(FoldedView, RandomFoldsEditsAndUndoOnPascalAndCKeepRowsExact) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        Editor pascal(PascalSample(12, rng));
+        RandomFoldsAndEdits(pascal, rng, seed, {"begin ", "end; ", "x", "if a then begin "}, true);
+        if (HasFatalFailure()) return;
+        TSynCppSyn cpp;
+        Editor c(CSample(12, rng), &cpp);
+        RandomFoldsAndEdits(c, rng, seed, {"{ ", "} ", "x", "/* ", "*/ ", "int z;"}, true);
+        c.edit.SetHighlighter(nullptr);
         if (HasFatalFailure()) return;
     }
 }

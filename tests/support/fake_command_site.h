@@ -44,6 +44,7 @@ public:
     void OfferSelection() override {}
     void RunBookmarkCommand(TSynEditorCommand command) override { delegated.push_back(command); }
     void RunFoldCommand(TSynEditorCommand command) override { delegated.push_back(command); }
+    void CarryLines(int, int, int, const std::function<void()>& move) override { move(); }
     void ToggleWordMarkup() override {}
     [[nodiscard]] bool BeautifierActive() const override { return false; }
     void BeforeCommand(TSynEditorCommand&, std::string&) override {}
