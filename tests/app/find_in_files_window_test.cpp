@@ -146,15 +146,16 @@ TEST(FindInFilesWindow, ResultsStreamInTheWalksOrderWithTheRightCount) {
         Write(tree.root / name, text);
     }
     for (int i = 0; i < 30; ++i)
-        order << QStringLiteral("d%1/f.txt  (%2)").arg(i, 2, 10, QLatin1Char('0')).arg((29 - i) % 3 + 1);
+        order << QStringLiteral("d%1/f.txt  (%2)")
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .arg((29 - i) % 3 + 1);
     Write(tree.root / "build/ignored.txt", "needle\n");
     Write(tree.root / ".gitignore", "build/\n");
     Window w;
     ASSERT_TRUE(w.Search(tree.root, QStringLiteral("needle")));
     EXPECT_EQ(w.Files(), order);
     EXPECT_EQ(w.panel->MatchCount(), expected);
-    EXPECT_EQ(w.panel->countLabel->text(),
-              QStringLiteral("%1 matches in 30 files").arg(expected));
+    EXPECT_EQ(w.panel->countLabel->text(), QStringLiteral("%1 matches in 30 files").arg(expected));
     EXPECT_FALSE(w.panel->stopButton->isEnabled());
 }
 
@@ -203,7 +204,8 @@ TEST(FindInFilesWindow, EnterOpensTheFileWithTheMatchSelected) {
     SendKey(results, Qt::Key_Return);
     EXPECT_EQ(w.window->CurrentFileName(), (tree.root / "b_latin1.txt").string());
     EXPECT_EQ(w.Edit().SelText(), "needle");
-    EXPECT_EQ(results->topLevelItem(1)->child(0)->text(0).left(5), QStringLiteral("1:20:")); // the cell column, as the status bar counts
+    EXPECT_EQ(results->topLevelItem(1)->child(0)->text(0).left(5),
+              QStringLiteral("1:20:")); // the cell column, as the status bar counts
 }
 
 TEST(FindInFilesWindow, F4AndShiftF4StepThroughEveryMatch) {
