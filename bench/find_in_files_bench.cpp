@@ -43,14 +43,17 @@ bool IsText(const fs::path& path) {
 const fs::path& Tree() {
     static const fs::path tree = [] {
         const char* named = std::getenv("QUILLET_FIND_TREE");
-        const fs::path root = named ? fs::path(named) : fs::temp_directory_path() / "quillet-find-tree";
+        const fs::path root =
+            named ? fs::path(named) : fs::temp_directory_path() / "quillet-find-tree";
         const fs::path stamp = root / ".complete";
         if (fs::exists(stamp)) return root;
         fs::remove_all(root);
         std::uintmax_t total = 0;
         for (const char* source : {"/usr/include", "/usr/share"}) {
             std::error_code error;
-            for (fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, error), end;
+            for (fs::recursive_directory_iterator
+                     it(source, fs::directory_options::skip_permission_denied, error),
+                 end;
                  it != end && total < kTreeBytes; it.increment(error)) {
                 if (error) break;
                 if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
@@ -58,9 +61,11 @@ const fs::path& Tree() {
                 if (name == ".gitignore") continue;
                 const std::uintmax_t size = it->file_size(error);
                 if (error || size == 0 || size > (8u << 20) || !IsText(it->path())) continue;
-                const fs::path to = root / fs::path(source).filename() / fs::relative(it->path(), source);
+                const fs::path to =
+                    root / fs::path(source).filename() / fs::relative(it->path(), source);
                 fs::create_directories(to.parent_path(), error);
-                if (fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, error)) total += size;
+                if (fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, error))
+                    total += size;
             }
         }
         if (total < kTreeBytes) std::fprintf(stderr, "only %ju bytes of text found\n", total);
@@ -72,7 +77,8 @@ const fs::path& Tree() {
 
 // grep's output is read whole (output to /dev/null would let it stop at the first match).
 double GrepSeconds(std::size_t& lines) {
-    const std::string command = "LC_ALL=C grep -rF -- '" + Pattern() + "' '" + Tree().string() + "'";
+    const std::string command =
+        "LC_ALL=C grep -rF -- '" + Pattern() + "' '" + Tree().string() + "'";
     const auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return 0;

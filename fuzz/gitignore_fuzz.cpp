@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a negated line gives the opposite verdict");
         }
         if (line.find_first_of("*?[\\/ \r") == std::string::npos)
-            Check(alone.Match(line, false) == TIgnoreVerdict::Ignored, "a plain name matches itself");
+            Check(alone.Match(line, false) == TIgnoreVerdict::Ignored,
+                  "a plain name matches itself");
     }
     return 0;
 }
