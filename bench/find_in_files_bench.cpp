@@ -1,8 +1,9 @@
 // Find in files over a tree of at least 200 MB of text (the machine's /usr/include and /usr/share
 // text files copied into a scratch folder), warm cache, against `grep -rF` with the same pattern
-// timed in the same run: the whole search as a ratio to grep, and the time to the first result.
-// QUILLET_FIND_TREE names the scratch folder (default: $TMPDIR/quillet-find-tree); it is built
-// once and kept. QUILLET_FIND_PATTERN overrides the pattern.
+// timed in the same run (and, case ignored, against `grep -rFi`): the whole search as a ratio to
+// grep, and the time to the first result. QUILLET_FIND_TREE names the scratch folder (default:
+// $TMPDIR/quillet-find-tree); it is built once and kept. QUILLET_FIND_PATTERN overrides the
+// pattern.
 #include "findfiles/FindInFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -76,9 +77,9 @@ const fs::path& Tree() {
 }
 
 // grep's output is read whole (output to /dev/null would let it stop at the first match).
-double GrepSeconds(std::size_t& lines) {
-    const std::string command =
-        "LC_ALL=C grep -rF -- '" + Pattern() + "' '" + Tree().string() + "'";
+double GrepSeconds(std::size_t& lines, bool ignoreCase) {
+    const std::string command = std::string("LC_ALL=C grep -rF") + (ignoreCase ? "i" : "") +
+                                " -- '" + Pattern() + "' '" + Tree().string() + "'";
     const auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return 0;
@@ -96,10 +97,10 @@ struct TRun {
     std::size_t matches = 0, lines = 0;
 };
 
-TRun FindSeconds() {
+TRun FindSeconds(bool ignoreCase) {
     quillet::TFindFilesQuery query;
     query.pattern = Pattern();
-    query.matchCase = true;
+    query.matchCase = !ignoreCase;
     query.folder = Tree().string();
     TRun run;
     std::mutex mutex;
@@ -134,14 +135,15 @@ TRun FindSeconds() {
 }
 
 void BM_FindInFilesAgainstGrep(benchmark::State& state) {
+    const bool ignoreCase = state.range(0) != 0;
     std::size_t grepLines = 0;
-    GrepSeconds(grepLines); // warms the cache
-    FindSeconds();
+    GrepSeconds(grepLines, ignoreCase); // warms the cache
+    FindSeconds(ignoreCase);
     double grepTotal = 0, findTotal = 0, firstWorst = 0;
     TRun last;
     for (auto _ : state) {
-        grepTotal += GrepSeconds(grepLines);
-        last = FindSeconds();
+        grepTotal += GrepSeconds(grepLines, ignoreCase);
+        last = FindSeconds(ignoreCase);
         findTotal += last.seconds;
         firstWorst = std::max(firstWorst, last.firstResult);
         state.SetIterationTime(last.seconds);
@@ -155,7 +157,13 @@ void BM_FindInFilesAgainstGrep(benchmark::State& state) {
     std::ifstream(Tree() / ".complete") >> bytes;
     state.counters["tree_MB"] = double(bytes >> 20);
 }
-BENCHMARK(BM_FindInFilesAgainstGrep)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Argument 1: case ignored, against grep -rFi.
+BENCHMARK(BM_FindInFilesAgainstGrep)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

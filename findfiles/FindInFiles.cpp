@@ -5,15 +5,19 @@
 #include "platform/errors.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
+#include "text/SynEditEncoding.h"
 #include "text/SynEditLines.h"
 #include "text/SynEditTextBuffer.h"
 #include "text/SynEditTextDoubleWidthChars.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,11 +174,41 @@ std::string FindPatternError(const TFindFilesQuery& query) {
 
 // -- one file
 
+// Whether `text` holds `pattern` with bytes compared through `table` (Horspool's skips).
+bool HoldsFolded(std::string_view text, std::string_view pattern,
+                 const TSynEditSearch::TCaseTable& table,
+                 const std::array<std::size_t, 256>& skip) {
+    const std::size_t m = pattern.size();
+    if (m == 0 || text.size() < m) return m == 0;
+    const std::uint8_t last = table[std::uint8_t(pattern[m - 1])];
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t at = m - 1; at < text.size();) {
+        const std::uint8_t c = table[p[at]];
+        if (c == last) {
+            std::size_t k = 1;
+            while (k < m && table[p[at - k]] == table[std::uint8_t(pattern[m - 1 - k])])
+                ++k;
+            if (k == m) return true;
+        }
+        at += skip[c];
+    }
+    return false;
+}
+
 struct TFileSearcher::TState {
     TSynEditStringList store;
     TSynEditLines lines{store};
     TSynEditSearch search;
-    std::string head;
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    // A plain pattern on one line can be looked for in the file's bytes first: when they are
+    // the text the editor would show (valid UTF-8, no mark, no zero byte) and lack it, the file
+    // has no match and need not be loaded.
+    bool screen = false;
+    bool asciiPattern = false;
+    std::string pattern;
+    const TSynEditSearch::TCaseTable* table = nullptr;
+    std::array<std::size_t, 256> skip{};
 };
 
 TFileSearcher::TFileSearcher(const TFindFilesQuery& query)
@@ -185,7 +219,16 @@ TFileSearcher::TFileSearcher(const TFindFilesQuery& query)
     if (query.regex) options |= ssoRegExpr;
     state_->search.SetOptions(options);
     state_->search.SetSearchText(query.pattern);
-    state_->head.resize(kHeadBytes);
+    state_->pattern = query.pattern;
+    state_->screen = !query.regex && !query.pattern.empty() &&
+                     query.pattern.find_first_of("\r\n") == std::string::npos;
+    state_->asciiPattern = std::all_of(query.pattern.begin(), query.pattern.end(),
+                                       [](char c) { return std::uint8_t(c) < 0x80; });
+    state_->table = &TSynEditSearch::CaseTable(query.matchCase);
+    const std::size_t m = query.pattern.size();
+    state_->skip.fill(std::max<std::size_t>(m, 1));
+    for (std::size_t i = 0; i + 1 < m; ++i)
+        state_->skip[(*state_->table)[std::uint8_t(query.pattern[i])]] = m - 1 - i;
 }
 
 TFileSearcher::~TFileSearcher() = default;
@@ -203,8 +246,10 @@ TFileSearcher::TOutcome TFileSearcher::Search(const std::string& path,
             return TOutcome::Skipped;
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            reason = ::fstat(fd, &st) != 0 ? ErrorReason(errno) : "not a regular file";
+        const bool statted = ::fstat(fd, &st) == 0;
+        const int statError = errno;
+        if (!statted || !S_ISREG(st.st_mode)) {
+            reason = !statted ? ErrorReason(statError) : "not a regular file";
             ::close(fd);
             return TOutcome::Skipped;
         }
@@ -213,16 +258,51 @@ TFileSearcher::TOutcome TFileSearcher::Search(const std::string& path,
             reason = "larger than " + SizeText(query_.sizeLimit);
             return TOutcome::Skipped;
         }
-        const ssize_t n = ::read(fd, state_->head.data(), state_->head.size());
-        const int readError = errno;
+        // The first block alone, or the whole file when its bytes may be screened.
+        const std::size_t want =
+            state_->screen ? std::size_t(st.st_size) + 1
+                           : std::min<std::size_t>(kHeadBytes, std::size_t(st.st_size) + 1);
+        if (state_->capacity < want) {
+            state_->bytes = std::make_unique<char[]>(want);
+            state_->capacity = want;
+        }
+        std::size_t size = 0;
+        int readError = 0;
+        while (size < want) {
+            const ssize_t n = ::read(fd, state_->bytes.get() + size, want - size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                readError = errno;
+                break;
+            }
+            if (n == 0) break;
+            size += std::size_t(n);
+        }
+        const bool whole = size < want; // the end was reached
         ::close(fd);
-        if (n < 0) {
+        if (readError != 0) {
             reason = ErrorReason(readError);
             return TOutcome::Skipped;
         }
-        if (LooksBinary(std::string_view(state_->head.data(), std::size_t(n))))
-            return TOutcome::Binary;
-        if (n == 0) return TOutcome::Searched;
+        const std::string_view bytes(state_->bytes.get(), size);
+        if (LooksBinary(bytes.substr(0, kHeadBytes))) return TOutcome::Binary;
+        if (size == 0) return TOutcome::Searched;
+        if (state_->screen && whole && DetectBom(bytes).length == 0 &&
+            bytes.find('\0') == std::string_view::npos) {
+            const bool present =
+                query_.matchCase
+                    ? ::memmem(bytes.data(), bytes.size(), state_->pattern.data(),
+                               state_->pattern.size()) != nullptr
+                    : HoldsFolded(bytes, state_->pattern, *state_->table, state_->skip);
+            // Bytes in another encoding: every ASCII-compatible one the loader may convert from
+            // turns ASCII bytes into themselves and the rest into non-ASCII characters, so an
+            // ASCII pattern they lack is not in the text either; the 7-bit ones that shift
+            // state (escape sequences, "~{") are left to the loader.
+            if (!present && (IsValidUtf8(bytes) || (state_->asciiPattern &&
+                                                    bytes.find('\x1B') == std::string_view::npos &&
+                                                    bytes.find('~') == std::string_view::npos)))
+                return TOutcome::Searched;
+        }
     }
     TSynEditStringList& store = state_->store;
     try {
@@ -327,7 +407,7 @@ void TFindInFiles::Stop() {
         delivering_ = false;
         userStopped_ = true;
     }
-    queueChanged_.notify_all();
+    WakeAll();
 }
 
 void TFindInFiles::Wait() {
@@ -396,7 +476,7 @@ void TFindInFiles::Run() {
             std::lock_guard<std::mutex> lock(queueMutex_);
             walkDone_ = true;
         }
-        queueChanged_.notify_all();
+        workReady_.notify_all();
         for (std::thread& worker : workers)
             worker.join();
     }
@@ -417,12 +497,29 @@ void TFindInFiles::Run() {
     doneChanged_.notify_all();
 }
 
-void TFindInFiles::Enqueue(TJob job) {
-    std::unique_lock<std::mutex> lock(queueMutex_);
-    queueChanged_.wait(lock, [&] { return queue_.size() < kQueueAhead || stop_.load(); });
-    queue_.push_back(std::move(job));
-    lock.unlock();
-    queueChanged_.notify_one();
+void TFindInFiles::WakeAll() {
+    // Under the lock, so a thread between its test and its wait cannot miss it.
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    workReady_.notify_all();
+    roomReady_.notify_all();
+}
+
+void TFindInFiles::Enqueue(std::vector<TJob>& jobs) {
+    if (jobs.empty()) return;
+    const std::size_t count = jobs.size();
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        walkWaiting_ = true;
+        roomReady_.wait(lock, [&] { return queue_.size() < kQueueAhead || stop_.load(); });
+        walkWaiting_ = false;
+        for (TJob& job : jobs)
+            queue_.push_back(std::move(job));
+    }
+    jobs.clear();
+    if (count > 1)
+        workReady_.notify_all();
+    else
+        workReady_.notify_one();
 }
 
 void TFindInFiles::Walk(const std::string& dir, const std::string& relDir, TIgnoreStack& ignores) {
@@ -435,12 +532,7 @@ void TFindInFiles::Walk(const std::string& dir, const std::string& relDir, TIgno
         outcome.file.path = dir;
         outcome.file.relPath = relDir.empty() ? "." : relDir;
         outcome.reason = ErrorReason(error);
-        std::size_t seq;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            seq = nextSeq_++;
-        }
-        Deliver(seq, std::move(outcome));
+        Deliver(nextSeq_++, std::move(outcome));
         return;
     }
     struct TEntry {
@@ -470,6 +562,7 @@ void TFindInFiles::Walk(const std::string& dir, const std::string& relDir, TIgno
             }
         }
 
+    std::vector<TJob> jobs;
     for (const TEntry& entry : entries) {
         if (stop_) break;
         const std::string path = Join(dir, entry.name);
@@ -496,19 +589,16 @@ void TFindInFiles::Walk(const std::string& dir, const std::string& relDir, TIgno
                 if (std::find(visited_.begin(), visited_.end(), id) != visited_.end()) continue;
                 visited_.push_back(id);
             }
+            Enqueue(jobs); // the files found so far go first
             Walk(path, rel + "/", ignores);
             continue;
         }
         if (type != DT_REG) continue;
         if (!filter_->Accepts(rel)) continue;
         if (ignores.Ignored(originPrefix_ + rel, false)) continue;
-        std::size_t seq;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            seq = nextSeq_++;
-        }
-        Enqueue({seq, path, rel});
+        jobs.push_back({nextSeq_++, path, rel});
     }
+    Enqueue(jobs);
     if (pushed) ignores.Pop();
 }
 
@@ -518,12 +608,12 @@ void TFindInFiles::Worker() {
         TJob job;
         {
             std::unique_lock<std::mutex> lock(queueMutex_);
-            queueChanged_.wait(lock, [&] { return !queue_.empty() || walkDone_ || stop_.load(); });
+            workReady_.wait(lock, [&] { return !queue_.empty() || walkDone_ || stop_.load(); });
             if (stop_ || queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            if (walkWaiting_ && queue_.size() < kQueueAhead) roomReady_.notify_one();
         }
-        queueChanged_.notify_all();
         TOutcome outcome;
         outcome.file.path = std::move(job.path);
         outcome.file.relPath = std::move(job.relPath);
@@ -587,7 +677,8 @@ void TFindInFiles::Deliver(std::size_t seq, TOutcome outcome) {
                 // The cap ends the search; nothing after it is handed on.
                 delivering_ = false;
                 stop_ = true;
-                queueChanged_.notify_all();
+                workReady_.notify_all();
+                roomReady_.notify_all();
             }
             break;
         }

@@ -155,7 +155,9 @@ private:
     void Run();
     void Walk(const std::string& dir, const std::string& relDir, TIgnoreStack& ignores);
     void Worker();
-    void Enqueue(TJob job);
+    void WakeAll();
+    // Hands the jobs to the pool, waiting while it is far behind.
+    void Enqueue(std::vector<TJob>& jobs);
     void Deliver(std::size_t seq, TOutcome outcome);
     void LoadIgnoresAbove(TIgnoreStack& ignores);
 
@@ -171,10 +173,12 @@ private:
     bool done_ = true;
 
     std::mutex queueMutex_;
-    std::condition_variable queueChanged_;
+    std::condition_variable workReady_; // for the workers
+    std::condition_variable roomReady_; // for the walk
     std::deque<TJob> queue_;
     bool walkDone_ = false;
-    std::size_t nextSeq_ = 0;
+    bool walkWaiting_ = false;
+    std::size_t nextSeq_ = 0; // the walk's own
 
     std::mutex deliverMutex_;
     std::map<std::size_t, TOutcome> pending_;
