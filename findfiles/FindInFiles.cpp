@@ -530,7 +530,7 @@ void TFindInFiles::Walk(const std::string& dir, const std::string& relDir, TIgno
         TOutcome outcome;
         outcome.kind = TOutcome::TKind::Skipped;
         outcome.file.path = dir;
-        outcome.file.relPath = relDir.empty() ? "." : relDir;
+        outcome.file.relPath = relDir.empty() ? "." : relDir.substr(0, relDir.size() - 1);
         outcome.reason = ErrorReason(error);
         Deliver(nextSeq_++, std::move(outcome));
         return;

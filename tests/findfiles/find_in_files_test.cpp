@@ -58,6 +58,13 @@ struct TTree {
         Write(r / "sub/deep/latin1.txt",
               "caf\xE9 cr\xE8me d\xE9j\xE0 needle\n\xFC\xF6\xE4 \xE9t\xE9 needle\n");
         Write(r / "wide.txt", "\xE4\xB8\xAD\xE6\x96\x87 needle\n");
+        // UTF-16 with its mark: zero bytes, but text.
+        Write(r / "utf16.txt", std::string("\xFF\xFEn\0e\0e\0d\0l\0e\0\n\0", 16));
+        // Stateful 7-bit text and a tilde: the loader decides what they hold.
+        Write(r / "tilde.txt", "a~~b needle\n\x1B(Bc\n");
+        fs::create_directories(r / "locked");
+        Write(r / "locked/inside.txt", "needle\n");
+        fs::permissions(r / "locked", fs::perms::none);
         Write(r / "bin.dat", std::string("needle\0binary\n", 14));
         Write(r / "big.txt", std::string(3000, 'x') + " needle\n");
         Write(r / "secret.txt", "needle\n", fs::perms::none);
@@ -68,6 +75,7 @@ struct TTree {
     }
     ~TTree() {
         std::error_code ignored;
+        fs::permissions(root / "locked", fs::perms(0755), ignored);
         fs::remove_all(root, ignored);
     }
 };
@@ -153,7 +161,8 @@ struct TBrute {
         std::string head(8192, '\0');
         in.read(head.data(), std::streamsize(head.size()));
         head.resize(std::size_t(in.gcount()));
-        if (head.find('\0') != std::string::npos) return;
+        const bool wide = head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0;
+        if (!wide && head.find('\0') != std::string::npos) return;
 
         test::TFakeHost host;
         TSynEdit edit{host};
@@ -178,6 +187,11 @@ struct TBrute {
     }
 
     void Folder(const fs::path& root, const fs::path& dir, const std::string& relDir) {
+        if (access(dir.c_str(), R_OK | X_OK) != 0) {
+            lines.push_back("S " + relDir.substr(0, relDir.size() - 1) + ": " +
+                            std::strerror(errno) + "\n");
+            return;
+        }
         std::vector<fs::directory_entry> entries(fs::directory_iterator(dir), {});
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
             return a.path().filename().string() < b.path().filename().string();
@@ -206,7 +220,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // Compares both searches over `root` for a few queries; prints the first listing.
 void CompareWithBruteForce(const fs::path& root) {
-    std::vector<TFindFilesQuery> queries(4);
+    std::vector<TFindFilesQuery> queries(5);
     queries[0].pattern = "needle";
     queries[1].pattern = "needle";
     queries[1].wholeWords = true;
@@ -215,6 +229,8 @@ void CompareWithBruteForce(const fs::path& root) {
     queries[3].pattern = "ne+dle";
     queries[3].regex = true;
     queries[3].fileFilter = "*.c;*.txt";
+    // Not ASCII: found in the Latin-1 file only once it is decoded.
+    queries[4].pattern = "d\xC3\xA9j\xC3\xA0";
     for (TFindFilesQuery& query : queries) {
         query.folder = root.string();
         query.sizeLimit = 2048;
@@ -257,6 +273,9 @@ TEST(FindInFilesTree, EqualsBruteForce) {
     EXPECT_NE(output.find("M sub/deep/latin1.txt:1:21:17:6"), std::string::npos) << output;
     EXPECT_NE(output.find("M wide.txt:1:8:6:6"), std::string::npos) << output;
     EXPECT_NE(output.find("M a.c:2:2:9:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("M utf16.txt:1:1:1:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("M tilde.txt:1:6:6:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("S locked: Permission denied"), std::string::npos) << output;
     EXPECT_EQ(output.find("build/"), std::string::npos) << output;
     EXPECT_EQ(output.find("x.log"), std::string::npos) << output;
     EXPECT_EQ(output.find("loop/"), std::string::npos) << output;
