@@ -42,8 +42,7 @@ TGlobPattern::TGlobPattern(std::string_view pattern) {
             add(TKind::AnyByte);
             ++i;
         } else if (c == '[') {
-            // A class: [abc], [a-z], [!...] or [^...]; "]" first is a member. Without its
-            // closing bracket the "[" is an ordinary byte.
+            // A class: [abc], [a-z], [!...] or [^...]; "]" first is a member.
             std::size_t j = i + 1;
             bool negated = false;
             if (j < n && (pattern[j] == '!' || pattern[j] == '^')) {
@@ -72,9 +71,10 @@ TGlobPattern::TGlobPattern(std::string_view pattern) {
                     set.set(b);
             }
             if (!closed) {
-                add(TKind::Byte, std::uint8_t('['));
-                ++i;
-                continue;
+                // As git reads it: a class left open makes the pattern match nothing.
+                valid_ = false;
+                tokens_.clear();
+                return;
             }
             if (negated) set.flip();
             set.reset(std::uint8_t('/'));

@@ -15,7 +15,8 @@ namespace quillet {
 class TGlobPattern {
 public:
     TGlobPattern() = default;
-    // A pattern that ends in a lone backslash is invalid and matches nothing.
+    // A pattern that ends in a lone backslash, or leaves a class open, is invalid and matches
+    // nothing.
     explicit TGlobPattern(std::string_view pattern);
 
     [[nodiscard]] bool Matches(std::string_view text) const;

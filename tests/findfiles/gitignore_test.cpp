@@ -1,5 +1,6 @@
-// .gitignore rules: a table of patterns and paths with the verdict git gives, nested files, and
-// globs against a slow reference matcher.
+// .gitignore rules: a table of patterns and paths with the verdict git gives (checked against
+// `git check-ignore`, except that "abc/**" leaves the folder itself, as git's manual says), nested
+// files, and globs against a slow reference matcher.
 #include "findfiles/FindGitIgnore.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ const TCase kCases[] = {
     {"file[!0-9].c", "file7.c", false, false},
     {"file[!0-9].c", "filex.c", false, true},
     {"[]]x", "]x", false, true},
-    {"a[bc", "a[bc", false, true},
+    {"a[bc", "a[bc", false, false},
     {"trailing   ", "trailing", false, true},
     {"escaped\\ ", "escaped ", false, true},
     {"\\!bang", "!bang", false, true},
