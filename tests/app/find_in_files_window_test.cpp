@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "app/dialogs.h"
 #include "app/editor_unit.h"
 #include "app/find_in_files.h"
+#include "app/preferences_window.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/hostwidget.h"
 #include "tests/support/qt_test_app.h"
@@ -284,6 +286,27 @@ TEST(FindInFilesWindow, ReplaceAllRefusedChangesNothing) {
     EXPECT_EQ(w.answers->questions.size(), 1u);
     EXPECT_TRUE(w.window->CurrentFileName().empty());
     EXPECT_EQ(Read(tree.root / "a.txt"), "old\n");
+}
+
+} // namespace
+} // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(FindInFilesWindow, TheSizeLimitPreferenceListsLargerFilesAsSkipped) {
+    fif_window::TTree tree;
+    fif_window::Write(tree.root / "big.txt", std::string(1500000, 'x') + " needle\n");
+    fif_window::Write(tree.root / "small.txt", "needle\n");
+    fif_window::Window w;
+    w.window->MenuPreferences->trigger();
+    ASSERT_NE(w.window->PreferencesWindow, nullptr);
+    w.window->PreferencesWindow->FindSizeLimit->setValue(1);
+    EXPECT_TRUE(w.Search(tree.root, QStringLiteral("needle")));
+    w.window->PreferencesWindow->FindSizeLimit->setValue(kFindInFilesSizeLimit.fallback);
+    EXPECT_EQ(w.Files(), (QStringList{QStringLiteral("big.txt  \u2014 skipped: larger than 1 MB"),
+                                      QStringLiteral("small.txt  (1)")}));
+    EXPECT_EQ(w.panel->countLabel->text(), QStringLiteral("1 match in 1 file, 1 skipped"));
 }
 
 } // namespace
