@@ -289,7 +289,8 @@ void TFindInFilesPanel::Begin(bool thenReplace) {
 void TFindInFilesPanel::Stop() {
     if (finished_) return;
     search_.Stop();
-    Drain(); // what came before Stop is shown
+    Drain();               // what came before Stop is shown
+    if (finished_) return; // it had ended meanwhile
     finished_ = true;
     summary_.stopped = true;
     completeQuery_.reset();

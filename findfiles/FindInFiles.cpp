@@ -86,18 +86,18 @@ std::uint32_t CodePointAt(std::string_view s, std::size_t i, int length) {
 
 // -- helpers
 
-TFileNameFilter::TFileNameFilter(std::string_view spec) {
+TFileNameFilter::TFileNameFilter(std::string_view text) {
     std::size_t i = 0;
-    while (i < spec.size()) {
-        while (i < spec.size() &&
-               (spec[i] == ';' || spec[i] == ',' || spec[i] == ' ' || spec[i] == '\t'))
+    while (i < text.size()) {
+        while (i < text.size() &&
+               (text[i] == ';' || text[i] == ',' || text[i] == ' ' || text[i] == '\t'))
             ++i;
         std::size_t j = i;
-        while (j < spec.size() && spec[j] != ';' && spec[j] != ',' && spec[j] != ' ' &&
-               spec[j] != '\t')
+        while (j < text.size() && text[j] != ';' && text[j] != ',' && text[j] != ' ' &&
+               text[j] != '\t')
             ++j;
         if (j > i) {
-            std::string_view item = spec.substr(i, j - i);
+            std::string_view item = text.substr(i, j - i);
             while (!item.empty() && item.front() == '/')
                 item.remove_prefix(1);
             if (!item.empty())

@@ -82,7 +82,7 @@ struct TFindFilesCallbacks {
 // The searchable names of a filter ("*.c; *.h", ",", ";" or blanks between them).
 class TFileNameFilter {
 public:
-    explicit TFileNameFilter(std::string_view spec);
+    explicit TFileNameFilter(std::string_view text);
     [[nodiscard]] bool Accepts(std::string_view relPath) const;
     [[nodiscard]] bool Empty() const { return globs_.empty(); }
 
