@@ -102,6 +102,9 @@ public:
     }
 };
 
+// Result rows added in one turn of the event loop at most (about).
+constexpr std::size_t kMatchesPerTurn = 5000;
+
 QString CountText(std::size_t matches, std::size_t files) {
     return QStringLiteral("%1 %2 in %3 %4")
         .arg(matches)
@@ -299,14 +302,30 @@ void TFindInFilesPanel::Stop() {
     UpdateCount();
 }
 
-void TFindInFilesPanel::Drain() {
+void TFindInFilesPanel::QueueDrain() {
+    if (drainQueued_) return;
+    drainQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { DrainSome(kMatchesPerTurn); }, Qt::QueuedConnection);
+}
+
+void TFindInFilesPanel::DrainSome(std::size_t matchLimit) {
     std::vector<std::variant<TFoundFile, TSkippedFile>> incoming;
     std::optional<TFindSummary> summary;
     {
         std::lock_guard<std::mutex> lock(incomingMutex_);
-        incoming.swap(incoming_);
-        summary.swap(incomingSummary_);
+        std::size_t matches = 0;
+        while (!incoming_.empty() && matches < matchLimit) {
+            if (const auto* file = std::get_if<TFoundFile>(&incoming_.front()))
+                matches += file->matches.size();
+            incoming.push_back(std::move(incoming_.front()));
+            incoming_.pop_front();
+        }
         drainQueued_ = false;
+        if (incoming_.empty())
+            summary.swap(incomingSummary_);
+        else
+            QueueDrain();
     }
     const bool wasEmpty = results->topLevelItemCount() == 0;
     for (auto& item : incoming) {

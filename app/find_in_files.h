@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,7 +67,7 @@ public:
     // The core's search, for tests that wait on it.
     [[nodiscard]] TFindInFiles& Search() { return search_; }
     // Takes in what the search's threads handed on (done by the event loop otherwise).
-    void Drain();
+    void Drain() { DrainSome(std::size_t(-1)); }
 
     QLineEdit* patternEdit = nullptr;
     QLineEdit* replaceEdit = nullptr;
@@ -95,6 +96,10 @@ protected:
 
 private:
     void Begin(bool thenReplace);
+    // Takes in files until about `matchLimit` matches were added; queues itself for the rest, so
+    // a flood of results never holds the event loop for long.
+    void DrainSome(std::size_t matchLimit);
+    void QueueDrain(); // with incomingMutex_ held
     void AddFile(TFoundFile&& file);
     void AddSkipped(TSkippedFile&& file);
     void UpdateCount();
@@ -114,7 +119,7 @@ private:
 
     // Handed over by the search's threads; taken in by Drain on the event loop.
     std::mutex incomingMutex_;
-    std::vector<std::variant<TFoundFile, TSkippedFile>> incoming_;
+    std::deque<std::variant<TFoundFile, TSkippedFile>> incoming_;
     std::optional<TFindSummary> incomingSummary_;
     bool drainQueued_ = false;
 };
