@@ -174,6 +174,14 @@ TFindInFilesPanel::TFindInFilesPanel(QWidget* parent) : QWidget(parent) {
     results->setMinimumHeight(120);
     outer->addWidget(results, 1);
 
+    // Tab goes through the fields first, then the options and the results.
+    setTabOrder(patternEdit, replaceEdit);
+    setTabOrder(replaceEdit, folderEdit);
+    setTabOrder(folderEdit, filterEdit);
+    setTabOrder(filterEdit, caseBox);
+    setTabOrder(caseBox, wordsBox);
+    setTabOrder(wordsBox, regexBox);
+    setTabOrder(regexBox, results);
     for (QWidget* w :
          std::initializer_list<QWidget*>{patternEdit, replaceEdit, folderEdit, filterEdit, results,
                                          caseBox, wordsBox, regexBox})
@@ -361,11 +369,14 @@ void TFindInFilesPanel::AddFile(TFoundFile&& file) {
         while (lead < at && (excerpt[lead] == ' ' || excerpt[lead] == '\t'))
             ++lead;
         const QString prefix = QStringLiteral("%1:%2:  ").arg(m.lineNo).arg(m.cellX);
-        const QString before = QString::fromUtf8(excerpt.substr(lead, at - lead));
+        // A line cut before the match says so.
+        const QString before = (m.excerptByte > 0 ? QStringLiteral("\u2026") : QString()) +
+                               QString::fromUtf8(excerpt.substr(lead, at - lead));
         const QString match =
             QString::fromUtf8(excerpt.substr(std::min(at, excerpt.size()), std::size_t(m.length)));
         const std::size_t afterAt = std::min(excerpt.size(), at + std::size_t(m.length));
         QString after = QString::fromUtf8(excerpt.substr(afterAt));
+        if (afterAt == excerpt.size() && m.excerptTruncated) after += QStringLiteral("\u2026");
         QString text = prefix + before + match + after;
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         auto* row = new QTreeWidgetItem(top);

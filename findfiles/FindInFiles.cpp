@@ -344,6 +344,7 @@ TFileSearcher::TOutcome TFileSearcher::Search(const std::string& path,
                 ++end;
             match.excerpt.assign(line.substr(begin, end - begin));
             match.excerptByte = int(begin);
+            match.excerptTruncated = end < line.size();
             matches.push_back(std::move(match));
             // As the find bar steps: past the match, or one character on after an empty one.
             TPoint next = e;

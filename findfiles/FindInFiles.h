@@ -45,7 +45,8 @@ struct TFoundMatch {
     int cellX = 0;
     int length = 0; // bytes
     std::string excerpt;
-    int excerptByte = 0; // where the excerpt starts in the line (0-based byte)
+    int excerptByte = 0;           // where the excerpt starts in the line (0-based byte)
+    bool excerptTruncated = false; // the line goes on after the excerpt
 };
 
 struct TFoundFile {

@@ -311,3 +311,24 @@ TEST(FindInFilesWindow, TheSizeLimitPreferenceListsLargerFilesAsSkipped) {
 
 } // namespace
 } // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(FindInFilesWindow, TabGoesThroughTheFieldsFirst) {
+    fif_window::Window w;
+    w.window->MenuFindInFiles->trigger();
+    QStringList order;
+    QWidget* at = w.panel->patternEdit;
+    for (int i = 0; i < 4; ++i) {
+        do
+            at = at->nextInFocusChain();
+        while (!(at->focusPolicy() & Qt::TabFocus) || !at->isVisible());
+        order << at->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("fifReplaceEdit"), QStringLiteral("fifFolderEdit"),
+                                  QStringLiteral("fifFilterEdit"), QStringLiteral("fifCaseBox")}));
+}
+
+} // namespace
+} // namespace quillet
