@@ -188,6 +188,8 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent,
     connect(MenuFindPrevious, &QAction::triggered, FindBar, &TFindBar::FindPrevious);
     connect(MenuGoToLine, &QAction::triggered, FindBar, &TFindBar::OpenGoToLine);
     connect(btnFind, &QToolButton::clicked, FindBar, &TFindBar::OpenFind);
+    // Find in Files: the Search menu and the results panel (editor_find_in_files.cpp).
+    BuildFindInFiles();
 
     // Tab order: the tool bar's boxes (extension box first), then the editor.
     setTabOrder(editExt, editPath);

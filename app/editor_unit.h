@@ -205,6 +205,20 @@ public:
     // Opens an entry of File > Open Recent; a missing file is taken off the list.
     void OpenRecentFile(const std::string& path);
 
+    // Find in Files (app/editor_find_in_files.cpp): Search > Find in Files (Ctrl+Shift+F), the
+    // panel under the editor, Next and Previous Result (F4, Shift+F4).
+    class TFindInFilesPanel* FindInFiles = nullptr;
+    QMenu* MenuSearch = nullptr;
+    QAction* MenuFindInFiles = nullptr;
+    QAction* MenuNextResult = nullptr;
+    QAction* MenuPreviousResult = nullptr;
+    void ShowFindInFiles();
+    // Opens `path` (OpenFiles) and selects the match; false when the file did not open.
+    bool OpenFindResult(const std::string& path, int lineNo, int byteX, int length);
+    // After a confirmation naming the counts, opens each file and replaces its matches as one
+    // undo step; nothing is saved.
+    void ReplaceInFiles(const std::vector<struct TReplaceTarget>& files, std::size_t matches);
+
 public slots:
     void btnNewClick();
     void MenuItem12Click();
@@ -248,6 +262,7 @@ private:
     void BuildEditor();
     // The Run menu, before Help; its entry follows both boxes of the tool bar.
     void BuildRunMenu();
+    void BuildFindInFiles();
     void UpdateRunEntry();
     void FormCreate(const std::vector<std::string>& arguments);
     // Caption, status bar, tool tips, the added menu entries and the opening place

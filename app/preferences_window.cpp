@@ -1,5 +1,6 @@
 // Builds the Preferences window and keeps it and the settings file in step.
 #include "app/preferences_window.h"
+#include "app/find_in_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,6 +112,11 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     schemeLayout->addWidget(ColourScheme);
     schemeLayout->addStretch(1);
     form_->addRow(QStringLiteral("Colour scheme:"), colourSchemeRow_);
+    // Find in Files lists larger files as skipped.
+    FindSizeLimit =
+        SpinBox(this, "FindSizeLimit", kFindInFilesSizeLimit.min, kFindInFilesSizeLimit.max);
+    FindSizeLimit->setSuffix(QStringLiteral(" MB"));
+    form_->addRow(QStringLiteral("Find in Files skips files over:"), FindSizeLimit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
@@ -118,7 +124,7 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
 
     Load();
     connect(FontFamily, &QComboBox::currentTextChanged, this, &TPreferencesWindow::Store);
-    for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn})
+    for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn, FindSizeLimit})
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
     for (QCheckBox* box :
          {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose, SmartIndent,
@@ -160,6 +166,7 @@ void TPreferencesWindow::Load() {
     RightMarginColumn->setValue(p.rightMarginColumn);
     RightMarginColumn->setEnabled(p.rightMargin);
     LineNumbers->setChecked(p.lineNumbers);
+    FindSizeLimit->setValue(store_.Get(kFindInFilesSizeLimit));
     loading_ = false;
 }
 
@@ -182,6 +189,8 @@ void TPreferencesWindow::Store() {
     p.rightMarginColumn = RightMarginColumn->value();
     p.lineNumbers = LineNumbers->isChecked();
     RightMarginColumn->setEnabled(p.rightMargin);
+    if (FindSizeLimit->value() != store_.Get(kFindInFilesSizeLimit))
+        store_.Set(kFindInFilesSizeLimit, FindSizeLimit->value());
     store_.SetPreferences(p);
 }
 

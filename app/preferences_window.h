@@ -41,6 +41,7 @@ public:
     QCheckBox* RightMargin = nullptr;
     QSpinBox* RightMarginColumn = nullptr;
     QCheckBox* LineNumbers = nullptr;
+    QSpinBox* FindSizeLimit = nullptr; // Find in Files' size limit
     QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
 
 private:
