@@ -41,6 +41,7 @@ public:
     QCheckBox* RightMargin = nullptr;
     QSpinBox* RightMarginColumn = nullptr;
     QCheckBox* LineNumbers = nullptr;
+    QCheckBox* RestoreSession = nullptr;
     QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
 
 private:
