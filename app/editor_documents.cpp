@@ -352,11 +352,7 @@ void TQuillet::DropDocument(int index) {
     if (index < 0 || index >= DocumentCount()) return;
     TDocument* const document = documents_[std::size_t(index)].get();
     // The window always holds a text: the last one closed leaves a new empty one.
-    if (DocumentCount() == 1) {
-        AddDocument();
-        doc_->announced = true;
-        emit DocumentOpened(*doc_->edit, doc_->fileName);
-    }
+    if (DocumentCount() == 1) CreateNewFile();
     if (document == doc_) SetCurrentDocument(index + 1 < DocumentCount() ? index + 1 : index - 1);
     if (document->announced) emit DocumentClosing(*document->edit, document->fileName);
     RememberFile(*document);

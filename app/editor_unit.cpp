@@ -565,6 +565,13 @@ bool TQuillet::SaveTo(const std::string& path) {
 void TQuillet::CreateNewFile() {
     // Each new text is a tab of its own; the others stay as they are.
     AddDocument();
+    {
+        // No line at all, as an emptied text has: the new text's journal starts from nothing.
+        TRecovery::TPause pause(doc_->recovery.get());
+        doc_->edit->Lines().Clear();
+    }
+    doc_->edit->SetModified(false);
+    TextIsFile({});
     doc_->edit->Lines().SetFileEncoding("UTF-8", false);
     ShowFileFormat();
     TextMatchesFile();

@@ -135,11 +135,12 @@ struct TMenuEntry {
 TEST(MainWindow, MenusCaptionsAndShortcuts) {
     TQuillet window;
     const QList<QAction*> menus = window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Run"));
-    EXPECT_EQ(menus[3]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("View"));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("Run"));
+    EXPECT_EQ(menus[4]->text(), QStringLiteral("Help"));
 
     const std::vector<std::vector<TMenuEntry>> expected = {
         {{"MenuItem12", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -150,6 +151,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem17", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          {"MenuReopenAs", "Reopen as\u2026", {}},
          {"MenuSaveAsEncoding", "Save as encoding\u2026", {}},
+         {"MenuCloseDocument", "Close", QKeySequence(Qt::CTRL | Qt::Key_W)},
          {"MenuItem19", "-", {}},
          {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -190,6 +192,11 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuZoomReset", "Reset Zoom", QKeySequence(Qt::CTRL | Qt::Key_0)},
          {"MenuPreferencesSeparator", "-", {}},
          {"MenuPreferences", "Preferences\u2026", QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
+        // The documents: the list, and stepping through the tabs (the first of each entry's keys).
+        {{"MenuDocuments", "Documents\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+         {"MenuNextDocument", "Next Document", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+         {"MenuPreviousDocument", "Previous Document",
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},

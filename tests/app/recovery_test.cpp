@@ -139,15 +139,17 @@ TEST_F(Recovery, TheBarOffersEndedRunsAndRecoverRebuildsTheTextOnTheFile) {
     EXPECT_EQ(ReadFile(file), "line one\nline two\n"); // nothing written until the user saves
     EXPECT_FALSE(bar.HasRow("Recovery1"));
 
-    // The second needs the first saved or given up: Cancel keeps both.
-    w.dialogs->answers = {TSaveChangesAnswer::Cancel};
+    // The second goes into a tab of its own: the first stays as it is, unsaved, and nothing is
+    // asked.
     EXPECT_TRUE(bar.Press("Recovery2", "&Recover"));
-    EXPECT_TRUE(bar.HasRow("Recovery2"));
-    EXPECT_EQ(w.Edit().Text(), "Hi\nline one\nline two\n");
-    w.dialogs->answers = {TSaveChangesAnswer::Save};
-    EXPECT_TRUE(bar.Press("Recovery2", "&Recover"));
-    EXPECT_EQ(ReadFile(file), "Hi\nline one\nline two\n");
+    EXPECT_FALSE(bar.HasRow("Recovery2"));
+    ASSERT_EQ(w.window->DocumentCount(), 2);
     EXPECT_EQ(w.Edit().Text(), "never saved\n");
+    EXPECT_EQ(w.window->CurrentFileName(), "");
+    EXPECT_TRUE(w.Edit().Modified());
+    EXPECT_EQ(w.window->Document(0).Edit().Text(), "Hi\nline one\nline two\n");
+    EXPECT_TRUE(w.window->Document(0).Edit().Modified());
+    EXPECT_EQ(ReadFile(file), "line one\nline two\n");
     EXPECT_EQ(w.window->CurrentFileName(), "");
     EXPECT_FALSE(bar.HasRow("Recovery2"));
     // Both journals were taken over; only the window's own may remain.
