@@ -393,6 +393,7 @@ void TQuillet::BuildEditor() {
     EditorStack->setObjectName(QStringLiteral("EditorStack"));
     documents_.push_back(std::make_unique<TDocument>(*EditorStack));
     doc_ = documents_.back().get();
+    doc_->announced = true; // there from the start: the parts following documents find it
     Editor = doc_->host;
     EditorStack->addWidget(Editor);
     ApplyEditorFormSettings(*doc_->edit, *Editor);
