@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 
 #include <deque>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -21,7 +23,11 @@
 #include "app/document.h"
 #include "app/document_list.h"
 #include "app/editor_unit.h"
+#include "app/file_watch.h"
+#include "app/findbar.h"
+#include "app/recovery.h"
 #include "app/settings.h"
+#include "app/status_bar.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynEditHighlighter.h"
 #include "platform/qt/hostwidget.h"
@@ -121,9 +127,11 @@ TEST_F(Documents, FilesOnTheCommandLineOpenAsTabsShownFromTheSecondOn) {
     window_->SetCurrentDocument(1);
     Type("x");
     EXPECT_EQ(window_->DocumentTabs->tabText(1), QStringLiteral("\u2022 b.py"));
-    EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("\u2022")) ||
-                window_->windowTitle().contains(QStringLiteral("*")) ||
-                window_->windowTitle() != QStringLiteral("b.py"));
+    EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("\u2022 b.py")))
+        << window_->windowTitle().toStdString();
+    // The status bar follows the current tab's control.
+    window_->StatusFields().Refresh();
+    EXPECT_EQ(window_->StatusFields().Position->text(), QStringLiteral("Ln 1, Col 2"));
     window_->SynEdit().Undo();
     EXPECT_EQ(window_->DocumentTabs->tabText(1), QStringLiteral("b.py"));
     // Each tab keeps its own language and extension box.
@@ -134,7 +142,61 @@ TEST_F(Documents, FilesOnTheCommandLineOpenAsTabsShownFromTheSecondOn) {
     EXPECT_EQ(window_->SynEdit().Highlighter(), window_->LanguageHighlighter("cpp"));
     window_->SetCurrentDocument(0);
     EXPECT_EQ(window_->editExt->text(), QStringLiteral(".txt"));
+    EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("a.txt")));
+    window_->StatusFields().Refresh();
+    EXPECT_EQ(window_->StatusFields().Position->text(), QStringLiteral("Ln 1, Col 1"));
     EXPECT_TRUE(dialogs_->errors.empty());
+}
+
+// The find bar searches the current tab, with the pattern it had.
+TEST_F(Documents, TheFindBarFollowsTheCurrentTab) {
+    Start({Write("a.txt", "one needle\n"), Write("b.txt", "two\nthree needle\n")});
+    window_->show();
+    window_->FindBar->OpenFind();
+    QTest::keyClicks(window_->FindBar->findEdit, QStringLiteral("needle"));
+    EXPECT_EQ(window_->SynEdit().SelText(), "needle");
+    window_->SetCurrentDocument(1);
+    window_->FindBar->FindNext();
+    EXPECT_EQ(window_->SynEdit().SelText(), "needle");
+    EXPECT_EQ(window_->SynEdit().CaretY(), 2);
+}
+
+// Each document keeps its own journal; a file changed on disk in a tab out of sight is read
+// again once the tab is shown (it had no unsaved changes).
+TEST_F(Documents, EachTabHasItsJournalAndItsWatch) {
+    QTemporaryDir journals;
+    const std::string a = Write("a.txt", "a\n"), b = Write("b.txt", "b\n");
+    Start({a});
+    window_->EnableRecovery(journals.path().toStdString(), false);
+    window_->OpenFiles({b});
+    window_->btnNewClick();
+    for (int i = 0; i < 3; ++i) {
+        window_->SetCurrentDocument(i);
+        Type("x");
+        ASSERT_NE(window_->Recovery(), nullptr) << i;
+        window_->Recovery()->Flush();
+    }
+    std::set<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        window_->SetCurrentDocument(i);
+        paths.insert(window_->Recovery()->JournalPath());
+        EXPECT_EQ(::access(window_->Recovery()->JournalPath().c_str(), F_OK), 0) << i;
+    }
+    EXPECT_EQ(paths.size(), 3u);
+
+    window_->SetCurrentDocument(1);
+    window_->SynEdit().Undo(); // b.txt unchanged again
+    ASSERT_FALSE(window_->SynEdit().Modified());
+    window_->SetCurrentDocument(2);
+    std::ofstream(b, std::ios::binary) << "b changed\n";
+    window_->Document(1).fileWatch->CheckNow();
+    EXPECT_EQ(window_->Document(1).Edit().Text(), "b\n"); // out of sight: not yet
+    window_->SetCurrentDocument(1);
+    EXPECT_EQ(window_->SynEdit().Text(), "b changed\n");
+    EXPECT_FALSE(window_->SynEdit().Modified());
+    window_->SetCurrentDocument(0);
+    dialogs_->allAnswers = {TSaveChangesAnswer::DontSave};
+    window_->btnExitClick();
 }
 
 // Three files, two edited: one closed with Don't Save, then one question at exit lists the rest.
