@@ -240,7 +240,8 @@ void TQuillet::SetCurrentDocument(int index) {
     ShowFileFormat();
     UpdateCaption();
     if (hadFocus || isActiveWindow()) FocusEditor();
-    emit CurrentDocumentChanged(*doc_->edit, doc_->fileName);
+    // A tab being made is announced once its text is in (AnnounceDocument).
+    if (doc_->announced) emit CurrentDocumentChanged(*doc_->edit, doc_->fileName);
     if (doc_->changedOnDisk) {
         doc_->changedOnDisk = false;
         Guarded(&TQuillet::FileChangedOnDisk, false);
@@ -310,10 +311,7 @@ bool TQuillet::OpenFileInTab(const std::string& path) {
     }
     // Only a text that was really replaced counts as unmodified.
     doc_->edit->SetModified(false);
-    if (!doc_->announced) {
-        doc_->announced = true;
-        emit DocumentOpened(*doc_->edit, doc_->fileName);
-    }
+    AnnounceDocument();
     return true;
 }
 
@@ -329,12 +327,17 @@ void TQuillet::OpenNewFileInTab(const std::string& path) {
     FileNamed(path, false);
     UpdateTab(*doc_);
     UpdateCaption();
-    if (doc_->announced) {
+    if (doc_->announced)
         emit DocumentFileChanged(*doc_->edit, path);
-    } else {
-        doc_->announced = true;
-        emit DocumentOpened(*doc_->edit, path);
-    }
+    else
+        AnnounceDocument();
+}
+
+void TQuillet::AnnounceDocument() {
+    if (doc_->announced) return;
+    doc_->announced = true;
+    emit DocumentOpened(*doc_->edit, doc_->fileName);
+    emit CurrentDocumentChanged(*doc_->edit, doc_->fileName);
 }
 
 void TQuillet::OpenFiles(const std::vector<std::string>& paths) {

@@ -80,10 +80,6 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
         if (doc_->recovery) doc_->recovery->Restart({});
     }
     UpdateTab(*doc_);
-    if (!doc_->announced) {
-        doc_->announced = true;
-        emit DocumentOpened(*doc_->edit, doc_->fileName);
-    }
     const std::vector<std::string_view> lines(contents.lines.begin(), contents.lines.end());
     doc_->edit->Lines().BeginUpdate();
     doc_->edit->Lines().Clear();
@@ -103,6 +99,7 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
                            QStringLiteral("Only part of the changes could be recovered: %1.")
                                .arg(QString::fromStdString(contents.problem)),
                            {{QStringLiteral("Close"), [] { return true; }}});
+    AnnounceDocument();
     return true;
 }
 

@@ -577,8 +577,7 @@ void TQuillet::CreateNewFile() {
     ShowFileFormat();
     TextMatchesFile();
     FileNamed({}, false);
-    doc_->announced = true;
-    emit DocumentOpened(*doc_->edit, doc_->fileName);
+    AnnounceDocument();
 }
 
 bool TQuillet::file_save() {

@@ -369,6 +369,8 @@ private:
     bool OpenFileInTab(const std::string& path);
     // Names a file that does not exist yet in a document of its own (as the command line may).
     void OpenNewFileInTab(const std::string& path);
+    // A new tab's text is in: DocumentOpened, then CurrentDocumentChanged (once for each tab).
+    void AnnounceDocument();
     // Removes the document without a question.
     void DropDocument(int index);
     // Asks once about every unsaved document before `action`; true when the command may go on.

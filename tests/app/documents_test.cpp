@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <deque>
 #include <fstream>
@@ -25,8 +27,10 @@
 #include "app/editor_unit.h"
 #include "app/file_watch.h"
 #include "app/findbar.h"
+#include "app/preferences_window.h"
 #include "app/recovery.h"
 #include "app/settings.h"
+#include "app/shortcuts_window.h"
 #include "app/status_bar.h"
 #include "editor/SynEdit.h"
 #include "highlight/SynEditHighlighter.h"
@@ -343,6 +347,40 @@ TEST_F(Documents, StepAndCloseKeysAndTheMiddleClick) {
     EXPECT_TRUE(dialogs_->questions.empty());
 }
 
+// The keys of the tabs are in the shortcuts window (Ctrl+PageUp/PageDown stay the editor's), and
+// the session is a preference of the preferences window.
+TEST_F(Documents, TheShortcutsWindowListsTheTabKeysAndThePreferenceIsShown) {
+    Start();
+    window_->ShowKeyboardShortcuts();
+    const QTreeWidget& table = *window_->ShortcutsWindow()->Table;
+    const auto keysOf = [&table](const QString& entry) {
+        const QList<QTreeWidgetItem*> rows =
+            table.findItems(entry, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return rows.isEmpty() ? QString() : rows.front()->text(1);
+    };
+    const auto key = [](QKeyCombination chord) {
+        return QKeySequence(chord).toString(QKeySequence::NativeText);
+    };
+    const QString next = keysOf(QStringLiteral("View \u203A Next Document"));
+    EXPECT_TRUE(next.contains(key(Qt::CTRL | Qt::Key_Tab))) << next.toStdString();
+    EXPECT_TRUE(next.contains(key(Qt::ALT | Qt::Key_PageDown))) << next.toStdString();
+    EXPECT_TRUE(keysOf(QStringLiteral("View \u203A Previous Document"))
+                    .contains(key(Qt::ALT | Qt::Key_PageUp)));
+    EXPECT_EQ(keysOf(QStringLiteral("File \u203A Close")), key(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(keysOf(QStringLiteral("View \u203A Documents\u2026")),
+              key(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    const TSynEditKeyStrokes& editorKeys = window_->SynEdit().Keystrokes();
+    const int pageTop = editorKeys.IndexOfSingleKey(VK_PRIOR, ssCtrl);
+    ASSERT_GE(pageTop, 0);
+    EXPECT_EQ(editorKeys.Items(pageTop).Command(), ecPageTop);
+
+    window_->MenuPreferences->trigger();
+    ASSERT_NE(window_->PreferencesWindow, nullptr);
+    EXPECT_TRUE(window_->PreferencesWindow->RestoreSession->isChecked());
+    window_->PreferencesWindow->RestoreSession->setChecked(false);
+    EXPECT_FALSE(TSettingsStore::Instance().Preferences().restoreSession);
+}
+
 TEST_F(Documents, ATabDraggedElsewhereTakesItsDocumentAlong) {
     Start({Write("a.txt", "a\n"), Write("b.txt", "b\n"), Write("c.txt", "c\n")});
     window_->DocumentTabs->moveTab(0, 2);
@@ -463,9 +501,9 @@ TEST_F(Documents, TheWindowTellsOfDocumentsOpenedSwitchedSavedAndClosed) {
     window_->btnSaveClick();
     window_->SetCurrentDocument(0);
     window_->CloseDocument(0);
-    EXPECT_EQ(heard,
-              (std::vector<std::string>{"file a.txt", "current ", "opened b.txt", "saved b.txt",
-                                        "current a.txt", "current b.txt", "closing a.txt"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"file a.txt", "opened b.txt", "current b.txt",
+                                               "saved b.txt", "current a.txt", "current b.txt",
+                                               "closing a.txt"}));
 }
 
 // One set of highlighter components serves every document: each keeps its ranges in its own

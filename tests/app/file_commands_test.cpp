@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -722,16 +723,16 @@ TEST_F(FileCommands, RunningOutOfMemoryAfterTheReadIsReportedAndTheTabMadeForItG
     bool fail = true;
     TSynEdit* failing = nullptr;
     const TSynEdit* const first = &w.Edit();
-    // The file opens in a tab of its own, made before the read.
-    QObject::connect(
-        w.window.get(), &TQuillet::CurrentDocumentChanged, [&](TSynEdit& edit, const std::string&) {
-            if (failing || &edit == first) return;
-            failing = &edit;
-            edit.TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
-                                        TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
-                                            if (fail) throw std::bad_alloc();
-                                        }));
-        });
+    // The file opens in a tab of its own, shown before the read.
+    QObject::connect(w.window->EditorStack, &QStackedWidget::currentChanged, [&](int) {
+        TSynEdit& edit = w.Edit();
+        if (failing || &edit == first) return;
+        failing = &edit;
+        edit.TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
+                                    TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
+                                        if (fail) throw std::bad_alloc();
+                                    }));
+    });
     w.dialogs->openNames.push_back(Path("big.cpp"));
     EXPECT_NO_THROW(w.window->btnOpenClick());
     fail = false;
