@@ -25,9 +25,9 @@ bool TDocument::ShowsUnsaved() const {
 }
 
 bool TDocument::Pristine() const {
-    return fileName.empty() && !edit->Modified() && !savedSinceLoad && edit->LineCount() <= 1 &&
-           edit->Lines().Count() <= 1 &&
-           (edit->Lines().Count() == 0 || edit->Lines().LineBytes(0).empty());
+    const TSynEditLines& lines = edit->Lines();
+    return fileName.empty() && !edit->Modified() && !savedSinceLoad && lines.Count() <= 1 &&
+           (lines.Count() == 0 || lines.LineBytes(0).empty());
 }
 
 std::string TDocument::ShortName() const {

@@ -278,10 +278,12 @@ public slots:
 
 signals:
     // For the parts that follow the documents. Each names the document's control and its file
-    // (empty for a text never saved). Opened: a new tab, after its file was read. FileChanged:
-    // the control now holds another file, or its text got a name (Open into an empty tab, Save
-    // As, a recovered text). Saved: written to its file. Closing: the control goes right after.
-    // CurrentChanged: another tab is current (SynEdit() is its control).
+    // (empty for a text never saved). Opened: a new tab, its text in (the window's first
+    // document is there from the start, unannounced). FileChanged: the control now holds
+    // another file or the file read again, or its text got a name (Open into an empty tab, Save
+    // As, a reload, a recovered text). Saved: written to its file. Closing: the control goes
+    // right after (for every document when the window closes). CurrentChanged: another tab is
+    // current (SynEdit() is its control); for a new tab it follows Opened.
     void DocumentOpened(quillet::TSynEdit& edit, const std::string& path);
     void DocumentFileChanged(quillet::TSynEdit& edit, const std::string& path);
     void DocumentSaved(quillet::TSynEdit& edit, const std::string& path);
@@ -358,7 +360,8 @@ private:
 
     // -- editor_documents.cpp
     void BuildDocumentTabs();
-    // A new empty document at the end of the tabs (not made current), set up as every one is.
+    // A new empty document at the end of the tabs, set up as every one is and made current; not
+    // announced yet (AnnounceDocument).
     TDocument& AddDocument();
     // Connects the document's control to the caption, the tab and the file-format fields.
     void FollowDocument(TDocument& document);
@@ -415,7 +418,7 @@ private:
     std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
     bool fileFormatPending_ = false;
     bool fileFormatRecount_ = false;
-    // Where journals are kept, once recovery is enabled: windows opened from this one use it too.
+    // Where journals are kept, once recovery is enabled: documents opened later journal there too.
     std::string recoveryFolder_;
     // Declared after the highlighters: the controls go first.
     std::vector<std::unique_ptr<TDocument>> documents_;
