@@ -76,7 +76,13 @@ void TDocumentList::Choose() {
     if (!item || item->isHidden()) return;
     const int index = List->row(item);
     hide();
+    if (QWidget* window = parentWidget()) window->activateWindow();
     if (chosen_) chosen_(index);
+}
+
+void TDocumentList::reject() {
+    QDialog::reject();
+    if (QWidget* window = parentWidget()) window->activateWindow();
 }
 
 bool TDocumentList::eventFilter(QObject* watched, QEvent* event) {

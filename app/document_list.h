@@ -35,6 +35,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape: the window below gets the keyboard back.
+    void reject() override;
 
 private:
     void ApplyFilter();

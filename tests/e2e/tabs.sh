@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two files named on the command line open as two tabs of one window: Ctrl+Tab switches, typing
-# goes to the current tab and Ctrl+S saves only it; after Exit the next start brings both back.
+# goes to the current tab and Ctrl+S saves only it; the document list switches by name; after
+# Exit the next start brings both back.
 source "$(dirname "$0")/lib.sh"
 start_x
 printf 'int a;\n' >"$e2e_tmp/a.c"
@@ -30,6 +31,22 @@ type_text "Y"
 keys ctrl+s
 wait_for_file "$e2e_tmp/a.c" $'Yint a;\n'
 [ "$(cat "$e2e_tmp/b.py")" = "Xb = 1" ] || fail "the second file changed with the first"
+
+# The document list: type part of a name, Enter switches; Escape leaves the tab as it was.
+list_shown() { xdotool search --onlyvisible --name '^Documents$' >/dev/null 2>&1; }
+list_gone() { ! list_shown; }
+keys ctrl+shift+o
+wait_for list_shown || fail "Ctrl+Shift+O showed no document list"
+type_text "b.p"
+keys Return
+wait_for list_gone || fail "Enter left the document list open"
+wait_for current_is 'b\.py' || fail "the document list did not switch"
+keys ctrl+shift+o
+wait_for list_shown || fail "the document list did not come back"
+keys Escape
+wait_for list_gone || fail "Escape left the document list open"
+keys ctrl+Tab
+wait_for current_is 'a\.c' || fail "the keyboard did not come back after the list"
 
 # Exit with nothing unsaved; the next start without names has both tabs again, a.c current.
 keys ctrl+q
