@@ -61,8 +61,15 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
                            {{QStringLiteral("Close"), [] { return true; }}});
         return false;
     }
-    // A recovered text gets a tab of its own unless the current one is an empty new text.
-    if (!doc_->Pristine()) AddDocument();
+    // The file's changes go into its tab when it is open (asking first when that text has
+    // unsaved changes of its own); any other recovered text gets a tab of its own unless the
+    // current one is an empty new text.
+    if (const int open = header.fileName.empty() ? -1 : FindDocument(header.fileName); open >= 0) {
+        SetCurrentDocument(open);
+        if (!MayDiscard("recovering other changes")) return false;
+    } else if (!doc_->Pristine()) {
+        AddDocument();
+    }
     // The changes belong to the file only while it is, byte for byte, the one they were made on.
     bool onFile = false;
     if (!header.fileName.empty() && header.base.exists && header.base.hashKnown) {

@@ -176,6 +176,24 @@ TEST_F(Recovery, AFileChangedSinceOpensTheTextBesideItAndDiscardRemoves) {
     EXPECT_EQ(second.Edit().Text(), "\n");
 }
 
+// A file open already (as the session brings it back) takes its recovered changes in its own tab,
+// asking first only when that tab has unsaved changes of its own (a question here would cancel).
+TEST_F(Recovery, RecoveredChangesOfAFileOpenAlreadyGoIntoItsTab) {
+    const std::string file = Path("open.txt"), other = Path("other.txt");
+    std::ofstream(file) << "base\n";
+    std::ofstream(other) << "other\n";
+    CrashedRun(file, "X");
+    TWindow w({other, file}, Folder());
+    ASSERT_EQ(w.window->DocumentCount(), 2);
+    w.window->SetCurrentDocument(0);
+    ASSERT_TRUE(w.window->MessageBar->Press("Recovery1", "&Recover"));
+    EXPECT_EQ(w.window->DocumentCount(), 2);
+    EXPECT_EQ(w.window->CurrentDocumentIndex(), 1);
+    EXPECT_EQ(w.window->CurrentFileName(), file);
+    EXPECT_EQ(w.Edit().Text(), "Xbase\n");
+    EXPECT_TRUE(w.Edit().Modified());
+}
+
 // Edits journalled without a copy of the text replay onto the file while it is unchanged; once
 // it changed, the bar says the changes cannot be rebuilt, and Recover changes nothing anywhere.
 TEST_F(Recovery, EditsOnAnUncopiedFileNeedTheFileAsItWas) {
