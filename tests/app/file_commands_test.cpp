@@ -724,17 +724,19 @@ TEST_F(FileCommands, RunningOutOfMemoryAfterTheReadIsReportedAndTheTabMadeForItG
     TSynEdit* failing = nullptr;
     const TSynEdit* const first = &w.Edit();
     // The file opens in a tab of its own, shown before the read.
-    QObject::connect(w.window->EditorStack, &QStackedWidget::currentChanged, [&](int) {
-        TSynEdit& edit = w.Edit();
-        if (failing || &edit == first) return;
-        failing = &edit;
-        edit.TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
-                                    TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
-                                        if (fail) throw std::bad_alloc();
-                                    }));
-    });
+    const QMetaObject::Connection watching =
+        QObject::connect(w.window->EditorStack, &QStackedWidget::currentChanged, [&](int) {
+            TSynEdit& edit = w.Edit();
+            if (failing || &edit == first) return;
+            failing = &edit;
+            edit.TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
+                                        TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
+                                            if (fail) throw std::bad_alloc();
+                                        }));
+        });
     w.dialogs->openNames.push_back(Path("big.cpp"));
     EXPECT_NO_THROW(w.window->btnOpenClick());
+    QObject::disconnect(watching);
     fail = false;
     ASSERT_NE(failing, nullptr);
     ASSERT_EQ(w.dialogs->errors.size(), 1u);
