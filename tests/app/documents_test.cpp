@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -150,6 +151,26 @@ TEST_F(Documents, FilesOnTheCommandLineOpenAsTabsShownFromTheSecondOn) {
     window_->StatusFields().Refresh();
     EXPECT_EQ(window_->StatusFields().Position->text(), QStringLiteral("Ln 1, Col 1"));
     EXPECT_TRUE(dialogs_->errors.empty());
+}
+
+// Each tab has its own .editorconfig; the zoom, a preference, applies to every tab.
+TEST_F(Documents, EditorConfigIsPerTabAndZoomIsForAll) {
+    ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("two")));
+    Write(".editorconfig", "root = true\n[*]\ntab_width = 3\n");
+    Write("two/.editorconfig", "root = true\n[*]\ntab_width = 5\n");
+    Start({Write("a.txt", "a\n"), Write("two/b.txt", "b\n")});
+    EXPECT_EQ(window_->FileEditorConfig().tabWidth, 3);
+    EXPECT_EQ(window_->SynEdit().TabWidth(), 3);
+    window_->SetCurrentDocument(1);
+    EXPECT_EQ(window_->FileEditorConfig().tabWidth, 5);
+    EXPECT_EQ(window_->SynEdit().TabWidth(), 5);
+    EXPECT_EQ(window_->Document(0).Edit().TabWidth(), 3);
+    const int before = window_->Document(0).Edit().Font().pixelSize;
+    window_->Zoom(+1);
+    EXPECT_GT(window_->Document(0).Edit().Font().pixelSize, before);
+    EXPECT_EQ(window_->Document(1).Edit().Font().pixelSize,
+              window_->Document(0).Edit().Font().pixelSize);
+    EXPECT_EQ(window_->Document(1).Edit().TabWidth(), 5); // the zoom kept each tab's own config
 }
 
 // The find bar searches the current tab, with the pattern it had.
@@ -344,6 +365,11 @@ TEST_F(Documents, StepAndCloseKeysAndTheMiddleClick) {
     window_->MenuCloseDocument->trigger();
     EXPECT_EQ(window_->DocumentCount(), 1);
     EXPECT_EQ(window_->CurrentFileName(), "");
+    // The tab's close button.
+    window_->OpenFiles({Write("d.txt", "d\n"), Write("e.txt", "e\n")});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d.txt", "e.txt"}));
+    emit window_->DocumentTabs->tabCloseRequested(0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"e.txt"}));
     EXPECT_TRUE(dialogs_->questions.empty());
 }
 
