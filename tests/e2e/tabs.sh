@@ -56,4 +56,7 @@ start_quillet
 wait_for current_is 'a\.c' || fail "the session did not come back: $(cat "$e2e_tmp/quillet.log")"
 keys ctrl+Tab
 wait_for current_is 'b\.py' || fail "the session lost the second tab"
+# Ctrl+W closes the current tab (nothing unsaved: no question); the other one is left.
+keys ctrl+w
+wait_for current_is 'a\.c' || fail "Ctrl+W did not close the tab"
 echo "tabs: ok"
