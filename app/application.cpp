@@ -37,9 +37,10 @@ public:
 
 constexpr const char* kUsage =
     "Usage: quillet [OPTION]... [--] [FILE]...\n"
-    "Opens each FILE in a window of its own; a FILE that does not exist yet opens empty and\n"
-    "is created by the first save. While a Quillet window of the same user runs on this\n"
-    "display, the FILEs open in it instead and this command ends at once.\n"
+    "Opens each FILE as a tab of one window; a FILE that does not exist yet opens empty and\n"
+    "is created by the first save. Without a FILE, the documents of the last session come back.\n"
+    "While a Quillet window of the same user runs on this display, the FILEs open in it instead\n"
+    "and this command ends at once.\n"
     "\n"
     "  --new-window  open a window of its own even while another one runs\n"
     "  --help        show this text and exit\n"
@@ -120,12 +121,10 @@ int RunQuillet(int argc, char** argv) {
         return QFontDatabase::hasFamily(name) || QFont(name).exactMatch();
     });
 
-    // One main window for each file named, one empty window when none is.
+    // One main window, with a tab for each file named.
+    const bool restoreSession = arguments.empty();
     std::vector<std::unique_ptr<TQuillet>> mainWindows;
-    if (arguments.empty())
-        mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{}));
-    for (const std::string& file : arguments)
-        mainWindows.push_back(std::make_unique<TQuillet>(std::vector<std::string>{file}));
+    mainWindows.push_back(std::make_unique<TQuillet>(std::move(arguments)));
     auto aboutForm = std::make_unique<TAboutForm>();
     bool first = true;
     for (auto& window : mainWindows) {
@@ -133,6 +132,7 @@ int RunQuillet(int argc, char** argv) {
         // Journals of ended runs are offered once, in the first window.
         window->EnableRecovery(RecoveryFolder(), first);
         first = false;
+        if (restoreSession) window->RestoreSession();
         window->show();
     }
     const int exitCode = QApplication::exec();

@@ -28,6 +28,7 @@
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "highlight/SynHighlighterVB.h"
 #include "highlight/SynHighlighterXML.h"
+#include "platform/qt/hostwidget.h"
 
 namespace quillet {
 namespace {
@@ -307,9 +308,17 @@ struct TColorSchemeKeeper::TSaved {
     std::vector<std::pair<TSynHighlighterAttributes*, TRecordValues>> attributes;
 };
 
+TColorSchemeKeeper::TColorSchemeKeeper(std::vector<TSynCustomHighlighter*> highlighters)
+    : editor_(nullptr), highlighters_(std::move(highlighters)), saved_(std::make_unique<TSaved>()) {
+    for (TSynCustomHighlighter* highlighter : highlighters_)
+        for (int i = 0; i < highlighter->AttributeCount(); ++i)
+            if (TSynHighlighterAttributes* a = highlighter->AttributeAt(i))
+                saved_->attributes.emplace_back(a, Take(*a));
+}
+
 TColorSchemeKeeper::TColorSchemeKeeper(TSynEdit& editor,
                                        std::vector<TSynCustomHighlighter*> highlighters)
-    : editor_(editor), highlighters_(std::move(highlighters)), saved_(std::make_unique<TSaved>()) {
+    : editor_(&editor), highlighters_(std::move(highlighters)), saved_(std::make_unique<TSaved>()) {
     saved_->color = editor.Color();
     saved_->fontColor = editor.FontColor();
     saved_->rightEdgeColor = editor.RightEdgeColor();
@@ -327,18 +336,18 @@ TColorSchemeKeeper::~TColorSchemeKeeper() = default;
 
 void TColorSchemeKeeper::Apply(TColorSchemeId scheme, bool highlightCurrentLine) {
     if (const TColorScheme* table = ColorSchemeTable(scheme)) {
-        ApplySchemeToEditor(editor_, *table, highlightCurrentLine);
+        if (editor_) ApplySchemeToEditor(*editor_, *table, highlightCurrentLine);
         for (TSynCustomHighlighter* highlighter : highlighters_)
             ApplySchemeToHighlighter(*highlighter, *table);
     } else if (current_ != TColorSchemeId::Classic) {
         // Only on the way back: Classic otherwise leaves alone what others set since.
-        editor_.SetColor(saved_->color);
-        editor_.SetFontColor(saved_->fontColor);
-        editor_.SetRightEdgeColor(saved_->rightEdgeColor);
-        {
-            TSynGutterChangeGuard lock(editor_.Gutter());
-            editor_.Gutter().SetColor(saved_->gutterColor);
-            editor_.RightGutter().SetColor(saved_->rightGutterColor);
+        if (editor_) {
+            editor_->SetColor(saved_->color);
+            editor_->SetFontColor(saved_->fontColor);
+            editor_->SetRightEdgeColor(saved_->rightEdgeColor);
+            TSynGutterChangeGuard lock(editor_->Gutter());
+            editor_->Gutter().SetColor(saved_->gutterColor);
+            editor_->RightGutter().SetColor(saved_->rightGutterColor);
             for (auto& [record, values] : saved_->records)
                 Give(*record, values);
         }
@@ -354,7 +363,7 @@ namespace {
 class TWindowSchemeHolder final : public QObject {
 public:
     TWindowSchemeHolder(TQuillet& window, std::vector<TSynCustomHighlighter*> highlighters)
-        : QObject(&window), keeper(window.SynEdit(), std::move(highlighters)) {
+        : QObject(&window), keeper(std::move(highlighters)) {
         setObjectName(QString::fromLatin1(kName));
         window.installEventFilter(this);
     }
@@ -368,6 +377,16 @@ protected:
             ApplyWindowColorScheme(*static_cast<TQuillet*>(parent()));
         return QObject::eventFilter(watched, event);
     }
+};
+
+// The colours of one document's control; lives as a child of its editor area.
+class TControlSchemeHolder final : public QObject {
+public:
+    TControlSchemeHolder(QObject& area, TSynEdit& edit) : QObject(&area), keeper(edit, {}) {
+        setObjectName(QString::fromLatin1(kName));
+    }
+    static constexpr const char* kName = "QuilletControlColorScheme";
+    TColorSchemeKeeper keeper;
 };
 
 TWindowSchemeHolder* HolderOf(const TQuillet& window) {
@@ -390,7 +409,15 @@ void ApplyWindowColorScheme(TQuillet& window) {
     TSettingsStore& store = TSettingsStore::Instance();
     const TColorSchemeId scheme =
         EffectiveColorScheme(StoredColorScheme(store), PaletteIsDark(QApplication::palette()));
-    holder->keeper.Apply(scheme, store.Preferences().highlightCurrentLine);
+    const bool currentLine = store.Preferences().highlightCurrentLine;
+    holder->keeper.Apply(scheme, currentLine);
+    for (int i = 0; i < window.DocumentCount(); ++i) {
+        const TDocument& document = window.Document(i);
+        auto* control = document.host->findChild<TControlSchemeHolder*>(
+            QString::fromLatin1(TControlSchemeHolder::kName), Qt::FindDirectChildrenOnly);
+        if (!control) control = new TControlSchemeHolder(*document.host, *document.edit);
+        control->keeper.Apply(scheme, currentLine);
+    }
 }
 
 TColorSchemeId WindowColorScheme(const TQuillet& window) {

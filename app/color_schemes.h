@@ -102,6 +102,8 @@ void ApplySchemeToEditor(TSynEdit& editor, const TColorScheme& scheme, bool high
 class TColorSchemeKeeper {
 public:
     TColorSchemeKeeper(TSynEdit& editor, std::vector<TSynCustomHighlighter*> highlighters);
+    // Highlighters only: several controls share them, each with a keeper of its own.
+    explicit TColorSchemeKeeper(std::vector<TSynCustomHighlighter*> highlighters);
     ~TColorSchemeKeeper();
     TColorSchemeKeeper(const TColorSchemeKeeper&) = delete;
     TColorSchemeKeeper& operator=(const TColorSchemeKeeper&) = delete;
@@ -111,7 +113,7 @@ public:
 
 private:
     struct TSaved;
-    TSynEdit& editor_;
+    TSynEdit* editor_; // none for highlighters only
     std::vector<TSynCustomHighlighter*> highlighters_;
     std::unique_ptr<TSaved> saved_;
     TColorSchemeId current_ = TColorSchemeId::Classic;
@@ -119,7 +121,8 @@ private:
 
 // The sixteen highlighter components of the window.
 [[nodiscard]] std::vector<TSynCustomHighlighter*> WindowHighlighters(TQuillet& window);
-// The main window's scheme from the settings, applied after its other preferences.
+// The main window's scheme from the settings, applied after its other preferences: to the
+// shared highlighters and to every document's control.
 void ApplyWindowColorScheme(TQuillet& window);
 // The scheme in force on the window (Classic before the first apply).
 [[nodiscard]] TColorSchemeId WindowColorScheme(const TQuillet& window);

@@ -27,11 +27,15 @@ bool TQtDialogs::Confirm(const std::string& question) {
     return box.exec() == QMessageBox::Ok;
 }
 
-TSaveChangesAnswer TQtDialogs::AskSaveChanges(const std::string& question) {
+namespace {
+
+TSaveChangesAnswer AskWithBox(QWidget* parent, const std::string& question, bool all) {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
                     QString::fromStdString(question),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
-    box.setObjectName(QStringLiteral("SaveChangesQuestion"));
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setObjectName(all ? QStringLiteral("SaveAllChangesQuestion")
+                          : QStringLiteral("SaveChangesQuestion"));
+    if (all) box.button(QMessageBox::Save)->setText(QStringLiteral("Save All"));
     box.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
     box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
     box.setDefaultButton(QMessageBox::Save);
@@ -44,6 +48,16 @@ TSaveChangesAnswer TQtDialogs::AskSaveChanges(const std::string& question) {
     default:
         return TSaveChangesAnswer::Cancel;
     }
+}
+
+} // namespace
+
+TSaveChangesAnswer TQtDialogs::AskSaveChanges(const std::string& question) {
+    return AskWithBox(parent_, question, false);
+}
+
+TSaveChangesAnswer TQtDialogs::AskSaveAllChanges(const std::string& question) {
+    return AskWithBox(parent_, question, true);
 }
 
 namespace {

@@ -32,6 +32,11 @@ public:
     [[nodiscard]] virtual TSaveChangesAnswer AskSaveChanges(const std::string& question) {
         return Confirm(question) ? TSaveChangesAnswer::DontSave : TSaveChangesAnswer::Cancel;
     }
+    // One question for the unsaved changes of several documents: Save (all of them) / Don't
+    // Save / Cancel. Without a dialog of its own, the plain question asks it.
+    [[nodiscard]] virtual TSaveChangesAnswer AskSaveAllChanges(const std::string& question) {
+        return AskSaveChanges(question);
+    }
     // The path the user chose, or nothing when the dialog was cancelled.
     [[nodiscard]] virtual std::optional<std::string> OpenFileName() = 0;
     [[nodiscard]] virtual std::optional<std::string> SaveFileName() = 0;
@@ -64,6 +69,7 @@ public:
     explicit TQtDialogs(QWidget* parent) : parent_(parent) {}
     [[nodiscard]] bool Confirm(const std::string& question) override;
     [[nodiscard]] TSaveChangesAnswer AskSaveChanges(const std::string& question) override;
+    [[nodiscard]] TSaveChangesAnswer AskSaveAllChanges(const std::string& question) override;
     [[nodiscard]] std::optional<std::string> OpenFileName() override;
     [[nodiscard]] std::optional<std::string> SaveFileName() override;
     [[nodiscard]] std::optional<std::string>

@@ -39,29 +39,12 @@ void TQuillet::BuildFileFormat() {
     MenuItem2->addMenu(FileFormat->LineEndingMenu())
         ->setObjectName(QStringLiteral("MenuLineEndings"));
     setAcceptDrops(true);
-    // Undo, redo and edits may change which ending most lines have; the fields follow once the
-    // event that changed it is done.
-    // An undo (the redo list grows) or a redo may bring endings back; other edits change them
-    // only with the line count.
-    synEdit_->TextBuffer().Subscribe(TSynNotifyKind::UndoRedoAdded, this, [this](void* sender) {
-        TSynEditStringList& store = synEdit_->TextBuffer();
-        fileFormatRecount_ =
-            fileFormatRecount_ || sender == &store.Redos() || store.Undos().ReplayingRedo();
-        if (fileFormatPending_) return;
-        fileFormatPending_ = true;
-        QTimer::singleShot(0, this, [this] {
-            fileFormatPending_ = false;
-            const bool recount = fileFormatRecount_;
-            fileFormatRecount_ = false;
-            ShowFileFormat(recount);
-        });
-    });
     ShowFileFormat();
 }
 
 void TQuillet::ShowFileFormat(bool endingsMayDiffer) {
     if (!FileFormat) return;
-    FileFormat->Show(synEdit_->Lines(), synEdit_->TextBuffer(), endingsMayDiffer);
+    FileFormat->Show(doc_->edit->Lines(), doc_->edit->TextBuffer(), endingsMayDiffer);
     // For the end-to-end scenarios: what the fields show, written where QUILLET_STATUS_FILE
     // says; nothing otherwise.
     if (const char* statusFile = std::getenv("QUILLET_STATUS_FILE"); statusFile && *statusFile) {
@@ -78,31 +61,30 @@ void TQuillet::ShowFileFormat(bool endingsMayDiffer) {
 
 void TQuillet::ReopenAs(const std::string& encoding) {
     struct stat info {};
-    if (currentFileName_.empty() || newFileName_ || ::stat(currentFileName_.c_str(), &info) != 0) {
+    if (doc_->fileName.empty() || doc_->newFileName || ::stat(doc_->fileName.c_str(), &info) != 0) {
         dialogs_->ShowError("There is no file to read again: save the text first.");
         return;
     }
     if (!MayDiscard("reading the file again")) return;
     try {
-        synEdit_->Lines().LoadFromFile(currentFileName_, {}, encoding);
+        doc_->edit->Lines().LoadFromFile(doc_->fileName, {}, encoding);
     } catch (const ESynError& e) {
         dialogs_->ShowError(e.Message());
         return;
     }
-    synEdit_->SetModified(false);
+    doc_->edit->SetModified(false);
     ShowFileFormat();
     FocusEditor();
 }
 
 void TQuillet::SaveAsEncoding(const std::string& encoding, bool bom) {
-    TSynEditLines& lines = synEdit_->Lines();
+    TSynEditLines& lines = doc_->edit->Lines();
     const std::string oldEncoding = lines.FileEncoding();
     const bool oldBom = lines.FileHasBom();
     const bool oldKept = lines.BytesKept();
     lines.SetFileEncoding(encoding, bom);
-    const bool named = !currentFileName_.empty();
-    const bool saved =
-        named ? SaveTo(currentFileName_) : (file_saveas() && !currentFileName_.empty());
+    const bool named = !doc_->fileName.empty();
+    const bool saved = named ? SaveTo(doc_->fileName) : (file_saveas() && !doc_->fileName.empty());
     if (!saved) lines.RestoreFileEncoding(oldEncoding, oldBom, oldKept);
     ShowFileFormat();
     FocusEditor();
@@ -110,28 +92,12 @@ void TQuillet::SaveAsEncoding(const std::string& encoding, bool bom) {
 
 void TQuillet::ConvertLineEndings(TSynLineEnding ending) {
     try {
-        synEdit_->TextBuffer().ConvertLineEndings(ending);
+        doc_->edit->TextBuffer().ConvertLineEndings(ending);
     } catch (const std::exception& error) {
         dialogs_->ShowError(ErrorText(error));
     }
     ShowFileFormat();
     FocusEditor();
-}
-
-void TQuillet::OpenFiles(const std::vector<std::string>& paths) {
-    if (paths.empty()) return;
-    if (MayDiscard("opening another file") && LoadFile(paths.front())) synEdit_->SetModified(false);
-    for (std::size_t i = 1; i < paths.size(); ++i)
-        OpenInNewWindow(paths[i]);
-    FocusEditor();
-}
-
-void TQuillet::OpenInNewWindow(const std::string& path) {
-    auto* window = new TQuillet(std::vector<std::string>{path});
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->SetAboutForm(aboutForm_);
-    if (!recoveryFolder_.empty()) window->EnableRecovery(recoveryFolder_, false);
-    window->show();
 }
 
 bool TQuillet::OtherWindowOpen() const {

@@ -59,12 +59,12 @@ void TQuillet::BuildFindInFiles() {
 }
 
 void TQuillet::ShowFindInFiles() {
-    std::string file = currentFileName_;
+    std::string file = CurrentFileName();
     if (!file.empty() && file.front() != '/') file = startDirectory_ + "/" + file;
     const std::string folder = DefaultSearchFolder(file, startDirectory_);
     QString pattern;
-    if (synEdit_->SelAvail()) {
-        const std::string selected = synEdit_->SelText();
+    if (SynEdit().SelAvail()) {
+        const std::string selected = SynEdit().SelText();
         if (selected.find_first_of("\r\n") == std::string::npos)
             pattern = QString::fromStdString(selected);
     }
@@ -73,14 +73,14 @@ void TQuillet::ShowFindInFiles() {
 
 bool TQuillet::OpenFindResult(const std::string& path, int lineNo, int byteX, int length) {
     try {
-        // The file may be open already; else OpenFiles opens it (asking first about unsaved work).
-        if (!SameFile(path, currentFileName_)) OpenFiles({path});
+        // OpenFiles switches to the file's tab when it is open already, else opens it in a new one.
+        if (!SameFile(path, CurrentFileName())) OpenFiles({path});
     } catch (const std::exception& error) {
         dialogs_->ShowError(ErrorText(error));
     }
     UpdateCaption();
-    if (!SameFile(path, currentFileName_)) return false;
-    TSynEdit& edit = *synEdit_;
+    if (!SameFile(path, CurrentFileName())) return false;
+    TSynEdit& edit = SynEdit();
     const TSynEditStrings& lines = edit.TextView();
     if (lines.Count() == 0) return false;
     const int y = std::clamp(lineNo, 1, lines.Count());
@@ -109,13 +109,13 @@ void TQuillet::ReplaceInFiles(const std::vector<TReplaceTarget>& files, std::siz
     std::size_t done = 0, replaced = 0;
     for (const TReplaceTarget& target : files) {
         try {
-            if (!SameFile(target.path, currentFileName_)) OpenFiles({target.path});
+            if (!SameFile(target.path, CurrentFileName())) OpenFiles({target.path});
         } catch (const std::exception& error) {
             dialogs_->ShowError(ErrorText(error));
         }
-        // Cancelled at the unsaved-work question, or the file would not open: the rest stay.
-        if (!SameFile(target.path, currentFileName_)) break;
-        TSynEditFindSession session(*synEdit_);
+        // The file would not open: the rest stay.
+        if (!SameFile(target.path, CurrentFileName())) break;
+        TSynEditFindSession session(SynEdit());
         session.SetPattern(query.pattern);
         session.SetOptions({query.matchCase, query.wholeWords, query.regex, false});
         session.SetReplacement(replacement);

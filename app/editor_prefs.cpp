@@ -94,9 +94,6 @@ void TQuillet::BuildPreferenceEntries() {
         PreferencesWindow->ShowInFront();
     });
 
-    // Ctrl+wheel zooms; the scroll area hands wheel events of its viewport to itself.
-    Editor->viewport()->installEventFilter(this);
-
     connect(&store, &TSettingsStore::PreferencesChanged, this, &TQuillet::ApplyPreferences);
     connect(&store, &TSettingsStore::RecentFilesChanged, this, &TQuillet::RebuildRecentMenu);
     ApplyPreferences();
@@ -104,10 +101,15 @@ void TQuillet::BuildPreferenceEntries() {
 }
 
 void TQuillet::ApplyPreferences() {
-    ApplyEditorPreferences(*synEdit_, TSettingsStore::Instance().Preferences(),
-                           editorConfig_.Empty() ? nullptr : &editorConfig_);
+    for (const auto& document : documents_)
+        ApplyPreferencesTo(*document);
     // After the others: a scheme tints the current line the preferences switch on.
     ApplyWindowColorScheme(*this);
+}
+
+void TQuillet::ApplyPreferencesTo(TDocument& document) {
+    ApplyEditorPreferences(*document.edit, TSettingsStore::Instance().Preferences(),
+                           document.editorConfig.Empty() ? nullptr : &document.editorConfig);
 }
 
 void TQuillet::Zoom(int direction) {
@@ -161,28 +163,36 @@ void TQuillet::OpenRecentFile(const std::string& path) {
         store.RemoveRecentFile(path);
         return;
     }
-    if (!MayDiscard("Are you sure you want to load another file?  You will lose any unsaved work."))
-        return;
     int line = 1;
     for (const TRecentFile& file : store.RecentFiles())
         if (file.path == path) line = file.line;
-    if (!LoadFile(path)) return;
-    synEdit_->SetModified(false);
-    synEdit_->SetCaretXY({1, std::clamp(line, 1, std::max(synEdit_->LineCount(), 1))});
-    synEdit_->ScrollCaretIntoView();
+    const bool openAlready = FindDocument(path) >= 0;
+    if (!OpenFileInTab(path)) return;
+    FocusEditor();
+    // A tab open already keeps its place; a file opened now starts where it was left.
+    if (openAlready) return;
+    doc_->edit->SetCaretXY({1, std::clamp(line, 1, std::max(doc_->edit->LineCount(), 1))});
+    doc_->edit->ScrollCaretIntoView();
     FocusEditor();
 }
 
 void TQuillet::RememberCurrentFile() {
-    if (currentFileName_.empty() || !FileExists(currentFileName_)) return;
-    TSettingsStore::Instance().AddRecentFile({currentFileName_, std::max(synEdit_->CaretY(), 1)});
+    RememberFile(*doc_);
+}
+
+void TQuillet::RememberFile(const TDocument& document) {
+    if (document.fileName.empty() || !FileExists(document.fileName)) return;
+    TSettingsStore::Instance().AddRecentFile(
+        {document.fileName, std::max(document.edit->CaretY(), 1)});
 }
 
 void TQuillet::FileNamed(const std::string& path, bool loaded) {
     // Indent and tab width apply to every file; line ends, charset and the final newline as
     // ApplyEditorConfigToText says.
-    editorConfig_ = path.empty() ? TEditorConfig{} : ReadEditorConfig(path);
-    ApplyPreferences();
+    doc_->editorConfig = path.empty() ? TEditorConfig{} : ReadEditorConfig(path);
+    ApplyPreferencesTo(*doc_);
+    // After the others: a scheme tints the current line the preferences switch on.
+    ApplyWindowColorScheme(*this);
     ApplyEditorConfigToText();
     if (!path.empty() && loaded) {
         int line = 1;
@@ -193,9 +203,9 @@ void TQuillet::FileNamed(const std::string& path, bool loaded) {
 }
 
 void TQuillet::ApplyEditorConfigToText() {
-    TSynEditStringList& store = synEdit_->TextBuffer();
-    const TEditorConfig& config = editorConfig_;
-    if (!textFromFile_) {
+    TSynEditStringList& store = doc_->edit->TextBuffer();
+    const TEditorConfig& config = doc_->editorConfig;
+    if (!doc_->textFromFile) {
         TSynLineEnding ending = store.DefaultLineEnding();
         if (config.endOfLine)
             ending = *config.endOfLine == "crlf" ? TSynLineEnding::CrLf
@@ -212,7 +222,7 @@ void TQuillet::ApplyEditorConfigToText() {
             };
             for (const auto& [name, encoding] : kCharsets)
                 if (*config.charset == name)
-                    synEdit_->Lines().SetFileEncoding(encoding.first, encoding.second);
+                    doc_->edit->Lines().SetFileEncoding(encoding.first, encoding.second);
         }
     } else if (config.insertFinalNewline.value_or(false) && !store.FinalLineBreak()) {
         store.SetLineEndingState(store.DefaultLineEnding(), true);
@@ -222,9 +232,10 @@ void TQuillet::ApplyEditorConfigToText() {
 
 void TQuillet::ApplyEditorConfigBeforeSave(const std::string& path) {
     // Save As asks the files above the new name, not those of the old one.
-    const TEditorConfig config = path == currentFileName_ ? editorConfig_ : ReadEditorConfig(path);
-    if (config.trimTrailingWhitespace.value_or(false) && !synEdit_->ReadOnly())
-        synEdit_->RunCommand(ecTrimTrailingBlanks);
+    const TEditorConfig config =
+        path == CurrentFileName() ? FileEditorConfig() : ReadEditorConfig(path);
+    if (config.trimTrailingWhitespace.value_or(false) && !SynEdit().ReadOnly())
+        SynEdit().RunCommand(ecTrimTrailingBlanks);
 }
 
 void TQuillet::RestoreKeptGeometry() {

@@ -20,19 +20,22 @@ namespace quillet {
 void TQuillet::TextIsFile(const std::string& path) {
     const std::string absolute =
         path.empty() ? std::string() : AbsoluteFileName(path, startDirectory_);
-    if (recovery_) recovery_->Restart(absolute, synEdit_->Lines().FileEncoding());
-    fileWatch_->Watch(absolute);
+    if (doc_->recovery) doc_->recovery->Restart(absolute, doc_->edit->Lines().FileEncoding());
+    doc_->fileWatch->Watch(absolute);
     MessageBar->RemoveRow(QStringLiteral("FileChanged"));
 }
 
 void TQuillet::EnableRecovery(const std::string& folder, bool offerOrphans) {
     recoveryFolder_ = folder;
-    recovery_ = std::make_unique<TRecovery>(synEdit_->TextBuffer(), *MessageBar, folder);
-    if (!currentFileName_.empty())
-        recovery_->Restart(AbsoluteFileName(currentFileName_, startDirectory_),
-                           synEdit_->Lines().FileEncoding());
+    for (const auto& document : documents_) {
+        document->recovery =
+            std::make_unique<TRecovery>(document->edit->TextBuffer(), *MessageBar, folder);
+        if (!document->fileName.empty())
+            document->recovery->Restart(AbsoluteFileName(document->fileName, startDirectory_),
+                                        document->edit->Lines().FileEncoding());
+    }
     if (!offerOrphans) return;
-    recovery_->OfferOrphans(
+    doc_->recovery->OfferOrphans(
         [this](const std::string& journal, const TSynJournalContents& contents) {
             bool done = false;
             try {
@@ -58,7 +61,15 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
                            {{QStringLiteral("Close"), [] { return true; }}});
         return false;
     }
-    if (!MayDiscard("recovering other changes")) return false;
+    // The file's changes go into its tab when it is open (asking first when that text has
+    // unsaved changes of its own); any other recovered text gets a tab of its own unless the
+    // current one is an empty new text.
+    if (const int open = header.fileName.empty() ? -1 : FindDocument(header.fileName); open >= 0) {
+        SetCurrentDocument(open);
+        if (!MayDiscard("recovering other changes")) return false;
+    } else if (!doc_->Pristine()) {
+        AddDocument();
+    }
     // The changes belong to the file only while it is, byte for byte, the one they were made on.
     bool onFile = false;
     if (!header.fileName.empty() && header.base.exists && header.base.hashKnown) {
@@ -69,18 +80,19 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
     if (onFile) onFile = LoadFile(header.fileName);
     if (!onFile) {
         {
-            TRecovery::TPause pause(recovery_.get());
-            synEdit_->Lines().Clear();
+            TRecovery::TPause pause(doc_->recovery.get());
+            doc_->edit->Lines().Clear();
         }
-        currentFileName_.clear();
-        if (recovery_) recovery_->Restart({});
+        doc_->fileName.clear();
+        if (doc_->recovery) doc_->recovery->Restart({});
     }
+    UpdateTab(*doc_);
     const std::vector<std::string_view> lines(contents.lines.begin(), contents.lines.end());
-    synEdit_->Lines().BeginUpdate();
-    synEdit_->Lines().Clear();
-    synEdit_->Lines().AddLinesAt(0, lines);
-    synEdit_->Lines().EndUpdate();
-    synEdit_->SetModified(true);
+    doc_->edit->Lines().BeginUpdate();
+    doc_->edit->Lines().Clear();
+    doc_->edit->Lines().AddLinesAt(0, lines);
+    doc_->edit->Lines().EndUpdate();
+    doc_->edit->SetModified(true);
     const QString name = DisplayPath(header.fileName);
     if (fileChanged)
         MessageBar->AddRow(
@@ -94,43 +106,43 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
                            QStringLiteral("Only part of the changes could be recovered: %1.")
                                .arg(QString::fromStdString(contents.problem)),
                            {{QStringLiteral("Close"), [] { return true; }}});
+    AnnounceDocument();
     return true;
 }
 
 void TQuillet::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && fileWatch_)
-        fileWatch_->CheckNow();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && doc_ && doc_->fileWatch)
+        doc_->fileWatch->CheckNow();
 }
 
 void TQuillet::FileChangedOnDisk() {
-    if (!synEdit_->Modified() && ReloadKeepingView()) return;
-    const QString name =
-        DisplayPath(currentFileName_.substr(currentFileName_.find_last_of('/') + 1));
+    if (!doc_->edit->Modified() && ReloadKeepingView()) return;
+    const QString name = DisplayPath(doc_->fileName.substr(doc_->fileName.find_last_of('/') + 1));
     DebugLog("file changed on disk: " + name.toStdString());
     MessageBar->AddRow(QStringLiteral("FileChanged"),
                        QStringLiteral("%1 changed on disk").arg(name),
                        {{QStringLiteral("Re&load"), [this] { return ReloadKeepingView(); }},
                         {QStringLiteral("&Keep mine"), [this] {
                              // The user keeps the text; the file as it is now is the one known.
-                             fileWatch_->Acknowledge();
-                             if (recovery_) recovery_->KeepText();
+                             doc_->fileWatch->Acknowledge();
+                             if (doc_->recovery) doc_->recovery->KeepText();
                              return true;
                          }}});
 }
 
 bool TQuillet::ReloadKeepingView() {
     struct stat info {};
-    if (currentFileName_.empty() || ::stat(currentFileName_.c_str(), &info) != 0) return false;
-    const TPoint caret = synEdit_->LogicalCaretXY();
-    const int top = synEdit_->ViewTopLine();
-    if (!LoadFile(currentFileName_)) return false;
-    synEdit_->SetModified(false);
-    const int lines = std::max(1, synEdit_->LineCount());
-    synEdit_->SetLogicalCaretXY({caret.x, std::min(caret.y, lines)});
-    synEdit_->SetViewTopLine(std::min(top, lines));
+    if (doc_->fileName.empty() || ::stat(doc_->fileName.c_str(), &info) != 0) return false;
+    const TPoint caret = doc_->edit->LogicalCaretXY();
+    const int top = doc_->edit->ViewTopLine();
+    if (!LoadFile(doc_->fileName)) return false;
+    doc_->edit->SetModified(false);
+    const int lines = std::max(1, doc_->edit->LineCount());
+    doc_->edit->SetLogicalCaretXY({caret.x, std::min(caret.y, lines)});
+    doc_->edit->SetViewTopLine(std::min(top, lines));
     MessageBar->RemoveRow(QStringLiteral("FileChanged"));
-    DebugLog("reloaded: " + currentFileName_);
+    DebugLog("reloaded: " + doc_->fileName);
     return true;
 }
 

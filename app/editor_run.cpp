@@ -41,22 +41,22 @@ void TQuillet::UpdateRunEntry() {
 
 std::string TQuillet::RunExtension() const {
     std::string shown = editExt->text().toStdString();
-    if (!recognisedFile_.empty() && shown == recognisedExtension_ &&
-        IsExecutableFile(AbsoluteFileName(recognisedFile_, startDirectory_)))
-        return ExtractFileExt(recognisedFile_);
+    if (!doc_->recognisedFile.empty() && shown == doc_->recognisedExtension &&
+        IsExecutableFile(AbsoluteFileName(doc_->recognisedFile, startDirectory_)))
+        return ExtractFileExt(doc_->recognisedFile);
     return shown;
 }
 
 void TQuillet::btnRunClick() {
     // A failed save, or a save dialog cancelled, stops Run.
-    if (synEdit_->Modified() && !file_save()) return;
+    if (doc_->edit->Modified() && !file_save()) return;
     if (::access(RunnerProgram.c_str(), X_OK) != 0)
         throw EProcessError("Failed to execute \"" + RunnerProgram + "\": " + std::strerror(errno));
     const char* searchPath = std::getenv("PATH");
     TRunRequest request;
     request.pathBox = editPath->text().toStdString();
     request.extension = RunExtension();
-    request.fileName = AbsoluteFileName(currentFileName_, startDirectory_);
+    request.fileName = AbsoluteFileName(doc_->fileName, startDirectory_);
     request.fileExecutable = IsExecutableFile(request.fileName);
     request.terminal = FindTerminal(searchPath ? searchPath : "");
     request.runner = RunnerProgram;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -161,18 +163,17 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent,
     setCentralWidget(central);
     BuildToolBar();
     layout->addWidget(ToolBar1);
-    BuildRunMenu();
     BuildEditor();
-    layout->addWidget(Editor, 1);
+    BuildRunMenu();
+    layout->addWidget(EditorStack, 1);
 
     // Find and replace: the bar under the editor; Find, Replace, the Find button and the search
     // entries of the Edit menu open it or repeat its search.
-    FindBar = new TFindBar(*synEdit_, *Editor, central);
+    FindBar = new TFindBar(*doc_->edit, *Editor, central);
     layout->addWidget(FindBar);
     // Recovered texts, journal warnings and files changed on disk: the bar above the editor.
     MessageBar = new TMessageBar(central);
-    layout->insertWidget(layout->indexOf(Editor), MessageBar);
-    fileWatch_ = new TFileWatch([this] { Guarded(&TQuillet::FileChangedOnDisk, false); }, this);
+    layout->insertWidget(layout->indexOf(EditorStack), MessageBar);
     MenuFindNext = MenuItem2->addAction(QStringLiteral("Find Next"));
     MenuFindNext->setObjectName(QStringLiteral("MenuFindNext"));
     MenuFindNext->setShortcut(QKeySequence(Qt::Key_F3));
@@ -197,6 +198,10 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent,
     BuildWindowAids();
     // The file's encoding and line-ending fields come last, at the status bar's right end.
     BuildFileFormat();
+    // The tabs, above the messages; the first document is followed like every later one.
+    BuildDocumentTabs();
+    layout->insertWidget(layout->indexOf(MessageBar), DocumentTabs);
+    FollowDocument(*doc_);
     PlaceOnScreen();
     BuildPreferenceEntries(); // after the opening geometry: the kept one wins
     // The user can type at once: the editor, not the first box of the tab order, has the focus
@@ -246,7 +251,11 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
 TQuillet::~TQuillet() {
     // The status bar follows the editor control, which goes before the window's widgets do.
     delete statusFields_;
-    if (synEdit_) synEdit_->TextBuffer().Unsubscribe(TSynNotifyKind::UndoRedoAdded, this);
+    statusFields_ = nullptr;
+    // The controls go before the find bar and the highlighters; the find bar's session is over
+    // the current one and touches nothing of it on the way.
+    documents_.clear();
+    doc_ = nullptr;
 }
 
 void TQuillet::BuildToolBar() {
@@ -376,30 +385,29 @@ void TQuillet::BuildMenus() {
 }
 
 void TQuillet::BuildEditor() {
-    Editor = new QuilletHostWidget(centralWidget());
-    Editor->setObjectName(QStringLiteral("Editor"));
+    // One set of highlighter components serves every document: each keeps its ranges in the
+    // lines of the text it is attached to.
     for (const TSynLanguageEntry& language : AllLanguages()) {
         languageHighlighters_.push_back(language.make());
         language.applyStoredSettings(*languageHighlighters_.back());
     }
-    synEdit_ = std::make_unique<TSynEdit>(*Editor);
-    ApplyEditorFormSettings(*synEdit_, *Editor);
+    EditorStack = new QStackedWidget(centralWidget());
+    EditorStack->setObjectName(QStringLiteral("EditorStack"));
+    documents_.push_back(std::make_unique<TDocument>(*EditorStack));
+    doc_ = documents_.back().get();
+    doc_->announced = true; // there from the start: the parts following documents find it
+    Editor = doc_->host;
+    EditorStack->addWidget(Editor);
+    ApplyEditorFormSettings(*doc_->edit, *Editor);
 }
 
 void TQuillet::FormCreate(const std::vector<std::string>& arguments) {
-    // The first argument names a file to open at start (the program opens a window for each
-    // further one). A name of a file that does not exist yet opens an empty text with it.
+    // Each argument names a file to open at start, as a tab. A name of a file that does not
+    // exist yet opens an empty text with it.
     if (arguments.empty()) return;
-    const std::string& path = arguments.front();
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
-        currentFileName_ = path;
-        newFileName_ = true;
-        SetHighlightLangForFile(path);
-        FileNamed(path, false);
-        return;
-    }
-    LoadFile(path);
+    OpenFiles(arguments);
+    // The first file named is the one the user looks at first.
+    SetCurrentDocument(0);
 }
 
 std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const char* action) {
@@ -412,8 +420,8 @@ std::string TQuillet::SaveChangesQuestion(const std::string& fileName, const cha
 }
 
 bool TQuillet::MayDiscard(const char* action) {
-    if (!synEdit_->Modified()) return true;
-    switch (dialogs_->AskSaveChanges(SaveChangesQuestion(currentFileName_, action))) {
+    if (!doc_->edit->Modified()) return true;
+    switch (dialogs_->AskSaveChanges(SaveChangesQuestion(doc_->fileName, action))) {
     case TSaveChangesAnswer::Save:
         return file_save();
     case TSaveChangesAnswer::DontSave:
@@ -425,7 +433,7 @@ bool TQuillet::MayDiscard(const char* action) {
 }
 
 bool TQuillet::FormClose() {
-    return terminating_ || MayDiscard("closing");
+    return terminating_ || MayDiscardAll("closing");
 }
 
 void TQuillet::closeEvent(QCloseEvent* event) {
@@ -434,11 +442,16 @@ void TQuillet::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    RememberCurrentFile();
+    SaveSession();
+    for (const auto& document : documents_)
+        RememberFile(*document);
     KeepGeometry();
     terminating_ = true;
+    for (const auto& document : documents_)
+        emit DocumentClosing(*document->edit, document->fileName);
     // The user saved or gave the changes up: nothing is left to recover.
-    if (recovery_) recovery_->Discard();
+    for (const auto& document : documents_)
+        if (document->recovery) document->recovery->Discard();
     // Another top-level window (the About window) may still be visible: end the program here,
     // unless another main window still holds a text.
     if (!OtherWindowOpen()) QCoreApplication::quit();
@@ -462,7 +475,7 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
     // The table's rows in their order, the first holding the extension wins; compared byte for
     // byte, so an extension in capitals matches nothing and leaves the highlighter attached.
     if (const std::optional<std::size_t> language = LanguageForExtension(ext))
-        synEdit_->SetHighlighter(languageHighlighters_[*language].get());
+        doc_->edit->SetHighlighter(languageHighlighters_[*language].get());
     const QString text = DisplayPath(ext);
     if (editExt->text() != text) editExt->setText(text);
     if (statusFields_) statusFields_->ScheduleRefresh();
@@ -471,17 +484,17 @@ void TQuillet::SetHighlightLang(const std::string& ext) {
 void TQuillet::SetHighlightLangForFile(const std::string& path) {
     const std::string ext = ExtractFileExt(path);
     // The loaded text's first line, read where the store keeps it.
-    TSynEditLines& lines = synEdit_->Lines();
+    TSynEditLines& lines = doc_->edit->Lines();
     const std::string_view firstLine = lines.Count() > 0 ? lines.LineBytes(0) : std::string_view();
     const std::optional<std::size_t> language = LanguageForFile(path, firstLine);
     // The box keeps meaning "the language of this extension": a file the table's extensions do
     // not select shows the extension its language's menu entry writes.
-    recognisedExtension_.clear();
-    recognisedFile_.clear();
+    doc_->recognisedExtension.clear();
+    doc_->recognisedFile.clear();
     if (language && LanguageForExtension(ext) != language) {
-        recognisedExtension_ = AllLanguages()[*language].menuExtension;
-        recognisedFile_ = path;
-        SetHighlightLang(recognisedExtension_);
+        doc_->recognisedExtension = AllLanguages()[*language].menuExtension;
+        doc_->recognisedFile = path;
+        SetHighlightLang(doc_->recognisedExtension);
     } else {
         SetHighlightLang(ext);
     }
@@ -490,7 +503,7 @@ void TQuillet::SetHighlightLangForFile(const std::string& path) {
 bool TQuillet::LoadFile(const std::string& path) {
     RememberCurrentFile();
     // The old text's journal does not take the load; it goes once the new text is in.
-    TRecovery::TPause pause(recovery_.get());
+    TRecovery::TPause pause(doc_->recovery.get());
     try {
         const std::unique_ptr<TLoadProgress> progress = dialogs_->StartLoadProgress(path);
         TSynLoadProgress report;
@@ -498,7 +511,7 @@ bool TQuillet::LoadFile(const std::string& path) {
             report = [&progress](std::int64_t done, std::int64_t total) {
                 return progress->Update(done, total);
             };
-        synEdit_->Lines().LoadFromFile(path, report);
+        doc_->edit->Lines().LoadFromFile(path, report);
         SetHighlightLangForFile(path);
     } catch (const ESynFileLoadCancelled&) {
         return false;
@@ -511,107 +524,102 @@ bool TQuillet::LoadFile(const std::string& path) {
         // half set up is not left behind: the window goes back to an empty one. At start-up
         // this runs outside the event loop, where nothing else would catch it.
         try {
-            synEdit_->SetHighlighter(nullptr);
-            synEdit_->Lines().Clear();
+            doc_->edit->SetHighlighter(nullptr);
+            doc_->edit->Lines().Clear();
         } catch (const std::bad_alloc&) {
         }
-        synEdit_->SetModified(false);
-        currentFileName_.clear();
+        doc_->edit->SetModified(false);
+        doc_->fileName.clear();
         dialogs_->ShowError("Not enough memory to open \"" + path + "\"");
         return false;
     }
     TextIsFile(path);
-    currentFileName_ = path;
+    doc_->fileName = path;
     TextMatchesFile();
-    newFileName_ = false;
-    textFromFile_ = true;
+    doc_->newFileName = false;
+    doc_->textFromFile = true;
     ShowFileFormat();
     FileNamed(path, true);
+    UpdateTab(*doc_);
+    if (doc_->announced) emit DocumentFileChanged(*doc_->edit, path);
     return true;
 }
 
 bool TQuillet::SaveTo(const std::string& path) {
     try {
         ApplyEditorConfigBeforeSave(path);
-        synEdit_->Lines().SaveToFile(path);
+        doc_->edit->Lines().SaveToFile(path);
         // The file now holds the text: nothing is unsaved, so no question claims otherwise.
-        synEdit_->SetModified(false);
+        doc_->edit->SetModified(false);
         TextIsFile(path);
     } catch (const ESynError& e) {
         dialogs_->ShowError(e.Message());
         return false;
     }
-    if (path == currentFileName_) newFileName_ = false;
+    if (path == doc_->fileName) doc_->newFileName = false;
     ShowFileFormat();
     TextMatchesFile(true);
     const std::size_t slash = path.find_last_of('/');
     ShowStatusMessage(QStringLiteral("Saved ") +
                       EscapedFileName(slash == std::string::npos ? path : path.substr(slash + 1)));
+    emit DocumentSaved(*doc_->edit, path);
     return true;
 }
 
 void TQuillet::CreateNewFile() {
-    if (!MayDiscard("creating a new file")) return;
-    RememberCurrentFile();
-    synEdit_->SetModified(false);
-    TRecovery::TPause pause(recovery_.get());
-    try {
-        synEdit_->ClearText();
-    } catch (const std::bad_alloc&) {
-        // The undo step of a text too large to copy does not fit; the user agreed to lose the
-        // text, so it goes without one.
+    // Each new text is a tab of its own; the others stay as they are.
+    AddDocument();
+    {
+        // No line at all, as an emptied text has: the new text's journal starts from nothing.
+        TRecovery::TPause pause(doc_->recovery.get());
+        doc_->edit->Lines().Clear();
     }
-    synEdit_->Lines().Clear();
-    // An empty new text has nothing to save: no later question may claim otherwise.
-    synEdit_->SetModified(false);
+    doc_->edit->SetModified(false);
     TextIsFile({});
-    synEdit_->Lines().SetFileEncoding("UTF-8", false);
-    newFileName_ = false;
-    textFromFile_ = false;
+    doc_->edit->Lines().SetFileEncoding("UTF-8", false);
     ShowFileFormat();
-    // Forget the old name, so that the next Save asks for one rather than overwriting the file
-    // that was open before with unrelated text.
-    currentFileName_.clear();
     TextMatchesFile();
     FileNamed({}, false);
+    AnnounceDocument();
 }
 
 bool TQuillet::file_save() {
     struct stat info {};
-    if (!currentFileName_.empty()) {
-        if (::stat(currentFileName_.c_str(), &info) == 0) {
+    if (!doc_->fileName.empty()) {
+        if (::stat(doc_->fileName.c_str(), &info) == 0) {
             // Never write over what another program put there, nor through a name that now
             // leads to another file, unless the user says so.
-            if (newFileName_) {
+            if (doc_->newFileName) {
                 // The name named no file when the text was opened: another program made it since.
                 const std::string question =
-                    "\"" + currentFileName_ +
+                    "\"" + doc_->fileName +
                     "\" was created by another program since this text was opened. "
                     "Save over it anyway?";
                 if (!dialogs_->Confirm(question)) return false;
             } else {
-                fileWatch_->CheckNow();
-                if (!fileWatch_->Unchanged() &&
-                    !dialogs_->Confirm(ChangedOnDiskQuestion(currentFileName_)))
+                doc_->fileWatch->CheckNow();
+                if (!doc_->fileWatch->Unchanged() &&
+                    !dialogs_->Confirm(ChangedOnDiskQuestion(doc_->fileName)))
                     return false;
             }
-            return SaveTo(currentFileName_);
+            return SaveTo(doc_->fileName);
         }
-        if (newFileName_) return SaveTo(currentFileName_);
+        if (doc_->newFileName) return SaveTo(doc_->fileName);
     }
     return file_saveas();
 }
 
 bool TQuillet::file_saveas() {
     const std::optional<std::string> path = dialogs_->SaveFileNameFor(
-        currentFileName_.empty() ? std::string()
-                                 : AbsoluteFileName(currentFileName_, startDirectory_));
+        doc_->fileName.empty() ? std::string() : AbsoluteFileName(doc_->fileName, startDirectory_));
     if (!path) return false;
     if (!SaveTo(*path)) return false;
-    currentFileName_ = *path;
+    doc_->fileName = *path;
     SetHighlightLangForFile(*path);
     UpdateCaption();
     FileNamed(*path, false);
+    UpdateTab(*doc_);
+    emit DocumentFileChanged(*doc_->edit, *path);
     return true;
 }
 
@@ -623,11 +631,9 @@ void TQuillet::MenuItem12Click() {
 }
 
 void TQuillet::btnOpenClick() {
-    if (!MayDiscard("opening another file")) return;
     const std::optional<std::string> path = dialogs_->OpenFileName();
-    if (!path) return; // cancelled: text and modified flag stay as they were
-    // Only a text that was really replaced counts as unmodified.
-    if (LoadFile(*path)) synEdit_->SetModified(false);
+    if (!path) return; // cancelled: every text stays as it was
+    OpenFileInTab(*path);
 }
 
 void TQuillet::btnSaveClick() {
@@ -638,9 +644,10 @@ void TQuillet::btnSaveAsClick() {
 }
 
 void TQuillet::btnExitClick() {
-    if (!MayDiscard("exiting")) return;
+    if (!MayDiscardAll("exiting")) return;
     terminating_ = true;
-    if (recovery_) recovery_->Discard();
+    for (const auto& document : documents_)
+        if (document->recovery) document->recovery->Discard();
     const bool last = !OtherWindowOpen();
     close();
     if (last) QCoreApplication::quit();
@@ -648,24 +655,25 @@ void TQuillet::btnExitClick() {
 
 // Language selection; the Run command is in app/editor_run.cpp.
 void TQuillet::editExtChange() {
+    if (switchingDocument_) return;
     SetHighlightLang(editExt->text().toStdString());
 }
 
 // The editing commands call the editor control's operations of the same meaning.
 void TQuillet::btnUndoClick() {
-    synEdit_->Undo();
+    doc_->edit->Undo();
 }
 void TQuillet::btnRedoClick() {
-    synEdit_->Redo();
+    doc_->edit->Redo();
 }
 void TQuillet::btnCutClick() {
-    synEdit_->CutToClipboard();
+    doc_->edit->CutToClipboard();
 }
 void TQuillet::btnCopyClick() {
-    synEdit_->CopyToClipboard();
+    doc_->edit->CopyToClipboard();
 }
 void TQuillet::btnPasteClick() {
-    synEdit_->PasteFromClipboard();
+    doc_->edit->PasteFromClipboard();
 }
 
 void TQuillet::MenuItem25Click() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/document.h"
 #include "app/editorconfig.h"
 #include "app/window_geometry.h"
 #include "platform/detached_process.h"
@@ -22,6 +23,8 @@ class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QStackedWidget;
+class QTabBar;
 class QToolButton;
 class QWidget;
 
@@ -59,16 +62,55 @@ public:
     // left there (unless offerOrphans is false). Without it nothing is journalled (tests that do
     // not ask for it).
     void EnableRecovery(const std::string& folder, bool offerOrphans = true);
-    [[nodiscard]] TRecovery* Recovery() const { return recovery_.get(); }
+    // The current document's journal keeper.
+    [[nodiscard]] TRecovery* Recovery() const { return doc_->recovery.get(); }
     // Watches the current file for changes by other programs.
-    [[nodiscard]] TFileWatch& FileWatch() const { return *fileWatch_; }
+    [[nodiscard]] TFileWatch& FileWatch() const { return *doc_->fileWatch; }
 
     // The About window shown by Help > About; created hidden at start-up, not owned here.
     void SetAboutForm(TAboutForm* aboutForm) { aboutForm_ = aboutForm; }
 
-    [[nodiscard]] const std::string& CurrentFileName() const { return currentFileName_; }
-    // The editor control living in the editor area.
-    [[nodiscard]] TSynEdit& SynEdit() const { return *synEdit_; }
+    [[nodiscard]] const std::string& CurrentFileName() const { return doc_->fileName; }
+    // The current document's editor control, living in the editor area.
+    [[nodiscard]] TSynEdit& SynEdit() const { return *doc_->edit; }
+
+    // -- the open documents, one tab each, in the tab bar's order (app/editor_documents.cpp)
+    [[nodiscard]] int DocumentCount() const { return int(documents_.size()); }
+    [[nodiscard]] TDocument& Document(int index) const {
+        return *documents_.at(std::size_t(index));
+    }
+    [[nodiscard]] TDocument& CurrentDocument() const { return *doc_; }
+    [[nodiscard]] int CurrentDocumentIndex() const;
+    // The document holding the file `path` names (the same file, by any name), or -1.
+    [[nodiscard]] int FindDocument(const std::string& path) const;
+    void SetCurrentDocument(int index);
+    // Asks about its unsaved changes first; false when the user cancelled or a save failed.
+    // Closing the last document leaves an empty one.
+    bool CloseDocument(int index);
+    // The next (+1) or previous (-1) tab, round the end.
+    void StepDocument(int direction);
+    // The documents whose changes are unsaved, in tab order.
+    [[nodiscard]] std::vector<TDocument*> UnsavedDocuments() const;
+    // The question asked once before `action` ("exiting") would lose the changes of several
+    // documents, naming each.
+    [[nodiscard]] static std::string SaveAllChangesQuestion(const std::vector<std::string>& names,
+                                                            const char* action);
+    // Saves the open documents' names, order, caret places and the current tab for the next
+    // start; RestoreSession opens them again (each file still there, as a tab).
+    void SaveSession();
+    void RestoreSession();
+    // The tabs, shown only while two or more documents are open.
+    QTabBar* DocumentTabs = nullptr;
+    // View > Documents (a list to filter and choose from), Next and Previous Document; File >
+    // Close.
+    QMenu* MenuView = nullptr;
+    QAction* MenuDocuments = nullptr;
+    QAction* MenuNextDocument = nullptr;
+    QAction* MenuPreviousDocument = nullptr;
+    QAction* MenuCloseDocument = nullptr;
+    // Shows the document list (View > Documents): type to filter, Enter switches.
+    void ShowDocumentList();
+    [[nodiscard]] class TDocumentList* DocumentList() const { return documentList_; }
 
     // Attaches the highlighter the extension selects (a known one only) and shows the extension.
     void SetHighlightLang(const std::string& ext);
@@ -161,8 +203,10 @@ public:
     void ShowKeyboardShortcuts();
     [[nodiscard]] TShortcutsWindow* ShortcutsWindow() const { return shortcutsWindow_; }
 
-    // The editor area; the editor control attaches itself to it.
+    // The current document's editor area; its control attaches itself to it. The areas of all
+    // documents lie in one stack, the current one shown.
     QuilletHostWidget* Editor = nullptr;
+    QStackedWidget* EditorStack = nullptr;
     // Messages with buttons above the editor: recovered texts, journal and file warnings.
     TMessageBar* MessageBar = nullptr;
     // Starts the Run command's terminal; tests may put another launcher in its place.
@@ -201,7 +245,7 @@ public:
     // One zoom step in (+1) or out (-1); 0 goes back to the chosen size.
     void Zoom(int direction);
     // What the .editorconfig files say about the open file; empty for an unnamed text.
-    [[nodiscard]] const TEditorConfig& FileEditorConfig() const { return editorConfig_; }
+    [[nodiscard]] const TEditorConfig& FileEditorConfig() const { return doc_->editorConfig; }
     // Opens an entry of File > Open Recent; a missing file is taken off the list.
     void OpenRecentFile(const std::string& path);
 
@@ -242,9 +286,23 @@ public slots:
     void SaveAsEncoding(const std::string& encoding, bool bom);
     // Every line ends with `ending`, as one undo step.
     void ConvertLineEndings(TSynLineEnding ending);
-    // Opens the first file here (after the unsaved-work question), each further one in a window
-    // of its own.
+    // Opens each file as a tab of this window, or switches to its tab when it is open already;
+    // afterwards the last one is the current document (SynEdit() is its control).
     void OpenFiles(const std::vector<std::string>& paths);
+
+signals:
+    // For the parts that follow the documents. Each names the document's control and its file
+    // (empty for a text never saved). Opened: a new tab, its text in (the window's first
+    // document is there from the start, unannounced). FileChanged: the control now holds
+    // another file or the file read again, or its text got a name (Open into an empty tab, Save
+    // As, a reload, a recovered text). Saved: written to its file. Closing: the control goes
+    // right after (for every document when the window closes). CurrentChanged: another tab is
+    // current (SynEdit() is its control); for a new tab it follows Opened.
+    void DocumentOpened(quillet::TSynEdit& edit, const std::string& path);
+    void DocumentFileChanged(quillet::TSynEdit& edit, const std::string& path);
+    void DocumentSaved(quillet::TSynEdit& edit, const std::string& path);
+    void DocumentClosing(quillet::TSynEdit& edit, const std::string& path);
+    void CurrentDocumentChanged(quillet::TSynEdit& edit, const std::string& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -315,20 +373,42 @@ private:
     // Puts a journal's text into the window; true when it did.
     bool RecoverJournal(const std::string& journal, const TSynJournalContents& contents);
 
+    // -- editor_documents.cpp
+    void BuildDocumentTabs();
+    // A new empty document at the end of the tabs, set up as every one is and made current; not
+    // announced yet (AnnounceDocument).
+    TDocument& AddDocument();
+    // Connects the document's control to the caption, the tab and the file-format fields.
+    void FollowDocument(TDocument& document);
+    void UpdateTab(const TDocument& document);
+    void UpdateTabsShown();
+    // Opens `path` as Open does: into the current document when it is pristine, else into a new
+    // tab; the tab of a file open already is made current instead. True when it holds the file.
+    bool OpenFileInTab(const std::string& path);
+    // Names a file that does not exist yet in a document of its own (as the command line may).
+    void OpenNewFileInTab(const std::string& path);
+    // A new tab's text is in: DocumentOpened, then CurrentDocumentChanged (once for each tab).
+    void AnnounceDocument();
+    // Removes the document without a question.
+    void DropDocument(int index);
+    // Asks once about every unsaved document before `action`; true when the command may go on.
+    bool MayDiscardAll(const char* action);
+
     // -- editor_files.cpp
     void BuildFileFormat();
     // Shows the file's encoding and line ending in the status bar; see TFileFormatStatus::Show.
     void ShowFileFormat(bool endingsMayDiffer = true);
-    // Opens a window of its own on `path`.
-    void OpenInNewWindow(const std::string& path);
     // Whether another main window is still open, so that closing this one ends nothing else.
     [[nodiscard]] bool OtherWindowOpen() const;
 
     void BuildPreferenceEntries();
     void ApplyPreferences();
+    // The preferences with the document's .editorconfig over them, to its control only.
+    void ApplyPreferencesTo(TDocument& document);
     void RebuildRecentMenu();
     // The file now open goes first in the recent list, with the caret's line.
     void RememberCurrentFile();
+    void RememberFile(const TDocument& document);
     // After a file was loaded or named: its .editorconfig, its place in the recent list.
     void FileNamed(const std::string& path, bool loaded);
     // What the .editorconfig files say of line ends, charset and the final newline, applied to
@@ -338,42 +418,32 @@ private:
     // Before the text is written to `path`: trailing blanks go when its .editorconfig says
     // trim_trailing_whitespace = true (one undo step); otherwise the text is written as it is.
     void ApplyEditorConfigBeforeSave(const std::string& path);
-    // The text came from a file on disk (a load), not from New or a name that did not exist yet.
-    bool textFromFile_ = false;
     void RestoreKeptGeometry();
     void KeepGeometry();
 
-    TEditorConfig editorConfig_;
     int wheelZoomPending_ = 0; // a touchpad's small Ctrl+wheel steps, until they make a whole one
     std::unique_ptr<TQuilletDialogs> dialogs_;
-    TFileWatch* fileWatch_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
-    std::string currentFileName_;
-    // The extension SetHighlightLangForFile wrote into the box for a file whose own extension
-    // does not select its language, and that file; empty otherwise.
-    std::string recognisedExtension_, recognisedFile_;
     // The extension whose default program Run uses: the box's; but an executable file the box
     // shows only by its recognised language runs by itself, as its "#!" line says.
     [[nodiscard]] std::string RunExtension() const;
     // Where the program started: a relative file name from the command line is relative to it.
     std::string startDirectory_;
     bool terminating_ = false;
-    // Edited since it was last loaded, saved or made new; the caption's unsaved mark needs this
-    // and the modified flag, which a save leaves set.
-    bool editedSinceSave_ = false;
-    bool savedSinceLoad_ = false;
     TQuilletStatusBar* statusFields_ = nullptr;
     TShortcutsWindow* shortcutsWindow_ = nullptr;
     TCascadeSlot cascadeSlot_;
     std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
-    // The current file name was given for a file that does not exist yet: Save writes it.
-    bool newFileName_ = false;
     bool fileFormatPending_ = false;
     bool fileFormatRecount_ = false;
-    // Where journals are kept, once recovery is enabled: windows opened from this one use it too.
+    // Where journals are kept, once recovery is enabled: documents opened later journal there too.
     std::string recoveryFolder_;
-    std::unique_ptr<TSynEdit> synEdit_;   // declared last: destroyed before the highlighters
-    std::unique_ptr<TRecovery> recovery_; // after the control: it goes first, its store still there
+    // Declared after the highlighters: the controls go first.
+    std::vector<std::unique_ptr<TDocument>> documents_;
+    TDocument* doc_ = nullptr; // the current one
+    class TDocumentList* documentList_ = nullptr;
+    // Set while the boxes are written for another current document: no language is chosen.
+    bool switchingDocument_ = false;
 };
 
 } // namespace quillet

@@ -49,7 +49,8 @@ QHBoxLayout* Row(QWidget* row) {
 } // namespace
 
 TFindBar::TFindBar(TSynEdit& edit, QWidget& focusOnClose, QWidget* parent)
-    : QWidget(parent), edit_(edit), focusOnClose_(focusOnClose), session_(edit) {
+    : QWidget(parent), edit_(&edit), focusOnClose_(&focusOnClose),
+      session_(std::make_unique<TSynEditFindSession>(edit)) {
     setObjectName(QStringLiteral("FindBar"));
     // The rows on the left; the status note and the close button beside them, whichever rows show.
     auto* outer = new QHBoxLayout(this);
@@ -147,18 +148,39 @@ TFindBar::~TFindBar() {
 }
 
 void TFindBar::Open(bool withReplace) {
-    const std::string prefill = session_.TextAtCaret();
+    const std::string prefill = session_->TextAtCaret();
     if (!prefill.empty()) findEdit->setText(QString::fromStdString(prefill));
     findRow_->show();
     replaceRow_->setVisible(withReplace);
     gotoRow_->hide();
     show();
-    session_.SetAnchorFromCaret();
+    session_->SetAnchorFromCaret();
     findEdit->setFocus(Qt::ShortcutFocusReason);
     findEdit->selectAll();
     if (TakeFields()) {
-        session_.ShowAllMatches(true);
+        session_->ShowAllMatches(true);
         RestartCount();
+    }
+}
+
+void TFindBar::SetEdit(TSynEdit& edit, QWidget& focusOnClose) {
+    focusOnClose_ = &focusOnClose;
+    if (&edit == edit_) return;
+    const bool shown = isVisible() && !findRow_->isHidden();
+    session_->ShowAllMatches(false);
+    auto session = std::make_unique<TSynEditFindSession>(edit);
+    session->SetOptions(session_->Options());
+    session->SetPattern(session_->Pattern());
+    session->SetReplacement(session_->Replacement());
+    session_ = std::move(session);
+    edit_ = &edit;
+    session_->SetAnchorFromCaret();
+    if (shown && session_->Usable()) {
+        session_->ShowAllMatches(true);
+        RestartCount();
+    } else {
+        note_.clear();
+        UpdateStatus();
     }
 }
 
@@ -171,22 +193,22 @@ void TFindBar::OpenReplace() {
 
 void TFindBar::OpenGoToLine() {
     countTimer_.stop();
-    session_.ShowAllMatches(false);
+    session_->ShowAllMatches(false);
     findRow_->hide();
     replaceRow_->hide();
     gotoRow_->show();
     ShowNote({});
     show();
-    gotoEdit->setText(QString::number(edit_.CaretY()));
+    gotoEdit->setText(QString::number(edit_->CaretY()));
     gotoEdit->setFocus(Qt::ShortcutFocusReason);
     gotoEdit->selectAll();
 }
 
 void TFindBar::Close() {
     countTimer_.stop();
-    session_.ShowAllMatches(false);
+    session_->ShowAllMatches(false);
     hide();
-    focusOnClose_.setFocus(Qt::OtherFocusReason);
+    focusOnClose_->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFindBar::TakeFields() {
@@ -195,27 +217,27 @@ bool TFindBar::TakeFields() {
     options.wholeWords = wordsBox->isChecked();
     options.regex = regexBox->isChecked();
     options.acrossLines = options.regex && acrossBox->isChecked();
-    session_.SetOptions(options);
-    session_.SetPattern(Bytes(findEdit->text()));
-    session_.SetReplacement(Bytes(replaceEdit->text()));
-    if (!session_.Error().empty()) {
+    session_->SetOptions(options);
+    session_->SetPattern(Bytes(findEdit->text()));
+    session_->SetReplacement(Bytes(replaceEdit->text()));
+    if (!session_->Error().empty()) {
         countTimer_.stop();
-        session_.ShowAllMatches(false);
-        ShowError(QString::fromStdString(session_.Error()));
+        session_->ShowAllMatches(false);
+        ShowError(QString::fromStdString(session_->Error()));
         return false;
     }
     if (statusIsError_) ShowNote({});
-    return session_.Usable();
+    return session_->Usable();
 }
 
 void TFindBar::PatternEdited() {
     note_.clear();
     if (!TakeFields()) {
-        session_.ShowAllMatches(false);
+        session_->ShowAllMatches(false);
         return;
     }
-    ShowResult(session_.FindIncremental(), false);
-    session_.ShowAllMatches(isVisible());
+    ShowResult(session_->FindIncremental(), false);
+    session_->ShowAllMatches(isVisible());
     RestartCount();
 }
 
@@ -232,29 +254,29 @@ void TFindBar::FindPrevious() {
 }
 
 void TFindBar::Step(bool backwards) {
-    if (session_.Pattern().empty() && findEdit->text().isEmpty()) {
+    if (session_->Pattern().empty() && findEdit->text().isEmpty()) {
         OpenFind();
         return;
     }
     if (!TakeFields()) return;
-    ShowResult(session_.FindNext(backwards), backwards);
-    session_.SetAnchorFromCaret();
+    ShowResult(session_->FindNext(backwards), backwards);
+    session_->SetAnchorFromCaret();
     RestartCount();
 }
 
 void TFindBar::Replace() {
     if (!TakeFields()) return;
     TSynFindResult result{};
-    session_.Replace(&result);
+    session_->Replace(&result);
     ShowResult(result, false);
     RestartCount();
 }
 
 void TFindBar::ReplaceAll() {
     if (!TakeFields()) return;
-    const int count = session_.ReplaceAll(session_.SelectionSpansLines());
-    if (!session_.Error().empty()) {
-        ShowError(QString::fromStdString(session_.Error()));
+    const int count = session_->ReplaceAll(session_->SelectionSpansLines());
+    if (!session_->Error().empty()) {
+        ShowError(QString::fromStdString(session_->Error()));
         return;
     }
     note_ = count == 1 ? QStringLiteral("Replaced 1") : QStringLiteral("Replaced %1").arg(count);
@@ -267,7 +289,7 @@ bool TFindBar::GoToLine() {
         ShowError(QStringLiteral("Type a line, or line:column"));
         return false;
     }
-    GoToLineColumn(edit_, *target);
+    GoToLineColumn(*edit_, *target);
     Close();
     return true;
 }
@@ -285,7 +307,7 @@ void TFindBar::ShowResult(TSynFindResult result, bool backwards) {
         ShowNote(QStringLiteral("No match"));
         break;
     case TSynFindResult::Invalid:
-        if (!session_.Error().empty()) ShowError(QString::fromStdString(session_.Error()));
+        if (!session_->Error().empty()) ShowError(QString::fromStdString(session_->Error()));
         break;
     }
 }
@@ -313,8 +335,8 @@ void TFindBar::RestartCount() {
         countTimer_.stop();
         return;
     }
-    session_.StartCount();
-    if (session_.CountDone())
+    session_->StartCount();
+    if (session_->CountDone())
         countTimer_.stop();
     else
         countTimer_.start();
@@ -322,15 +344,15 @@ void TFindBar::RestartCount() {
 }
 
 void TFindBar::CountStep() {
-    if (session_.CountStep(kCountLinesPerStep)) countTimer_.stop();
-    if (!session_.Error().empty())
-        ShowError(QString::fromStdString(session_.Error()));
+    if (session_->CountStep(kCountLinesPerStep)) countTimer_.stop();
+    if (!session_->Error().empty())
+        ShowError(QString::fromStdString(session_->Error()));
     else
         UpdateStatus();
 }
 
 void TFindBar::FinishCount() {
-    while (!session_.CountDone())
+    while (!session_->CountDone())
         CountStep();
     countTimer_.stop();
 }
@@ -339,13 +361,13 @@ void TFindBar::UpdateStatus() {
     if (statusIsError_) return;
     QString count;
     // The count speaks of the search: Go to Line, which hides the search row, shows none.
-    if (!findRow_->isHidden() && session_.Usable() && session_.CountDone()) {
-        const QString total = QString::number(session_.CountTotal()) +
-                              (session_.CountCapped() ? QStringLiteral("+") : QString());
-        if (session_.CountTotal() == 0)
+    if (!findRow_->isHidden() && session_->Usable() && session_->CountDone()) {
+        const QString total = QString::number(session_->CountTotal()) +
+                              (session_->CountCapped() ? QStringLiteral("+") : QString());
+        if (session_->CountTotal() == 0)
             count = QString();
-        else if (session_.CountIndex() > 0)
-            count = QStringLiteral("%1 of %2").arg(session_.CountIndex()).arg(total);
+        else if (session_->CountIndex() > 0)
+            count = QStringLiteral("%1 of %2").arg(session_->CountIndex()).arg(total);
         else
             count = QStringLiteral("%1 matches").arg(total);
     }

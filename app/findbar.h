@@ -45,7 +45,10 @@ public:
     void FinishCount();
     [[nodiscard]] QString StatusText() const;
     [[nodiscard]] bool StatusIsError() const { return statusIsError_; }
-    [[nodiscard]] TSynEditFindSession& Session() { return session_; }
+    [[nodiscard]] TSynEditFindSession& Session() { return *session_; }
+    // Searches `edit` from now on (the window's current document), with the same pattern and
+    // options; the marks of all matches move with it.
+    void SetEdit(TSynEdit& edit, QWidget& focusOnClose);
 
     QLineEdit* findEdit = nullptr;
     QLineEdit* replaceEdit = nullptr;
@@ -80,9 +83,9 @@ private:
     void CountStep();
     void UpdateStatus();
 
-    TSynEdit& edit_;
-    QWidget& focusOnClose_;
-    TSynEditFindSession session_;
+    TSynEdit* edit_;
+    QWidget* focusOnClose_;
+    std::unique_ptr<TSynEditFindSession> session_;
     QWidget* findRow_ = nullptr;
     QWidget* replaceRow_ = nullptr;
     QWidget* gotoRow_ = nullptr;

@@ -102,6 +102,9 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     form_->addRow(QString(), HighlightCurrentLine);
     form_->addRow(QString(), marginRow);
     form_->addRow(QString(), LineNumbers);
+    RestoreSession = CheckBox(this, "RestoreSession",
+                              QStringLiteral("Reopen the documents of the last session at start"));
+    form_->addRow(QString(), RestoreSession);
 
     // The colour scheme's row: its chooser goes into this widget's layout.
     colourSchemeRow_ = new QWidget(this);
@@ -128,7 +131,7 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
     for (QCheckBox* box :
          {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose, SmartIndent,
-          ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers})
+          ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers, RestoreSession})
         connect(box, &QCheckBox::toggled, this, &TPreferencesWindow::Store);
     connect(&store_, &TSettingsStore::PreferencesChanged, this, &TPreferencesWindow::Load);
 }
@@ -167,6 +170,7 @@ void TPreferencesWindow::Load() {
     RightMarginColumn->setEnabled(p.rightMargin);
     LineNumbers->setChecked(p.lineNumbers);
     FindSizeLimit->setValue(store_.Get(kFindInFilesSizeLimit));
+    RestoreSession->setChecked(p.restoreSession);
     loading_ = false;
 }
 
@@ -188,6 +192,7 @@ void TPreferencesWindow::Store() {
     p.rightMargin = RightMargin->isChecked();
     p.rightMarginColumn = RightMarginColumn->value();
     p.lineNumbers = LineNumbers->isChecked();
+    p.restoreSession = RestoreSession->isChecked();
     RightMarginColumn->setEnabled(p.rightMargin);
     if (FindSizeLimit->value() != store_.Get(kFindInFilesSizeLimit))
         store_.Set(kFindInFilesSizeLimit, FindSizeLimit->value());

@@ -42,6 +42,7 @@ public:
     QSpinBox* RightMarginColumn = nullptr;
     QCheckBox* LineNumbers = nullptr;
     QSpinBox* FindSizeLimit = nullptr; // Find in Files' size limit
+    QCheckBox* RestoreSession = nullptr;
     QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
 
 private:

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
+
 #include <unistd.h>
 
 #include "platform/log.h"
@@ -160,8 +162,11 @@ void TRecovery::Restart(const std::string& fileName, const std::string& encoding
 std::unique_ptr<TSynEditJournal> TRecovery::NewJournal(TSynJournalHeader& header) {
     header.pid = ::getpid();
     header.startedAt = QDateTime::currentSecsSinceEpoch();
+    // Counted for the whole process: every open document keeps a journal of its own, all
+    // started in the same second at start-up.
+    static std::atomic<int> serial{0};
     const std::string path = folder_ + "/" + std::to_string(::getpid()) + "-" +
-                             std::to_string(++serial_) + "-" + std::to_string(header.startedAt) +
+                             std::to_string(++serial) + "-" + std::to_string(header.startedAt) +
                              ".journal";
     auto journal = std::make_unique<TSynEditJournal>(store_, path, header);
     journal->SetSnapshotLimit(snapshotLimit_);

@@ -99,7 +99,6 @@ private:
     std::string folder_;
     std::unique_ptr<TSynEditJournal> journal_;
     TSynJournalHeader header_; // of the journal, as given when it started
-    int serial_ = 0;
     std::uint64_t snapshotLimit_ = TSynEditJournal::kSnapshotLimit;
     bool warned_ = false;
     QTimer* failureTimer_;

@@ -20,6 +20,8 @@ std::unique_ptr<TSettingsStore>& ProcessStore() {
 
 constexpr const char* kRecentKey = "recent/files";
 constexpr const char* kGeometryKey = "window/geometry";
+constexpr const char* kSessionKey = "session/documents";
+constexpr const char* kSessionCurrentKey = "session/current";
 
 // A value of the expected type, or nothing: INI keeps everything as text, so "abc" where a number
 // belongs is noticed here rather than read as 0.
@@ -195,6 +197,7 @@ TPreferences TSettingsStore::Preferences() const {
     p.rightMargin = Get(kRightMargin);
     p.rightMarginColumn = Get(kRightMarginColumn);
     p.lineNumbers = Get(kLineNumbers);
+    p.restoreSession = Get(kRestoreSession);
     return p;
 }
 
@@ -222,6 +225,7 @@ void TSettingsStore::SetPreferences(const TPreferences& p) {
     put(kRightMargin, old.rightMargin, p.rightMargin);
     put(kRightMarginColumn, old.rightMarginColumn, p.rightMarginColumn);
     put(kLineNumbers, old.lineNumbers, p.lineNumbers);
+    put(kRestoreSession, old.restoreSession, p.restoreSession);
     emit PreferencesChanged();
 }
 
@@ -267,6 +271,38 @@ void TSettingsStore::RemoveRecentFile(const std::string& path) {
     std::erase_if(files, [&](const TRecentFile& f) { return f.path == path; });
     if (files.size() == before) return;
     WriteRecentFiles(files);
+}
+
+TSession TSettingsStore::Session() const {
+    TSession session;
+    const QVariant raw = Raw(kSessionKey);
+    if (!raw.isValid()) return session;
+    // Each entry is "line:column:path", the path percent-encoded as in the recent list.
+    for (const QString& entry : raw.toStringList()) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        if (parts.size() < 3) continue;
+        bool lineOk = false, columnOk = false;
+        const int line = parts[0].toInt(&lineOk);
+        const int column = parts[1].toInt(&columnOk);
+        const QByteArray path =
+            QByteArray::fromPercentEncoding(entry.section(QLatin1Char(':'), 2).toLatin1());
+        if (!lineOk || !columnOk || line < 1 || column < 1 || path.isEmpty()) continue;
+        session.documents.push_back({path.toStdString(), line, column});
+    }
+    if (const std::optional<int> current = AsInt(Raw(kSessionCurrentKey)))
+        if (*current >= 0 && *current < int(session.documents.size())) session.current = *current;
+    return session;
+}
+
+void TSettingsStore::SetSession(const TSession& session) {
+    QStringList entries;
+    for (const TSessionDocument& d : session.documents)
+        entries << QString::number(d.line) + QLatin1Char(':') + QString::number(d.column) +
+                       QLatin1Char(':') +
+                       QString::fromLatin1(
+                           QByteArray::fromStdString(d.path).toPercentEncoding("/"));
+    WriteRaw(kSessionKey, entries);
+    WriteRaw(kSessionCurrentKey, session.current);
 }
 
 QByteArray TSettingsStore::WindowGeometry() const {

@@ -48,6 +48,8 @@ inline const TSettingKey<bool> kHighlightCurrentLine{"editor/highlightCurrentLin
 inline const TSettingKey<bool> kRightMargin{"editor/rightMargin", true};
 inline const TSettingKey<int> kRightMarginColumn{"editor/rightMarginColumn", 80, 1, 1000};
 inline const TSettingKey<bool> kLineNumbers{"editor/lineNumbers", true};
+// The documents open at exit come back at the next start without files named.
+inline const TSettingKey<bool> kRestoreSession{"session/restore", true};
 } // namespace settings_keys
 
 // The preferences the Preferences window edits, as one value; read and written together.
@@ -68,6 +70,7 @@ struct TPreferences {
     bool rightMargin = settings_keys::kRightMargin.fallback;
     int rightMarginColumn = settings_keys::kRightMarginColumn.fallback;
     bool lineNumbers = settings_keys::kLineNumbers.fallback;
+    bool restoreSession = settings_keys::kRestoreSession.fallback;
     friend bool operator==(const TPreferences&, const TPreferences&) = default;
 };
 
@@ -76,6 +79,21 @@ struct TRecentFile {
     std::string path; // bytes, as the system names the file
     int line = 1;
     friend bool operator==(const TRecentFile&, const TRecentFile&) = default;
+};
+
+// A document of the session kept for the next start: its file and the caret (1-based).
+struct TSessionDocument {
+    std::string path; // bytes, as the system names the file
+    int line = 1;
+    int column = 1;
+    friend bool operator==(const TSessionDocument&, const TSessionDocument&) = default;
+};
+
+// The documents open when the window last closed, in tab order, and the current one's index.
+struct TSession {
+    std::vector<TSessionDocument> documents;
+    int current = 0;
+    friend bool operator==(const TSession&, const TSession&) = default;
 };
 
 // The one settings file of the program, shared by every window. It is read once when the store
@@ -111,6 +129,10 @@ public:
     // Puts the file first (once), keeping kRecentLimit entries.
     void AddRecentFile(const TRecentFile& file);
     void RemoveRecentFile(const std::string& path);
+
+    // Entries that cannot be read are left out; the current index is within the documents.
+    [[nodiscard]] TSession Session() const;
+    void SetSession(const TSession& session);
 
     [[nodiscard]] QByteArray WindowGeometry() const;
     void SetWindowGeometry(const QByteArray& geometry);

@@ -26,9 +26,10 @@ std::map<QString, QString> MenuShortcuts(const QMenuBar& menus) {
             if (entry->isSeparator() || entry->shortcut().isEmpty()) continue;
             // Shortcuts limited to the open menu do not hide the editor's keys.
             if (entry->shortcutContext() == Qt::WidgetShortcut) continue;
-            out[entry->shortcut().toString(QKeySequence::PortableText).toLower()] =
-                top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") +
-                entry->text().remove(QLatin1Char('&'));
+            for (const QKeySequence& key : entry->shortcuts())
+                out[key.toString(QKeySequence::PortableText).toLower()] =
+                    top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") +
+                    entry->text().remove(QLatin1Char('&'));
         }
     }
     return out;
@@ -150,10 +151,14 @@ TShortcutsWindow::TShortcutsWindow(const TSynEditKeyStrokes& keys, const QMenuBa
         if (!top->menu()) continue;
         for (QAction* entry : top->menu()->actions()) {
             if (entry->isSeparator() || entry->shortcut().isEmpty()) continue;
+            // Every key of the entry: Next Document has Ctrl+Tab and Alt+PgDown.
+            QStringList keys;
+            for (const QKeySequence& key : entry->shortcuts())
+                keys << key.toString(QKeySequence::NativeText);
             new QTreeWidgetItem(window,
                                 {top->text().remove(QLatin1Char('&')) + QStringLiteral(" \u203A ") +
                                      entry->text().remove(QLatin1Char('&')),
-                                 entry->shortcut().toString(QKeySequence::NativeText)});
+                                 keys.join(QStringLiteral(", "))});
         }
     }
 

@@ -77,7 +77,7 @@ QString SelectionSizeText(long long characters, int lines) {
 }
 
 TQuilletStatusBar::TQuilletStatusBar(QStatusBar& bar, TSynEdit& edit)
-    : QObject(&bar), bar_(bar), edit_(edit) {
+    : QObject(&bar), bar_(bar), edit_(&edit) {
     bar_.setObjectName(QStringLiteral("StatusBar1"));
     bar_.setSizeGripEnabled(true);
 
@@ -148,14 +148,23 @@ TQuilletStatusBar::~TQuilletStatusBar() {
     SetFollowing(false);
 }
 
+void TQuilletStatusBar::SetEdit(TSynEdit& edit) {
+    if (&edit == edit_) return;
+    const bool following = following_;
+    SetFollowing(false);
+    edit_ = &edit;
+    SetFollowing(following);
+    Refresh();
+}
+
 void TQuilletStatusBar::SetFollowing(bool on) {
     if (on == following_) return;
     following_ = on;
     if (on)
-        edit_.StatusChangeHandlers().Add(this, {scCaretX, scCaretY, scInsertMode, scSelection},
-                                         [this](TSynStatusChanges) { ScheduleRefresh(); });
+        edit_->StatusChangeHandlers().Add(this, {scCaretX, scCaretY, scInsertMode, scSelection},
+                                          [this](TSynStatusChanges) { ScheduleRefresh(); });
     else
-        edit_.StatusChangeHandlers().Remove(this);
+        edit_->StatusChangeHandlers().Remove(this);
 }
 
 void TQuilletStatusBar::SetLanguages(std::vector<TLanguage> languages,
@@ -201,18 +210,18 @@ bool TQuilletStatusBar::RefreshPending() const {
 
 void TQuilletStatusBar::Refresh() {
     refresh_->stop();
-    const TPoint caret = edit_.CaretXY();
+    const TPoint caret = edit_->CaretXY();
     Position->setText(QStringLiteral("Ln %1, Col %2").arg(caret.y).arg(caret.x));
-    if (edit_.SelAvail()) {
-        const int lines = edit_.BlockEnd().y - edit_.BlockBegin().y + 1;
-        Selection->setText(SelectionSizeText(SelectedCharacters(edit_), lines));
+    if (edit_->SelAvail()) {
+        const int lines = edit_->BlockEnd().y - edit_->BlockBegin().y + 1;
+        Selection->setText(SelectionSizeText(SelectedCharacters(*edit_), lines));
         Selection->show();
     } else {
         Selection->clear();
         Selection->hide();
     }
-    Mode->setText(edit_.InsertMode() ? QStringLiteral("INS") : QStringLiteral("OVR"));
-    const TSynCustomHighlighter* highlighter = edit_.Highlighter();
+    Mode->setText(edit_->InsertMode() ? QStringLiteral("INS") : QStringLiteral("OVR"));
+    const TSynCustomHighlighter* highlighter = edit_->Highlighter();
     QString language = highlighter ? QString::fromStdString(highlighter->LanguageTitle())
                                    : QStringLiteral("Plain text");
     const QList<QAction*> entries = LanguageMenu->actions();
@@ -222,9 +231,9 @@ void TQuilletStatusBar::Refresh() {
         entries[qsizetype(i)]->setChecked(current);
     }
     if (Language->text() != language) Language->setText(language);
-    Tabs->setText(edit_.Options().Contains(eoTabsToSpaces)
-                      ? QStringLiteral("Spaces: %1").arg(edit_.TabWidth())
-                      : QStringLiteral("Tab width: %1").arg(edit_.TabWidth()));
+    Tabs->setText(edit_->Options().Contains(eoTabsToSpaces)
+                      ? QStringLiteral("Spaces: %1").arg(edit_->TabWidth())
+                      : QStringLiteral("Tab width: %1").arg(edit_->TabWidth()));
 }
 
 } // namespace quillet

@@ -56,6 +56,8 @@ public:
     void Refresh();
     // Off, the fields no longer follow the control (for comparisons with and without them).
     void SetFollowing(bool on);
+    // Shows and follows `edit` from now on (the window's current document).
+    void SetEdit(TSynEdit& edit);
 
     // The fields, left to right.
     QLabel* Position = nullptr;  // "Ln 12, Col 5"
@@ -67,7 +69,7 @@ public:
 
 private:
     QStatusBar& bar_;
-    TSynEdit& edit_;
+    TSynEdit* edit_;
     QTimer* refresh_ = nullptr;
     QLabel* message_ = nullptr;
     QGraphicsOpacityEffect* messageOpacity_ = nullptr;

@@ -78,7 +78,7 @@ void TQuillet::BuildWindowAids() {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetShortcut);
         connect(action, &QAction::triggered, this, [this, command] {
-            synEdit_->ExecuteCommand(command);
+            doc_->edit->ExecuteCommand(command);
             FocusEditor();
         });
         return action;
@@ -137,7 +137,7 @@ void TQuillet::BuildWindowAids() {
         QStringLiteral("Language of the highlighting, by extension, e.g. .py or .cpp"));
 
     // Status bar.
-    statusFields_ = new TQuilletStatusBar(*statusBar(), *synEdit_);
+    statusFields_ = new TQuilletStatusBar(*statusBar(), *doc_->edit);
     std::vector<TQuilletStatusBar::TLanguage> languages;
     for (const std::size_t index : LanguagesInOrder()) {
         const TSynLanguageEntry& language = AllLanguages()[index];
@@ -152,17 +152,6 @@ void TQuillet::BuildWindowAids() {
         FocusEditor();
     });
 
-    // The caption follows the file name and unsaved changes: the first edit after a load or save
-    // sets the mark, and the modified flag going back clears it.
-    synEdit_->TextBuffer().Subscribe(
-        TSynNotifyKind::TextEdited, this,
-        TLineEditHandler([this](TSynEditStrings*, int, int, int, int, std::string_view) {
-            if (editedSinceSave_) return;
-            editedSinceSave_ = true;
-            UpdateCaption();
-        }));
-    synEdit_->StatusChangeHandlers().Add(this, {scModified},
-                                         [this](TSynStatusChanges) { UpdateCaption(); });
     UpdateCaption();
 
     // Tool tips name the command and the key of its menu entry; they are written again each time
@@ -193,21 +182,18 @@ void TQuillet::UpdateCaption() {
         const char* value = std::getenv("HOME");
         return std::string(value ? value : "");
     }();
-    // Until the first save the modified flag tells exactly whether the text differs from the file
-    // (undoing every edit clears it); after a save, undo can step back past the saved text, so
-    // the mark stays from the first edit on.
-    const bool unsaved = editedSinceSave_ && (synEdit_->Modified() || savedSinceLoad_);
-    const std::string path = currentFileName_.empty()
-                                 ? std::string()
-                                 : AbsoluteFileName(currentFileName_, startDirectory_);
+    const bool unsaved = doc_->ShowsUnsaved();
+    const std::string path =
+        doc_->fileName.empty() ? std::string() : AbsoluteFileName(doc_->fileName, startDirectory_);
     const QString caption = WindowCaption(path, unsaved, home);
     if (windowTitle() != caption) setWindowTitle(caption);
 }
 
 void TQuillet::TextMatchesFile(bool saved) {
-    editedSinceSave_ = false;
-    savedSinceLoad_ = saved;
+    doc_->editedSinceSave = false;
+    doc_->savedSinceLoad = saved;
     UpdateCaption();
+    UpdateTab(*doc_);
 }
 
 void TQuillet::ShowStatusMessage(const QString& text) {
@@ -216,7 +202,7 @@ void TQuillet::ShowStatusMessage(const QString& text) {
 
 void TQuillet::ShowKeyboardShortcuts() {
     if (!shortcutsWindow_)
-        shortcutsWindow_ = new TShortcutsWindow(synEdit_->Keystrokes(), *menuBar(), this);
+        shortcutsWindow_ = new TShortcutsWindow(doc_->edit->Keystrokes(), *menuBar(), this);
     shortcutsWindow_->show();
     shortcutsWindow_->raise();
     shortcutsWindow_->activateWindow();

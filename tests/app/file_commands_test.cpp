@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
@@ -122,7 +124,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 const std::string kExitQuestion = TQuillet::SaveChangesQuestion("", "exiting");
 const std::string kCloseQuestion = TQuillet::SaveChangesQuestion("", "closing");
-const std::string kOpenQuestion = TQuillet::SaveChangesQuestion("", "opening another file");
 
 class FileCommands : public ::testing::Test {
 protected:
@@ -245,7 +246,7 @@ TEST_F(FileCommands, StatusBarShowsEncodingBomAndLineEndingAndConverts) {
     EXPECT_EQ(w.window->FileFormat->EncodingField->text(), QStringLiteral("UTF-16LE"));
 }
 
-TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirOwnWindows) {
+TEST_F(FileCommands, DroppedFilesOpenAsTabsWithoutAQuestion) {
     WriteFile(Path("a.txt"), "dropped a\n");
     WriteFile(Path("b.txt"), "dropped b\n");
     Window w;
@@ -266,23 +267,23 @@ TEST_F(FileCommands, DroppedFilesOpenWithTheQuestionOfOpenAndFurtherOnesInTheirO
     };
     const QUrl a = QUrl::fromLocalFile(QString::fromStdString(Path("a.txt")));
     const QUrl b = QUrl::fromLocalFile(QString::fromStdString(Path("b.txt")));
-    w.dialogs->confirms = {false};
-    drop({a});
-    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{kOpenQuestion});
-    EXPECT_EQ(w.Edit().Text(), "unsaved\n"); // Cancel keeps the text
-    w.dialogs->confirms = {true};
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
     drop({a, b});
-    EXPECT_EQ(w.Edit().Text(), "dropped a\n");
-    EXPECT_EQ(w.window->CurrentFileName(), Path("a.txt"));
+    EXPECT_TRUE(w.dialogs->questions.empty());
+    ASSERT_EQ(w.window->DocumentCount(), 3);
+    EXPECT_EQ(w.window->Document(0).Edit().Text(), "unsaved\n"); // kept in its tab, unsaved
+    EXPECT_TRUE(w.window->Document(0).Edit().Modified());
+    EXPECT_EQ(w.window->Document(1).FileName(), Path("a.txt"));
+    EXPECT_EQ(w.window->Document(1).Edit().Text(), "dropped a\n");
+    // The last one dropped is current.
+    EXPECT_EQ(w.window->CurrentFileName(), Path("b.txt"));
+    EXPECT_EQ(w.Edit().Text(), "dropped b\n");
     EXPECT_FALSE(w.Edit().Modified());
-    TQuillet* other = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TQuillet*>(widget); window && window != w.window.get())
-            other = window;
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->CurrentFileName(), Path("b.txt"));
-    EXPECT_EQ(other->SynEdit().Text(), "dropped b\n");
-    delete other;
+    // A file dropped again switches to its tab.
+    drop({a});
+    EXPECT_EQ(w.window->DocumentCount(), 3);
+    EXPECT_EQ(w.window->CurrentFileName(), Path("a.txt"));
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
 TEST_F(FileCommands, LineEndingFieldFollowsEditsUndoAndRedo) {
@@ -305,29 +306,42 @@ TEST_F(FileCommands, LineEndingFieldFollowsEditsUndoAndRedo) {
     EXPECT_EQ(ReadFile(Path("mixed.txt")), "a\r\nbc\r\n");
 }
 
-TEST_F(FileCommands, OpenAsksOnlyForModifiedTextAndCancelKeepsItModified) {
+// Open loads into the current text only while it is empty, unchanged and never saved; else the
+// file gets a tab of its own. Nothing is asked and no text is lost either way.
+TEST_F(FileCommands, OpenFillsAnEmptyTextElseOpensATabAndCancelKeepsEverything) {
     WriteFile(Path("a.txt"), "from file\n");
+    WriteFile(Path("b.txt"), "b\n");
     Window w;
     w.dialogs->openNames.push_back(Path("a.txt"));
     w.window->btnOpenClick();
-    EXPECT_TRUE(w.dialogs->questions.empty()); // unmodified: straight to the dialog
+    EXPECT_TRUE(w.dialogs->questions.empty());
+    EXPECT_EQ(w.window->DocumentCount(), 1); // the empty text took it
     EXPECT_EQ(w.Edit().Text(), "from file\n");
+    EXPECT_FALSE(w.window->DocumentTabs->isVisibleTo(w.window.get()));
 
     w.Type("x");
-    w.dialogs->confirms = {true};
-    w.window->btnOpenClick(); // OK, then the file dialog is cancelled
-    EXPECT_EQ(w.dialogs->questions, std::vector<std::string>{TQuillet::SaveChangesQuestion(
-                                        Path("a.txt"), "opening another file")});
+    w.window->btnOpenClick(); // the file dialog is cancelled
+    EXPECT_TRUE(w.dialogs->questions.empty());
+    EXPECT_EQ(w.window->DocumentCount(), 1);
     EXPECT_EQ(w.Edit().Text(), "xfrom file\n");
     EXPECT_TRUE(w.Edit().Modified()); // so Exit still asks
 
-    w.dialogs->confirms = {true};
     w.dialogs->openNames.push_back(Path("no-such-file"));
-    w.window->btnOpenClick(); // a failed load leaves text, flag and name as they were
+    w.window->btnOpenClick(); // a failed load leaves every text, flag and name as they were
     EXPECT_EQ(w.dialogs->errors.size(), 1u);
+    EXPECT_EQ(w.window->DocumentCount(), 1);
     EXPECT_EQ(w.Edit().Text(), "xfrom file\n");
     EXPECT_TRUE(w.Edit().Modified());
     EXPECT_EQ(w.window->CurrentFileName(), Path("a.txt"));
+
+    w.dialogs->openNames.push_back(Path("b.txt"));
+    w.window->btnOpenClick(); // a text that holds a file: a new tab
+    ASSERT_EQ(w.window->DocumentCount(), 2);
+    EXPECT_TRUE(w.window->DocumentTabs->isVisibleTo(w.window.get()));
+    EXPECT_EQ(w.Edit().Text(), "b\n");
+    EXPECT_EQ(w.window->Document(0).Edit().Text(), "xfrom file\n");
+    EXPECT_TRUE(w.window->Document(0).Edit().Modified());
+    EXPECT_TRUE(w.dialogs->questions.empty());
 }
 
 TEST_F(FileCommands, SaveWithoutNameIsSaveAsAndSaveAfterOpenNeedsNoDialog) {
@@ -356,8 +370,13 @@ TEST_F(FileCommands, SaveWithoutNameIsSaveAsAndSaveAfterOpenNeedsNoDialog) {
 TEST_F(FileCommands, NewForgetsTheNameSoSaveAsksForOne) {
     WriteFile(Path("old.txt"), "keep me\n");
     Window w({QString::fromStdString(Path("old.txt"))});
-    w.window->btnNewClick(); // unmodified: no question
+    w.Type("x");
+    w.window->btnNewClick(); // a tab of its own: no question, the old text stays in its tab
     EXPECT_TRUE(w.dialogs->questions.empty());
+    ASSERT_EQ(w.window->DocumentCount(), 2);
+    EXPECT_EQ(w.window->CurrentDocumentIndex(), 1);
+    EXPECT_EQ(w.window->Document(0).Edit().Text(), "xkeep me\n");
+    EXPECT_TRUE(w.window->Document(0).Edit().Modified());
     EXPECT_FALSE(w.Edit().Modified()); // a new, empty text has nothing unsaved
     EXPECT_EQ(w.Edit().Text(), "");
     w.window->btnSaveClick(); // asks for a name; cancelled
@@ -407,7 +426,9 @@ TEST_F(FileCommands, NoQuestionAfterASaveAndTheQuestionNamesTheFile) {
 
 // Save / Don't Save / Cancel on every command that would lose the text; a Save that fails or
 // whose dialog is cancelled cancels the command too.
-TEST_F(FileCommands, SaveDontSaveAndCancelOnNewOpenExitAndClose) {
+// Closing a tab (the only one, or one of two), exiting and closing the window ask about the
+// current text; New and Open never do, they open a tab of their own.
+TEST_F(FileCommands, SaveDontSaveAndCancelOnCloseTabExitAndClose) {
     enum Command { kNew, kOpen, kExit, kClose };
     struct Case {
         Command command;
@@ -456,11 +477,15 @@ TEST_F(FileCommands, SaveDontSaveAndCancelOnNewOpenExitAndClose) {
         }
         w.dialogs->openNames.push_back(Path("other.txt"));
         switch (c.command) {
-        case kNew:
-            w.window->btnNewClick();
+        case kNew: // the only tab closed: an empty one takes its place
+            w.window->MenuCloseDocument->trigger();
             break;
-        case kOpen:
+        case kOpen: // beside another tab, which becomes current when this one goes
             w.window->btnOpenClick();
+            EXPECT_EQ(w.window->DocumentCount(), 2);
+            EXPECT_TRUE(w.dialogs->questions.empty());
+            w.window->SetCurrentDocument(0);
+            w.window->MenuCloseDocument->trigger();
             break;
         case kExit:
             w.window->btnExitClick();
@@ -555,13 +580,12 @@ TEST_F(FileCommands, ErrorsInHandlersAreShownAndTheWindowGoesOn) {
     EXPECT_EQ(w.Edit().Text(), "kept\n");
     w.Edit().OnProcessCommand = nullptr;
 
-    int listener = 0;
-    w.Edit().TextBuffer().Subscribe(TSynNotifyKind::Cleared, &listener, TSimpleHandler([](void*) {
-                                        throw ESynError("listener failed");
-                                    }));
-    w.dialogs->confirms = {true};
+    // A part following the documents fails while New runs.
+    const QMetaObject::Connection failing =
+        QObject::connect(w.window.get(), &TQuillet::DocumentOpened,
+                         [](TSynEdit&, const std::string&) { throw ESynError("listener failed"); });
     w.window->btnNew->click();
-    w.Edit().TextBuffer().Unsubscribe(TSynNotifyKind::Cleared, &listener);
+    QObject::disconnect(failing);
     EXPECT_EQ(w.dialogs->errors, std::vector<std::string>{"listener failed"});
     SendKey(w.window->Editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
     EXPECT_EQ(w.Edit().Text(), "z\n");
@@ -688,30 +712,40 @@ TEST(CommandLine, NamesLikeQtOptionsAreFilesAndHelpIsAsked) {
     }
 }
 
-// Memory running out after the read (here in the highlighter's first scan, which runs outside
-// the event loop for a file named on the command line) is reported as such, and the window is
-// left empty and nameless rather than with a text half set up.
-TEST_F(FileCommands, RunningOutOfMemoryAfterTheReadIsReportedAndLeavesAnEmptyWindow) {
+// Memory running out after the read (here in the highlighter's first scan) is reported as such,
+// and the tab made for the file goes rather than keeping a text half set up.
+TEST_F(FileCommands, RunningOutOfMemoryAfterTheReadIsReportedAndTheTabMadeForItGoes) {
     WriteFile(Path("big.cpp"), "int main() {}\n");
     WriteFile(Path("a.txt"), "kept\n");
     Window w({QString::fromStdString(Path("a.txt"))});
     w.window->show(); // with a window the new highlighter scans at once
     int owner = 0;
     bool fail = true;
-    w.Edit().TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
-                                    TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
-                                        if (fail) throw std::bad_alloc();
-                                    }));
+    TSynEdit* failing = nullptr;
+    const TSynEdit* const first = &w.Edit();
+    // The file opens in a tab of its own, shown before the read.
+    const QMetaObject::Connection watching =
+        QObject::connect(w.window->EditorStack, &QStackedWidget::currentChanged, [&](int) {
+            TSynEdit& edit = w.Edit();
+            if (failing || &edit == first) return;
+            failing = &edit;
+            edit.TextBuffer().Subscribe(TSynNotifyKind::HighlightChanged, &owner,
+                                        TLineRangeHandler([&fail](TSynEditStrings*, int, int) {
+                                            if (fail) throw std::bad_alloc();
+                                        }));
+        });
     w.dialogs->openNames.push_back(Path("big.cpp"));
     EXPECT_NO_THROW(w.window->btnOpenClick());
+    QObject::disconnect(watching);
     fail = false;
+    ASSERT_NE(failing, nullptr);
     ASSERT_EQ(w.dialogs->errors.size(), 1u);
     EXPECT_EQ(w.dialogs->errors[0], "Not enough memory to open \"" + Path("big.cpp") + "\"");
-    EXPECT_EQ(w.window->CurrentFileName(), "");
-    EXPECT_EQ(w.Edit().Highlighter(), nullptr);
-    EXPECT_EQ(w.Edit().Text(), "");
+    // The tab made for it is gone again; the text that was there is as it was.
+    EXPECT_EQ(w.window->DocumentCount(), 1);
+    EXPECT_EQ(w.window->CurrentFileName(), Path("a.txt"));
+    EXPECT_EQ(w.Edit().Text(), "kept\n");
     EXPECT_FALSE(w.Edit().Modified());
-    w.Edit().TextBuffer().Unsubscribe(TSynNotifyKind::HighlightChanged, &owner);
 }
 
 } // namespace

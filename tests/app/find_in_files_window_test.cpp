@@ -260,20 +260,26 @@ TEST(FindInFilesWindow, ReplaceAllAsksAndLeavesEachFileOneUndoStepAway) {
     Window w;
     ASSERT_TRUE(w.Search(tree.root, QStringLiteral("old")));
     w.panel->replaceEdit->setText(QStringLiteral("new"));
-    // Yes to Replace All; before tabs, opening b.txt asks about a.txt's changes: Save.
+    // Yes to Replace All; each file opens in a tab of its own, so nothing else is asked.
     w.answers->confirms = {true};
-    w.answers->saveAnswers = {TSaveChangesAnswer::Save};
     w.panel->replaceAllButton->click();
     ASSERT_TRUE(w.WaitDone());
-    ASSERT_GE(w.answers->questions.size(), 1u);
+    ASSERT_EQ(w.answers->questions.size(), 1u);
     EXPECT_EQ(w.answers->questions[0].substr(0, 30), "Replace 3 matches in 2 files? ");
-    EXPECT_EQ(Read(tree.root / "a.txt"), "new one\nnew two\n"); // saved at the question
-    EXPECT_EQ(Read(tree.root / "b.txt"), b);                    // not saved
-    EXPECT_EQ(w.window->CurrentFileName(), (tree.root / "b.txt").string());
-    EXPECT_EQ(w.Edit().Text(), "keep\nnew three\n");
-    EXPECT_TRUE(w.Edit().Modified());
-    w.Edit().Undo();
-    EXPECT_EQ(w.Edit().Text(), b);
+    // Nothing is written until the user saves.
+    EXPECT_EQ(Read(tree.root / "a.txt"), a);
+    EXPECT_EQ(Read(tree.root / "b.txt"), b);
+    const std::vector<std::pair<std::string, std::pair<std::string, std::string>>> files = {
+        {"a.txt", {a, "new one\nnew two\n"}}, {"b.txt", {b, "keep\nnew three\n"}}};
+    for (const auto& [name, texts] : files) {
+        const int index = w.window->FindDocument((tree.root / name).string());
+        ASSERT_GE(index, 0) << name;
+        TSynEdit& edit = w.window->Document(index).Edit();
+        EXPECT_EQ(edit.Text(), texts.second) << name;
+        EXPECT_TRUE(edit.Modified()) << name;
+        edit.Undo();
+        EXPECT_EQ(edit.Text(), texts.first) << name;
+    }
 }
 
 TEST(FindInFilesWindow, ReplaceAllRefusedChangesNothing) {

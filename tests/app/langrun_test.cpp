@@ -154,7 +154,9 @@ TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
     ASSERT_EQ(::mkdir(Path("my.dir").c_str(), 0700), 0);
     const Kept kept[] = {
         {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
-        {File("notes.txt"), ".txt", q.LanguageHighlighter("cpp")},
+        // Each file is a tab of its own: one no language recognises has no highlighter, and the
+        // one open already comes back with its own.
+        {File("notes.txt"), ".txt", nullptr},
         // Recognised beyond the table: the box shows the extension that selects the language.
         {File("page.htm"), ".html", q.LanguageHighlighter("html")},
         {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
@@ -164,9 +166,9 @@ TEST_F(LangRun, OpeningAFileAttachesTheHighlighterOfItsExtension) {
         {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
         {File(".bashrc"), ".sh", q.LanguageHighlighter("sh")},
         {File("x.cpp"), ".cpp", q.LanguageHighlighter("cpp")},
-        {File("my.dir/readme"), "", q.LanguageHighlighter("cpp")},
+        {File("my.dir/readme"), "", nullptr},
         {File("archive.tar.sh"), ".sh", q.LanguageHighlighter("sh")},
-        {File("back\\slash.d\\name"), "", q.LanguageHighlighter("sh")},
+        {File("back\\slash.d\\name"), "", nullptr},
     };
     for (const Kept& k : kept) {
         w.Open(k.path);

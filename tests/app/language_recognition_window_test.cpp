@@ -94,15 +94,27 @@ TEST_F(LanguageRecognitionWindow, OpenedFilesAttachTheirHighlighterAndFillTheBox
     EXPECT_TRUE(dialogs_->errors.empty());
 }
 
-// What nothing recognises keeps the attached highlighter and shows its own extension, as always.
+// What nothing recognises keeps the attached highlighter and shows its own extension, as always:
+// here the language chosen in an empty text that the file is opened into. A file opened in a tab
+// of its own has none.
 TEST_F(LanguageRecognitionWindow, UnrecognisedFilesKeepTheHighlighter) {
+    const std::pair<const char*, const char*> files[] = {{"notes.txt", ".txt"}, {"README", ""}};
+    for (const auto& [name, box] : files) {
+        SCOPED_TRACE(name);
+        window_->editExt->setText(QStringLiteral(".cpp"));
+        ASSERT_EQ(Attached(), window_->LanguageHighlighter("cpp"));
+        Open(Write(name, "read me\n"));
+        EXPECT_EQ(window_->DocumentCount(), 1);
+        EXPECT_EQ(Attached(), window_->LanguageHighlighter("cpp"));
+        EXPECT_EQ(Box(), box);
+        // Closed, it leaves an empty text for the next file.
+        window_->CloseDocument(0);
+    }
     Open(Write("x.cpp", "int a;\n"));
-    Open(Write("notes.txt", "# a heading\n"));
-    EXPECT_EQ(Attached(), window_->LanguageHighlighter("cpp"));
+    Open(Write("notes2.txt", "# a heading\n"));
+    EXPECT_EQ(window_->DocumentCount(), 2);
+    EXPECT_EQ(Attached(), nullptr);
     EXPECT_EQ(Box(), ".txt");
-    Open(Write("README", "read me\n"));
-    EXPECT_EQ(Attached(), window_->LanguageHighlighter("cpp"));
-    EXPECT_EQ(Box(), "");
 }
 
 // Typing into the box still selects by the table's extensions only, byte for byte.

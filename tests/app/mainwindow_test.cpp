@@ -135,12 +135,13 @@ struct TMenuEntry {
 TEST(MainWindow, MenusCaptionsAndShortcuts) {
     TQuillet window;
     const QList<QAction*> menus = window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 5);
+    ASSERT_EQ(menus.size(), 6);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Edit"));
     EXPECT_EQ(menus[2]->text(), QStringLiteral("Search"));
-    EXPECT_EQ(menus[3]->text(), QStringLiteral("Run"));
-    EXPECT_EQ(menus[4]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("View"));
+    EXPECT_EQ(menus[4]->text(), QStringLiteral("Run"));
+    EXPECT_EQ(menus[5]->text(), QStringLiteral("Help"));
 
     const std::vector<std::vector<TMenuEntry>> expected = {
         {{"MenuItem12", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -151,6 +152,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuItem17", "Save As", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          {"MenuReopenAs", "Reopen as\u2026", {}},
          {"MenuSaveAsEncoding", "Save as encoding\u2026", {}},
+         {"MenuCloseDocument", "Close", QKeySequence(Qt::CTRL | Qt::Key_W)},
          {"MenuItem19", "-", {}},
          {"MenuItem20", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}},
         {{"MenuItem3", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -195,6 +197,11 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
         {{"MenuFindInFiles", "Find in Files\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
          {"MenuNextResult", "Next Result", QKeySequence(Qt::Key_F4)},
          {"MenuPreviousResult", "Previous Result", QKeySequence(Qt::SHIFT | Qt::Key_F4)}},
+        // The documents: the list, and stepping through the tabs (the first of each entry's keys).
+        {{"MenuDocuments", "Documents\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+         {"MenuNextDocument", "Next Document", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+         {"MenuPreviousDocument", "Previous Document",
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},

@@ -139,15 +139,17 @@ TEST_F(Recovery, TheBarOffersEndedRunsAndRecoverRebuildsTheTextOnTheFile) {
     EXPECT_EQ(ReadFile(file), "line one\nline two\n"); // nothing written until the user saves
     EXPECT_FALSE(bar.HasRow("Recovery1"));
 
-    // The second needs the first saved or given up: Cancel keeps both.
-    w.dialogs->answers = {TSaveChangesAnswer::Cancel};
+    // The second goes into a tab of its own: the first stays as it is, unsaved, and nothing is
+    // asked.
     EXPECT_TRUE(bar.Press("Recovery2", "&Recover"));
-    EXPECT_TRUE(bar.HasRow("Recovery2"));
-    EXPECT_EQ(w.Edit().Text(), "Hi\nline one\nline two\n");
-    w.dialogs->answers = {TSaveChangesAnswer::Save};
-    EXPECT_TRUE(bar.Press("Recovery2", "&Recover"));
-    EXPECT_EQ(ReadFile(file), "Hi\nline one\nline two\n");
+    EXPECT_FALSE(bar.HasRow("Recovery2"));
+    ASSERT_EQ(w.window->DocumentCount(), 2);
     EXPECT_EQ(w.Edit().Text(), "never saved\n");
+    EXPECT_EQ(w.window->CurrentFileName(), "");
+    EXPECT_TRUE(w.Edit().Modified());
+    EXPECT_EQ(w.window->Document(0).Edit().Text(), "Hi\nline one\nline two\n");
+    EXPECT_TRUE(w.window->Document(0).Edit().Modified());
+    EXPECT_EQ(ReadFile(file), "line one\nline two\n");
     EXPECT_EQ(w.window->CurrentFileName(), "");
     EXPECT_FALSE(bar.HasRow("Recovery2"));
     // Both journals were taken over; only the window's own may remain.
@@ -172,6 +174,24 @@ TEST_F(Recovery, AFileChangedSinceOpensTheTextBesideItAndDiscardRemoves) {
     ASSERT_TRUE(second.window->MessageBar->Press("Recovery1", "&Discard"));
     EXPECT_TRUE(OrphanedJournals(Folder()).empty());
     EXPECT_EQ(second.Edit().Text(), "\n");
+}
+
+// A file open already (as the session brings it back) takes its recovered changes in its own tab,
+// asking first only when that tab has unsaved changes of its own (a question here would cancel).
+TEST_F(Recovery, RecoveredChangesOfAFileOpenAlreadyGoIntoItsTab) {
+    const std::string file = Path("open.txt"), other = Path("other.txt");
+    std::ofstream(file) << "base\n";
+    std::ofstream(other) << "other\n";
+    CrashedRun(file, "X");
+    TWindow w({other, file}, Folder());
+    ASSERT_EQ(w.window->DocumentCount(), 2);
+    w.window->SetCurrentDocument(0);
+    ASSERT_TRUE(w.window->MessageBar->Press("Recovery1", "&Recover"));
+    EXPECT_EQ(w.window->DocumentCount(), 2);
+    EXPECT_EQ(w.window->CurrentDocumentIndex(), 1);
+    EXPECT_EQ(w.window->CurrentFileName(), file);
+    EXPECT_EQ(w.Edit().Text(), "Xbase\n");
+    EXPECT_TRUE(w.Edit().Modified());
 }
 
 // Edits journalled without a copy of the text replay onto the file while it is unchanged; once
