@@ -1,0 +1,126 @@
+// Word wrap: the layer between visible lines and screen rows that cuts a long line into rows.
+#pragma once
+
+#include "text/SynEditTextBase.h"
+
+#include <bitset>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace quillet {
+
+class TSynEditRowMap;
+
+// A place among the rows: a text line (1-based) and the part of it (0 is the line's first row).
+struct TSynRowPos {
+    int lineNo = 1;
+    int part = 0;
+    friend bool operator==(const TSynRowPos&, const TSynRowPos&) = default;
+};
+
+// One row of a wrapped line. Bytes are 0-based offsets into the line, cells the cells of the line
+// before them (so the first cell of the row is startCell + 1 in the line's cell columns).
+struct TSynWrapRow {
+    int lineNo = -1; // -1: a row below the text
+    int part = 0;
+    bool last = true; // the line's last row
+    int indent = 0;   // cells left blank before the text (continuation rows only)
+    int lineRow = 0;  // the row the line would have without wrapping (folds ask by it)
+    std::size_t startByte = 0;
+    std::size_t endByte = 0;
+    std::int64_t startCell = 0;
+    std::int64_t endCell = 0;
+};
+
+// How a line is cut. Classes: 0 white, 1 word, 2 other (each its own word).
+struct TSynWrapRules {
+    int width = 80;         // cells per row, at least 1
+    bool indentRows = true; // continuation rows start under the line's first text
+    std::bitset<256> white; // bytes that are white space
+    std::bitset<256> word;  // bytes that belong to words
+};
+
+// Where the rows of a line begin: a row starts at each offset (the first is always 0), and the
+// indent of continuation rows. Measures `index` of `view` with its cell widths; every row holds
+// at least one character; a row ends at the last place a word may break before the character
+// that does not fit, or at that character when the row has no such place.
+struct TSynLineWrap {
+    const char* data = nullptr; // the bytes measured, to tell a line changed behind our back
+    std::size_t size = 0;
+    std::vector<std::uint32_t> starts{0};
+    std::vector<std::int64_t> startCells{0};
+    std::int64_t cells = 0; // of the whole line
+    int indent = 0;
+};
+TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRules& rules);
+
+// Owned by the control while wrapping is on; the row map forwards its screen questions here.
+// Lines are measured when asked and kept in a bounded cache; the row count of the whole text is
+// an estimate (lines times the average rows of the lines measured so far) that never measures.
+class TSynEditWrappedView {
+public:
+    TSynEditWrappedView(const TSynEditStrings& view, const TSynEditRowMap& rows);
+
+    [[nodiscard]] const TSynWrapRules& Rules() const { return rules_; }
+    // Forgets every measured line when the rules change.
+    void SetRules(const TSynWrapRules& rules);
+    // Everything measured is forgotten (tab width, font, folds changed).
+    void Invalidate();
+    // Lines [index, index + count) (0-based) changed their text.
+    void LinesChanged(int index, int count);
+    // count lines were inserted at index (negative: deleted).
+    void LinesInserted(int index, int count);
+
+    [[nodiscard]] int PartCount(int lineNo) const;
+    [[nodiscard]] TSynWrapRow Row(TSynRowPos pos) const;
+    // The part holding cell column cellX (1-based) of a line; a cell on a wrap point belongs to
+    // the lower row unless `upper`.
+    [[nodiscard]] int PartOfCell(int lineNo, std::int64_t cellX, bool upper) const;
+    // delta rows away, over the visible lines, clamped to the first and last row.
+    [[nodiscard]] TSynRowPos After(TSynRowPos pos, int delta) const;
+    // Rows from `from` to `to` (negative when `to` is above), counting at most `limit` rows of
+    // distance; past that the count goes on by whole visible lines.
+    [[nodiscard]] long long Distance(TSynRowPos from, TSynRowPos to, int limit) const;
+    // The last row of the visible lines.
+    [[nodiscard]] TSynRowPos LastRow() const;
+
+    [[nodiscard]] double AverageRows() const;
+    // The estimated number of rows before a line, and of the whole text (at least its lines).
+    [[nodiscard]] long long EstimatedRowOf(TSynRowPos pos) const;
+    [[nodiscard]] long long EstimatedRows() const;
+    // The place of an estimated row number (1-based), as the scroll bar gives it.
+    [[nodiscard]] TSynRowPos RowOfEstimate(long long row) const;
+
+    // The screen rows from the row map's top: row 0 is the top; rows past the text have line -1.
+    [[nodiscard]] const TSynWrapRow& ScreenRow(int row) const;
+    // The screen row of a place, bounded as Distance is.
+    [[nodiscard]] int ScreenRowOf(TSynRowPos pos) const;
+    // The row map's top line and part.
+    [[nodiscard]] TSynRowPos Top() const;
+
+    // Bytes held by the measured lines.
+    [[nodiscard]] std::size_t MemoryUsed() const;
+
+private:
+    const TSynLineWrap& Measure(int lineNo) const;
+    void EnsureScreen() const;
+
+    const TSynEditStrings& view_;
+    const TSynEditRowMap& rows_;
+    TSynWrapRules rules_;
+    mutable std::unordered_map<int, TSynLineWrap> cache_;
+    mutable long long measuredLines_ = 0;
+    mutable long long measuredRows_ = 0;
+    mutable std::uint64_t generation_ = 1;
+    mutable std::int64_t viewStamp_ = -1;
+    // The screen rows, valid while their key holds.
+    mutable std::vector<TSynWrapRow> screen_;
+    mutable std::uint64_t screenGeneration_ = 0;
+    mutable TSynRowPos screenTop_{-1, -1};
+    mutable int screenRows_ = -1;
+    mutable int screenLineCount_ = -1;
+    mutable int screenHidden_ = -1;
+};
+
+} // namespace quillet
