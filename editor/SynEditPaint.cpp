@@ -2,6 +2,8 @@
 // each line.
 #include "editor/SynEditPaint.h"
 
+#include "editor/SynEditRowMap.h"
+
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynTextDrawer.h"
 #include "highlight/SynEditHighlighter.h"
@@ -104,8 +106,9 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
                           (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
     const TSynEditRowMap& rows = site_.PaintRows();
     const int firstRow = std::max(clip.top / lineHeight, 0);
-    const int lastTextRow =
-        rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
+    int lastTextRow = rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
+    if (const TSynEditWrappedView* wrap = rows.Wrap())
+        lastTextRow = rows.Count() > 0 ? rows.ScreenRowOf(wrap->LastRow()) : -1;
     const int lastRow = std::min((clip.bottom - 1) / lineHeight, lastTextRow);
 
     // The gutters paint their strips of the clip.
@@ -136,8 +139,8 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     leftColumn_ = site_.PaintLeftColumn();
     cellWidth_ = site_.CharWidth();
     clip_ = clip;
-    firstCellX_ = firstCellX;
-    lastCellX_ = lastCellX;
+    firstCellX_ = clipFirstCellX_ = firstCellX;
+    lastCellX_ = clipLastCellX_ = lastCellX;
     charWidth_ = std::max(site_.CharWidth(), 1);
     lineHeight_ = std::max(site_.LineHeight(), 1);
     editorBackground_ = site_.PaintBackground();
@@ -196,9 +199,19 @@ void TSynTextAreaPainter::PaintRow(int row) {
     TheTextDrawer& drawer = *drawer_;
     TSynEditMarkupManager& markups = *markups_;
     TSynEditStrings& view = *view_;
-    const int lineIndex = site_.PaintRows().LineOfRow(row) - 1;
+    const TSynEditRowMap& rows = site_.PaintRows();
+    const TSynWrapRow wrapRow = rows.ScreenRow(row);
+    const int lineIndex = wrapRow.lineNo - 1;
+    if (rows.Wrapping()) {
+        // The row shows its part of the line's cells, moved to the left edge (and the indent).
+        leftColumn_ = int(wrapRow.startCell) + 1 - wrapRow.indent;
+        firstCellX_ = std::max(int(wrapRow.startCell) + 1, clipFirstCellX_ - 1 + leftColumn_);
+        lastCellX_ = clipLastCellX_ - 1 + leftColumn_;
+        if (!wrapRow.last) lastCellX_ = std::min(lastCellX_, int(wrapRow.endCell));
+    }
     // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
-    const TSynEditFoldLineCapabilities foldCaps = site_.PaintFolds().RowCapabilities(row);
+    const TSynEditFoldLineCapabilities foldCaps =
+        site_.PaintFolds().RowCapabilities(wrapRow.lineRow);
     lineNo_ = lineIndex + 1;
     lineBytes_ =
         lineIndex >= 0 && lineIndex < view.Count() ? view.LineBytes(lineIndex) : std::string_view();
@@ -247,7 +260,8 @@ void TSynTextAreaPainter::PaintRow(int row) {
     // past the last column): where the fold marker goes.
     currentCellX_ = 1 + lineWidths_->CellsBefore(std::min(currentByte_, pastVisibleByte_));
     FlushRun(true);
-    if (foldCaps.Contains(cfCollapsedFold) || foldCaps.Contains(cfCollapsedHide)) DrawFoldMarker();
+    if (wrapRow.last && (foldCaps.Contains(cfCollapsedFold) || foldCaps.Contains(cfCollapsedHide)))
+        DrawFoldMarker();
     markups.FinishMarkupForRow(lineNo_);
 }
 

@@ -93,6 +93,8 @@ private:
     int textLeft_ = 0;
     int firstCellX_ = 1;
     int lastCellX_ = 1;
+    int clipFirstCellX_ = 1; // the clip's columns; a wrapped row shifts them to its cells
+    int clipLastCellX_ = 1;
     int marginX_ = -1;
     bool marginDrawn_ = false;
     bool hideMargin_ = false;

@@ -3,10 +3,12 @@
 
 #include "editor/SynEditRowMap.h"
 #include "text/SynEditLineStretch.h"
+#include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 
 namespace quillet {
 
@@ -109,6 +111,21 @@ TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRule
     return out;
 }
 
+TPoint CellInRow(const TSynEditWrappedView& wrap, const TSynEditStrings& view, TSynRowPos pos,
+                 int column) {
+    const TSynWrapRow row = wrap.Row(pos);
+    if (row.lineNo < 1) return {1, std::max(pos.lineNo, 1)};
+    std::int64_t cell = row.startCell + 1 + std::max(column - row.indent, 0);
+    if (!row.last && cell > row.endCell) {
+        // The first cell of the row's last character.
+        const int byteX =
+            view.LogicalPhysicalConvertor().CellToByte(row.lineNo - 1, int(row.endCell));
+        cell = view.LogicalPhysicalConvertor().ByteToCell(row.lineNo - 1, byteX);
+        cell = std::max<std::int64_t>(cell, row.startCell + 1);
+    }
+    return {int(std::min<std::int64_t>(cell, std::numeric_limits<int>::max())), row.lineNo};
+}
+
 TSynEditWrappedView::TSynEditWrappedView(const TSynEditStrings& view, const TSynEditRowMap& rows)
     : view_(view), rows_(rows) {}
 
@@ -155,13 +172,16 @@ TSynRowPos TSynEditWrappedView::Top() const {
     return {rows_.TopLine(), rows_.TopPart()};
 }
 
+void TSynEditWrappedView::CheckStamp() const {
+    if (view_.ViewStamp() == viewStamp_) return;
+    // Tab width and the like: every measure is off.
+    viewStamp_ = view_.ViewStamp();
+    cache_.clear();
+    ++generation_;
+}
+
 const TSynLineWrap& TSynEditWrappedView::Measure(int lineNo) const {
-    if (view_.ViewStamp() != viewStamp_) {
-        // Tab width and the like: every measure is off.
-        viewStamp_ = view_.ViewStamp();
-        cache_.clear();
-        ++generation_;
-    }
+    CheckStamp();
     const std::string_view bytes = view_.LineBytes(lineNo - 1);
     if (auto it = cache_.find(lineNo); it != cache_.end()) {
         if (it->second.data == bytes.data() && it->second.size == bytes.size()) return it->second;
@@ -312,6 +332,7 @@ TSynRowPos TSynEditWrappedView::RowOfEstimate(long long row) const {
 }
 
 void TSynEditWrappedView::EnsureScreen() const {
+    CheckStamp();
     const int rowsInWindow = std::max(rows_.LinesInWindow(), 0) + 2;
     const TSynRowPos top = Top();
     const int hidden = rows_.Count();

@@ -1,6 +1,7 @@
 // Word wrap: the layer between visible lines and screen rows that cuts a long line into rows.
 #pragma once
 
+#include "platform/types.h"
 #include "text/SynEditTextBase.h"
 
 #include <bitset>
@@ -11,6 +12,7 @@
 namespace quillet {
 
 class TSynEditRowMap;
+class TSynEditWrappedView;
 
 // A place among the rows: a text line (1-based) and the part of it (0 is the line's first row).
 struct TSynRowPos {
@@ -54,6 +56,11 @@ struct TSynLineWrap {
     int indent = 0;
 };
 TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRules& rules);
+
+// The caret cell in row `pos` nearest to screen column `column` (0-based): past the end of an
+// upper row, the row's last character.
+TPoint CellInRow(const TSynEditWrappedView& wrap, const TSynEditStrings& view, TSynRowPos pos,
+                 int column);
 
 // Owned by the control while wrapping is on; the row map forwards its screen questions here.
 // Lines are measured when asked and kept in a bounded cache; the row count of the whole text is
@@ -105,6 +112,7 @@ public:
 private:
     const TSynLineWrap& Measure(int lineNo) const;
     void EnsureScreen() const;
+    void CheckStamp() const;
 
     const TSynEditStrings& view_;
     const TSynEditRowMap& rows_;
