@@ -88,7 +88,8 @@ void TSynEditScroll::SetViewTopLine(int lineNo) {
             rows_.ViewPosOfLine(below) > viewPos ? below : rows_.LineOfViewPos(viewPos), largest);
     }
     if (Wrap()) {
-        SetViewTopRow({lineNo, 0});
+        // The same top line keeps its part: only the rows' limits are applied again.
+        SetViewTopRow({lineNo, lineNo == topLineNo_ ? rows_.TopPart() : 0});
         return;
     }
     if (lineNo == topLineNo_) return;

@@ -32,10 +32,11 @@ std::uint8_t ClassOf(const TSynWrapRules& rules, unsigned char b) {
     return 2;
 }
 
-// A word may break before `cur` when it starts a new kind of character, or after a character
-// that is a word of its own.
+// A row may begin with `cur` after `prev` when `cur` is no white space (white space stays at the
+// end of the row above) and either begins a word after white space or is, or follows, a
+// character that is a word of its own.
 bool MayBreakBetween(std::uint8_t prev, std::uint8_t cur) {
-    return prev != cur || prev == 2;
+    return cur != 0 && (prev == 0 || prev == 2 || cur == 2);
 }
 
 } // namespace

@@ -63,7 +63,8 @@ struct BruteRow {
 };
 
 // Every row of the visible lines, cut the plain way: the line's widths whole, characters laid
-// one after the other, a row ending at the last word boundary before a character that overflows.
+// one after the other, a row ending at the last word boundary before a character that overflows
+// (white space stays on the row above).
 std::vector<BruteRow> BruteWrap(const TSynEditStrings& view, const std::set<int>& hidden,
                                 const TSynWrapRules& rules) {
     std::vector<BruteRow> out;
@@ -107,7 +108,7 @@ std::vector<BruteRow> BruteWrap(const TSynEditStrings& view, const std::set<int>
             std::size_t cut = j;
             for (std::size_t b = j; b > k; --b) {
                 const int p = chars[b - 1].cls, c = chars[b].cls;
-                if (p != c || p == 2) {
+                if (c != 0 && (p == 0 || p == 2 || c == 2)) {
                     cut = b;
                     break;
                 }
