@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyleOptionMenuItem>
 #include <QWheelEvent>
 
@@ -93,6 +94,23 @@ void TQuillet::BuildPreferenceEntries() {
             PreferencesWindow = new TPreferencesWindow(TSettingsStore::Instance(), this);
         PreferencesWindow->ShowInFront();
     });
+
+    // View > Word Wrap, after Edit: switches the open document; the preference gives the
+    // state documents open with.
+    QMenu* view = new QMenu(QStringLiteral("View"), this);
+    view->setObjectName(QStringLiteral("MenuView"));
+    const QList<QAction*> menus = menuBar()->actions();
+    const qsizetype editAt = menus.indexOf(MenuItem2->menuAction());
+    menuBar()->insertMenu(editAt + 1 < menus.size() ? menus[editAt + 1] : nullptr, view);
+    MenuWordWrap = view->addAction(QStringLiteral("Word Wrap"));
+    MenuWordWrap->setObjectName(QStringLiteral("MenuWordWrap"));
+    MenuWordWrap->setCheckable(true);
+    MenuWordWrap->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Z));
+    synEdit_->SetWordWrap(store.Preferences().wordWrap);
+    MenuWordWrap->setChecked(synEdit_->WordWrap());
+    connect(MenuWordWrap, &QAction::toggled, this, [this](bool on) { synEdit_->SetWordWrap(on); });
+    connect(view, &QMenu::aboutToShow, this,
+            [this] { MenuWordWrap->setChecked(synEdit_->WordWrap()); });
 
     // Ctrl+wheel zooms; the scroll area hands wheel events of its viewport to itself.
     Editor->viewport()->installEventFilter(this);

@@ -101,6 +101,14 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     form_->addRow(QString(), HighlightCurrentLine);
     form_->addRow(QString(), marginRow);
     form_->addRow(QString(), LineNumbers);
+    WordWrap = CheckBox(this, "WordWrap", QStringLiteral("Wrap long lines in new documents"));
+    WrapAtRightMargin =
+        CheckBox(this, "WrapAtRightMargin", QStringLiteral("Wrap at the right margin column"));
+    WrapIndent =
+        CheckBox(this, "WrapIndent", QStringLiteral("Indent wrapped rows like their line"));
+    form_->addRow(QString(), WordWrap);
+    form_->addRow(QString(), WrapAtRightMargin);
+    form_->addRow(QString(), WrapIndent);
 
     // The colour scheme's row: its chooser goes into this widget's layout.
     colourSchemeRow_ = new QWidget(this);
@@ -120,9 +128,9 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     connect(FontFamily, &QComboBox::currentTextChanged, this, &TPreferencesWindow::Store);
     for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn})
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
-    for (QCheckBox* box :
-         {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose, SmartIndent,
-          ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers})
+    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose,
+                           SmartIndent, ShowWhitespace, HighlightCurrentLine, RightMargin,
+                           LineNumbers, WordWrap, WrapAtRightMargin, WrapIndent})
         connect(box, &QCheckBox::toggled, this, &TPreferencesWindow::Store);
     connect(&store_, &TSettingsStore::PreferencesChanged, this, &TPreferencesWindow::Load);
 }
@@ -160,6 +168,9 @@ void TPreferencesWindow::Load() {
     RightMarginColumn->setValue(p.rightMarginColumn);
     RightMarginColumn->setEnabled(p.rightMargin);
     LineNumbers->setChecked(p.lineNumbers);
+    WordWrap->setChecked(p.wordWrap);
+    WrapAtRightMargin->setChecked(p.wrapAtRightMargin);
+    WrapIndent->setChecked(p.wrapIndent);
     loading_ = false;
 }
 
@@ -181,6 +192,9 @@ void TPreferencesWindow::Store() {
     p.rightMargin = RightMargin->isChecked();
     p.rightMarginColumn = RightMarginColumn->value();
     p.lineNumbers = LineNumbers->isChecked();
+    p.wordWrap = WordWrap->isChecked();
+    p.wrapAtRightMargin = WrapAtRightMargin->isChecked();
+    p.wrapIndent = WrapIndent->isChecked();
     RightMarginColumn->setEnabled(p.rightMargin);
     store_.SetPreferences(p);
 }

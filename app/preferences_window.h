@@ -41,6 +41,9 @@ public:
     QCheckBox* RightMargin = nullptr;
     QSpinBox* RightMarginColumn = nullptr;
     QCheckBox* LineNumbers = nullptr;
+    QCheckBox* WordWrap = nullptr;
+    QCheckBox* WrapAtRightMargin = nullptr;
+    QCheckBox* WrapIndent = nullptr;
     QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
 
 private:

@@ -195,6 +195,9 @@ TPreferences TSettingsStore::Preferences() const {
     p.rightMargin = Get(kRightMargin);
     p.rightMarginColumn = Get(kRightMarginColumn);
     p.lineNumbers = Get(kLineNumbers);
+    p.wordWrap = Get(kWordWrap);
+    p.wrapAtRightMargin = Get(kWrapAtRightMargin);
+    p.wrapIndent = Get(kWrapIndent);
     return p;
 }
 
@@ -222,6 +225,9 @@ void TSettingsStore::SetPreferences(const TPreferences& p) {
     put(kRightMargin, old.rightMargin, p.rightMargin);
     put(kRightMarginColumn, old.rightMarginColumn, p.rightMarginColumn);
     put(kLineNumbers, old.lineNumbers, p.lineNumbers);
+    put(kWordWrap, old.wordWrap, p.wordWrap);
+    put(kWrapAtRightMargin, old.wrapAtRightMargin, p.wrapAtRightMargin);
+    put(kWrapIndent, old.wrapIndent, p.wrapIndent);
     emit PreferencesChanged();
 }
 

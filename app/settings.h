@@ -48,6 +48,10 @@ inline const TSettingKey<bool> kHighlightCurrentLine{"editor/highlightCurrentLin
 inline const TSettingKey<bool> kRightMargin{"editor/rightMargin", true};
 inline const TSettingKey<int> kRightMarginColumn{"editor/rightMarginColumn", 80, 1, 1000};
 inline const TSettingKey<bool> kLineNumbers{"editor/lineNumbers", true};
+// Word wrap for documents as they open (View > Word Wrap changes the open one only).
+inline const TSettingKey<bool> kWordWrap{"editor/wordWrap", false};
+inline const TSettingKey<bool> kWrapAtRightMargin{"editor/wrapAtRightMargin", false};
+inline const TSettingKey<bool> kWrapIndent{"editor/wrapIndent", true};
 } // namespace settings_keys
 
 // The preferences the Preferences window edits, as one value; read and written together.
@@ -68,6 +72,9 @@ struct TPreferences {
     bool rightMargin = settings_keys::kRightMargin.fallback;
     int rightMarginColumn = settings_keys::kRightMarginColumn.fallback;
     bool lineNumbers = settings_keys::kLineNumbers.fallback;
+    bool wordWrap = settings_keys::kWordWrap.fallback;
+    bool wrapAtRightMargin = settings_keys::kWrapAtRightMargin.fallback;
+    bool wrapIndent = settings_keys::kWrapIndent.fallback;
     friend bool operator==(const TPreferences&, const TPreferences&) = default;
 };
 

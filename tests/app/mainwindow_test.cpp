@@ -135,11 +135,12 @@ struct TMenuEntry {
 TEST(MainWindow, MenusCaptionsAndShortcuts) {
     TQuillet window;
     const QList<QAction*> menus = window.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
     EXPECT_EQ(menus[1]->text(), QStringLiteral("Edit"));
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Run"));
-    EXPECT_EQ(menus[3]->text(), QStringLiteral("Help"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("View"));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("Run"));
+    EXPECT_EQ(menus[4]->text(), QStringLiteral("Help"));
 
     const std::vector<std::vector<TMenuEntry>> expected = {
         {{"MenuItem12", "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -190,6 +191,7 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuZoomReset", "Reset Zoom", QKeySequence(Qt::CTRL | Qt::Key_0)},
          {"MenuPreferencesSeparator", "-", {}},
          {"MenuPreferences", "Preferences\u2026", QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
+        {{"MenuWordWrap", "Word Wrap", QKeySequence(Qt::ALT | Qt::Key_Z)}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},
