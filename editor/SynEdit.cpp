@@ -152,7 +152,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     foldedView_->SetCaret(caret_);
     foldedView_->SetBlockSelection(blockSelection_);
     foldedView_->OnFoldChanged = [this](int index) {
-        if (wrap_) wrap_->Invalidate();
+        if (wrap_) wrap_->FoldsChanged();
         InvalidateLines(index + 1, LineCount() + VisibleRows());
         scroll_->RefreshScrollBars();
         SetViewTopLine(ViewTopLine());
@@ -472,11 +472,16 @@ void TCustomSynEdit::InvalidateLines(int firstLineNo, int lastLineNo) {
 
 void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
     if (wrap_) {
-        // A line that gains or loses rows moves every row below it.
+        // A line that gains or loses rows moves every row below it; else only its rows change.
         const int firstRow = std::max(rowMap_->ScreenRowOf({firstLineNo, 0}), 0);
         if (firstRow > VisibleRows()) return;
-        host_.InvalidateRect(
-            {0, firstRow * LineHeight(), host_.ClientWidth(), host_.ClientHeight()});
+        int bottom = host_.ClientHeight();
+        if (!wrap_->TakeRowsMoved() && lastLineNo >= firstLineNo && lastLineNo <= LineCount()) {
+            const int lastRow =
+                rowMap_->ScreenRowOf({lastLineNo, wrap_->PartCount(lastLineNo) - 1});
+            bottom = std::min(bottom, (std::max(lastRow, firstRow) + 1) * LineHeight());
+        }
+        host_.InvalidateRect({0, firstRow * LineHeight(), host_.ClientWidth(), bottom});
         return;
     }
     const int firstRow = std::max(rowMap_->RowOfLine(firstLineNo), 0);

@@ -150,6 +150,7 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     specialCharsColor_ = FaintColor(fontColor_, editorBackground_);
     hideMargin_ = site_.Options().Contains(eoHideRightMargin);
     run_ = {};
+    wrapTokensLine_ = widthsLine_ = -1;
     highlighter_ = site_.PaintHighlighter();
     if (highlighter_) highlighter_->SetActiveLines(view_);
 
@@ -245,13 +246,26 @@ void TSynTextAreaPainter::PaintRow(int row) {
                                  color);
             tokenRect_.bottom -= 1;
         }
-        highlighter_->StartAtLine(lineIndex);
-        // Tokens past the last visible character would only be measured; they are not scanned.
-        while (!highlighter_->AtLineEnd() && currentByte_ < pastVisibleByte_) {
-            const std::string_view token = highlighter_->TokenSpan();
-            if (currentByte_ + token.size() > lineBytes_.size()) break; // the line changed under us
-            SplitTokenAtMarkup(highlighter_->TokenAttribute(), token, currentByte_);
-            highlighter_->NextToken();
+        if (rows.Wrapping() && !(wrapRow.part == 0 && wrapRow.last)) {
+            // A line of several rows is scanned once for all of them.
+            if (wrapTokensLine_ != lineIndex) ScanWrappedTokens(lineIndex, row);
+            for (const TWrapToken& token : wrapTokens_) {
+                if (token.start + token.length <= firstVisibleByte_) continue;
+                if (token.start >= pastVisibleByte_) break;
+                SplitTokenAtMarkup(token.attribute, lineBytes_.substr(token.start, token.length),
+                                   token.start);
+            }
+            currentByte_ = std::max(currentByte_, std::min(pastVisibleByte_, lineBytes_.size()));
+        } else {
+            highlighter_->StartAtLine(lineIndex);
+            // Tokens past the last visible character would only be measured; they are not scanned.
+            while (!highlighter_->AtLineEnd() && currentByte_ < pastVisibleByte_) {
+                const std::string_view token = highlighter_->TokenSpan();
+                if (currentByte_ + token.size() > lineBytes_.size())
+                    break; // the line changed under us
+                SplitTokenAtMarkup(highlighter_->TokenAttribute(), token, currentByte_);
+                highlighter_->NextToken();
+            }
         }
     } else if (!lineBytes_.empty()) {
         SplitTokenAtMarkup(nullptr, lineBytes_, 0);
@@ -314,9 +328,37 @@ void TSynTextAreaPainter::DrawFoldMarker() {
                      kMarkerCells, rowRect_.bottom);
 }
 
+void TSynTextAreaPainter::ScanWrappedTokens(int lineIndex, int row) {
+    const TSynEditRowMap& rows = site_.PaintRows();
+    std::size_t end = 0;
+    for (int r = row;; ++r) {
+        const TSynWrapRow next = rows.ScreenRow(r);
+        if (next.lineNo != lineIndex + 1) break;
+        end = next.endByte;
+        if (next.last) {
+            end = lineBytes_.size();
+            break;
+        }
+    }
+    wrapTokens_.clear();
+    wrapTokensLine_ = lineIndex;
+    highlighter_->StartAtLine(lineIndex);
+    std::size_t at = 0;
+    while (!highlighter_->AtLineEnd() && at < end) {
+        const std::string_view token = highlighter_->TokenSpan();
+        if (at + token.size() > lineBytes_.size()) break; // the line changed under us
+        wrapTokens_.push_back({highlighter_->TokenAttribute(), at, token.size()});
+        at += token.size();
+        highlighter_->NextToken();
+    }
+}
+
 TSynLineStretchWidths& TSynTextAreaPainter::LineWidthsFor(int lineIndex, std::string_view bytes) {
     const TSynEditStrings& view = *view_;
     if (bytes.size() <= TSynLineStretchWidths::kCheckpointBytes) {
+        // The rows of one wrapped line share its measure within a paint.
+        if (widthsLine_ == lineIndex && rowWidths_.IsOn(&view, lineIndex, bytes)) return rowWidths_;
+        widthsLine_ = lineIndex;
         rowWidths_.Reset(&view, lineIndex, bytes);
         return rowWidths_;
     }

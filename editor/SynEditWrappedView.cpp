@@ -138,6 +138,7 @@ void TSynEditWrappedView::SetRules(const TSynWrapRules& rules) {
 }
 
 void TSynEditWrappedView::Invalidate() {
+    rowsMoved_ = true;
     cache_.clear();
     ++generation_;
 }
@@ -147,13 +148,20 @@ void TSynEditWrappedView::LinesChanged(int index, int count) {
         Invalidate();
         return;
     }
-    for (int k = 0; k < count; ++k)
-        cache_.erase(index + k + 1);
+    for (int k = 0; k < count; ++k) {
+        const int lineNo = index + k + 1;
+        const auto it = cache_.find(lineNo);
+        if (it == cache_.end()) continue;
+        const std::size_t parts = it->second.starts.size();
+        cache_.erase(it);
+        if (lineNo <= view_.Count() && Measure(lineNo).starts.size() != parts) rowsMoved_ = true;
+    }
     ++generation_;
 }
 
 void TSynEditWrappedView::LinesInserted(int index, int count) {
     ++generation_;
+    rowsMoved_ = true;
     if (count == 0 || cache_.empty()) return;
     std::unordered_map<int, TSynLineWrap> moved;
     moved.reserve(cache_.size());

@@ -74,8 +74,18 @@ public:
     void SetRules(const TSynWrapRules& rules);
     // Everything measured is forgotten (tab width, font, folds changed).
     void Invalidate();
-    // Lines [index, index + count) (0-based) changed their text.
+    // Folds opened or closed: the rows on screen are asked again; lines keep their measure.
+    void FoldsChanged() { ++generation_; }
+    // Lines [index, index + count) (0-based) changed their text. Measured lines are measured
+    // again at once, to learn whether the rows below them moved.
     void LinesChanged(int index, int count);
+    // Whether a change since the last call moved rows (a line got or lost rows, lines came or
+    // went, everything was forgotten); taking it clears it.
+    bool TakeRowsMoved() {
+        const bool moved = rowsMoved_;
+        rowsMoved_ = false;
+        return moved;
+    }
     // count lines were inserted at index (negative: deleted).
     void LinesInserted(int index, int count);
 
@@ -122,6 +132,7 @@ private:
     mutable long long measuredRows_ = 0;
     mutable std::uint64_t generation_ = 1;
     mutable std::int64_t viewStamp_ = -1;
+    bool rowsMoved_ = true;
     // The screen rows, valid while their key holds.
     mutable std::vector<TSynWrapRow> screen_;
     mutable std::uint64_t screenGeneration_ = 0;
