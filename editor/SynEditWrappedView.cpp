@@ -2,12 +2,11 @@
 #include "editor/SynEditWrappedView.h"
 
 #include "editor/SynEditRowMap.h"
-#include "text/SynEditLineStretch.h"
+#include "platform/utf8.h"
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 
 namespace quillet {
@@ -41,6 +40,140 @@ bool MayBreakBetween(std::uint8_t prev, std::uint8_t cur) {
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t kStretch = 4096;
+// A line of more rows keeps every kSparseStep-th start only.
+constexpr int kSparseRows = 1024;
+constexpr int kSparseStep = 64;
+
+bool Plain(unsigned char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+// The cell widths of one line a stretch at a time, from any character start whose cells before
+// are known.
+class TWidthReader {
+public:
+    TWidthReader(const TSynEditStrings& view, int index, std::string_view bytes)
+        : view_(view), index_(index), bytes_(bytes), widths_(kStretch + 8) {}
+    // The width of byte i; cellsBefore: the cells before it, used when a stretch starts there.
+    inline int Width(std::size_t i, std::int64_t cellsBefore) {
+        if (i < start_ || i >= end_) [[unlikely]]
+            Load(i, i == end_ && end_ > 0 ? cellsAtEnd_ : cellsBefore);
+        return std::max<int>(widths_[i - start_], 0);
+    }
+
+private:
+    void Load(std::size_t from, std::int64_t cellsBefore) {
+        start_ = from;
+        end_ = std::min(bytes_.size(), from + kStretch);
+        if (end_ < bytes_.size()) end_ = Utf8StretchEnd(bytes_, from, end_);
+        view_.ComputeCharWidthsAfter(bytes_.substr(from, end_ - from), index_, cellsBefore,
+                                     widths_.data());
+        std::int64_t sum = 0;
+        for (std::size_t k = 0; k < end_ - from; ++k)
+            sum += std::max<int>(widths_[k], 0);
+        cellsAtEnd_ = cellsBefore + sum;
+    }
+
+    const TSynEditStrings& view_;
+    int index_;
+    std::string_view bytes_;
+    std::vector<TPhysicalCharWidth> widths_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    std::int64_t cellsAtEnd_ = 0;
+};
+
+// Cuts a line from a row that starts at (byte, cell) and is part `part` of it, calling
+// emit(byte, cell) for the start of each row after it until emit says false or the line ends;
+// gives the line's cells when it ended, -1 when emit stopped it.
+template <typename Emit>
+std::int64_t CutRows(const TSynEditStrings& view, int index, std::string_view bytes,
+                     const TSynWrapRules& rules, int indent, std::size_t byte, std::int64_t cell,
+                     int part, Emit emit) {
+    const int width = std::max(rules.width, 1);
+    const std::size_t n = bytes.size();
+    TWidthReader widths(view, index, bytes);
+    std::size_t next = byte;         // the first byte not read yet
+    std::int64_t streamCells = cell; // the cells before it
+    auto read = [&](TUnit& u) {
+        if (next >= n) return false;
+        u.byte = next;
+        u.cells = widths.Width(next, streamCells);
+        u.cls = ClassOf(rules, static_cast<unsigned char>(bytes[next]));
+        streamCells += u.cells;
+        ++next;
+        while (next < n && widths.Width(next, streamCells) == 0)
+            ++next;
+        return true;
+    };
+    // The row being filled: its characters, cells, and the last place it may end (a row may
+    // end before the character that overflows it too).
+    int rowUnits = 0;
+    int rowCells = 0;
+    std::uint8_t prevCls = 0;
+    std::size_t breakByte = std::string_view::npos;
+    int breakCells = 0;
+    std::int64_t cellsAtRowStart = cell;
+    int cap = part == 0 ? width : std::max(width - indent, 1);
+    auto startRow = [&](std::size_t at, std::int64_t atCell) {
+        ++part;
+        cellsAtRowStart = atCell;
+        rowUnits = 0;
+        rowCells = 0;
+        breakByte = std::string_view::npos;
+        cap = std::max(width - indent, 1);
+        return emit(at, atCell);
+    };
+    TUnit u;
+    for (;;) {
+        if (rowUnits == 0) {
+            // Printable ASCII is one cell a byte: the row's end is found without measuring.
+            const std::size_t room = std::size_t(cap);
+            const std::size_t last = std::min(n, next + room + 1);
+            const char* p = bytes.data();
+            if (std::all_of(p + next, p + last, [](char c) { return Plain((unsigned char)c); })) {
+                if (next + room >= n) {
+                    streamCells += std::int64_t(n - next);
+                    return streamCells;
+                }
+                std::size_t cut = next + room; // the byte that does not fit
+                while (cut > next && !MayBreakBetween(ClassOf(rules, (unsigned char)p[cut - 1]),
+                                                      ClassOf(rules, (unsigned char)p[cut])))
+                    --cut;
+                if (cut == next) cut = next + room;
+                streamCells += std::int64_t(cut - next);
+                next = cut;
+                if (!startRow(cut, streamCells)) return -1;
+                continue;
+            }
+        }
+        if (!read(u)) break;
+        if (rowUnits > 0 && MayBreakBetween(prevCls, u.cls)) {
+            breakByte = u.byte;
+            breakCells = rowCells;
+        }
+        if (rowUnits > 0 && rowCells + u.cells > cap) {
+            const bool atBreak = breakByte != std::string_view::npos;
+            const std::size_t at = atBreak ? breakByte : u.byte;
+            const std::int64_t atCell = cellsAtRowStart + (atBreak ? breakCells : rowCells);
+            // The next row is read again from its start.
+            next = at;
+            streamCells = atCell;
+            if (!startRow(at, atCell)) return -1;
+            continue;
+        }
+        ++rowUnits;
+        rowCells += u.cells;
+        prevCls = u.cls;
+    }
+    return cellsAtRowStart + rowCells;
+}
+
+} // namespace
+
 TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRules& rules) {
     TSynLineWrap out;
     const std::string_view bytes =
@@ -48,68 +181,65 @@ TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRule
     const int width = std::max(rules.width, 1);
     const std::size_t n = bytes.size();
     if (n <= std::size_t(width) &&
-        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return Plain((unsigned char)c); })) {
         out.cells = std::int64_t(n);
         return out;
     }
-
-    TSynLineStretchWidths widths;
-    widths.Reset(&view, index, bytes);
-    std::size_t next = 0;
-    auto read = [&](TUnit& u) {
-        if (next >= n) return false;
-        u.byte = next;
-        u.cells = std::max<int>(widths.WidthAt(next), 0);
-        u.cls = ClassOf(rules, static_cast<unsigned char>(bytes[next]));
-        ++next;
-        while (next < n && widths.WidthAt(next) == 0)
-            ++next;
-        return true;
-    };
-
     // The indent of continuation rows: the line's leading white space, at most half a row.
     if (rules.indentRows) {
+        TWidthReader widths(view, index, bytes);
         std::int64_t lead = 0;
-        for (std::size_t i = 0; i < n && rules.white[static_cast<unsigned char>(bytes[i])]; ++i)
-            lead += std::max<int>(widths.WidthAt(i), 0);
+        for (std::size_t i = 0;
+             i < n && rules.white[static_cast<unsigned char>(bytes[i])] && lead < width; ++i)
+            lead += widths.Width(i, lead);
         out.indent = int(std::min<std::int64_t>(lead, width / 2));
     }
-
-    std::deque<TUnit> pending;
-    std::vector<TUnit> row;
-    int rowCells = 0;
-    std::size_t lastBreak = 0; // index into row: a break may come before row[lastBreak]
-    std::int64_t cellsAtRowStart = 0;
-    int cap = width;
-    TUnit u;
-    for (;;) {
-        if (!pending.empty()) {
-            u = pending.front();
-            pending.pop_front();
-        } else if (!read(u)) {
-            break;
+    out.cells = CutRows(view, index, bytes, rules, out.indent, 0, 0, 0,
+                        [&](std::size_t byte, std::int64_t cell) {
+                            out.starts.push_back(std::uint32_t(byte));
+                            out.startCells.push_back(cell);
+                            return true;
+                        });
+    out.parts = int(out.starts.size());
+    if (out.parts > kSparseRows) {
+        // Every kSparseStep-th start is kept; the rows between are cut again when asked for.
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < out.starts.size(); k += kSparseStep, ++kept) {
+            out.starts[kept] = out.starts[k];
+            out.startCells[kept] = out.startCells[k];
         }
-        if (!row.empty() && MayBreakBetween(row.back().cls, u.cls)) lastBreak = row.size();
-        if (!row.empty() && rowCells + u.cells > cap) {
-            const std::size_t cut = lastBreak > 0 ? lastBreak : row.size();
-            pending.push_front(u);
-            for (std::size_t k = row.size(); k > cut; --k)
-                pending.push_front(row[k - 1]);
-            for (std::size_t k = 0; k < cut; ++k)
-                cellsAtRowStart += row[k].cells;
-            out.starts.push_back(std::uint32_t(pending.front().byte));
-            out.startCells.push_back(cellsAtRowStart);
-            row.clear();
-            rowCells = 0;
-            lastBreak = 0;
-            cap = std::max(width - out.indent, 1);
-            continue;
-        }
-        row.push_back(u);
-        rowCells += u.cells;
+        out.starts.resize(kept);
+        out.startCells.resize(kept);
+        out.starts.shrink_to_fit();
+        out.startCells.shrink_to_fit();
+        out.step = kSparseStep;
     }
-    out.cells = cellsAtRowStart + rowCells;
     return out;
+}
+
+void WrapLineRows(const TSynEditStrings& view, int index, const TSynWrapRules& rules,
+                  const TSynLineWrap& wrap, int first, int count, std::vector<std::size_t>& bytes,
+                  std::vector<std::int64_t>& cells) {
+    const std::size_t from = std::size_t(first / wrap.step);
+    int part = int(from) * wrap.step;
+    std::size_t byte = wrap.starts[from];
+    std::int64_t cell = wrap.startCells[from];
+    const std::string_view text = view.LineBytes(index);
+    int wanted = count;
+    auto take = [&](std::size_t b, std::int64_t c) {
+        if (part >= first && wanted > 0) {
+            bytes.push_back(b);
+            cells.push_back(c);
+            --wanted;
+        }
+        return wanted > 0;
+    };
+    if (!take(byte, cell)) return;
+    CutRows(view, index, text, rules, wrap.indent, byte, cell, part,
+            [&](std::size_t b, std::int64_t c) {
+                ++part;
+                return take(b, c);
+            });
 }
 
 TPoint CellInRow(const TSynEditWrappedView& wrap, const TSynEditStrings& view, TSynRowPos pos,
@@ -152,9 +282,9 @@ void TSynEditWrappedView::LinesChanged(int index, int count) {
         const int lineNo = index + k + 1;
         const auto it = cache_.find(lineNo);
         if (it == cache_.end()) continue;
-        const std::size_t parts = it->second.starts.size();
+        const int parts = it->second.parts;
         cache_.erase(it);
-        if (lineNo <= view_.Count() && Measure(lineNo).starts.size() != parts) rowsMoved_ = true;
+        if (lineNo <= view_.Count() && Measure(lineNo).parts != parts) rowsMoved_ = true;
     }
     ++generation_;
 }
@@ -205,13 +335,41 @@ const TSynLineWrap& TSynEditWrappedView::Measure(int lineNo) const {
     wrap.data = bytes.data();
     wrap.size = bytes.size();
     ++measuredLines_;
-    measuredRows_ += static_cast<long long>(wrap.starts.size());
+    measuredRows_ += wrap.parts;
     return cache_.emplace(lineNo, std::move(wrap)).first->second;
 }
 
 int TSynEditWrappedView::PartCount(int lineNo) const {
     if (lineNo < 1 || lineNo > view_.Count()) return 1;
-    return int(Measure(lineNo).starts.size());
+    return Measure(lineNo).parts;
+}
+
+void TSynEditWrappedView::RowBounds(int lineNo, const TSynLineWrap& wrap, int part,
+                                    std::size_t& startByte, std::int64_t& startCell,
+                                    std::size_t& endByte, std::int64_t& endCell) const {
+    const bool last = part == wrap.parts - 1;
+    if (wrap.step == 1) {
+        startByte = wrap.starts[std::size_t(part)];
+        startCell = wrap.startCells[std::size_t(part)];
+        endByte = last ? wrap.size : wrap.starts[std::size_t(part + 1)];
+        endCell = last ? wrap.cells : wrap.startCells[std::size_t(part + 1)];
+        return;
+    }
+    const int first = part - part % wrap.step;
+    if (blockLine_ != lineNo || blockFirst_ != first || blockGeneration_ != generation_) {
+        blockBytes_.clear();
+        blockCells_.clear();
+        WrapLineRows(view_, lineNo - 1, rules_, wrap, first, wrap.step + 1, blockBytes_,
+                     blockCells_);
+        blockLine_ = lineNo;
+        blockFirst_ = first;
+        blockGeneration_ = generation_;
+    }
+    const std::size_t k = std::size_t(part - first);
+    startByte = k < blockBytes_.size() ? blockBytes_[k] : wrap.size;
+    startCell = k < blockCells_.size() ? blockCells_[k] : wrap.cells;
+    endByte = !last && k + 1 < blockBytes_.size() ? blockBytes_[k + 1] : wrap.size;
+    endCell = !last && k + 1 < blockCells_.size() ? blockCells_[k + 1] : wrap.cells;
 }
 
 TSynWrapRow TSynEditWrappedView::Row(TSynRowPos pos) const {
@@ -221,17 +379,12 @@ TSynWrapRow TSynEditWrappedView::Row(TSynRowPos pos) const {
         return out;
     }
     const TSynLineWrap& wrap = Measure(pos.lineNo);
-    const int parts = int(wrap.starts.size());
-    const int p = std::clamp(pos.part, 0, parts - 1);
+    const int p = std::clamp(pos.part, 0, wrap.parts - 1);
     out.lineNo = pos.lineNo;
     out.part = p;
-    out.last = p == parts - 1;
+    out.last = p == wrap.parts - 1;
     out.indent = p > 0 ? wrap.indent : 0;
-    out.startByte = wrap.starts[std::size_t(p)];
-    out.endByte =
-        out.last ? view_.LineBytes(pos.lineNo - 1).size() : wrap.starts[std::size_t(p + 1)];
-    out.startCell = wrap.startCells[std::size_t(p)];
-    out.endCell = out.last ? wrap.cells : wrap.startCells[std::size_t(p + 1)];
+    RowBounds(pos.lineNo, wrap, p, out.startByte, out.startCell, out.endByte, out.endCell);
     return out;
 }
 
@@ -240,8 +393,24 @@ int TSynEditWrappedView::PartOfCell(int lineNo, std::int64_t cellX, bool upper) 
     const TSynLineWrap& wrap = Measure(lineNo);
     const std::int64_t before = std::max<std::int64_t>(cellX - 1, 0);
     const auto it = std::upper_bound(wrap.startCells.begin(), wrap.startCells.end(), before);
-    int part = int(it - wrap.startCells.begin()) - 1;
-    if (upper && part > 0 && wrap.startCells[std::size_t(part)] == before) --part;
+    int part = (int(it - wrap.startCells.begin()) - 1) * wrap.step;
+    if (wrap.step > 1) {
+        // Among the rows cut again from the kept start.
+        const int first = part;
+        for (int k = 1; k < wrap.step && first + k < wrap.parts; ++k) {
+            std::size_t sb, eb;
+            std::int64_t sc, ec;
+            RowBounds(lineNo, wrap, first + k, sb, sc, eb, ec);
+            if (sc > before) break;
+            part = first + k;
+        }
+    }
+    if (upper && part > 0) {
+        std::size_t sb, eb;
+        std::int64_t sc, ec;
+        RowBounds(lineNo, wrap, part, sb, sc, eb, ec);
+        if (sc == before) --part;
+    }
     return std::max(part, 0);
 }
 
@@ -393,6 +562,8 @@ std::size_t TSynEditWrappedView::MemoryUsed() const {
     for (const auto& [lineNo, wrap] : cache_)
         bytes += sizeof(wrap) + 16 + wrap.starts.capacity() * sizeof(std::uint32_t) +
                  wrap.startCells.capacity() * sizeof(std::int64_t);
+    bytes += blockBytes_.capacity() * sizeof(std::size_t) +
+             blockCells_.capacity() * sizeof(std::int64_t);
     return bytes;
 }
 

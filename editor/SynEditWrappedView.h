@@ -43,19 +43,26 @@ struct TSynWrapRules {
     std::bitset<256> word;  // bytes that belong to words
 };
 
-// Where the rows of a line begin: a row starts at each offset (the first is always 0), and the
-// indent of continuation rows. Measures `index` of `view` with its cell widths; every row holds
-// at least one character; a row ends at the last place a word may break before the character
-// that does not fit, or at that character when the row has no such place.
+// Where the rows of a line begin, and the indent of continuation rows. Measures `index` of
+// `view` with its cell widths; every row holds at least one character; a row ends at the last
+// place a word may break before the character that does not fit, or at that character when the
+// row has no such place. A line of many rows keeps the start of every `step`-th row only; the
+// rows between are cut again from there when asked for.
 struct TSynLineWrap {
     const char* data = nullptr; // the bytes measured, to tell a line changed behind our back
     std::size_t size = 0;
-    std::vector<std::uint32_t> starts{0};
+    int parts = 1;
+    int step = 1;
+    std::vector<std::uint32_t> starts{0}; // rows 0, step, 2 * step, ...
     std::vector<std::int64_t> startCells{0};
     std::int64_t cells = 0; // of the whole line
     int indent = 0;
 };
 TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRules& rules);
+// The starts (bytes, cells) of rows first .. first + count - 1 of a measured line, appended.
+void WrapLineRows(const TSynEditStrings& view, int index, const TSynWrapRules& rules,
+                  const TSynLineWrap& wrap, int first, int count, std::vector<std::size_t>& bytes,
+                  std::vector<std::int64_t>& cells);
 
 // The caret cell in row `pos` nearest to screen column `column` (0-based): past the end of an
 // upper row, the row's last character.
@@ -121,6 +128,10 @@ public:
 
 private:
     const TSynLineWrap& Measure(int lineNo) const;
+    // The start of row `part` of a measured line and of the row after it (the line's end for
+    // its last row).
+    void RowBounds(int lineNo, const TSynLineWrap& wrap, int part, std::size_t& startByte,
+                   std::int64_t& startCell, std::size_t& endByte, std::int64_t& endCell) const;
     void EnsureScreen() const;
     void CheckStamp() const;
 
@@ -133,6 +144,12 @@ private:
     mutable std::uint64_t generation_ = 1;
     mutable std::int64_t viewStamp_ = -1;
     bool rowsMoved_ = true;
+    // The rows last cut again between two kept starts of a long line.
+    mutable int blockLine_ = -1;
+    mutable int blockFirst_ = -1;
+    mutable std::uint64_t blockGeneration_ = 0;
+    mutable std::vector<std::size_t> blockBytes_;
+    mutable std::vector<std::int64_t> blockCells_;
     // The screen rows, valid while their key holds.
     mutable std::vector<TSynWrapRow> screen_;
     mutable std::uint64_t screenGeneration_ = 0;

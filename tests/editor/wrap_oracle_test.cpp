@@ -283,5 +283,11 @@ TEST(WrapOracle, ALongLineIsCutByStretchesAsAShortOneWouldBe) {
         const TSynWrapRow row = wrap.Row({1, int(i)});
         ASSERT_EQ(row.startByte, brute[i].startByte) << i;
         ASSERT_EQ(row.startCell, brute[i].startCell) << i;
+        ASSERT_EQ(row.last, i + 1 == brute.size()) << i;
+        // Only some starts of so long a line are kept: cell -> row finds the others.
+        ASSERT_EQ(wrap.PartOfCell(1, row.startCell + 1, false), int(i)) << i;
+        if (i > 0) ASSERT_EQ(wrap.PartOfCell(1, row.startCell + 1, true), int(i) - 1) << i;
+        ASSERT_EQ(wrap.After({1, int(i)}, 1).part, std::min(int(i) + 1, int(brute.size()) - 1));
     }
+    EXPECT_LT(wrap.MemoryUsed(), line.size() / 20) << "at most 0.05 bytes a byte of the line";
 }
