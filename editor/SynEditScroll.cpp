@@ -210,12 +210,13 @@ void TSynEditScroll::RefreshScrollBarsOnce() {
     // A line of gigabytes reaches the int range: the range stops short of overflowing.
     constexpr int kLargestMaximum = std::numeric_limits<int>::max() - 2;
     int maximum = std::min(owner_.TextView().LongestLineLength(), kLargestMaximum - 1) + 1;
-    if (Wrap()) maximum = visibleColumns_ + 1; // wrapped text never reaches past the area
+    if (Wrap()) maximum = visibleColumns_ + 1;
     if (owner_.Options().Contains(eoScrollPastEol))
         maximum = std::max(maximum, std::min(owner_.MaxLeftChar(), kLargestMaximum - 1) + 1);
     maximum = std::min(maximum, kLargestMaximum - CaretCoversCell()) + CaretCoversCell();
-    bool shown = style == ssHorizontal || style == ssBoth ||
-                 (autoHorizontal && visibleColumns_ < maximum - 1);
+    // Wrapped text never reaches past the area: no horizontal bar, whatever the style.
+    bool shown = !Wrap() && (style == ssHorizontal || style == ssBoth ||
+                             (autoHorizontal && visibleColumns_ < maximum - 1));
     if (ToggleBar(sbHorizontal, shown)) refreshAgain_ = true;
     host.SetScrollInfo(sbHorizontal, {1, maximum, visibleColumns_, leftCellX_});
     if (!shown) host.ShowScrollBar(sbHorizontal, false);

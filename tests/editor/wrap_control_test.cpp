@@ -1,10 +1,14 @@
 // Word wrap in the control: caret keys and mouse hits on wrapped lines as marked-text tables, the
 // screen caret at wrap points, scrolling by rows, folds inside wrapped text, painting by parts.
 #include "editor/SynEdit.h"
+#include "editor/SynEditFoldedView.h"
+#include "highlight/SynHighlighterCpp.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,4 +219,50 @@ TEST(WordWrap, ANarrowerWindowWrapsAgain) {
     v.edit.SetWrapAtRightEdge(true);
     EXPECT_EQ(v.edit.RowMap().ScreenRow(1).startByte, 6u);
     EXPECT_EQ(v.edit.RowMap().ScreenRow(2).startByte, 11u);
+}
+
+// Each row shows its part of the line at the left edge, continuation rows after the indent; the
+// gutter numbers only a line's first row.
+TEST(WordWrap, RowsPaintTheirPartsAndTheGutterNumbersFirstRows) {
+    WrapView v("  alpha beta gamma\nx", 5, 10);
+    test::TRecordingCanvas canvas;
+    v.edit.Paint(canvas, {0, 0, 1 + 10 * kCell, 5 * kRow});
+    std::map<int, std::string> rows; // row -> text drawn there
+    std::map<int, int> firstX;
+    for (const test::TCanvasCall& call : canvas.CallsOf(test::TCanvasOp::TextOut)) {
+        const int row = call.y / kRow;
+        if (!firstX.count(row)) firstX[row] = call.x;
+        rows[row] += call.text;
+    }
+    EXPECT_EQ(rows[0], "  alpha ");
+    EXPECT_EQ(rows[1], "beta ");
+    EXPECT_EQ(firstX[1], 1 + 2 * kCell) << "indented like the line";
+    EXPECT_EQ(rows[2], "gamma");
+    EXPECT_EQ(rows[3], "x");
+    EXPECT_EQ(v.edit.RowMap().ScreenRow(1).lineRow, 0) << "folds ask by the line's own row";
+    EXPECT_EQ(v.edit.RowMap().ScreenRow(3).lineRow, 1);
+    EXPECT_FALSE(v.host.ScrollBarVisible(sbHorizontal)) << "wrapped text never needs one";
+}
+
+// A collapsed fold is one row; a wrapped line inside an open block is several.
+TEST(WordWrap, FoldsAndWrappingCombine) {
+    WrapView v("alpha beta gamma\nf() {\n  one two three four\n  x;\n}\nalpha beta gamma", 12, 10);
+    TSynCppSyn cpp;
+    v.edit.SetHighlighter(&cpp);
+    v.edit.ScanPendingHighlight();
+    const TSynEditRowMap& rows = v.edit.RowMap();
+    // Line 1 is "alpha " / "beta gamma".
+    EXPECT_EQ(rows.ScreenRowOf({3, 2}), 2 + 1 + 2) << "the open block's wrapped line";
+    EXPECT_EQ(rows.ScreenRowOf({6, 0}), 2 + 1 + 3 + 1 + 1);
+    v.edit.FoldedView().FoldAtTextIndex(1);
+    const int hidden = rows.Count() < 6 ? 6 - rows.Count() : 0;
+    ASSERT_GE(hidden, 2) << "the block folded";
+    EXPECT_EQ(rows.ScreenRowOf({6, 0}), 2 + 1 + (3 - hidden));
+    EXPECT_EQ(rows.ScreenRow(2).lineNo, 2);
+    EXPECT_TRUE(rows.ScreenRow(2).last) << "the fold's line is one row";
+    EXPECT_EQ(rows.ScreenRow(2 + 1 + (3 - hidden)).lineNo, 6);
+    // Down from the fold's line goes on below the fold, by rows.
+    v.edit.SetLogicalCaretXY({2, 2});
+    v.edit.ExecuteCommand(ecDown);
+    EXPECT_EQ(v.edit.CaretXY().y, hidden == 3 ? 6 : 5);
 }
