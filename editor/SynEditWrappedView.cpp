@@ -194,6 +194,12 @@ TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRule
             lead += widths.Width(i, lead);
         out.indent = int(std::min<std::int64_t>(lead, width / 2));
     }
+    if (n > kWrapInStepsBytes) {
+        out.step = kSparseStep;
+        out.complete = false;
+        ExtendWrap(view, index, rules, out, 2 * kSparseStep);
+        return out;
+    }
     out.cells = CutRows(view, index, bytes, rules, out.indent, 0, 0, 0,
                         [&](std::size_t byte, std::int64_t cell) {
                             out.starts.push_back(std::uint32_t(byte));
@@ -215,6 +221,38 @@ TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRule
         out.step = kSparseStep;
     }
     return out;
+}
+
+void ExtendWrap(const TSynEditStrings& view, int index, const TSynWrapRules& rules,
+                TSynLineWrap& wrap, int part) {
+    if (wrap.complete || part <= wrap.cutPart) return;
+    const std::string_view bytes = view.LineBytes(index);
+    // Cut a few blocks beyond what is asked, so that walking on does not cut a row at a time.
+    const int until = part + 4 * wrap.step;
+    int at = wrap.cutPart;
+    const std::int64_t cells = CutRows(view, index, bytes, rules, wrap.indent, wrap.cutByte,
+                                       wrap.cutCell, at, [&](std::size_t byte, std::int64_t cell) {
+                                           ++at;
+                                           if (at % wrap.step == 0) {
+                                               wrap.starts.push_back(std::uint32_t(byte));
+                                               wrap.startCells.push_back(cell);
+                                           }
+                                           wrap.cutPart = at;
+                                           wrap.cutByte = byte;
+                                           wrap.cutCell = cell;
+                                           return at < until;
+                                       });
+    if (cells >= 0) {
+        wrap.complete = true;
+        wrap.cells = cells;
+        wrap.parts = wrap.cutPart + 1;
+        return;
+    }
+    // Rows still to come, at the bytes a row the cut so far took.
+    const double perRow = double(std::max<std::size_t>(wrap.cutByte, 1)) / wrap.cutPart;
+    const double rest = double(bytes.size() - wrap.cutByte) / std::max(perRow, 1.0);
+    wrap.parts = wrap.cutPart + 1 + int(std::min(rest, 1e9));
+    wrap.cells = wrap.cutCell + std::int64_t(bytes.size() - wrap.cutByte);
 }
 
 void WrapLineRows(const TSynEditStrings& view, int index, const TSynWrapRules& rules,
@@ -344,6 +382,21 @@ int TSynEditWrappedView::PartCount(int lineNo) const {
     return Measure(lineNo).parts;
 }
 
+const TSynLineWrap& TSynEditWrappedView::MeasureTo(int lineNo, int part, std::int64_t cell) const {
+    const TSynLineWrap& wrap = Measure(lineNo);
+    if (wrap.complete) return wrap;
+    auto& open = const_cast<TSynLineWrap&>(wrap); // the cache's own entry
+    while (!open.complete && (part > open.cutPart || (cell >= 0 && cell >= open.cutCell))) {
+        const int before = open.parts;
+        ExtendWrap(view_, lineNo - 1, rules_, open, std::max(part, open.cutPart + 1));
+        if (open.parts != before) {
+            ++generation_;
+            rowsMoved_ = true;
+        }
+    }
+    return open;
+}
+
 void TSynEditWrappedView::RowBounds(int lineNo, const TSynLineWrap& wrap, int part,
                                     std::size_t& startByte, std::int64_t& startCell,
                                     std::size_t& endByte, std::int64_t& endCell) const {
@@ -378,7 +431,7 @@ TSynWrapRow TSynEditWrappedView::Row(TSynRowPos pos) const {
         out.lineNo = pos.lineNo >= 1 && view_.Count() == 0 && pos.lineNo == 1 ? 1 : -1;
         return out;
     }
-    const TSynLineWrap& wrap = Measure(pos.lineNo);
+    const TSynLineWrap& wrap = MeasureTo(pos.lineNo, pos.part + 1);
     const int p = std::clamp(pos.part, 0, wrap.parts - 1);
     out.lineNo = pos.lineNo;
     out.part = p;
@@ -390,8 +443,8 @@ TSynWrapRow TSynEditWrappedView::Row(TSynRowPos pos) const {
 
 int TSynEditWrappedView::PartOfCell(int lineNo, std::int64_t cellX, bool upper) const {
     if (lineNo < 1 || lineNo > view_.Count()) return 0;
-    const TSynLineWrap& wrap = Measure(lineNo);
     const std::int64_t before = std::max<std::int64_t>(cellX - 1, 0);
+    const TSynLineWrap& wrap = MeasureTo(lineNo, 0, before + 1);
     const auto it = std::upper_bound(wrap.startCells.begin(), wrap.startCells.end(), before);
     int part = (int(it - wrap.startCells.begin()) - 1) * wrap.step;
     if (wrap.step > 1) {

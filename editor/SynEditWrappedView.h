@@ -57,7 +57,18 @@ struct TSynLineWrap {
     std::vector<std::int64_t> startCells{0};
     std::int64_t cells = 0; // of the whole line
     int indent = 0;
+    // A line of many megabytes is cut as far as its rows are asked for: until then `parts` is
+    // an estimate from the rows cut so far, and the cut goes on from the last row it reached.
+    bool complete = true;
+    int cutPart = 0;         // the last row cut
+    std::size_t cutByte = 0; // where it starts
+    std::int64_t cutCell = 0;
 };
+// Cuts an incomplete line on to row `part` (and a little beyond), or to its end.
+void ExtendWrap(const TSynEditStrings& view, int index, const TSynWrapRules& rules,
+                TSynLineWrap& wrap, int part);
+// Lines of more bytes than this are cut as far as asked.
+inline constexpr std::size_t kWrapInStepsBytes = std::size_t(4) << 20;
 TSynLineWrap WrapLine(const TSynEditStrings& view, int index, const TSynWrapRules& rules);
 // The starts (bytes, cells) of rows first .. first + count - 1 of a measured line, appended.
 void WrapLineRows(const TSynEditStrings& view, int index, const TSynWrapRules& rules,
@@ -128,6 +139,8 @@ public:
 
 private:
     const TSynLineWrap& Measure(int lineNo) const;
+    // Measured, and an incomplete line cut at least to row `part` (or to its cell `cell`).
+    const TSynLineWrap& MeasureTo(int lineNo, int part, std::int64_t cell = -1) const;
     // The start of row `part` of a measured line and of the row after it (the line's end for
     // its last row).
     void RowBounds(int lineNo, const TSynLineWrap& wrap, int part, std::size_t& startByte,
@@ -143,7 +156,7 @@ private:
     mutable long long measuredRows_ = 0;
     mutable std::uint64_t generation_ = 1;
     mutable std::int64_t viewStamp_ = -1;
-    bool rowsMoved_ = true;
+    mutable bool rowsMoved_ = true;
     // The rows last cut again between two kept starts of a long line.
     mutable int blockLine_ = -1;
     mutable int blockFirst_ = -1;

@@ -265,29 +265,59 @@ TEST(WrapOracle, RowsEqualABruteForceWrapOfTheWholeText) {
 }
 
 TEST(WrapOracle, ALongLineIsCutByStretchesAsAShortOneWouldBe) {
+    // 3 MB: cut whole, every 64th row start kept; 6 MB: cut as far as asked.
+    for (const std::size_t size : {std::size_t(3) << 20, std::size_t(6) << 20}) {
+        Stack s;
+        std::string line;
+        std::mt19937 rng(5);
+        while (line.size() < size)
+            line += RandomLine(rng);
+        s.tabs.SetText(line + "\n");
+        TSynEditRowMap rows(s.tabs);
+        rows.SetLinesInWindow(10);
+        TSynEditWrappedView wrap(s.tabs, rows);
+        rows.SetWrap(&wrap);
+        const TSynWrapRules rules = Rules(77, true);
+        wrap.SetRules(rules);
+        const std::vector<BruteRow> brute = BruteWrap(s.tabs, {}, rules);
+        const int count = int(brute.size());
+        // Asked in no order: a row far down first, then from the top.
+        std::vector<int> asked{count / 2};
+        for (int i = 0; i < count; i += 997)
+            asked.push_back(i);
+        asked.push_back(count - 1);
+        for (const int i : asked) {
+            const TSynWrapRow row = wrap.Row({1, i});
+            ASSERT_EQ(row.startByte, brute[std::size_t(i)].startByte) << size << " " << i;
+            ASSERT_EQ(row.startCell, brute[std::size_t(i)].startCell) << size << " " << i;
+            ASSERT_EQ(row.last, i + 1 == count) << size << " " << i;
+            // Only some starts of so long a line are kept: cell -> row finds the others.
+            ASSERT_EQ(wrap.PartOfCell(1, row.startCell + 1, false), i) << size << " " << i;
+            if (i > 0) ASSERT_EQ(wrap.PartOfCell(1, row.startCell + 1, true), i - 1) << i;
+            ASSERT_EQ(wrap.After({1, i}, 1).part, std::min(i + 1, count - 1)) << size << " " << i;
+        }
+        EXPECT_EQ(wrap.PartCount(1), count) << size;
+        EXPECT_EQ(wrap.LastRow(), (TSynRowPos{1, count - 1})) << size;
+        EXPECT_LT(wrap.MemoryUsed(), line.size() / 20) << "at most 0.05 bytes a byte of the line";
+    }
+}
+
+TEST(WrapOracle, AVeryLongLineIsCutOnlyAsFarAsItsRowsAreAskedFor) {
     Stack s;
     std::string line;
-    std::mt19937 rng(5);
-    while (line.size() < 3u << 20)
-        line += RandomLine(rng);
+    while (line.size() < (8u << 20))
+        line += "word ";
     s.tabs.SetText(line + "\n");
     TSynEditRowMap rows(s.tabs);
     rows.SetLinesInWindow(10);
     TSynEditWrappedView wrap(s.tabs, rows);
     rows.SetWrap(&wrap);
-    const TSynWrapRules rules = Rules(77, true);
-    wrap.SetRules(rules);
-    const std::vector<BruteRow> brute = BruteWrap(s.tabs, {}, rules);
-    ASSERT_EQ(wrap.PartCount(1), int(brute.size()));
-    for (std::size_t i = 0; i < brute.size(); i += 997) {
-        const TSynWrapRow row = wrap.Row({1, int(i)});
-        ASSERT_EQ(row.startByte, brute[i].startByte) << i;
-        ASSERT_EQ(row.startCell, brute[i].startCell) << i;
-        ASSERT_EQ(row.last, i + 1 == brute.size()) << i;
-        // Only some starts of so long a line are kept: cell -> row finds the others.
-        ASSERT_EQ(wrap.PartOfCell(1, row.startCell + 1, false), int(i)) << i;
-        if (i > 0) ASSERT_EQ(wrap.PartOfCell(1, row.startCell + 1, true), int(i) - 1) << i;
-        ASSERT_EQ(wrap.After({1, int(i)}, 1).part, std::min(int(i) + 1, int(brute.size()) - 1));
-    }
-    EXPECT_LT(wrap.MemoryUsed(), line.size() / 20) << "at most 0.05 bytes a byte of the line";
+    wrap.SetRules(Rules(80, false));
+    // 16 words a row: the estimate from the first rows is the whole count.
+    const int count = int((line.size() + 79) / 80);
+    EXPECT_EQ(wrap.PartCount(1), count) << "estimated";
+    EXPECT_EQ(wrap.Row({1, 5}).startByte, 400u);
+    EXPECT_LT(wrap.MemoryUsed(), 64u << 10) << "nothing cut far beyond the rows asked for";
+    EXPECT_EQ(wrap.Row({1, count - 1}).startByte, std::size_t(count - 1) * 80);
+    EXPECT_TRUE(wrap.Row({1, count - 1}).last);
 }
