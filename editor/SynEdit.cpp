@@ -680,6 +680,16 @@ void TCustomSynEdit::UpdateScreenCaretClip() {
 void TCustomSynEdit::MoveCaretToVisibleArea() {
     if (!host_.HandleAllocated() || StateFlags().Contains(sfEnsureCursorPos)) return;
     const TPoint cell = caret_->CellPoint();
+    if (wrap_) {
+        // By rows: onto the first or last row on screen, in the caret's screen column.
+        const TPoint at = rowMap_->ScreenOfCell(cell);
+        const int rows = std::max(VisibleRows(), 1);
+        if (at.y >= 0 && at.y < rows) return;
+        const TSynRowPos to =
+            at.y < 0 ? rowMap_->TopRow() : wrap_->After(rowMap_->TopRow(), rows - 1);
+        caret_->SetCellPoint(CellInRow(*wrap_, *tabExpander_, to, at.x));
+        return;
+    }
     TPoint target = cell;
     const int leftCellX = ViewLeftColumn();
     const int topLineNo = ViewTopLine();
