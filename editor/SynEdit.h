@@ -708,7 +708,9 @@ private:
         return PointToTextPosition(x, y);
     }
     [[nodiscard]] int MouseTopLine() const override { return ViewTopLine(); }
-    void MouseSetTopLine(int lineNo) override { SetViewTopLine(lineNo); }
+    // Dragging past the edge asks for a line so many away: with wrap, so many rows away.
+    void MouseSetTopLine(int lineNo) override { SetMouseTopLine(lineNo); }
+    void SetMouseTopLine(int lineNo);
     [[nodiscard]] int MouseLeftColumn() const override { return ViewLeftColumn(); }
     void MouseSetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
     bool MouseGutterAction(TSynEditMouseActionInfo& info) override {

@@ -54,6 +54,14 @@ void TCustomSynEdit::UpdateWrapRules() {
     host_.Invalidate();
 }
 
+void TCustomSynEdit::SetMouseTopLine(int lineNo) {
+    if (!wrap_) {
+        SetViewTopLine(lineNo);
+        return;
+    }
+    scroll_->SetViewTopRow(wrap_->After(rowMap_->TopRow(), lineNo - ViewTopLine()));
+}
+
 void TCustomSynEdit::WrapCaretMoved() {
     if (!wrap_) return;
     if (rowMap_->UpperAt() != caret_->CellPoint()) rowMap_->SetUpperAt({0, 0});

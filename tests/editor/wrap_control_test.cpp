@@ -266,3 +266,16 @@ TEST(WordWrap, FoldsAndWrappingCombine) {
     v.edit.ExecuteCommand(ecDown);
     EXPECT_EQ(v.edit.CaretXY().y, hidden == 3 ? 6 : 5);
 }
+
+// Dragging a selection past the bottom scrolls by rows, inside one long line too.
+TEST(WordWrap, DraggingPastTheEdgeScrollsByRows) {
+    // Twelve words of four letters: two a row, six rows in all, five rows in the window.
+    WrapView v("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll");
+    v.edit.MouseDown(mbLeft, 0, 2, kRow / 2);
+    v.edit.MouseMove(ssLeft, 20, 2 * kRow);
+    v.edit.MouseMove(ssLeft, 20, 5 * kRow + 1);
+    v.host.FireTimers();
+    EXPECT_EQ(v.edit.RowMap().TopRow(), (TSynRowPos{1, 1}));
+    v.edit.MouseUp(mbLeft, 0, 20, 5 * kRow + 1);
+    EXPECT_TRUE(v.edit.SelAvail());
+}
