@@ -194,6 +194,8 @@ TDocument& TQuillet::AddDocument() {
             std::make_unique<TRecovery>(document.edit->TextBuffer(), *MessageBar, recoveryFolder_);
     FollowDocument(document);
     ApplyPreferencesTo(document);
+    // Word wrap is the document's own from now on (View > Word Wrap); it starts as preferred.
+    document.edit->SetWordWrap(TSettingsStore::Instance().Preferences().wordWrap);
     ApplyWindowColorScheme(*this);
     UpdateTab(document);
     UpdateTabsShown();
@@ -457,7 +459,8 @@ void TQuillet::SaveSession() {
         if (document.get() == doc_) session.current = int(session.documents.size());
         const TPoint caret = document->edit->LogicalCaretXY();
         session.documents.push_back({AbsoluteFileName(document->fileName, startDirectory_),
-                                     std::max(caret.y, 1), std::max(caret.x, 1)});
+                                     std::max(caret.y, 1), std::max(caret.x, 1),
+                                     document->edit->WordWrap()});
     }
     TSettingsStore::Instance().SetSession(session);
 }
@@ -472,6 +475,7 @@ void TQuillet::RestoreSession() {
         // A file gone since is left out without a word: the session is a convenience.
         if (!Exists(kept.path) || !OpenFileInTab(kept.path)) continue;
         TSynEdit& edit = *doc_->edit;
+        edit.SetWordWrap(kept.wordWrap);
         const int line = std::clamp(kept.line, 1, std::max(edit.LineCount(), 1));
         edit.SetLogicalCaretXY({kept.column, line});
         edit.ScrollCaretIntoView();

@@ -70,6 +70,9 @@ void ApplyEditorPreferences(TSynEdit& editor, const TPreferences& p, const TEdit
     if (auto* beautifier = dynamic_cast<TSynBeautifier*>(&editor.Beautifier()))
         beautifier->SetSmartIndent(p.smartIndent);
     if (editor.RightEdge() != p.rightMarginColumn) editor.SetRightEdge(p.rightMarginColumn);
+    // Whether a document wraps is its own (View > Word Wrap); how wrapped lines are cut is not.
+    editor.SetWrapAtRightEdge(p.wrapAtRightMargin);
+    editor.SetWrapIndent(p.wrapIndent);
 
     editor.LineHighlightColor().SetBackground(p.highlightCurrentLine ? kCurrentLineColor : clNone);
     if (auto* numbers = editor.Gutter().PartOf<TSynGutterLineNumber>())

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyleOptionMenuItem>
 #include <QWheelEvent>
 
@@ -93,6 +94,24 @@ void TQuillet::BuildPreferenceEntries() {
             PreferencesWindow = new TPreferencesWindow(TSettingsStore::Instance(), this);
         PreferencesWindow->ShowInFront();
     });
+
+    // View > Word Wrap: switches the current document; the preference gives the state documents
+    // open with.
+    MenuView->addSeparator()->setObjectName(QStringLiteral("MenuWordWrapSeparator"));
+    MenuWordWrap = MenuView->addAction(QStringLiteral("Word Wrap"));
+    MenuWordWrap->setObjectName(QStringLiteral("MenuWordWrap"));
+    MenuWordWrap->setCheckable(true);
+    MenuWordWrap->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Z));
+    // The first document is there before any file opens; later ones start so when added.
+    SynEdit().SetWordWrap(store.Preferences().wordWrap);
+    MenuWordWrap->setChecked(SynEdit().WordWrap());
+    // Triggered, not toggled: the check mark may still show another tab's state.
+    connect(MenuWordWrap, &QAction::triggered, this, [this] {
+        SynEdit().SetWordWrap(!SynEdit().WordWrap());
+        MenuWordWrap->setChecked(SynEdit().WordWrap());
+    });
+    connect(this, &TQuillet::CurrentDocumentChanged, this,
+            [this] { MenuWordWrap->setChecked(SynEdit().WordWrap()); });
 
     connect(&store, &TSettingsStore::PreferencesChanged, this, &TQuillet::ApplyPreferences);
     connect(&store, &TSettingsStore::RecentFilesChanged, this, &TQuillet::RebuildRecentMenu);

@@ -238,6 +238,7 @@ public:
     // Preferences, zoom, recent files, the kept geometry and .editorconfig (app/editor_prefs.cpp).
     QMenu* MenuOpenRecent = nullptr;
     QAction* MenuZoomIn = nullptr;
+    QAction* MenuWordWrap = nullptr;
     QAction* MenuZoomOut = nullptr;
     QAction* MenuZoomReset = nullptr;
     QAction* MenuPreferences = nullptr;

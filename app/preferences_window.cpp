@@ -105,6 +105,14 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     RestoreSession = CheckBox(this, "RestoreSession",
                               QStringLiteral("Reopen the documents of the last session at start"));
     form_->addRow(QString(), RestoreSession);
+    WordWrap = CheckBox(this, "WordWrap", QStringLiteral("Wrap long lines in new documents"));
+    WrapAtRightMargin =
+        CheckBox(this, "WrapAtRightMargin", QStringLiteral("Wrap at the right margin column"));
+    WrapIndent =
+        CheckBox(this, "WrapIndent", QStringLiteral("Indent wrapped rows like their line"));
+    form_->addRow(QString(), WordWrap);
+    form_->addRow(QString(), WrapAtRightMargin);
+    form_->addRow(QString(), WrapIndent);
 
     // The colour scheme's row: its chooser goes into this widget's layout.
     colourSchemeRow_ = new QWidget(this);
@@ -129,9 +137,9 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     connect(FontFamily, &QComboBox::currentTextChanged, this, &TPreferencesWindow::Store);
     for (QSpinBox* box : {FontSize, TabWidth, RightMarginColumn, FindSizeLimit})
         connect(box, &QSpinBox::valueChanged, this, &TPreferencesWindow::Store);
-    for (QCheckBox* box :
-         {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose, SmartIndent,
-          ShowWhitespace, HighlightCurrentLine, RightMargin, LineNumbers, RestoreSession})
+    for (QCheckBox* box : {InsertSpaces, TabIndent, SmartTabs, SmartHome, AutoIndent, AutoClose,
+                           SmartIndent, ShowWhitespace, HighlightCurrentLine, RightMargin,
+                           LineNumbers, RestoreSession, WordWrap, WrapAtRightMargin, WrapIndent})
         connect(box, &QCheckBox::toggled, this, &TPreferencesWindow::Store);
     connect(&store_, &TSettingsStore::PreferencesChanged, this, &TPreferencesWindow::Load);
 }
@@ -171,6 +179,9 @@ void TPreferencesWindow::Load() {
     LineNumbers->setChecked(p.lineNumbers);
     FindSizeLimit->setValue(store_.Get(kFindInFilesSizeLimit));
     RestoreSession->setChecked(p.restoreSession);
+    WordWrap->setChecked(p.wordWrap);
+    WrapAtRightMargin->setChecked(p.wrapAtRightMargin);
+    WrapIndent->setChecked(p.wrapIndent);
     loading_ = false;
 }
 
@@ -193,6 +204,9 @@ void TPreferencesWindow::Store() {
     p.rightMarginColumn = RightMarginColumn->value();
     p.lineNumbers = LineNumbers->isChecked();
     p.restoreSession = RestoreSession->isChecked();
+    p.wordWrap = WordWrap->isChecked();
+    p.wrapAtRightMargin = WrapAtRightMargin->isChecked();
+    p.wrapIndent = WrapIndent->isChecked();
     RightMarginColumn->setEnabled(p.rightMargin);
     if (FindSizeLimit->value() != store_.Get(kFindInFilesSizeLimit))
         store_.Set(kFindInFilesSizeLimit, FindSizeLimit->value());

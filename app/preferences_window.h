@@ -43,6 +43,9 @@ public:
     QCheckBox* LineNumbers = nullptr;
     QSpinBox* FindSizeLimit = nullptr; // Find in Files' size limit
     QCheckBox* RestoreSession = nullptr;
+    QCheckBox* WordWrap = nullptr;
+    QCheckBox* WrapAtRightMargin = nullptr;
+    QCheckBox* WrapIndent = nullptr;
     QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
 
 private:

@@ -198,6 +198,9 @@ TPreferences TSettingsStore::Preferences() const {
     p.rightMarginColumn = Get(kRightMarginColumn);
     p.lineNumbers = Get(kLineNumbers);
     p.restoreSession = Get(kRestoreSession);
+    p.wordWrap = Get(kWordWrap);
+    p.wrapAtRightMargin = Get(kWrapAtRightMargin);
+    p.wrapIndent = Get(kWrapIndent);
     return p;
 }
 
@@ -226,6 +229,9 @@ void TSettingsStore::SetPreferences(const TPreferences& p) {
     put(kRightMarginColumn, old.rightMarginColumn, p.rightMarginColumn);
     put(kLineNumbers, old.lineNumbers, p.lineNumbers);
     put(kRestoreSession, old.restoreSession, p.restoreSession);
+    put(kWordWrap, old.wordWrap, p.wordWrap);
+    put(kWrapAtRightMargin, old.wrapAtRightMargin, p.wrapAtRightMargin);
+    put(kWrapIndent, old.wrapIndent, p.wrapIndent);
     emit PreferencesChanged();
 }
 
@@ -277,17 +283,21 @@ TSession TSettingsStore::Session() const {
     TSession session;
     const QVariant raw = Raw(kSessionKey);
     if (!raw.isValid()) return session;
-    // Each entry is "line:column:path", the path percent-encoded as in the recent list.
+    // Each entry is "line:column:flags:path", the path absolute and percent-encoded as in the
+    // recent list; "w" among the flags keeps word wrap on. Entries without flags
+    // ("line:column:path") are read too: a path starts with "/", flags never do.
     for (const QString& entry : raw.toStringList()) {
         const QStringList parts = entry.split(QLatin1Char(':'));
         if (parts.size() < 3) continue;
         bool lineOk = false, columnOk = false;
         const int line = parts[0].toInt(&lineOk);
         const int column = parts[1].toInt(&columnOk);
-        const QByteArray path =
-            QByteArray::fromPercentEncoding(entry.section(QLatin1Char(':'), 2).toLatin1());
+        const bool flagged = parts.size() >= 4 && !parts[2].startsWith(QLatin1Char('/'));
+        const QByteArray path = QByteArray::fromPercentEncoding(
+            entry.section(QLatin1Char(':'), flagged ? 3 : 2).toLatin1());
         if (!lineOk || !columnOk || line < 1 || column < 1 || path.isEmpty()) continue;
-        session.documents.push_back({path.toStdString(), line, column});
+        const bool wrap = flagged && parts[2].contains(QLatin1Char('w'));
+        session.documents.push_back({path.toStdString(), line, column, wrap});
     }
     if (const std::optional<int> current = AsInt(Raw(kSessionCurrentKey)))
         if (*current >= 0 && *current < int(session.documents.size())) session.current = *current;
@@ -298,6 +308,7 @@ void TSettingsStore::SetSession(const TSession& session) {
     QStringList entries;
     for (const TSessionDocument& d : session.documents)
         entries << QString::number(d.line) + QLatin1Char(':') + QString::number(d.column) +
+                       QLatin1Char(':') + (d.wordWrap ? QStringLiteral("w") : QString()) +
                        QLatin1Char(':') +
                        QString::fromLatin1(
                            QByteArray::fromStdString(d.path).toPercentEncoding("/"));

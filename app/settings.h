@@ -50,6 +50,10 @@ inline const TSettingKey<int> kRightMarginColumn{"editor/rightMarginColumn", 80,
 inline const TSettingKey<bool> kLineNumbers{"editor/lineNumbers", true};
 // The documents open at exit come back at the next start without files named.
 inline const TSettingKey<bool> kRestoreSession{"session/restore", true};
+// Word wrap for documents as they open (View > Word Wrap changes the open one only).
+inline const TSettingKey<bool> kWordWrap{"editor/wordWrap", false};
+inline const TSettingKey<bool> kWrapAtRightMargin{"editor/wrapAtRightMargin", false};
+inline const TSettingKey<bool> kWrapIndent{"editor/wrapIndent", true};
 } // namespace settings_keys
 
 // The preferences the Preferences window edits, as one value; read and written together.
@@ -71,6 +75,9 @@ struct TPreferences {
     int rightMarginColumn = settings_keys::kRightMarginColumn.fallback;
     bool lineNumbers = settings_keys::kLineNumbers.fallback;
     bool restoreSession = settings_keys::kRestoreSession.fallback;
+    bool wordWrap = settings_keys::kWordWrap.fallback;
+    bool wrapAtRightMargin = settings_keys::kWrapAtRightMargin.fallback;
+    bool wrapIndent = settings_keys::kWrapIndent.fallback;
     friend bool operator==(const TPreferences&, const TPreferences&) = default;
 };
 
@@ -86,6 +93,7 @@ struct TSessionDocument {
     std::string path; // bytes, as the system names the file
     int line = 1;
     int column = 1;
+    bool wordWrap = false;
     friend bool operator==(const TSessionDocument&, const TSessionDocument&) = default;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace quillet {
 
@@ -151,6 +152,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     foldedView_->SetCaret(caret_);
     foldedView_->SetBlockSelection(blockSelection_);
     foldedView_->OnFoldChanged = [this](int index) {
+        if (wrap_) wrap_->FoldsChanged();
         InvalidateLines(index + 1, LineCount() + VisibleRows());
         scroll_->RefreshScrollBars();
         SetViewTopLine(ViewTopLine());
@@ -185,6 +187,8 @@ TCustomSynEdit::~TCustomSynEdit() {
     for (int k = 0; k < kNotifyKindCount; ++k)
         lines_->Unsubscribe(TSynNotifyKind(k), this);
     rowMap_->SetHider(nullptr);
+    rowMap_->SetWrap(nullptr);
+    wrap_.reset();
     foldedView_.reset();
     model_->DetachViews();
 }
@@ -249,6 +253,7 @@ void TCustomSynEdit::SetExtraCharSpacing(int value) {
 void TCustomSynEdit::SetRightEdge(int value) {
     if (value == rightEdge_) return;
     rightEdge_ = value;
+    UpdateWrapRules();
     host_.Invalidate();
 }
 
@@ -319,11 +324,17 @@ void TCustomSynEdit::ViewLeftColumnChanged() {
 }
 
 void TCustomSynEdit::VisibleAreaMeasured() {
+    UpdateWrapRules();
     RaiseStatusChange({scLinesInWindow});
 }
 
 void TCustomSynEdit::ScrollToNewTop(int previousTopLine) {
     if (!host_.HandleAllocated()) return;
+    if (wrap_) {
+        // Rows of another height than lines: the window is painted anew.
+        host_.Invalidate();
+        return;
+    }
     const int delta =
         rowMap_->ViewPosOfLine(previousTopLine) - rowMap_->ViewPosOfLine(ViewTopLine());
     if (delta == 0) return;
@@ -345,6 +356,18 @@ TPoint TCustomSynEdit::PointToCell(int x, int y) const {
     const int rows = std::max(VisibleRows(), 1);
     const int h = std::max(LineHeight(), 1);
     y = std::clamp(y, 0, rows * h - 1);
+    if (wrap_) {
+        TSynWrapRow row = rowMap_->ScreenRow(y / h);
+        if (row.lineNo < 1) row = wrap_->Row(wrap_->LastRow());
+        const double atCell = (x - TextAreaLeft(true)) / w - row.indent;
+        std::int64_t cell = row.startCell + 1 + std::max<std::int64_t>(std::llround(atCell), 0);
+        if (!row.last && cell > row.endCell) {
+            // Past the end of an upper row: the caret stands at its end, drawn there.
+            cell = row.endCell + 1;
+            rowMap_->SetUpperAt({int(cell), row.lineNo});
+        }
+        return {int(std::min<std::int64_t>(cell, std::numeric_limits<int>::max())), row.lineNo};
+    }
     const int lineNo = rowMap_->LineOfRow(y / h);
     return {column, lineNo > 0 ? lineNo : rowMap_->LineOfViewPos(rowMap_->Count())};
 }
@@ -358,6 +381,7 @@ void TCustomSynEdit::MoveCaretTo(TPoint cell) {
 }
 
 void TCustomSynEdit::CaretChanged() {
+    WrapCaretMoved();
     const TPoint previous = caret_->PreviousCellPoint();
     const TPoint now = caret_->CellPoint();
     TSynStatusChanges changes;
@@ -447,6 +471,19 @@ void TCustomSynEdit::InvalidateLines(int firstLineNo, int lastLineNo) {
 }
 
 void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
+    if (wrap_) {
+        // A line that gains or loses rows moves every row below it; else only its rows change.
+        const int firstRow = std::max(rowMap_->ScreenRowOf({firstLineNo, 0}), 0);
+        if (firstRow > VisibleRows()) return;
+        int bottom = host_.ClientHeight();
+        if (!wrap_->TakeRowsMoved() && lastLineNo >= firstLineNo && lastLineNo <= LineCount()) {
+            const int lastRow =
+                rowMap_->ScreenRowOf({lastLineNo, wrap_->PartCount(lastLineNo) - 1});
+            bottom = std::min(bottom, (std::max(lastRow, firstRow) + 1) * LineHeight());
+        }
+        host_.InvalidateRect({0, firstRow * LineHeight(), host_.ClientWidth(), bottom});
+        return;
+    }
     const int firstRow = std::max(rowMap_->RowOfLine(firstLineNo), 0);
     const int lastRow = std::min(rowMap_->RowOfLine(lastLineNo), VisibleRows());
     if (lastRow < firstRow) return;
@@ -457,6 +494,7 @@ void TCustomSynEdit::InvalidateLinesNow(int firstLineNo, int lastLineNo) {
 // ---- reactions to the line store
 
 void TCustomSynEdit::OnLinesInserted(int index, int count) {
+    if (wrap_) wrap_->LinesInserted(index, count);
     if (PaintLockCount() > 0) {
         if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
         invalidLastLine_ = -1;
@@ -471,6 +509,7 @@ void TCustomSynEdit::OnLinesInserted(int index, int count) {
 }
 
 void TCustomSynEdit::OnLinesChanged(int index, int count) {
+    if (wrap_) wrap_->LinesChanged(index, std::max(count, 1));
     if (PaintLockCount() > 0) {
         if (invalidFirstLine_ < 1 || invalidFirstLine_ > index + 1) invalidFirstLine_ = index + 1;
         if (invalidLastLine_ >= 0 && invalidLastLine_ < index + 1)
@@ -483,6 +522,7 @@ void TCustomSynEdit::OnLinesChanged(int index, int count) {
 }
 
 void TCustomSynEdit::OnCleared() {
+    if (wrap_) wrap_->Invalidate();
     lines_->Undos().Clear();
     lines_->Redos().Clear();
     host_.Invalidate();
@@ -623,6 +663,11 @@ void TCustomSynEdit::UpdateScreenCaret() {
     stateFlags_.Exclude(sfCaretChanged);
     if (Options2().Contains(eoAlwaysVisibleCaret)) MoveCaretToVisibleArea();
     const TPoint cell = caret_->CellPoint();
+    if (wrap_) {
+        const TPoint at = rowMap_->ScreenOfCell(cell);
+        screenCaret_->SetDisplayPos({TextAreaLeft(true) + at.x * CharWidth(), at.y * LineHeight()});
+        return;
+    }
     screenCaret_->SetDisplayPos({TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(),
                                  rowMap_->RowOfLine(cell.y) * LineHeight()});
 }
@@ -635,6 +680,16 @@ void TCustomSynEdit::UpdateScreenCaretClip() {
 void TCustomSynEdit::MoveCaretToVisibleArea() {
     if (!host_.HandleAllocated() || StateFlags().Contains(sfEnsureCursorPos)) return;
     const TPoint cell = caret_->CellPoint();
+    if (wrap_) {
+        // By rows: onto the first or last row on screen, in the caret's screen column.
+        const TPoint at = rowMap_->ScreenOfCell(cell);
+        const int rows = std::max(VisibleRows(), 1);
+        if (at.y >= 0 && at.y < rows) return;
+        const TSynRowPos to =
+            at.y < 0 ? rowMap_->TopRow() : wrap_->After(rowMap_->TopRow(), rows - 1);
+        caret_->SetCellPoint(CellInRow(*wrap_, *tabExpander_, to, at.x));
+        return;
+    }
     TPoint target = cell;
     const int leftCellX = ViewLeftColumn();
     const int topLineNo = ViewTopLine();

@@ -186,6 +186,15 @@ public:
     void SetExtraCharSpacing(int value);
     [[nodiscard]] int RightEdge() const { return rightEdge_; }
     void SetRightEdge(int value);
+    // Word wrap (SynEditControlWrap.cpp): long lines take as many rows as they need, at the
+    // text area's width or, with WrapAtRightEdge, at the right margin when that is narrower.
+    [[nodiscard]] bool WordWrap() const { return wrap_ != nullptr; }
+    void SetWordWrap(bool value);
+    [[nodiscard]] bool WrapAtRightEdge() const { return wrapAtRightEdge_; }
+    void SetWrapAtRightEdge(bool value);
+    // Continuation rows start under the first text of their line.
+    [[nodiscard]] bool WrapIndent() const { return wrapIndent_; }
+    void SetWrapIndent(bool value);
     [[nodiscard]] TColor RightEdgeColor() const { return rightEdgeColor_; }
     void SetRightEdgeColor(TColor value);
     [[nodiscard]] TColor Color() const { return color_; }
@@ -536,6 +545,13 @@ private:
     TSynEditCaret* caret_;                   // the model's caret
     std::unique_ptr<TSynEditLines> linesAdapter_;
     std::unique_ptr<TSynEditRowMap> rowMap_;
+    std::unique_ptr<TSynEditWrappedView> wrap_; // while word wrap is on
+    bool wrapAtRightEdge_ = false;
+    bool wrapIndent_ = true;
+    // The wrapping rules follow the area's width, the margin and the word characters.
+    void UpdateWrapRules();
+    // The caret moved: a wrap point it was drawn at the end of is left behind.
+    void WrapCaretMoved();
     std::unique_ptr<TSynEditScroll> scroll_;
     std::unique_ptr<TSynEditScreenCaret> screenCaret_;
     TSynEditSelection* blockSelection_; // the model's selection
@@ -694,7 +710,9 @@ private:
         return PointToTextPosition(x, y);
     }
     [[nodiscard]] int MouseTopLine() const override { return ViewTopLine(); }
-    void MouseSetTopLine(int lineNo) override { SetViewTopLine(lineNo); }
+    // Dragging past the edge asks for a line so many away: with wrap, so many rows away.
+    void MouseSetTopLine(int lineNo) override { SetMouseTopLine(lineNo); }
+    void SetMouseTopLine(int lineNo);
     [[nodiscard]] int MouseLeftColumn() const override { return ViewLeftColumn(); }
     void MouseSetLeftColumn(int cellX) override { SetViewLeftColumn(cellX); }
     bool MouseGutterAction(TSynEditMouseActionInfo& info) override {

@@ -315,6 +315,7 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 // ---- movement
 
 void TSynEditCommands::ApplyMove(TSynEditorCommand move, TSynEditorCommand command, void* data) {
+    if (ApplyWrappedMove(move)) return;
     TSynEditCaret& caret = model_.Caret();
     TSynEditSelection& selection = model_.BlockSelection();
     switch (move) {

@@ -169,6 +169,9 @@ private:
     void ApplyEdit(TSynEditorCommand command, const std::string& aChar);
     void ShiftCaretColumns(int delta);
     void ShiftCaretLines(int delta);
+    // Up, Down, Home and End by rows while lines wrap (SynEditWrapMoves.cpp); false when the
+    // move is left to the line-based code.
+    bool ApplyWrappedMove(TSynEditorCommand move);
     void MoveToLineStart(bool toTextStart);
     void MoveToLineEnd();
     void TypeChar(const std::string& aChar);

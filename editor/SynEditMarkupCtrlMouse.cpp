@@ -43,7 +43,7 @@ void TSynEditMarkupCtrlMouseLink::UpdateCtrlMouse(TShiftState shift, int x, int 
     const int row = site_.LineHeight() > 0 ? y / site_.LineHeight() : -1;
     const bool overText = y >= 0 && x >= site_.TextAreaLeft(false) &&
                           x < site_.Host().ClientWidth() && row < site_.MarkupVisibleRows() &&
-                          site_.MarkupRows().LineOfRow(row) >= 1;
+                          site_.MarkupRows().ScreenRow(row).lineNo >= 1;
     if (!Enabled() || !overText || !LinkModeFor(shift)) {
         Reset();
         return;
@@ -88,14 +88,23 @@ int TSynEditMarkupCtrlMouseLink::GetNextMarkupColAfterRowCol(int lineNo, int cel
 
 void TSynEditMarkupCtrlMouseLink::PaintUnderline(TCanvas& canvas) {
     if (linkLine_ < 1 || !Enabled() || MarkupInfo().Foreground() == clNone) return;
-    const int row = site_.MarkupRows().RowOfLine(linkLine_);
+    const TSynEditRowMap& rows = site_.MarkupRows();
+    int row = rows.RowOfLine(linkLine_);
+    int left = site_.MarkupColumnToX(linkStartCell_);
+    int right = site_.MarkupColumnToX(linkEndCell_) - 1;
+    if (rows.Wrapping()) {
+        // Under the word where its row shows it (the left column is always the first).
+        const TPoint at = rows.ScreenOfCell({linkStartCell_, linkLine_});
+        row = at.y;
+        left = site_.MarkupColumnToX(1 + at.x);
+        right = site_.MarkupColumnToX(1 + at.x + linkEndCell_ - linkStartCell_) - 1;
+    }
     if (row < 0 || row >= site_.MarkupVisibleRows()) return;
     const int y = (row + 1) * site_.LineHeight() - 1;
     TCanvasStateGuard restore(canvas);
     canvas.SetAntialiasing(false);
     canvas.SetPen(MarkupInfo().Foreground(), psSolid, 1);
-    canvas.Line({site_.MarkupColumnToX(linkStartCell_), y},
-                {site_.MarkupColumnToX(linkEndCell_) - 1, y});
+    canvas.Line({left, y}, {right, y});
 }
 
 } // namespace quillet

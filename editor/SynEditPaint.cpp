@@ -2,6 +2,8 @@
 // each line.
 #include "editor/SynEditPaint.h"
 
+#include "editor/SynEditRowMap.h"
+
 #include "editor/SynEditFoldedView.h"
 #include "editor/SynTextDrawer.h"
 #include "highlight/SynEditHighlighter.h"
@@ -104,8 +106,9 @@ void TSynTextAreaPainter::Paint(TCanvas& canvas, const TRect& clip) {
                           (std::min(clip.right, areaRight) - textLeft + charWidth - 1) / charWidth;
     const TSynEditRowMap& rows = site_.PaintRows();
     const int firstRow = std::max(clip.top / lineHeight, 0);
-    const int lastTextRow =
-        rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
+    int lastTextRow = rows.Count() > 0 ? rows.RowOfLine(rows.LineOfViewPos(rows.Count())) : -1;
+    if (const TSynEditWrappedView* wrap = rows.Wrap())
+        lastTextRow = rows.Count() > 0 ? rows.ScreenRowOf(wrap->LastRow()) : -1;
     const int lastRow = std::min((clip.bottom - 1) / lineHeight, lastTextRow);
 
     // The gutters paint their strips of the clip.
@@ -136,8 +139,8 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     leftColumn_ = site_.PaintLeftColumn();
     cellWidth_ = site_.CharWidth();
     clip_ = clip;
-    firstCellX_ = firstCellX;
-    lastCellX_ = lastCellX;
+    firstCellX_ = clipFirstCellX_ = firstCellX;
+    lastCellX_ = clipLastCellX_ = lastCellX;
     charWidth_ = std::max(site_.CharWidth(), 1);
     lineHeight_ = std::max(site_.LineHeight(), 1);
     editorBackground_ = site_.PaintBackground();
@@ -147,6 +150,7 @@ void TSynTextAreaPainter::DrawTextArea(TCanvas& canvas, const TRect& clip, int f
     specialCharsColor_ = FaintColor(fontColor_, editorBackground_);
     hideMargin_ = site_.Options().Contains(eoHideRightMargin);
     run_ = {};
+    wrapTokensLine_ = widthsLine_ = -1;
     highlighter_ = site_.PaintHighlighter();
     if (highlighter_) highlighter_->SetActiveLines(view_);
 
@@ -196,9 +200,19 @@ void TSynTextAreaPainter::PaintRow(int row) {
     TheTextDrawer& drawer = *drawer_;
     TSynEditMarkupManager& markups = *markups_;
     TSynEditStrings& view = *view_;
-    const int lineIndex = site_.PaintRows().LineOfRow(row) - 1;
+    const TSynEditRowMap& rows = site_.PaintRows();
+    const TSynWrapRow wrapRow = rows.ScreenRow(row);
+    const int lineIndex = wrapRow.lineNo - 1;
+    if (rows.Wrapping()) {
+        // The row shows its part of the line's cells, moved to the left edge (and the indent).
+        leftColumn_ = int(wrapRow.startCell) + 1 - wrapRow.indent;
+        firstCellX_ = std::max(int(wrapRow.startCell) + 1, clipFirstCellX_ - 1 + leftColumn_);
+        lastCellX_ = clipLastCellX_ - 1 + leftColumn_;
+        if (!wrapRow.last) lastCellX_ = std::min(lastCellX_, int(wrapRow.endCell));
+    }
     // Read before the highlighter starts on the row: the capabilities may need its fold nodes.
-    const TSynEditFoldLineCapabilities foldCaps = site_.PaintFolds().RowCapabilities(row);
+    const TSynEditFoldLineCapabilities foldCaps =
+        site_.PaintFolds().RowCapabilities(wrapRow.lineRow);
     lineNo_ = lineIndex + 1;
     lineBytes_ =
         lineIndex >= 0 && lineIndex < view.Count() ? view.LineBytes(lineIndex) : std::string_view();
@@ -232,13 +246,26 @@ void TSynTextAreaPainter::PaintRow(int row) {
                                  color);
             tokenRect_.bottom -= 1;
         }
-        highlighter_->StartAtLine(lineIndex);
-        // Tokens past the last visible character would only be measured; they are not scanned.
-        while (!highlighter_->AtLineEnd() && currentByte_ < pastVisibleByte_) {
-            const std::string_view token = highlighter_->TokenSpan();
-            if (currentByte_ + token.size() > lineBytes_.size()) break; // the line changed under us
-            SplitTokenAtMarkup(highlighter_->TokenAttribute(), token, currentByte_);
-            highlighter_->NextToken();
+        if (rows.Wrapping() && !(wrapRow.part == 0 && wrapRow.last)) {
+            // A line of several rows is scanned once for all of them.
+            if (wrapTokensLine_ != lineIndex) ScanWrappedTokens(lineIndex, row);
+            for (const TWrapToken& token : wrapTokens_) {
+                if (token.start + token.length <= firstVisibleByte_) continue;
+                if (token.start >= pastVisibleByte_) break;
+                SplitTokenAtMarkup(token.attribute, lineBytes_.substr(token.start, token.length),
+                                   token.start);
+            }
+            currentByte_ = std::max(currentByte_, std::min(pastVisibleByte_, lineBytes_.size()));
+        } else {
+            highlighter_->StartAtLine(lineIndex);
+            // Tokens past the last visible character would only be measured; they are not scanned.
+            while (!highlighter_->AtLineEnd() && currentByte_ < pastVisibleByte_) {
+                const std::string_view token = highlighter_->TokenSpan();
+                if (currentByte_ + token.size() > lineBytes_.size())
+                    break; // the line changed under us
+                SplitTokenAtMarkup(highlighter_->TokenAttribute(), token, currentByte_);
+                highlighter_->NextToken();
+            }
         }
     } else if (!lineBytes_.empty()) {
         SplitTokenAtMarkup(nullptr, lineBytes_, 0);
@@ -247,7 +274,8 @@ void TSynTextAreaPainter::PaintRow(int row) {
     // past the last column): where the fold marker goes.
     currentCellX_ = 1 + lineWidths_->CellsBefore(std::min(currentByte_, pastVisibleByte_));
     FlushRun(true);
-    if (foldCaps.Contains(cfCollapsedFold) || foldCaps.Contains(cfCollapsedHide)) DrawFoldMarker();
+    if (wrapRow.last && (foldCaps.Contains(cfCollapsedFold) || foldCaps.Contains(cfCollapsedHide)))
+        DrawFoldMarker();
     markups.FinishMarkupForRow(lineNo_);
 }
 
@@ -300,9 +328,37 @@ void TSynTextAreaPainter::DrawFoldMarker() {
                      kMarkerCells, rowRect_.bottom);
 }
 
+void TSynTextAreaPainter::ScanWrappedTokens(int lineIndex, int row) {
+    const TSynEditRowMap& rows = site_.PaintRows();
+    std::size_t end = 0;
+    for (int r = row;; ++r) {
+        const TSynWrapRow next = rows.ScreenRow(r);
+        if (next.lineNo != lineIndex + 1) break;
+        end = next.endByte;
+        if (next.last) {
+            end = lineBytes_.size();
+            break;
+        }
+    }
+    wrapTokens_.clear();
+    wrapTokensLine_ = lineIndex;
+    highlighter_->StartAtLine(lineIndex);
+    std::size_t at = 0;
+    while (!highlighter_->AtLineEnd() && at < end) {
+        const std::string_view token = highlighter_->TokenSpan();
+        if (at + token.size() > lineBytes_.size()) break; // the line changed under us
+        wrapTokens_.push_back({highlighter_->TokenAttribute(), at, token.size()});
+        at += token.size();
+        highlighter_->NextToken();
+    }
+}
+
 TSynLineStretchWidths& TSynTextAreaPainter::LineWidthsFor(int lineIndex, std::string_view bytes) {
     const TSynEditStrings& view = *view_;
     if (bytes.size() <= TSynLineStretchWidths::kCheckpointBytes) {
+        // The rows of one wrapped line share its measure within a paint.
+        if (widthsLine_ == lineIndex && rowWidths_.IsOn(&view, lineIndex, bytes)) return rowWidths_;
+        widthsLine_ = lineIndex;
         rowWidths_.Reset(&view, lineIndex, bytes);
         return rowWidths_;
     }

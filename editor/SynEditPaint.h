@@ -93,6 +93,8 @@ private:
     int textLeft_ = 0;
     int firstCellX_ = 1;
     int lastCellX_ = 1;
+    int clipFirstCellX_ = 1; // the clip's columns; a wrapped row shifts them to its cells
+    int clipLastCellX_ = 1;
     int marginX_ = -1;
     bool marginDrawn_ = false;
     bool hideMargin_ = false;
@@ -126,6 +128,17 @@ private:
     std::string visible_;
     std::vector<std::uint8_t> visibleCells_;
     TSynLineStretchWidths rowWidths_;
+    // A wrapped line's tokens, scanned once for all its rows on screen in one paint.
+    struct TWrapToken {
+        const TSynHighlighterAttributes* attribute;
+        std::size_t start;
+        std::size_t length;
+    };
+    std::vector<TWrapToken> wrapTokens_;
+    int wrapTokensLine_ = -1; // the line index they belong to; -1 none
+    int widthsLine_ = -1;     // the line rowWidths_ measured in this paint; -1 none
+    // Scans the tokens of line `lineIndex` up to the end of its last row on screen.
+    void ScanWrappedTokens(int lineIndex, int row);
     TSynLineStretchWidths longLineWidths_;
     std::int64_t longLineTextStamp_ = -1;
     std::int64_t longLineViewStamp_ = -1;

@@ -2,6 +2,8 @@
 // through here, so that hiding lines (folding) changes this one place.
 #pragma once
 
+#include "editor/SynEditWrappedView.h"
+#include "platform/types.h"
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
@@ -67,9 +69,64 @@ public:
         return ViewPosOfLine(lineNo) - ViewPosOfLine(topLineNo_);
     }
 
+    // ---- screen rows. Without wrapping a screen row is a line's one row, and the functions
+    // below answer what the line functions above do. With wrapping a line may take several rows
+    // and row 0 may show a later part of the top line.
+    // Not owned; none: no wrapping.
+    void SetWrap(const TSynEditWrappedView* wrap) { wrap_ = wrap; }
+    [[nodiscard]] const TSynEditWrappedView* Wrap() const { return wrap_; }
+    [[nodiscard]] bool Wrapping() const { return wrap_ != nullptr; }
+    // The part of the top line in row 0.
+    [[nodiscard]] int TopPart() const { return wrap_ ? topPart_ : 0; }
+    void SetTopPart(int part) { topPart_ = part; }
+    [[nodiscard]] TSynRowPos TopRow() const { return {topLineNo_, TopPart()}; }
+
+    // What a screen row shows; line -1 below the text.
+    [[nodiscard]] TSynWrapRow ScreenRow(int row) const {
+        if (wrap_) return wrap_->ScreenRow(row);
+        TSynWrapRow out;
+        out.lineNo = LineOfRow(row);
+        out.lineRow = row;
+        return out;
+    }
+    // The screen row of a row position (bounded like RowOfLine: far rows give far numbers).
+    [[nodiscard]] int ScreenRowOf(TSynRowPos pos) const {
+        return wrap_ ? wrap_->ScreenRowOf(pos) : RowOfLine(pos.lineNo);
+    }
+    // The row position a caret cell (x: cell column, y: line) is drawn in: a cell on a wrap
+    // point is drawn at the end of the upper row only when the caret was put there as such.
+    [[nodiscard]] TSynRowPos RowPosOfCell(TPoint cell) const {
+        if (!wrap_) return {cell.y, 0};
+        return {cell.y, wrap_->PartOfCell(cell.y, cell.x, upperAt_ == cell)};
+    }
+    // The screen row and the 0-based screen column of a caret cell.
+    [[nodiscard]] TPoint ScreenOfCell(TPoint cell) const {
+        const TSynRowPos pos = RowPosOfCell(cell);
+        if (!wrap_) return {cell.x - 1, RowOfLine(cell.y)};
+        const TSynWrapRow row = wrap_->Row(pos);
+        return {int(cell.x - 1 - row.startCell) + row.indent, wrap_->ScreenRowOf(pos)};
+    }
+    // A caret cell on a wrap point that is drawn on the upper row; {0, 0}: none.
+    [[nodiscard]] TPoint UpperAt() const { return upperAt_; }
+    void SetUpperAt(TPoint cell) const { upperAt_ = cell; }
+    // The screen column (0-based) vertical moves aim at, while the caret stays where the last
+    // one put it.
+    [[nodiscard]] int GoalColumn(TPoint caretCell) const {
+        return goalAt_ == caretCell ? goalColumn_ : ScreenOfCell(caretCell).x;
+    }
+    void SetGoal(TPoint caretCell, int column) const {
+        goalAt_ = caretCell;
+        goalColumn_ = column;
+    }
+
 private:
     const TSynEditStringsBase& lines_;
     const TSynEditLineHider* hider_ = nullptr;
+    const TSynEditWrappedView* wrap_ = nullptr;
+    int topPart_ = 0;
+    mutable TPoint upperAt_{0, 0};
+    mutable TPoint goalAt_{0, 0};
+    mutable int goalColumn_ = 0;
     int topLineNo_ = 1;
     int linesInWindow_ = -1;
 };

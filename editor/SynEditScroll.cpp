@@ -39,6 +39,10 @@ int TSynEditScroll::CaretCoversCell() const {
 
 bool TSynEditScroll::CaretInWindow() const {
     const TPoint caret = owner_.Caret().CellPoint();
+    if (Wrap()) {
+        const int row = rows_.ScreenOfCell(caret).y;
+        return row >= 0 && row < visibleRows_;
+    }
     const int row = rows_.RowOfLine(caret.y);
     return row >= 0 && row < visibleRows_ && caret.x >= leftCellX_ &&
            caret.x < leftCellX_ + visibleColumns_;
@@ -49,6 +53,10 @@ int TSynEditScroll::LineAfter(int lineNo, int delta) const {
 }
 
 int TSynEditScroll::LastVisibleLine() const {
+    if (Wrap()) {
+        const int lineNo = rows_.ScreenRow(std::max(visibleRows_, 1) - 1).lineNo;
+        return lineNo > 0 ? lineNo : Wrap()->LastRow().lineNo;
+    }
     const int lineNo = rows_.LineOfRow(std::max(visibleRows_, 1) - 1);
     return lineNo > 0 ? lineNo : rows_.LineOfViewPos(rows_.Count());
 }
@@ -57,10 +65,12 @@ int TSynEditScroll::LastVisibleLine() const {
 
 int TSynEditScroll::LargestTopLine() const {
     if (owner_.Options().Contains(eoScrollPastEof)) return std::max(owner_.TextView().Count(), 1);
+    if (Wrap()) return LargestTopRow().lineNo;
     return std::max(rows_.LineOfViewPos(rows_.Count() + 1 - visibleRows_), 1);
 }
 
 int TSynEditScroll::LargestLeftColumn() const {
+    if (Wrap()) return 1;
     if (!HasWindow()) return std::numeric_limits<int>::max();
     int width = owner_.TextView().LongestLineLength();
     if (owner_.Options().Contains(eoScrollPastEol)) width = std::max(width, owner_.MaxLeftChar());
@@ -76,6 +86,11 @@ void TSynEditScroll::SetViewTopLine(int lineNo) {
         const int below = rows_.LineOfViewPos(viewPos + 1);
         lineNo = std::min(
             rows_.ViewPosOfLine(below) > viewPos ? below : rows_.LineOfViewPos(viewPos), largest);
+    }
+    if (Wrap()) {
+        // The same top line keeps its part: only the rows' limits are applied again.
+        SetViewTopRow({lineNo, lineNo == topLineNo_ ? rows_.TopPart() : 0});
+        return;
     }
     if (lineNo == topLineNo_) return;
     const int previous = topLineNo_;
@@ -195,20 +210,24 @@ void TSynEditScroll::RefreshScrollBarsOnce() {
     // A line of gigabytes reaches the int range: the range stops short of overflowing.
     constexpr int kLargestMaximum = std::numeric_limits<int>::max() - 2;
     int maximum = std::min(owner_.TextView().LongestLineLength(), kLargestMaximum - 1) + 1;
+    if (Wrap()) maximum = visibleColumns_ + 1;
     if (owner_.Options().Contains(eoScrollPastEol))
         maximum = std::max(maximum, std::min(owner_.MaxLeftChar(), kLargestMaximum - 1) + 1);
     maximum = std::min(maximum, kLargestMaximum - CaretCoversCell()) + CaretCoversCell();
-    bool shown = style == ssHorizontal || style == ssBoth ||
-                 (autoHorizontal && visibleColumns_ < maximum - 1);
+    // Wrapped text never reaches past the area: no horizontal bar, whatever the style.
+    bool shown = !Wrap() && (style == ssHorizontal || style == ssBoth ||
+                             (autoHorizontal && visibleColumns_ < maximum - 1));
     if (ToggleBar(sbHorizontal, shown)) refreshAgain_ = true;
     host.SetScrollInfo(sbHorizontal, {1, maximum, visibleColumns_, leftCellX_});
     if (!shown) host.ShowScrollBar(sbHorizontal, false);
 
     maximum = rows_.Count() + 1;
+    int position = rows_.ViewPosOfLine(topLineNo_);
+    if (Wrap()) RefreshVerticalBarWrapped(maximum, position);
     if (owner_.Options().Contains(eoScrollPastEof)) maximum += visibleRows_ - 1;
     shown = style == ssVertical || style == ssBoth || (autoVertical && visibleRows_ < maximum - 1);
     if (ToggleBar(sbVertical, shown)) refreshAgain_ = true;
-    host.SetScrollInfo(sbVertical, {1, maximum, visibleRows_, rows_.ViewPosOfLine(topLineNo_)});
+    host.SetScrollInfo(sbVertical, {1, maximum, visibleRows_, position});
     if (!shown) host.ShowScrollBar(sbVertical, false);
 }
 
@@ -227,6 +246,15 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
     TOwnerPaintLock lock(owner_);
     const TPoint caret = owner_.Caret().CellPoint();
     const int columns = visibleColumns_;
+    if (Wrap()) {
+        const TSynRowPos pos = rows_.RowPosOfCell(caret);
+        const int row = rows_.ScreenRowOf(pos);
+        if (row < 0)
+            SetViewTopRow(pos);
+        else if (row > std::max(visibleRows_, 1) - 1)
+            SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
+        return;
+    }
 
     // The columns to show: the caret's, widened towards the selection's ends as far as the
     // caret stays in the window.
@@ -299,6 +327,26 @@ void TSynEditScroll::ScrollRequest(TScrollBarKind bar, TScrollCode code, int pos
     const int viewPos = rows_.ViewPosOfLine(topLineNo_);
     const int page = visibleRows_ - oneLess;
     const bool hint = owner_.Options().Contains(eoShowScrollHint);
+    if (const TSynEditWrappedView* wrap = Wrap()) {
+        const TSynRowPos top = rows_.TopRow();
+        switch (code) {
+        case scLineUp:
+        case scLineDown:
+            SetViewTopRow(wrap->After(top, code == scLineUp ? -1 : 1));
+            return;
+        case scPageUp:
+        case scPageDown:
+            SetViewTopRow(wrap->After(top, code == scPageUp ? -page : page));
+            return;
+        case scPosition:
+        case scTrack:
+            SetViewTopRow(wrap->RowOfEstimate(position));
+            if (hint) ShowScrollHint();
+            return;
+        default:
+            break;
+        }
+    }
     switch (code) {
     case scLineUp:
         SetViewTopLine(rows_.LineOfViewPos(viewPos - 1));
@@ -356,6 +404,7 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
     else if (columnSelecting)
         move = TSynEditorCommand(command - ecColumnSelection);
 
+    if (Wrap() && ApplyWrappedCommand(move)) return true;
     TSynEditCaret& caret = owner_.Caret();
     const TSynEditorOptions options = owner_.Options();
     switch (move) {
@@ -412,6 +461,95 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
         SetViewLeftColumn(leftCellX_ + 1);
         if (caret.Column() < leftCellX_) caret.SetColumn(leftCellX_);
         return true;
+    default:
+        return false;
+    }
+}
+
+// ---- word wrap: the same in rows
+
+bool TSynEditScroll::RowBefore(TSynRowPos a, TSynRowPos b) const {
+    const int pa = rows_.ViewPosOfLine(a.lineNo), pb = rows_.ViewPosOfLine(b.lineNo);
+    return pa != pb ? pa < pb : a.part < b.part;
+}
+
+TSynRowPos TSynEditScroll::LargestTopRow() const {
+    const TSynEditWrappedView& wrap = *Wrap();
+    if (owner_.Options().Contains(eoScrollPastEof)) return wrap.LastRow();
+    return wrap.After(wrap.LastRow(), -std::max(visibleRows_ - 1, 0));
+}
+
+void TSynEditScroll::SetViewTopRow(TSynRowPos pos) {
+    const TSynEditWrappedView* wrap = Wrap();
+    if (!wrap) {
+        SetViewTopLine(pos.lineNo);
+        return;
+    }
+    // Clamped into the rows: a hidden line gives way to its fold's shown line.
+    pos = wrap->After(pos, 0);
+    const TSynRowPos largest = LargestTopRow();
+    if (RowBefore(largest, pos)) pos = largest;
+    if (pos == rows_.TopRow()) return;
+    const int previous = topLineNo_;
+    topLineNo_ = pos.lineNo;
+    rows_.SetTopLine(pos.lineNo);
+    rows_.SetTopPart(pos.part);
+    RefreshScrollBars();
+    owner_.ViewTopLineChanged(previous);
+}
+
+void TSynEditScroll::RefreshVerticalBarWrapped(int& maximum, int& position) const {
+    // Estimates, refined as lines are measured: the bar never waits for the whole text.
+    constexpr long long kLargest = std::numeric_limits<int>::max() - 2;
+    const TSynEditWrappedView& wrap = *Wrap();
+    const long long rows = std::min(wrap.EstimatedRows(), kLargest - visibleRows_);
+    maximum = int(rows) + 1;
+    position = int(std::clamp<long long>(wrap.EstimatedRowOf(rows_.TopRow()), 1, rows));
+}
+
+void TSynEditScroll::MoveCaretToRow(TSynRowPos pos) {
+    TSynEditCaret& caret = owner_.Caret();
+    const int column = rows_.GoalColumn(caret.CellPoint());
+    const TPoint cell = CellInRow(*Wrap(), owner_.TextView(), pos, column);
+    caret.SetCellPoint(cell);
+    rows_.SetGoal(caret.CellPoint(), column);
+}
+
+void TSynEditScroll::MoveCaretByRows(int delta) {
+    const TSynRowPos from = rows_.RowPosOfCell(owner_.Caret().CellPoint());
+    MoveCaretToRow(Wrap()->After(from, delta));
+}
+
+bool TSynEditScroll::ApplyWrappedCommand(TSynEditorCommand move) {
+    const TSynEditWrappedView& wrap = *Wrap();
+    const TSynEditorOptions options = owner_.Options();
+    const TSynRowPos top = rows_.TopRow();
+    switch (move) {
+    case ecPageUp:
+    case ecPageDown: {
+        int rows = visibleRows_;
+        if (options.Contains(eoHalfPageScroll)) rows /= 2;
+        if (options.Contains(eoScrollByOneLess)) --rows;
+        if (move == ecPageUp) rows = -rows;
+        SetViewTopRow(wrap.After(top, rows));
+        MoveCaretByRows(rows);
+        return true;
+    }
+    case ecPageTop:
+        MoveCaretToRow(top);
+        return true;
+    case ecPageBottom:
+        MoveCaretToRow(wrap.After(top, std::max(visibleRows_ - 1, 0)));
+        return true;
+    case ecScrollUp:
+    case ecScrollDown: {
+        SetViewTopRow(wrap.After(top, move == ecScrollUp ? -1 : 1));
+        const int row = rows_.ScreenOfCell(owner_.Caret().CellPoint()).y;
+        if (row < 0) MoveCaretToRow(rows_.TopRow());
+        if (row > std::max(visibleRows_, 1) - 1)
+            MoveCaretToRow(wrap.After(rows_.TopRow(), std::max(visibleRows_ - 1, 0)));
+        return true;
+    }
     default:
         return false;
     }

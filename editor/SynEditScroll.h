@@ -50,6 +50,9 @@ public:
     // The text line in the top row; setting clamps it to 1..LargestTopLine().
     [[nodiscard]] int ViewTopLine() const { return topLineNo_; }
     void SetViewTopLine(int lineNo);
+    // With word wrap: the row at the top (a line and the part of it); setting clamps it to the
+    // text and, without eoScrollPastEof, so that the last row stops at the bottom.
+    void SetViewTopRow(TSynRowPos pos);
     // The physical column at the left edge; setting clamps it to 1..LargestLeftColumn().
     [[nodiscard]] int ViewLeftColumn() const { return leftCellX_; }
     void SetViewLeftColumn(int cellX);
@@ -104,6 +107,16 @@ private:
     [[nodiscard]] int LastVisibleLine() const;
     [[nodiscard]] int CaretCoversCell() const;
     [[nodiscard]] bool CaretInWindow() const;
+    // -- word wrap (SynEditScroll.cpp, below its line-based twins)
+    [[nodiscard]] const TSynEditWrappedView* Wrap() const { return rows_.Wrap(); }
+    [[nodiscard]] TSynRowPos LargestTopRow() const;
+    // a before b in the order of rows.
+    [[nodiscard]] bool RowBefore(TSynRowPos a, TSynRowPos b) const;
+    // Moves the caret `delta` rows, keeping its screen column.
+    void MoveCaretByRows(int delta);
+    void MoveCaretToRow(TSynRowPos pos);
+    void RefreshVerticalBarWrapped(int& maximum, int& position) const;
+    bool ApplyWrappedCommand(TSynEditorCommand move);
     [[nodiscard]] bool HasWindow() const { return owner_.Host().HandleAllocated(); }
 
     TSynEditScrollOwner& owner_;

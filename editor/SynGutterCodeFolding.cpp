@@ -119,7 +119,9 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
     canvas.SetPen(foreground, psSolid, 1);
     // A fold ending just above leaves a gap before the tree line goes on.
     int lineOffset = 0;
-    const TSynEditFoldLineCapabilities above = view.RowCapabilities(firstRow - 1);
+    const TSynEditRowMap& rows = Site().GutterRows();
+    const TSynEditFoldLineCapabilities above =
+        view.RowCapabilities(rows.ScreenRow(firstRow).lineRow - 1);
     if (above == TSynEditFoldLineCapabilities{cfFoldEnd} ||
         above == TSynEditFoldLineCapabilities{cfFoldEnd, cfFoldBody})
         lineOffset = 2;
@@ -129,10 +131,21 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
         canvas.Polyline(hook);
     };
     for (int row = firstRow; row <= lastRow; ++row) {
-        const TSynGutterFoldRow info = Row(row);
+        // A wrapped line's button is on its first row; its other rows carry the tree line on.
+        const TSynWrapRow screenRow = rows.ScreenRow(row);
+        const int lineRow = screenRow.lineRow;
+        const TSynGutterFoldRow info = Row(lineRow);
         if (info.lineNo < 1) break;
         const int top = row * lineHeight;
         const int bottom = top + lineHeight;
+        if (screenRow.part > 0) {
+            const bool bodyGoesOn =
+                info.kind == cfrFoldBody ||
+                ((info.kind == cfrExpandedFold || info.kind == cfrExpandedHide) &&
+                 view.RowCapabilities(lineRow + 1).Contains(cfFoldBody));
+            if (bodyGoesOn) canvas.Line({centerX, top}, {centerX, bottom});
+            continue;
+        }
         switch (info.kind) {
         case cfrFoldBody:
             canvas.Line({centerX, top + lineOffset}, {centerX, bottom});
@@ -152,7 +165,7 @@ void TSynGutterCodeFolding::Paint(TCanvas& canvas, const TRect& rect, int firstR
             if (info.buttonOfLineAbove && info.caps.Contains(cfFoldEnd)) {
                 endHook(box.bottom, bottom);
                 lineOffset = std::min(2, (top + bottom) / 2);
-            } else if (view.RowCapabilities(row + 1).Contains(cfFoldBody)) {
+            } else if (view.RowCapabilities(lineRow + 1).Contains(cfFoldBody)) {
                 canvas.Line({centerX, box.bottom}, {centerX, bottom});
             }
             const bool collapsed = info.kind == cfrCollapsedFold || info.kind == cfrCollapsedHide;

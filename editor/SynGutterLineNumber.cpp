@@ -5,6 +5,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillet {
 
@@ -134,8 +135,22 @@ void TSynGutterLineNumber::Paint(TCanvas& canvas, const TRect& rect, int firstRo
     const int lastLine = site.GutterLineCount();
     int y = firstRow * lineHeight;
     for (int row = firstRow; row <= lastRow; ++row, y += lineHeight) {
-        const int lineNo = site.GutterRows().LineOfRow(row);
+        const TSynWrapRow screenRow = site.GutterRows().ScreenRow(row);
+        const int lineNo = screenRow.lineNo;
         if (lineNo < 1) break;
+        if (screenRow.part > 0) {
+            // A wrapped line's number is on its first row; the others get a small hook.
+            canvas.FillRect({rect.left, y, rect.right, y + lineHeight}, background);
+            TCanvasStateGuard restore(canvas);
+            canvas.SetAntialiasing(false);
+            canvas.SetPen(foreground, psSolid, 1);
+            const int x = rect.right - 9;
+            const int mid = y + lineHeight / 2;
+            const std::array<TPoint, 3> hook{TPoint{x, y + lineHeight / 4}, TPoint{x, mid},
+                                             TPoint{x + 5, mid}};
+            canvas.Polyline(hook);
+            continue;
+        }
         const std::string text = RowText(lineNo, caretLine, lastLine);
         drawer.DrawCells(rect.left, y, etoOpaque | etoClipped,
                          {rect.left, y, rect.right, y + lineHeight}, text);

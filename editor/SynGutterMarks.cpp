@@ -105,8 +105,10 @@ void TSynGutterMarks::Paint(TCanvas& canvas, const TRect& rect, int firstRow, in
     drawer.StartDrawing(&canvas);
     const int lineHeight = site.LineHeight();
     for (int row = firstRow; row <= lastRow; ++row) {
-        const int lineNo = site.GutterRows().LineOfRow(row);
+        const TSynWrapRow screenRow = site.GutterRows().ScreenRow(row);
+        const int lineNo = screenRow.lineNo;
         if (lineNo < 1) break;
+        if (screenRow.part > 0) continue; // a wrapped line's marks are on its first row
         if (const TSynEditMarkLine* line = site.GutterMarks().Line(lineNo))
             PaintLine(canvas, *line,
                       {rect.left, row * lineHeight, rect.right, (row + 1) * lineHeight});

@@ -429,6 +429,7 @@ TEST_F(Documents, TheSessionComesBackAtTheNextStart) {
         window_->SetCurrentDocument(i);
         window_->SynEdit().SetLogicalCaretXY({2, lines[i]});
     }
+    window_->Document(2).Edit().SetWordWrap(true); // each tab keeps its own word wrap
     window_->SetCurrentDocument(1);
     window_->btnNewClick(); // a text never saved is no part of the session
     window_->SetCurrentDocument(1);
@@ -443,6 +444,7 @@ TEST_F(Documents, TheSessionComesBackAtTheNextStart) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(window_->Document(i).Edit().LogicalCaretXY().y, lines[i]) << i;
         EXPECT_EQ(window_->Document(i).Edit().LogicalCaretXY().x, 2) << i;
+        EXPECT_EQ(window_->Document(i).Edit().WordWrap(), i == 2) << i;
     }
     EXPECT_EQ(window_->CurrentDocumentIndex(), 1);
 
@@ -467,9 +469,27 @@ TEST_F(Documents, TheSessionComesBackAtTheNextStart) {
     EXPECT_EQ(window_->CurrentFileName(), "");
 }
 
+// Word wrap belongs to a tab: View > Word Wrap switches the current one and shows its state.
+TEST_F(Documents, WordWrapIsEachTabsOwn) {
+    Start({Write("a.txt", "a\n"), Write("b.txt", "b\n")});
+    window_->SetCurrentDocument(0);
+    window_->MenuWordWrap->trigger();
+    EXPECT_TRUE(window_->Document(0).Edit().WordWrap());
+    EXPECT_FALSE(window_->Document(1).Edit().WordWrap());
+    window_->SetCurrentDocument(1);
+    EXPECT_FALSE(window_->MenuWordWrap->isChecked());
+    window_->MenuWordWrap->trigger();
+    EXPECT_TRUE(window_->Document(1).Edit().WordWrap());
+    window_->SetCurrentDocument(0);
+    window_->MenuWordWrap->trigger();
+    EXPECT_FALSE(window_->Document(0).Edit().WordWrap());
+    EXPECT_TRUE(window_->Document(1).Edit().WordWrap());
+    EXPECT_FALSE(window_->MenuWordWrap->isChecked());
+}
+
 TEST_F(Documents, TheSessionListSkipsDamagedEntries) {
     TSettingsStore& store = TSettingsStore::Instance();
-    const TSession kept{{{"/a b/c.txt", 3, 4}, {"/x", 1, 1}}, 1};
+    const TSession kept{{{"/a b/c.txt", 3, 4}, {"/x:y", 1, 1, true}}, 1};
     store.SetSession(kept);
     EXPECT_EQ(store.Session(), kept);
     {

@@ -201,7 +201,9 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
         {{"MenuDocuments", "Documents\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
          {"MenuNextDocument", "Next Document", QKeySequence(Qt::CTRL | Qt::Key_Tab)},
          {"MenuPreviousDocument", "Previous Document",
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)}},
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+         {"MenuWordWrapSeparator", "-", {}},
+         {"MenuWordWrap", "Word Wrap", QKeySequence(Qt::ALT | Qt::Key_Z)}},
         // Run with no program in the path box and no language that names one.
         {{"MenuRunFile", "Run", QKeySequence(Qt::Key_F5)}},
         {{"MenuItem22", "Website", {}},
