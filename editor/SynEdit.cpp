@@ -2,6 +2,8 @@
 // reactions to the line store's notifications.
 #include "editor/SynEdit.h"
 
+#include "editor/SynEditCaretSet.h"
+
 #include "editor/SynEditPaint.h"
 #include "platform/log.h"
 #include "platform/scope_guard.h"
@@ -690,6 +692,12 @@ bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
             mouseInput_->HideCursorWhileTyping();
             RunCommand(command, aChar, data);
         });
+    // Escape, which the key table leaves to the window, first takes the extra carets away.
+    if (found.command == ecNone && !found.startsSequence && key == VK_ESCAPE &&
+        (shift & kKeyStrokeShiftMask) == 0 && !Model().Carets().Empty()) {
+        RunCommand(ecSingleCaret, {}, nullptr);
+        return true;
+    }
     return found.command != ecNone || found.startsSequence;
 }
 

@@ -2,6 +2,7 @@
 // block indentation, the control's undo and redo, and the matching-bracket search.
 #include "editor/SynEditCommands.h"
 
+#include "editor/SynEditCaretSet.h"
 #include "editor/SynEditCommandSite.h"
 #include "editor/SynEditLineOperations.h"
 #include "editor/SynEditModel.h"
@@ -281,7 +282,14 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 
     if (model_.ReadOnly() && CommandChangesText(command)) return;
 
+    // With several carets (or a column block typed into) the command runs at each of them.
+    if (TSynEditCaretSet& carets = model_.Carets(); carets.TakesCommand(command, aChar)) {
+        carets.RunAtEach(command, [&] { ApplyCommand(command, aChar, data); });
+        return;
+    }
+
     if (command == ecSelectAll) {
+        model_.Carets().Clear();
         model_.SelectAll();
     } else if (command >= 1 && command < ecSelection) {
         ApplyMove(command, command, data);
@@ -584,6 +592,19 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecToggleComment:
         ToggleComment();
         break;
+    case ecAddCaretAbove:
+        model_.Carets().AddAbove();
+        break;
+    case ecAddCaretBelow:
+        model_.Carets().AddBelow();
+        break;
+    case ecAddNextOccurrence:
+        model_.Carets().AddNextOccurrence(
+            [this](TPoint at, int& startX, int& endX) { WordBoundsAt(at, startX, endX); });
+        break;
+    case ecSingleCaret:
+        model_.Carets().Clear();
+        break;
     case ecUndo:
         Undo();
         break;
@@ -591,7 +612,7 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
         Redo();
         break;
     case ecCut:
-        if (model_.SelAvail()) site_.Cut();
+        if (model_.SelAvail() || !model_.Carets().Empty()) site_.Cut();
         break;
     case ecCopy:
         site_.Copy();

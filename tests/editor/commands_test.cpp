@@ -226,7 +226,8 @@ TEST(Commands, SelectingMoves) {
     EXPECT_EQ(c.edit.SelectionMode(), smColumn);
     EXPECT_EQ(c.edit.SelText(), "c\ng");
     c.edit.RunCommand(ecChar, "X");
-    EXPECT_EQ(c.edit.Text(), "abXd\nefh\nijkl\n"); // the block goes, the character comes once
+    // The block goes and the character comes on every line of it.
+    EXPECT_EQ(c.edit.Text(), "abXd\nefXh\nijkl\n");
 }
 
 TEST(Commands, Deletions) {
@@ -720,7 +721,9 @@ TEST(Commands, LineOperationKeysAndNames) {
 // everything the final text; each command is at most one undo step.
 namespace {
 
-template <typename Editor> void UndoOracleOverRandomCommands() {
+// With `carets`, the runs also add carets above, below and at the next occurrence, drop them, and
+// copy and paste, so that the commands run at several carets and in column blocks.
+template <typename Editor> void UndoOracleOverRandomCommands(bool carets = false) {
     const std::vector<TSynEditorCommand> commands = {ecChar,
                                                      ecChar,
                                                      ecChar,
@@ -756,9 +759,14 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
     std::vector<TSynEditorCommand> pool = commands;
     for (TSynEditorCommand command = ecDuplicateLines; command <= ecTrimTrailingBlanks; ++command)
         pool.push_back(command);
+    if (carets)
+        for (TSynEditorCommand command :
+             {ecAddCaretAbove, ecAddCaretBelow, ecAddCaretBelow, ecAddNextOccurrence, ecSingleCaret,
+              ecCopy, ecPaste, ecColSelDown, ecSelLineEnd, ecDeleteLastChar})
+            pool.push_back(command);
     const char* sample =
         "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = carets ? 61 : 1; seed <= (carets ? 140u : 60u); ++seed) {
         std::mt19937 random(seed);
         // Half the runs comment as C does; without a highlighter Toggle Comment does nothing.
         TSynCppSyn cpp;
@@ -990,4 +998,9 @@ TEST(Commands, UndoOracleOverRandomCommands) {
 
 TEST(Commands, UndoOracleOverRandomCommandsOnABareModel) {
     UndoOracleOverRandomCommands<OnBareModel>();
+}
+
+TEST(Commands, UndoOracleOverRandomCommandsAtSeveralCarets) {
+    UndoOracleOverRandomCommands<OnControl>(true);
+    UndoOracleOverRandomCommands<OnBareModel>(true);
 }
