@@ -3,6 +3,7 @@
 #include "editor/SynEdit.h"
 
 #include "editor/SynEditCaretSet.h"
+#include "editor/SynEditMarkupCarets.h"
 
 #include "editor/SynEditPaint.h"
 #include "platform/log.h"
@@ -90,6 +91,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(markupSite)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(markupSite)));
+    markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupCaretSelections>(
+        model_->Carets(), markupSelection_->MarkupInfoSelection()));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
         const TSynEditSelection& selection = *blockSelection_;
         if (!selection.HasSelection()) return std::nullopt;
@@ -627,6 +630,7 @@ void TCustomSynEdit::UpdateScreenCaret() {
     const TPoint cell = caret_->CellPoint();
     screenCaret_->SetDisplayPos({TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(),
                                  rowMap_->RowOfLine(cell.y) * LineHeight()});
+    UpdateExtraCarets();
 }
 
 void TCustomSynEdit::UpdateScreenCaretClip() {

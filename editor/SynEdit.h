@@ -443,6 +443,8 @@ protected:
     // (sfCaretChanged) and done when the lock ends.
     void UpdateScreenCaret();
     void UpdateScreenCaretClip();
+    // The window draws the other carets beside the screen caret (SynEditControlCarets.cpp).
+    void UpdateExtraCarets();
 
 private:
     // -- the model's listener
@@ -459,6 +461,7 @@ private:
     void ModelTabWidthChanged() override { host_.Invalidate(); }
     void ModelOptionsChanged(TSynEditorOptions changed) override;
     void ModelOptions2Changed() override;
+    void ModelCaretsChanged() override;
 
     // -- the command site (SynEditControlCommands.cpp)
     [[nodiscard]] int VisibleRowCount() const override { return VisibleRows(); }
@@ -544,6 +547,7 @@ private:
     std::unique_ptr<TheTextDrawer> textDrawer_;
     std::unique_ptr<TSynEditMarkupManager> markupManager_;
     TSynEditMarkupSelection* markupSelection_ = nullptr;
+    std::vector<TRect> extraCaretRects_; // as last handed to the window
     TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
     TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
     TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;

@@ -68,9 +68,8 @@ namespace {
     default:
         break;
     }
-    const int move = command > ecSelection && command < ecColumnSelection
-                         ? command - ecSelection
-                         : command;
+    const int move =
+        command > ecSelection && command < ecColumnSelection ? command - ecSelection : command;
     switch (move) {
     case ecLeft:
     case ecRight:
@@ -109,9 +108,8 @@ void TSynEditCaretSet::Follow(TSynEditStrings* text) {
 
 void TSynEditCaretSet::LinesEdited(int lineNo, int byteX, int byteLen, int lineBreaks) {
     if (places_.empty()) return;
-    const int lengthNow = lineNo >= 1 && lineNo <= text_->Count()
-                              ? int(text_->LineBytes(lineNo - 1).size())
-                              : 0;
+    const int lengthNow =
+        lineNo >= 1 && lineNo <= text_->Count() ? int(text_->LineBytes(lineNo - 1).size()) : 0;
     for (TSynCaretPlace& place : places_) {
         const bool forward = !Before(place.caret, place.anchor);
         const TPoint caret =
@@ -174,8 +172,9 @@ std::string TSynEditCaretSet::TextBetween(TPoint first, TPoint last) const {
         const int from = y == first.y ? first.x : 1;
         const int to = y == last.y ? last.x : int(line.size()) + 1;
         if (from <= int(line.size()))
-            out.append(line.substr(std::size_t(from - 1),
-                                   std::size_t(std::max(std::min(to, int(line.size()) + 1) - from, 0))));
+            out.append(
+                line.substr(std::size_t(from - 1),
+                            std::size_t(std::max(std::min(to, int(line.size()) + 1) - from, 0))));
         if (y < last.y) out += '\n';
     }
     return out;
@@ -232,8 +231,9 @@ bool TSynEditCaretSet::AddNextOccurrence(
             return Earlier(place.anchor, place.caret) == start;
         });
     };
-    TPoint from = newest_.y >= 1 && newest_.y <= text_->Count() ? newest_
-                                                                : Later(primary.anchor, primary.caret);
+    TPoint from = newest_.y >= 1 && newest_.y <= text_->Count()
+                      ? newest_
+                      : Later(primary.anchor, primary.caret);
     // Once round the text from where the newest caret ends, back to the start of that line.
     const int count = text_->Count();
     for (int step = 0; step <= count; ++step) {
@@ -325,8 +325,7 @@ void TSynEditCaretSet::RunAll(const std::function<void(int index)>& applyAt) {
     site_.SetPrimaryPlace(primary);
 }
 
-void TSynEditCaretSet::RunAtEach(TSynEditorCommand command,
-                                 const std::function<void()>& applyOne) {
+void TSynEditCaretSet::RunAtEach(TSynEditorCommand command, const std::function<void()>& applyOne) {
     running_ = true;
     TScopeGuard done{[this] {
         running_ = false;
@@ -426,7 +425,8 @@ std::string TSynEditCaretSet::CopiedText() const {
     std::string out;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (i > 0) out += '\n';
-        out += TextBetween(Earlier(all[i].caret, all[i].anchor), Later(all[i].caret, all[i].anchor));
+        out +=
+            TextBetween(Earlier(all[i].caret, all[i].anchor), Later(all[i].caret, all[i].anchor));
     }
     return out;
 }
@@ -462,8 +462,8 @@ bool TSynEditCaretSet::PasteAtEach(std::string_view text) {
     }
     const bool onePieceEach = pieces.size() == all.size() && all.size() > 1;
     RunAll([&](int index) {
-        site_.ReplacePrimarySelection(onePieceEach ? std::string_view(pieces[std::size_t(rank[std::size_t(index)])])
-                                                   : text);
+        site_.ReplacePrimarySelection(
+            onePieceEach ? std::string_view(pieces[std::size_t(rank[std::size_t(index)])]) : text);
     });
     if (column) CaretsToColumnBlock(block);
     return true;
@@ -478,8 +478,8 @@ bool TSynEditUndoCarets::SameContent(const TSynEditUndoItem& other) const {
 }
 
 std::string TSynEditUndoCarets::DebugText() const {
-    std::string text = "Carets " + std::to_string(caretCell_.x) + "," +
-                       std::to_string(caretCell_.y);
+    std::string text =
+        "Carets " + std::to_string(caretCell_.x) + "," + std::to_string(caretCell_.y);
     for (const TSynCaretPlace& place : places_)
         text += " " + std::to_string(place.caret.x) + "," + std::to_string(place.caret.y);
     return text;
@@ -563,11 +563,11 @@ public:
         return true;
     }
 
-    void SetPrimaryColumnBlock(int firstLineNo, int lastLineNo, int cellX,
-                               int endLineNo) override {
+    void SetPrimaryColumnBlock(int firstLineNo, int lastLineNo, int cellX, int endLineNo) override {
         TSynEditCaret& caret = model_.Caret();
         TSynCaretForcePastEnd force(caret);
-        const TSynLogicalPhysicalConvertor& convertor = model_.TextView().LogicalPhysicalConvertor();
+        const TSynLogicalPhysicalConvertor& convertor =
+            model_.TextView().LogicalPhysicalConvertor();
         const int anchorLineNo = endLineNo == firstLineNo ? lastLineNo : firstLineNo;
         model_.MoveCaretTo({cellX, endLineNo});
         TSynEditSelection& selection = model_.BlockSelection();

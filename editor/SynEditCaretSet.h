@@ -36,9 +36,8 @@ public:
     virtual void SetPrimaryPlace(const TSynCaretPlace& place) = 0;
     // The primary selection as a column block: its lines, left and right cells, the moving end's
     // line; false when it is not a column block over more than one line.
-    [[nodiscard]] virtual bool PrimaryColumnBlock(int& firstLineNo, int& lastLineNo,
-                                                  int& leftCellX, int& rightCellX,
-                                                  int& endLineNo) const = 0;
+    [[nodiscard]] virtual bool PrimaryColumnBlock(int& firstLineNo, int& lastLineNo, int& leftCellX,
+                                                  int& rightCellX, int& endLineNo) const = 0;
     virtual void SetPrimaryColumnBlock(int firstLineNo, int lastLineNo, int cellX,
                                        int endLineNo) = 0;
     // Deletes the selected text of the primary selection (in its mode).

@@ -438,7 +438,7 @@ TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     ASSERT_NE(shortcuts, nullptr);
     EXPECT_TRUE(shortcuts->isVisible());
     const TSynEditKeyStrokes& keys = w.Edit().Keystrokes();
-    ASSERT_EQ(keys.Count(), 111); // 105, Ctrl+/ and five line operations
+    ASSERT_EQ(keys.Count(), 114); // 105, Ctrl+/, five line operations and three caret commands
     // Rows by command name, each with every key of that command.
     std::map<QString, QString> rows;
     QTreeWidgetItem* editor = shortcuts->Table->topLevelItem(0);

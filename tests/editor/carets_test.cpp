@@ -83,9 +83,7 @@ std::string Marked(TSynEditModel& m) {
         primary.anchor = primary.caret == first ? last : first;
     }
     all.push_back(primary);
-    auto has = [&](auto pred) {
-        return std::any_of(all.begin(), all.end(), pred);
-    };
+    auto has = [&](auto pred) { return std::any_of(all.begin(), all.end(), pred); };
     std::string out;
     const int count = m.TextView().Count();
     for (int y = 1; y <= std::max(count, 1); ++y) {
