@@ -314,6 +314,9 @@ void TSynEditCaretSet::RunAll(const std::function<void(int index)>& applyAt) {
         const TSynCaretPlace before = places_[std::size_t(index)];
         site_.SetPrimaryPlace(before);
         applyAt(index);
+        // The views keep one span of changed lines to measure: measuring after each caret keeps
+        // it to that caret's lines instead of all between the first caret and the last.
+        (void)text_->LongestLineLength();
         TSynCaretPlace after = site_.PrimaryPlace();
         after.anchor = selecting ? before.anchor : after.caret;
         places_[std::size_t(index)] = after;

@@ -284,7 +284,12 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 
     // With several carets (or a column block typed into) the command runs at each of them.
     if (TSynEditCaretSet& carets = model_.Carets(); carets.TakesCommand(command, aChar)) {
-        carets.RunAtEach(command, [&] { ApplyCommand(command, aChar, data); });
+        // Each caret's lines are scanned as it goes: the scan at the end of the lock would run
+        // over every line between the first caret and the last.
+        carets.RunAtEach(command, [&] {
+            ApplyCommand(command, aChar, data);
+            if (site_.CommandHighlighter()) site_.ScanHighlight();
+        });
         return;
     }
 
