@@ -418,3 +418,54 @@ TEST(Carets, OneCaretTypesAsBefore) {
         {"[ab|]c", {ecChar}, "X|c"},
     });
 }
+
+TEST(Carets, BlanksTypedAtEveryCaretStay) {
+    // Trailing blanks live on the caret's line only; every caret's line keeps them as it does.
+    for (int which = 0; which < 2; ++which) {
+        auto check = [](auto& e) {
+            ASSERT_TRUE(e.Model().Options().Contains(eoTrimTrailingSpaces));
+            Load(e.Model(), "a|\nb|\nc|");
+            e.Run(ecChar, " ");
+            e.Run(ecChar, "X");
+            EXPECT_EQ(Marked(e.Model()), "a X|\nb X|\nc X|");
+        };
+        if (which == 0) {
+            OnControl e;
+            check(e);
+        } else {
+            OnBareModel e;
+            check(e);
+        }
+    }
+}
+
+TEST(Carets, TheWindowDrawsEveryCaretAndEverySelection) {
+    OnControl e;
+    e.host.SetClientSize(400, 300);
+    e.edit.Resize();
+    Load(e.Model(), "ab|c\ndef\nghi");
+    e.Run(ecAddCaretBelow);
+    e.Run(ecAddCaretBelow);
+    const std::vector<TRect>& rects = e.host.ExtraCarets();
+    ASSERT_EQ(rects.size(), 2u);
+    // In the caret's column, a row apart.
+    EXPECT_EQ(rects[0].left, rects[1].left);
+    EXPECT_EQ(rects[1].top - rects[0].top, e.edit.LineHeight());
+    EXPECT_GT(rects[0].left, 0);
+    e.Run(ecSelLeft);
+    // Each caret's selection takes the selection's colours.
+    TSynEditMarkupManager& markups = e.edit.MarkupManager();
+    const TColor selected = e.edit.MarkupSelection().MarkupInfoSelection().Background();
+    auto background = [&](int lineNo, int cellX) {
+        const TSynSelectedColor* colors = markups.GetMarkupAttributeAtRowCol(lineNo, cellX);
+        return colors ? colors->Background() : clNone;
+    };
+    for (int lineNo = 1; lineNo <= 3; ++lineNo) {
+        markups.PrepareMarkupForRow(lineNo);
+        EXPECT_EQ(background(lineNo, 2), selected) << lineNo;
+        EXPECT_NE(background(lineNo, 3), selected) << lineNo;
+        markups.FinishMarkupForRow(lineNo);
+    }
+    e.Run(ecSingleCaret);
+    EXPECT_TRUE(e.host.ExtraCarets().empty());
+}
