@@ -716,12 +716,11 @@ private:
     }
     void MouseOfferPrimary() override { OfferPrimarySelection(); }
     [[nodiscard]] bool MouseReadOnly() const override { return ReadOnly(); }
-    void MouseMoveCaretTo(TPoint cell) override { MoveCaretTo(cell); }
-    void MouseSetLogicalCaret(TPoint bytePoint) override { SetLogicalCaretXY(bytePoint); }
+    // The mouse places one caret: the extra ones go (SynEditControlCarets.cpp).
+    void MouseMoveCaretTo(TPoint cell) override;
+    void MouseSetLogicalCaret(TPoint bytePoint) override;
     void MouseSetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
-                                   TSynSelectionMode mode) override {
-        SetCaretAndSelection(caretByteXY, startByteXY, endByteXY, mode);
-    }
+                                   TSynSelectionMode mode) override;
     void MouseSetSelText(TSynSelectionMode pasteMode, std::string_view text) override {
         SetSelTextPrimitive(pasteMode, text);
     }

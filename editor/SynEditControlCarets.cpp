@@ -1,5 +1,5 @@
 // The control's share of several carets: where the window draws the carets beside the screen
-// caret, and the repaint when they change.
+// caret, the repaint when they change, and the mouse placing one caret again.
 #include "editor/SynEdit.h"
 #include "editor/SynEditCaretSet.h"
 #include "text/SynEditLogicalPhysical.h"
@@ -38,6 +38,22 @@ void TCustomSynEdit::UpdateExtraCarets() {
     if (rects == extraCaretRects_) return;
     extraCaretRects_ = rects;
     host_.SetExtraCarets(std::move(rects));
+}
+
+void TCustomSynEdit::MouseMoveCaretTo(TPoint cell) {
+    model_->Carets().Clear();
+    MoveCaretTo(cell);
+}
+
+void TCustomSynEdit::MouseSetLogicalCaret(TPoint bytePoint) {
+    model_->Carets().Clear();
+    SetLogicalCaretXY(bytePoint);
+}
+
+void TCustomSynEdit::MouseSetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY,
+                                               TPoint endByteXY, TSynSelectionMode mode) {
+    model_->Carets().Clear();
+    SetCaretAndSelection(caretByteXY, startByteXY, endByteXY, mode);
 }
 
 } // namespace quillet

@@ -5,6 +5,7 @@
 // selection (its `|` stands at one end), `~` after a line's text a cell past its end.
 #include "editor/SynEdit.h"
 #include "editor/SynEditCaretSet.h"
+#include "tests/editor/mouse_fixture.h"
 #include "tests/support/fake_command_site.h"
 #include "tests/support/fake_host.h"
 
@@ -468,4 +469,13 @@ TEST(Carets, TheWindowDrawsEveryCaretAndEverySelection) {
     }
     e.Run(ecSingleCaret);
     EXPECT_TRUE(e.host.ExtraCarets().empty());
+}
+
+TEST(Carets, AClickLeavesOneCaret) {
+    mouse_test::MouseView view("abc\ndef\nghi\n");
+    view.edit.RunCommand(ecAddCaretBelow);
+    ASSERT_EQ(view.edit.Model().Carets().Count(), 1);
+    view.Click({2, 3});
+    EXPECT_TRUE(view.edit.Model().Carets().Empty());
+    EXPECT_EQ(view.edit.CaretXY(), (TPoint{2, 3}));
 }
