@@ -286,10 +286,21 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
     if (TSynEditCaretSet& carets = model_.Carets(); carets.TakesCommand(command, aChar)) {
         // Each caret's lines are scanned as it goes: the scan at the end of the lock would run
         // over every line between the first caret and the last.
+        // Auto-indent works at each caret as it does at one.
         carets.RunAtEach(command, [&] {
-            ApplyCommand(command, aChar, data);
+            TSynEditorCommand each = command;
+            std::string eachChar = aChar;
+            const bool beautify = site_.BeautifierActive();
+            changedFirst_ = changedLast_ = -1;
+            if (beautify) site_.BeforeCommand(each, eachChar);
+            if (each != ecNone) ApplyCommand(each, eachChar, data);
+            if (beautify) {
+                model_.TextBuffer().FlushPendingNotify();
+                site_.AfterCommand(each, changedFirst_, changedLast_);
+            }
             if (site_.CommandHighlighter()) site_.ScanHighlight();
         });
+        changedFirst_ = changedLast_ = -1; // nothing left for the command's own auto-indent
         return;
     }
 

@@ -479,3 +479,13 @@ TEST(Carets, AClickLeavesOneCaret) {
     EXPECT_TRUE(view.edit.Model().Carets().Empty());
     EXPECT_EQ(view.edit.CaretXY(), (TPoint{2, 3}));
 }
+
+TEST(Carets, EnterIndentsAtEveryCaret) {
+    OnControl e;
+    ASSERT_TRUE(e.Model().Options().Contains(eoAutoIndent));
+    Load(e.Model(), "  a|\n    b|");
+    e.Run(ecLineBreak);
+    EXPECT_EQ(Marked(e.Model()), "  a\n  |\n    b\n    |");
+    e.Run(ecChar, "x");
+    EXPECT_EQ(e.Model().Text(), "  a\n  x\n    b\n    x\n");
+}
