@@ -250,7 +250,9 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
     {
         TSynPaintLockGuard lock(model_);
         changedFirst_ = changedLast_ = -1;
-        if (site_.BeautifierActive()) site_.BeforeCommand(command, aChar);
+        // A command at several carets meets the beautifier at each of them (ApplyCommand).
+        if (site_.BeautifierActive() && !model_.Carets().TakesCommand(command, aChar))
+            site_.BeforeCommand(command, aChar);
         if (command != ecNone) NotifyCommandHooks(false, command, aChar, data);
         if (command != ecNone && IsBuiltInCommand(command))
             site_.DispatchCommand(*this, command, aChar, data);

@@ -489,3 +489,16 @@ TEST(Carets, EnterIndentsAtEveryCaret) {
     e.Run(ecChar, "x");
     EXPECT_EQ(e.Model().Text(), "  a\n  x\n    b\n    x\n");
 }
+
+TEST(Carets, BackspaceInTheIndentationUnindentsAtEveryCaret) {
+    OnControl e;
+    Load(e.Model(), "    a\n    |b\n    |c");
+    e.Run(ecDeleteLastChar);
+    // Each line steps back as far as one caret's Backspace would take it.
+    OnControl one;
+    Load(one.Model(), "    a\n    |b\n    c");
+    one.Run(ecDeleteLastChar);
+    const std::string line2 = one.Model().TextView().Get(1);
+    EXPECT_EQ(e.Model().TextView().Get(1), line2);
+    EXPECT_EQ(e.Model().TextView().Get(2), line2.substr(0, line2.size() - 1) + "c");
+}
