@@ -562,6 +562,10 @@ public:
         lastLineNo = std::min(std::max(anchor.y, end.y), model_.LineCount());
         if (firstLineNo >= lastLineNo) return false;
         selection.ColumnCells(leftCellX, rightCellX);
+        // A block that typing does not replace stays the one caret's business.
+        if (rightCellX > leftCellX &&
+            (!model_.Options2().Contains(eoOverwriteBlock) || selection.PersistentBlock()))
+            return false;
         endLineNo = std::clamp(end.y, firstLineNo, lastLineNo);
         return true;
     }

@@ -502,3 +502,16 @@ TEST(Carets, BackspaceInTheIndentationUnindentsAtEveryCaret) {
     EXPECT_EQ(e.Model().TextView().Get(1), line2);
     EXPECT_EQ(e.Model().TextView().Get(2), line2.substr(0, line2.size() - 1) + "c");
 }
+
+TEST(Carets, ABlockThatTypingKeepsTakesOneCharacter) {
+    // Without typing over blocks a block with width stays, and the character comes once.
+    OnBareModel e;
+    e.Model().SetOptions2(e.Model().Options2() - TSet{eoOverwriteBlock});
+    Load(e.Model(), "a|bcd\nefgh");
+    e.Run(ecColSelDown);
+    e.Run(ecColSelRight);
+    e.Run(ecChar, "X");
+    const std::string text = e.Model().Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'X'), 1) << text;
+    EXPECT_NE(text.find("bcd"), std::string::npos) << text;
+}
