@@ -168,7 +168,7 @@ template <typename Editor> void RunRow(const Row& row) {
     TSynEditModel& m = e.Model();
     m.SetOptions(m.Options() - TSet{eoGroupUndo});
     Load(m, row.before);
-    std::string before;
+    std::string before, lastChange;
     const std::string original = m.Text();
     if (!row.clipboard.empty()) e.SetClipboard(row.clipboard);
     int changes = 0;
@@ -177,6 +177,7 @@ template <typename Editor> void RunRow(const Row& row) {
         const std::string marks = Marked(m);
         e.Run(command, row.aChar);
         if (changes == 0 && m.TextBuffer().Undos().GroupCount() > groups) before = marks;
+        if (m.TextBuffer().Undos().GroupCount() > groups) lastChange = Marked(m);
         ASSERT_LE(m.TextBuffer().Undos().GroupCount(), groups + 1)
             << Editor::kName << ": " << row.before << " command " << command;
         changes += m.TextBuffer().Undos().GroupCount() - groups;
@@ -192,6 +193,10 @@ template <typename Editor> void RunRow(const Row& row) {
     for (int i = 0; i < changes; ++i)
         ASSERT_TRUE(e.Redo());
     EXPECT_EQ(m.Text(), final) << Editor::kName << ": " << row.before;
+    // Redo puts the carets where the last change left them.
+    if (changes > 0) {
+        EXPECT_EQ(Marked(m), lastChange) << Editor::kName << ": " << row.before;
+    }
 }
 
 void RunTable(const std::vector<Row>& rows) {
