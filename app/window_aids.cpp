@@ -120,6 +120,18 @@ void TQuillet::BuildWindowAids() {
     for (QAction* action : {MenuDuplicateLines, MenuMoveLinesUp, MenuMoveLinesDown, MenuJoinLines,
                             MenuSortLines, MenuUpperCase, MenuLowerCase, MenuTrimTrailingBlanks})
         MenuItem2->addAction(action);
+    // Several carets; the menu reaches them where the desktop takes Ctrl+Alt+Up and Down.
+    MenuItem2->addSeparator()->setObjectName(QStringLiteral("MenuCaretsLine"));
+    for (QAction* action :
+         {editorEntry("MenuAddCaretAbove", QStringLiteral("Add Caret Above"),
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up), ecAddCaretAbove),
+          editorEntry("MenuAddCaretBelow", QStringLiteral("Add Caret Below"),
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), ecAddCaretBelow),
+          editorEntry("MenuAddNextOccurrence", QStringLiteral("Add Next Occurrence"),
+                      QKeySequence(Qt::ALT | Qt::Key_J), ecAddNextOccurrence),
+          editorEntry("MenuSingleCaret", QStringLiteral("Single Caret"),
+                      QKeySequence(Qt::Key_Escape), ecSingleCaret)})
+        MenuItem2->addAction(action);
     // Save As gets the key peers give it; the editor binds nothing to it.
     MenuItem17->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
 

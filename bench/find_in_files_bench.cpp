@@ -165,6 +165,43 @@ BENCHMARK(BM_FindInFilesAgainstGrep)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// Stop pressed once the first result is in: the time until every thread of the search ended.
+void BM_StopAfterTheFirstResult(benchmark::State& state) {
+    quillet::TFindFilesQuery query;
+    query.pattern = Pattern();
+    query.matchCase = true;
+    query.folder = Tree().string();
+    double worst = 0;
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::condition_variable found;
+        bool any = false;
+        quillet::TFindInFiles search;
+        search.Start(query, {[&](quillet::TFoundFile&&) {
+                                 std::lock_guard<std::mutex> lock(mutex);
+                                 any = true;
+                                 found.notify_all();
+                             },
+                             {},
+                             {}});
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            found.wait(lock, [&] { return any; });
+        }
+        const auto start = Clock::now();
+        search.Stop();
+        search.Wait();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        worst = std::max(worst, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["worst_stop_ms"] = 1000 * worst;
+}
+BENCHMARK(BM_StopAfterTheFirstResult)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,9 @@
 // reactions to the line store's notifications.
 #include "editor/SynEdit.h"
 
+#include "editor/SynEditCaretSet.h"
+#include "editor/SynEditMarkupCarets.h"
+
 #include "editor/SynEditPaint.h"
 #include "platform/log.h"
 #include "platform/scope_guard.h"
@@ -89,6 +92,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupWordGroup>(markupSite)));
     markupSelection_ = static_cast<TSynEditMarkupSelection*>(
         markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupSelection>(markupSite)));
+    markupManager_->AddMarkUp(std::make_unique<TSynEditMarkupCaretSelections>(
+        model_->Carets(), markupSelection_->MarkupInfoSelection()));
     markupSelection_->SetSelectionSource([this]() -> std::optional<TSynSelectionBounds> {
         const TSynEditSelection& selection = *blockSelection_;
         if (!selection.HasSelection()) return std::nullopt;
@@ -670,6 +675,7 @@ void TCustomSynEdit::UpdateScreenCaret() {
     }
     screenCaret_->SetDisplayPos({TextAreaLeft(true) + (cell.x - ViewLeftColumn()) * CharWidth(),
                                  rowMap_->RowOfLine(cell.y) * LineHeight()});
+    UpdateExtraCarets();
 }
 
 void TCustomSynEdit::UpdateScreenCaretClip() {
@@ -745,6 +751,12 @@ bool TCustomSynEdit::KeyDown(TVirtualKey key, TShiftState shift) {
             mouseInput_->HideCursorWhileTyping();
             RunCommand(command, aChar, data);
         });
+    // Escape, which the key table leaves to the window, first takes the extra carets away.
+    if (found.command == ecNone && !found.startsSequence && key == VK_ESCAPE &&
+        (shift & kKeyStrokeShiftMask) == 0 && !Model().Carets().Empty()) {
+        RunCommand(ecSingleCaret, {}, nullptr);
+        return true;
+    }
     return found.command != ecNone || found.startsSequence;
 }
 

@@ -452,6 +452,8 @@ protected:
     // (sfCaretChanged) and done when the lock ends.
     void UpdateScreenCaret();
     void UpdateScreenCaretClip();
+    // The window draws the other carets beside the screen caret (SynEditControlCarets.cpp).
+    void UpdateExtraCarets();
 
 private:
     // -- the model's listener
@@ -468,6 +470,7 @@ private:
     void ModelTabWidthChanged() override { host_.Invalidate(); }
     void ModelOptionsChanged(TSynEditorOptions changed) override;
     void ModelOptions2Changed() override;
+    void ModelCaretsChanged() override;
 
     // -- the command site (SynEditControlCommands.cpp)
     [[nodiscard]] int VisibleRowCount() const override { return VisibleRows(); }
@@ -562,6 +565,7 @@ private:
     std::unique_ptr<TheTextDrawer> textDrawer_;
     std::unique_ptr<TSynEditMarkupManager> markupManager_;
     TSynEditMarkupSelection* markupSelection_ = nullptr;
+    std::vector<TRect> extraCaretRects_; // as last handed to the window
     TSynEditMarkupSpecialLine* markupSpecialLine_ = nullptr;
     TSynEditMarkupHighlightAll* markupHighAll_ = nullptr;
     TSynEditMarkupHighlightAllCaret* markupHighCaret_ = nullptr;
@@ -732,12 +736,11 @@ private:
     }
     void MouseOfferPrimary() override { OfferPrimarySelection(); }
     [[nodiscard]] bool MouseReadOnly() const override { return ReadOnly(); }
-    void MouseMoveCaretTo(TPoint cell) override { MoveCaretTo(cell); }
-    void MouseSetLogicalCaret(TPoint bytePoint) override { SetLogicalCaretXY(bytePoint); }
+    // The mouse places one caret: the extra ones go (SynEditControlCarets.cpp).
+    void MouseMoveCaretTo(TPoint cell) override;
+    void MouseSetLogicalCaret(TPoint bytePoint) override;
     void MouseSetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
-                                   TSynSelectionMode mode) override {
-        SetCaretAndSelection(caretByteXY, startByteXY, endByteXY, mode);
-    }
+                                   TSynSelectionMode mode) override;
     void MouseSetSelText(TSynSelectionMode pasteMode, std::string_view text) override {
         SetSelTextPrimitive(pasteMode, text);
     }

@@ -2,6 +2,7 @@
 // block indentation, the control's undo and redo, and the matching-bracket search.
 #include "editor/SynEditCommands.h"
 
+#include "editor/SynEditCaretSet.h"
 #include "editor/SynEditCommandSite.h"
 #include "editor/SynEditLineOperations.h"
 #include "editor/SynEditModel.h"
@@ -249,7 +250,9 @@ void TSynEditCommands::RunCommand(TSynEditorCommand command, std::string_view aC
     {
         TSynPaintLockGuard lock(model_);
         changedFirst_ = changedLast_ = -1;
-        if (site_.BeautifierActive()) site_.BeforeCommand(command, aChar);
+        // A command at several carets meets the beautifier at each of them (ApplyCommand).
+        if (site_.BeautifierActive() && !model_.Carets().TakesCommand(command, aChar))
+            site_.BeforeCommand(command, aChar);
         if (command != ecNone) NotifyCommandHooks(false, command, aChar, data);
         if (command != ecNone && IsBuiltInCommand(command))
             site_.DispatchCommand(*this, command, aChar, data);
@@ -281,7 +284,30 @@ void TSynEditCommands::ApplyCommand(TSynEditorCommand command, const std::string
 
     if (model_.ReadOnly() && CommandChangesText(command)) return;
 
+    // With several carets (or a column block typed into) the command runs at each of them.
+    if (TSynEditCaretSet& carets = model_.Carets(); carets.TakesCommand(command, aChar)) {
+        // Each caret's lines are scanned as it goes: the scan at the end of the lock would run
+        // over every line between the first caret and the last.
+        // Auto-indent works at each caret as it does at one.
+        carets.RunAtEach(command, [&] {
+            TSynEditorCommand each = command;
+            std::string eachChar = aChar;
+            const bool beautify = site_.BeautifierActive();
+            changedFirst_ = changedLast_ = -1;
+            if (beautify) site_.BeforeCommand(each, eachChar);
+            if (each != ecNone) ApplyCommand(each, eachChar, data);
+            if (beautify) {
+                model_.TextBuffer().FlushPendingNotify();
+                site_.AfterCommand(each, changedFirst_, changedLast_);
+            }
+            if (site_.CommandHighlighter()) site_.ScanHighlight();
+        });
+        changedFirst_ = changedLast_ = -1; // nothing left for the command's own auto-indent
+        return;
+    }
+
     if (command == ecSelectAll) {
+        model_.Carets().Clear();
         model_.SelectAll();
     } else if (command >= 1 && command < ecSelection) {
         ApplyMove(command, command, data);
@@ -595,6 +621,19 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
     case ecToggleComment:
         ToggleComment();
         break;
+    case ecAddCaretAbove:
+        model_.Carets().AddAbove();
+        break;
+    case ecAddCaretBelow:
+        model_.Carets().AddBelow();
+        break;
+    case ecAddNextOccurrence:
+        model_.Carets().AddNextOccurrence(
+            [this](TPoint at, int& startX, int& endX) { WordBoundsAt(at, startX, endX); });
+        break;
+    case ecSingleCaret:
+        model_.Carets().Clear();
+        break;
     case ecUndo:
         Undo();
         break;
@@ -602,7 +641,7 @@ void TSynEditCommands::ApplyEdit(TSynEditorCommand command, const std::string& a
         Redo();
         break;
     case ecCut:
-        if (model_.SelAvail()) site_.Cut();
+        if (model_.SelAvail() || !model_.Carets().Empty()) site_.Cut();
         break;
     case ecCopy:
         site_.Copy();

@@ -1,5 +1,6 @@
 // The control's copy, cut and paste through the system clipboard and the primary selection.
 #include "editor/SynEdit.h"
+#include "editor/SynEditCaretSet.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -61,6 +62,11 @@ void PasteStream(TCustomSynEdit& edit, const TSynClipboardStream& stream, TClipb
                      action);
     if (text.empty() || action == scaAbort) return;
     if (mode == smCurrent) mode = smNormal;
+    // Several carets (or a column block) take a line of the text each, or all of it each.
+    if (type == ctClipboard && edit.Model().Carets().PasteAtEach(text)) {
+        edit.ScrollCaretIntoView();
+        return;
+    }
 
     if (typeOver)
         edit.SetSelTextPrimitive(smCurrent, {});
@@ -90,15 +96,33 @@ void PasteStream(TCustomSynEdit& edit, const TSynClipboardStream& stream, TClipb
     edit.ScrollCaretIntoView();
 }
 
+// Several carets copy their selections as lines of one text.
+bool CopyPieces(TCustomSynEdit& edit, bool cut) {
+    std::string pieces = edit.Model().Carets().CopiedText();
+    if (pieces.empty()) return false;
+    TSynClipboardStream stream;
+    stream.SetText(std::move(pieces));
+    stream.WriteToClipboard(edit.Host().Clipboard(), ctClipboard);
+    if (cut) {
+        TSynPaintLockGuard lock(edit);
+        TSynUndoBlock block(edit.TextBuffer().Undos());
+        edit.Model().Carets().PasteAtEach({});
+    }
+    return true;
+}
+
 } // namespace
 
 void TCustomSynEdit::CopyToClipboard() {
+    if (CopyPieces(*this, false)) return;
     std::optional<TSynClipboardStream> stream = SelectionStream(*this, true);
     if (stream) stream->WriteToClipboard(Host().Clipboard(), ctClipboard);
 }
 
 void TCustomSynEdit::CutToClipboard() {
-    if (ReadOnly() || !SelAvail()) return;
+    if (ReadOnly()) return;
+    if (CopyPieces(*this, true)) return;
+    if (!SelAvail()) return;
     std::optional<TSynClipboardStream> stream = SelectionStream(*this, true);
     if (!stream) return; // aborted: nothing was copied, so nothing goes
     stream->WriteToClipboard(Host().Clipboard(), ctClipboard);

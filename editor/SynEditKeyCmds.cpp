@@ -177,6 +177,11 @@ constexpr std::array<TCommandName, kCommandNameCount> kCommandNames{{
     {ecLowerCase, "ecLowerCase", kChangesText},
     {ecSortLines, "ecSortLines", kChangesText},
     {ecTrimTrailingBlanks, "ecTrimTrailingBlanks", kChangesText},
+    // several carets
+    {ecAddCaretAbove, "ecAddCaretAbove"},
+    {ecAddCaretBelow, "ecAddCaretBelow"},
+    {ecAddNextOccurrence, "ecAddNextOccurrence"},
+    {ecSingleCaret, "ecSingleCaret"},
 }};
 
 // A short initializer list would leave value-initialized rows at the end of the array.
@@ -613,6 +618,7 @@ void TSynEditKeyStrokes::LoadDefaultKeys() {
     constexpr TShiftState ctrl = ssCtrl;
     constexpr TShiftState ctrlShift = ssCtrl | ssShift;
     constexpr TShiftState alt = ssAlt;
+    constexpr TShiftState ctrlAlt = ssCtrl | ssAlt;
     constexpr TShiftState altShift = ssAlt | ssShift;
     constexpr TShiftState ctrlAltShift = ssCtrl | ssAlt | ssShift;
 
@@ -706,6 +712,10 @@ void TSynEditKeyStrokes::LoadDefaultKeys() {
     AddDefaultKey(ecMoveLinesDown, VK_DOWN, alt);
     AddDefaultKey(ecJoinLines, VKLetter('J'), ctrl);
     AddDefaultKey(ecUpperCase, VKLetter('U'), ctrl);
+    // several carets
+    AddDefaultKey(ecAddCaretAbove, VK_UP, ctrlAlt);
+    AddDefaultKey(ecAddCaretBelow, VK_DOWN, ctrlAlt);
+    AddDefaultKey(ecAddNextOccurrence, VKLetter('J'), alt);
 }
 
 std::vector<std::uint8_t> TSynEditKeyStrokes::SaveKeysToBytes() const {

@@ -198,7 +198,15 @@ constexpr TSynEditorCommand ecUpperCase = 1106;
 constexpr TSynEditorCommand ecLowerCase = 1107;
 constexpr TSynEditorCommand ecSortLines = 1108;
 constexpr TSynEditorCommand ecTrimTrailingBlanks = 1109;
+// Several carets (SynEditCaretSet).
+constexpr TSynEditorCommand ecAddCaretAbove = 1120;
+constexpr TSynEditorCommand ecAddCaretBelow = 1121;
+constexpr TSynEditorCommand ecAddNextOccurrence = 1122;
+constexpr TSynEditorCommand ecSingleCaret = 1123;
 constexpr TSynEditorCommand ecEditingLast = 1199;
+constexpr bool IsCaretSetCommand(TSynEditorCommand command) {
+    return command >= ecAddCaretAbove && command <= ecSingleCaret;
+}
 constexpr bool IsLineOperation(TSynEditorCommand command) {
     return command >= ecDuplicateLines && command <= ecTrimTrailingBlanks;
 }
@@ -225,7 +233,7 @@ constexpr TSynEditorCommand ToggleMarkerCommand(int markNo) {
 // answers.
 
 // Number of rows in the command-name table.
-constexpr int kCommandNameCount = 151;
+constexpr int kCommandNameCount = 155;
 
 [[nodiscard]] std::optional<TSynEditorCommand> CommandNameToValue(std::string_view name);
 [[nodiscard]] std::optional<std::string> CommandValueToName(TSynEditorCommand command);

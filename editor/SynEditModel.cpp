@@ -2,6 +2,8 @@
 // lock and the text operations.
 #include "editor/SynEditModel.h"
 
+#include "editor/SynEditCaretSet.h"
+
 #include "platform/scope_guard.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@ std::string TSynEditUndoCaret::DebugText() const {
 }
 
 bool TSynEditUndoCaret::Replay(TSynEditModel& model) {
+    if (!model.Carets().Empty()) model.Carets().Clear();
     model.MoveCaretTo(caretCell_);
     model.TextBuffer().RecordingList().AddItem(std::make_unique<TSynEditUndoCaret>(caretCell_));
     return true;
@@ -40,6 +43,7 @@ std::string TSynEditUndoSelCaret::DebugText() const {
 
 bool TSynEditUndoSelCaret::Replay(TSynEditModel& model) {
     TSynEditSelection& selection = model.BlockSelection();
+    if (!model.Carets().Empty()) model.Carets().Clear();
     model.MoveCaretTo(caretCell_);
     selection.CollapseTo(blockStartByte_);
     selection.SetActiveMode(mode_);
@@ -73,6 +77,10 @@ TSynEditModel::TSynEditModel(TSynEditModelListener* listener)
     internalSelection_ = std::make_unique<TSynEditSelection>();
     internalSelection_->SetLines(tabExpander_.get());
     internalSelection_->SetCaret(internalCaret_.get());
+    caretSite_ = MakeModelCaretSite(*this, [this] { listener_->ModelCaretsChanged(); });
+    carets_ = std::make_unique<TSynEditCaretSet>(*caretSite_);
+    carets_->Follow(tabExpander_.get());
+    trimmer_->SetKeepLine([this](int lineNo) { return carets_->HasCaretOnLine(lineNo); });
 
     TSynEditStringList& store = *lines_;
     for (TSynNotifyKind kind : {TSynNotifyKind::PaintLockTaken, TSynNotifyKind::UpdateBegun})
@@ -102,6 +110,8 @@ void TSynEditModel::DetachViews() {
         lines_->Unsubscribe(kind, this);
     lines_->Undos().SetPositionItemSource({});
     // Selections and carets leave the views before the views go.
+    carets_->Follow(nullptr);
+    trimmer_->SetKeepLine({});
     internalSelection_.reset();
     blockSelection_.reset();
     internalCaret_->SetLines(nullptr);
@@ -235,6 +245,7 @@ void TSynEditModel::ClearText() {
 }
 
 TSynEditUndoItemPtr TSynEditModel::MakePositionItem() {
+    if (!carets_->Empty()) return MakeCaretsUndoItem(*this);
     if (blockSelection_->HasSelection())
         return std::make_unique<TSynEditUndoSelCaret>(
             caret_->CellPoint(), blockSelection_->AnchorPoint(), blockSelection_->EndPoint(),

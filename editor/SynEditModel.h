@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 namespace quillet {
 
 class TSynEditModel;
+class TSynEditCaretSet;
+class TSynEditCaretSetSite;
 
 // An undo item that only the editor can replay: the line store passes it over, the editor's
 // undo hands it the model.
@@ -96,6 +99,8 @@ public:
     virtual void ModelTabWidthChanged() {}
     virtual void ModelOptionsChanged(TSynEditorOptions /*changed*/) {}
     virtual void ModelOptions2Changed() {}
+    // Carets beside the primary one came, went or moved.
+    virtual void ModelCaretsChanged() {}
 };
 
 // Owned by the control (or standing alone). Lines are 1-based; points are (byte column, line)
@@ -128,6 +133,9 @@ public:
     [[nodiscard]] const TSynEditSelection& BlockSelection() const { return *blockSelection_; }
     // The selection commands use for their own edits (deleting a word and the like).
     [[nodiscard]] TSynEditSelection& InternalSelection() { return *internalSelection_; }
+    // The carets beside the primary one (SynEditCaretSet).
+    [[nodiscard]] TSynEditCaretSet& Carets() { return *carets_; }
+    [[nodiscard]] const TSynEditCaretSet& Carets() const { return *carets_; }
 
     // -- text
     [[nodiscard]] int LineCount() const { return tabExpander_->Count(); }
@@ -191,6 +199,8 @@ public:
     void SetCaretAndSelection(TPoint caretByteXY, TPoint startByteXY, TPoint endByteXY,
                               TSynSelectionMode mode = smCurrent);
     void SelectAll();
+    // The item an undo block opens and closes with: the caret, the selection and the other carets.
+    [[nodiscard]] TSynEditUndoItemPtr MakePositionItem();
 
     // -- paint lock: batches the listener's work until the outermost unlock; shared with every
     // model on the same line store.
@@ -202,7 +212,6 @@ private:
     void IncPaintLock();
     void DecPaintLock();
     void ApplyOptions();
-    [[nodiscard]] TSynEditUndoItemPtr MakePositionItem();
 
     TSynEditModelListener none_;
     TSynEditModelListener* listener_;
@@ -215,6 +224,8 @@ private:
     std::unique_ptr<TSynEditStringTabExpander> tabExpander_;
     std::unique_ptr<TSynEditSelection> blockSelection_;
     std::unique_ptr<TSynEditSelection> internalSelection_;
+    std::unique_ptr<TSynEditCaretSetSite> caretSite_;
+    std::unique_ptr<TSynEditCaretSet> carets_;
 
     int tabWidth_ = 8;
     int blockIndent_ = 2;

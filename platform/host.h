@@ -170,6 +170,8 @@ public:
     virtual bool HideCaret() = 0;
     // Off: the caret stays lit while shown.
     virtual void SetCaretBlinking(bool blinking) = 0;
+    // More carets, client pixels, drawn and blinked with the screen caret while it is shown.
+    virtual void SetExtraCarets(std::vector<TRect> rects) { (void)rects; }
 
     // While captured, mouse moves and the release reach the control even outside the window.
     virtual void SetMouseCapture(bool capture) = 0;

@@ -363,7 +363,7 @@ void TSynEditStringTrimmingList::FollowCaret() {
     const int caretIndex = caretLine_ ? caretLine_() - 1 : keptLine_;
     std::vector<int> others;
     for (const auto& [row, kept] : kept_)
-        if (row != caretIndex) others.push_back(row);
+        if (row != caretIndex && !(keepLine_ && keepLine_(row + 1))) others.push_back(row);
     for (int row : others)
         Forget(row);
     keptLine_ = caretIndex;

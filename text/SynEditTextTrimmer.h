@@ -96,6 +96,9 @@ public:
     // The caret the view follows; CaretMoved is to be called after every change of its position.
     void SetCaretLine(TSynCaretLineFunc caretLine);
     void CaretMoved();
+    // Lines (1-based) whose white space is kept though the caret is elsewhere: those of other
+    // carets. Empty: none.
+    void SetKeepLine(std::function<bool(int lineNo)> keepLine) { keepLine_ = std::move(keepLine); }
 
     // While locked, edited lines keep their white space even when the caret is elsewhere; at
     // the last unlock everything off the caret line is dropped (and recorded).
@@ -165,6 +168,7 @@ private:
 
     bool enabled_ = true;
     TSynCaretLineFunc caretLine_;
+    std::function<bool(int lineNo)> keepLine_;
     int keptLine_ = -1;
     std::map<int, TKept> kept_; // by line index
     int lockDepth_ = 0;

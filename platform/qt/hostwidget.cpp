@@ -166,6 +166,10 @@ void QuilletHostWidget::ScrollContent(int dx, int dy, const TRect& area) {
     if (caretShown_) {
         viewport()->update(caret);
         viewport()->update(caret.translated(dx, dy));
+        for (const QRect& rect : extraCarets_) {
+            viewport()->update(rect);
+            viewport()->update(rect.translated(dx, dy));
+        }
     }
     viewport()->scroll(dx, dy, ToQRect(area));
 }
@@ -175,7 +179,22 @@ QRect QuilletHostWidget::CaretRect() const {
 }
 
 void QuilletHostWidget::UpdateCaretArea() {
-    if (caretCreated_) viewport()->update(CaretRect());
+    if (!caretCreated_) return;
+    viewport()->update(CaretRect());
+    for (const QRect& rect : extraCarets_)
+        viewport()->update(rect);
+}
+
+void QuilletHostWidget::SetExtraCarets(std::vector<TRect> rects) {
+    for (const QRect& rect : extraCarets_)
+        viewport()->update(rect);
+    extraCarets_.clear();
+    for (const TRect& rect : rects) {
+        extraCarets_.push_back(ToQRect(rect));
+        viewport()->update(extraCarets_.back());
+    }
+    // All carets blink together from here.
+    RestartBlink();
 }
 
 void QuilletHostWidget::RestartBlink() {
@@ -456,11 +475,13 @@ void QuilletHostWidget::paintEvent(QPaintEvent* event) {
     } else {
         painter.fillRect(area, Qt::white);
     }
-    if (caretCreated_ && caretShown_ && caretLit_ && CaretRect().intersects(area)) {
+    if (caretCreated_ && caretShown_ && caretLit_) {
         painter.setClipping(false);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        painter.fillRect(CaretRect(), Qt::white);
+        if (CaretRect().intersects(area)) painter.fillRect(CaretRect(), Qt::white);
+        for (const QRect& rect : extraCarets_)
+            if (rect.intersects(area)) painter.fillRect(rect, Qt::white);
     }
     if (events_) ReportFirstPaint();
 }

@@ -42,6 +42,7 @@ public:
     bool ShowCaret() override;
     bool HideCaret() override;
     void SetCaretBlinking(bool blinking) override;
+    void SetExtraCarets(std::vector<TRect> rects) override;
     void SetMouseCapture(bool capture) override;
     [[nodiscard]] bool HasMouseCapture() const override { return captured_; }
     void SetCursorShape(TCursorShape shape) override;
@@ -122,6 +123,7 @@ private:
     int caretWidth_ = 0;
     int caretHeight_ = 0;
     QPoint caretPos_;
+    std::vector<QRect> extraCarets_;
     bool caretCreated_ = false;
     bool caretShown_ = false;
     bool caretLit_ = true;

@@ -184,6 +184,11 @@ TEST(MainWindow, MenusCaptionsAndShortcuts) {
          {"MenuUpperCase", "Upper Case", QKeySequence(Qt::CTRL | Qt::Key_U)},
          {"MenuLowerCase", "Lower Case", {}},
          {"MenuTrimTrailingBlanks", "Trim Trailing Blanks", {}},
+         {"MenuCaretsLine", "-", {}},
+         {"MenuAddCaretAbove", "Add Caret Above", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up)},
+         {"MenuAddCaretBelow", "Add Caret Below", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down)},
+         {"MenuAddNextOccurrence", "Add Next Occurrence", QKeySequence(Qt::ALT | Qt::Key_J)},
+         {"MenuSingleCaret", "Single Caret", QKeySequence(Qt::Key_Escape)},
          {"MenuLineEndingsLine", "-", {}},
          {"MenuLineEndings", "Line Endings", {}},
          // Zoom and the preferences.

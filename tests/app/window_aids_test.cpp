@@ -35,6 +35,7 @@
 #include "app/window_geometry.h"
 #include "app/window_title.h"
 #include "editor/SynEdit.h"
+#include "editor/SynEditCaretSet.h"
 #include "editor/SynEditKeyCmds.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterLanguages.h"
@@ -431,6 +432,38 @@ TEST(MenuAids, LineOperationEntriesRunTheirCommandsAndKeysRunThemOnce) {
     EXPECT_EQ(w.Edit().Text(), "X\nX Y\n");
 }
 
+TEST(MenuAids, CaretEntriesAddCaretsAndKeysAndEscapeWorkOnce) {
+    Window w;
+    TQuillet& q = *w.window;
+    auto entry = [&](const char* name) {
+        QAction* action = q.MenuItem2->findChild<QAction*>(QLatin1String(name));
+        EXPECT_NE(action, nullptr) << name;
+        EXPECT_TRUE(action && q.MenuItem2->actions().contains(action)) << name;
+        return action;
+    };
+    w.Edit().SetText("ab\ncd\nef\n");
+    w.Edit().SetLogicalCaretXY({2, 2});
+    entry("MenuAddCaretBelow")->trigger();
+    entry("MenuAddCaretAbove")->trigger();
+    w.Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("X"));
+    EXPECT_EQ(w.Edit().Text(), "aXb\ncXd\neXf\n");
+    entry("MenuSingleCaret")->trigger();
+    w.Key(Qt::Key_Y, Qt::NoModifier, QStringLiteral("Y"));
+    EXPECT_EQ(w.Edit().Text(), "aXb\ncXYd\neXf\n");
+    // The keys: one caret each, Escape back to one.
+    w.Key(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    w.Key(Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
+    EXPECT_EQ(w.Edit().Text(), "aXb\ncXYZd\neXfZ\n");
+    w.Key(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(w.Edit().Model().Carets().Count(), 0);
+    w.Edit().SetText("foo foo\n");
+    w.Edit().SetLogicalCaretXY({1, 1});
+    entry("MenuAddNextOccurrence")->trigger();
+    w.Key(Qt::Key_J, Qt::AltModifier);
+    w.Key(Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    EXPECT_EQ(w.Edit().Text(), "q q\n");
+}
+
 TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     Window w;
     w.window->ShowKeyboardShortcuts();
@@ -438,7 +471,7 @@ TEST(ShortcutsWindow, ListsEveryBindingOfTheKeyTable) {
     ASSERT_NE(shortcuts, nullptr);
     EXPECT_TRUE(shortcuts->isVisible());
     const TSynEditKeyStrokes& keys = w.Edit().Keystrokes();
-    ASSERT_EQ(keys.Count(), 111); // 105, Ctrl+/ and five line operations
+    ASSERT_EQ(keys.Count(), 114); // 105, Ctrl+/, five line operations and three caret commands
     // Rows by command name, each with every key of that command.
     std::map<QString, QString> rows;
     QTreeWidgetItem* editor = shortcuts->Table->topLevelItem(0);

@@ -234,7 +234,8 @@ TEST(Commands, SelectingMoves) {
     EXPECT_EQ(c.edit.SelectionMode(), smColumn);
     EXPECT_EQ(c.edit.SelText(), "c\ng");
     c.edit.RunCommand(ecChar, "X");
-    EXPECT_EQ(c.edit.Text(), "abXd\nefh\nijkl\n"); // the block goes, the character comes once
+    // The block goes and the character comes on every line of it.
+    EXPECT_EQ(c.edit.Text(), "abXd\nefXh\nijkl\n");
 }
 
 TEST(Commands, Deletions) {
@@ -732,7 +733,9 @@ TEST(Commands, LineOperationKeysAndNames) {
 // everything the final text; each command is at most one undo step.
 namespace {
 
-template <typename Editor> void UndoOracleOverRandomCommands() {
+// With `carets`, the runs also add carets above, below and at the next occurrence, drop them, and
+// copy and paste, so that the commands run at several carets and in column blocks.
+template <typename Editor> void UndoOracleOverRandomCommands(bool carets = false) {
     const std::vector<TSynEditorCommand> commands = {ecChar,
                                                      ecChar,
                                                      ecChar,
@@ -768,16 +771,23 @@ template <typename Editor> void UndoOracleOverRandomCommands() {
     std::vector<TSynEditorCommand> pool = commands;
     for (TSynEditorCommand command = ecDuplicateLines; command <= ecTrimTrailingBlanks; ++command)
         pool.push_back(command);
+    if (carets)
+        for (TSynEditorCommand command :
+             {ecAddCaretAbove, ecAddCaretBelow, ecAddCaretBelow, ecAddNextOccurrence, ecSingleCaret,
+              ecCopy, ecPaste, ecColSelDown, ecSelLineEnd, ecDeleteLastChar})
+            pool.push_back(command);
     // With the typing aids, typing, Enter and Backspace come up more often.
     std::vector<TSynEditorCommand> aidPool = pool;
     for (int i = 0; i < 3; ++i)
         aidPool.insert(aidPool.end(), {ecChar, ecChar, ecChar, ecLineBreak, ecDeleteLastChar});
     const char* sample =
         "int main() {\n\tif (x)\n\t\treturn 1;\n  // comment\n\n    y = \xE4\xB8\xAD + 2;\n}";
-    // Seeds past 60 type with auto-close and smart indent on, brackets and quotes among the keys.
-    for (unsigned seed = 1; seed <= 90; ++seed) {
+    // Seeds 61 to 90 type with auto-close and smart indent on, brackets and quotes among the keys;
+    // the runs at several carets take seeds 91 to 170, every third of them with the aids too.
+    const unsigned firstSeed = carets ? 91 : 1, lastSeed = carets ? 170 : 90;
+    for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
         std::mt19937 random(seed);
-        const bool aids = seed > 60;
+        const bool aids = carets ? seed % 3 == 0 : seed > 60;
         // Half the runs comment as C does; without a highlighter Toggle Comment does nothing.
         TSynCppSyn cpp;
         Editor e;
@@ -1012,4 +1022,9 @@ TEST(Commands, UndoOracleOverRandomCommands) {
 
 TEST(Commands, UndoOracleOverRandomCommandsOnABareModel) {
     UndoOracleOverRandomCommands<OnBareModel>();
+}
+
+TEST(Commands, UndoOracleOverRandomCommandsAtSeveralCarets) {
+    UndoOracleOverRandomCommands<OnControl>(true);
+    UndoOracleOverRandomCommands<OnBareModel>(true);
 }

@@ -169,6 +169,10 @@ const std::vector<NameRow> kExpectedNames = {
     {"ecLowerCase", 1107},
     {"ecSortLines", 1108},
     {"ecTrimTrailingBlanks", 1109},
+    {"ecAddCaretAbove", 1120},
+    {"ecAddCaretBelow", 1121},
+    {"ecAddNextOccurrence", 1122},
+    {"ecSingleCaret", 1123},
 };
 
 std::vector<std::string> ListedNames() {
@@ -469,8 +473,8 @@ TEST(DefaultKeys, HasTheListedCountAndNoSecondKeys) {
     TSynEditKeyStrokes strokes;
     strokes.AddDefaultKey(ecChar, VK_F1, 0);
     strokes.LoadDefaultKeys();
-    // The classic 105, Ctrl+/ for Toggle Comment and five line operations.
-    ASSERT_EQ(strokes.Count(), 111);
+    // The classic 105, Ctrl+/ for Toggle Comment, five line operations and three caret commands.
+    ASSERT_EQ(strokes.Count(), 114);
     for (int index = 0; index < strokes.Count(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(strokes.Items(index).Key2(), 0);
@@ -545,6 +549,10 @@ TEST(DefaultKeys, ChordsUsersPressMost) {
         {VK_DOWN, ssAlt, ecMoveLinesDown},
         {VKLetter('J'), ssCtrl, ecJoinLines},
         {VKLetter('U'), ssCtrl, ecUpperCase},
+        // several carets
+        {VK_UP, ssCtrl | ssAlt, ecAddCaretAbove},
+        {VK_DOWN, ssCtrl | ssAlt, ecAddCaretBelow},
+        {VKLetter('J'), ssAlt, ecAddNextOccurrence},
     };
     TSynEditKeyStrokes strokes;
     strokes.LoadDefaultKeys();

@@ -1,6 +1,8 @@
 // The window-free command site's moves and its clipboard.
 #include "tests/support/fake_command_site.h"
 
+#include "editor/SynEditCaretSet.h"
+
 namespace quillet::test {
 
 void TFakeCommandSite::RunScrollCommand(TSynEditorCommand command) {
@@ -48,9 +50,19 @@ void TFakeCommandSite::RunScrollCommand(TSynEditorCommand command) {
     }
 }
 
+// Several carets copy a piece each and paste one each, as the control does.
+void TFakeCommandSite::Copy() {
+    const std::string pieces = model_.Carets().CopiedText();
+    clipboard = pieces.empty() ? model_.SelText() : pieces;
+}
+
+void TFakeCommandSite::Paste() {
+    if (!model_.Carets().PasteAtEach(clipboard)) model_.SetSelTextPrimitive(smCurrent, clipboard);
+}
+
 void TFakeCommandSite::Cut() {
     Copy();
-    model_.SetSelTextPrimitive(smCurrent, {});
+    if (!model_.Carets().PasteAtEach({})) model_.SetSelTextPrimitive(smCurrent, {});
 }
 
 void TFakeCommandSite::CommandEvent(TSynCommandEventKind kind, TSynEditorCommand& command,

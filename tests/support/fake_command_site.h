@@ -39,8 +39,8 @@ public:
     [[nodiscard]] TSynCustomHighlighter* CommandHighlighter() const override { return highlighter; }
     void ScanHighlight() override {}
     void Cut() override;
-    void Copy() override { clipboard = model_.SelText(); }
-    void Paste() override { model_.SetSelTextPrimitive(smCurrent, clipboard); }
+    void Copy() override;
+    void Paste() override;
     void OfferSelection() override {}
     void RunBookmarkCommand(TSynEditorCommand command) override { delegated.push_back(command); }
     void RunFoldCommand(TSynEditorCommand command) override { delegated.push_back(command); }

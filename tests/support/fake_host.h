@@ -112,6 +112,9 @@ public:
     bool ShowCaret() override;
     bool HideCaret() override;
     void SetCaretBlinking(bool blinking) override;
+    void SetExtraCarets(std::vector<TRect> rects) override { extraCarets_ = std::move(rects); }
+    // The carets the window was last told to draw beside the screen caret.
+    [[nodiscard]] const std::vector<TRect>& ExtraCarets() const { return extraCarets_; }
     void SetMouseCapture(bool capture) override { captured_ = capture; }
     [[nodiscard]] bool HasMouseCapture() const override { return captured_; }
     void SetCursorShape(TCursorShape shape) override { cursor_ = shape; }
@@ -257,6 +260,7 @@ private:
     std::vector<TRect> invalidatedRects_;
     std::vector<TScrollContentCall> scrolls_;
     std::vector<TCaretCall> caretCalls_;
+    std::vector<TRect> extraCarets_;
     bool caretCreated_ = false;
     bool caretShown_ = false;
     TPoint caretPos_;

@@ -1,0 +1,107 @@
+// Keystroke latency (thread CPU time) with 100 carets in a 1.2-million-line highlighted C++ text:
+// the carets on 100 lines in a row (as Ctrl+Alt+Down puts them) and spread over the whole text
+// (as the next occurrence finds them), beside the same keystrokes with one caret in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "bench/cpp_text.h"
+#include "editor/SynEdit.h"
+#include "editor/SynEditCaretSet.h"
+#include "highlight/SynHighlighterCpp.h"
+// The doubles live with the tests; the benchmark compiles them in.
+#include "tests/support/fake_host.cpp"
+#include "tests/support/memory_clipboard.cpp"
+
+namespace {
+
+using namespace quillet;
+
+// The thread's CPU time: the machine is shared, so wall time measures the neighbours too.
+struct Clock {
+    using time_point = double; // microseconds
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    }
+};
+
+constexpr int kLines = 1'200'000;
+constexpr int kCarets = 100;
+
+struct Editor {
+    test::TFakeHost host;
+    TSynEdit edit{host};
+    TSynCppSyn cpp;
+    Editor() {
+        host.SetClientSize(960, 960);
+        edit.Resize();
+        edit.SetText(bench::CppLikeLines(kLines, 24, 40, 11));
+        edit.SetHighlighter(&cpp);
+        edit.ScanPendingHighlight();
+    }
+    ~Editor() { edit.SetHighlighter(nullptr); }
+};
+
+Editor& Shared() {
+    static Editor editor;
+    return editor;
+}
+
+double Median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// A character and Backspace, 100 rounds, timed one command at a time: first with one caret,
+// then with 100. Range 0: the carets on consecutive lines in the middle; 1: spread evenly.
+void BM_KeystrokeAt100Carets(benchmark::State& state) {
+    Editor& e = Shared();
+    const bool spread = state.range(0) != 0;
+    std::vector<int> lines;
+    for (int i = 0; i < kCarets; ++i)
+        lines.push_back(spread ? 10 + i * (kLines / kCarets) : kLines / 2 + i);
+    for (int lineNo : lines)
+        e.edit.TextBuffer().Put(lineNo - 1, "    foo bar");
+    std::vector<double> single, many;
+    auto round = [&](std::vector<double>& samples) {
+        for (int k = 0; k < 100; ++k)
+            for (const auto& [command, aChar] :
+                 {std::pair{ecChar, "x"}, std::pair{ecDeleteLastChar, ""}}) {
+                const auto start = Clock::now();
+                e.edit.RunCommand(command, aChar);
+                samples.push_back(Clock::now() - start);
+            }
+    };
+    for (auto _ : state) {
+        e.edit.Model().Carets().Clear();
+        e.edit.SetLogicalCaretXY({12, lines.front()});
+        round(single);
+        std::vector<TSynCaretPlace> places;
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            places.push_back({{12, lines[i]}, {12, lines[i]}, 0});
+        e.edit.Model().Carets().SetPlaces(places);
+        round(many);
+        state.PauseTiming();
+        for (int lineNo : lines)
+            if (e.edit.TextView().Get(lineNo - 1) != "    foo bar")
+                state.SkipWithError("the rounds changed the text");
+        e.edit.Model().Carets().Clear();
+        e.edit.TextBuffer().Undos().Clear();
+        e.edit.TextBuffer().Redos().Clear();
+        state.ResumeTiming();
+    }
+    state.counters["carets_median_us"] = Median(many);
+    state.counters["single_median_us"] = Median(single);
+    state.counters["ratio_to_single"] = Median(many) / std::max(Median(single), 1e-3);
+}
+
+BENCHMARK(BM_KeystrokeAt100Carets)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
