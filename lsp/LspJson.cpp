@@ -292,7 +292,9 @@ private:
         const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
         (void)end;
         if (ec == std::errc::result_out_of_range) {
-            value = text_[start] == '-' ? -HUGE_VAL : HUGE_VAL;
+            // Too large for a double (a tiny one reads as 0 on some libraries, as an error on
+            // others): no message needs either, so both are refused alike.
+            return Fail("number out of range");
         } else if (ec != std::errc()) {
             return Fail("bad number");
         }
