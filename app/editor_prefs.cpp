@@ -184,6 +184,7 @@ void TQuillet::FileNamed(const std::string& path, bool loaded) {
     editorConfig_ = path.empty() ? TEditorConfig{} : ReadEditorConfig(path);
     ApplyPreferences();
     ApplyEditorConfigToText();
+    LanguageServerDocumentNamed(path);
     if (!path.empty() && loaded) {
         int line = 1;
         for (const TRecentFile& file : TSettingsStore::Instance().RecentFiles())

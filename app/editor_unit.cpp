@@ -244,6 +244,7 @@ void TQuillet::ConnectCommand(QObject* sender, bool isAction, void (TQuillet::*c
 TQuillet::~TQuillet() {
     // The status bar follows the editor control, which goes before the window's widgets do.
     delete statusFields_;
+    DropLanguageServerTools();
     if (synEdit_) synEdit_->TextBuffer().Unsubscribe(TSynNotifyKind::UndoRedoAdded, this);
 }
 

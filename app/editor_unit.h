@@ -40,6 +40,7 @@ class TSynCustomHighlighter;
 
 class TQuilletStatusBar;
 class TShortcutsWindow;
+class TLspWindowTools;
 
 class TQuillet : public QMainWindow {
     Q_OBJECT
@@ -160,6 +161,8 @@ public:
     // Shows the keyboard shortcuts window (created on first use).
     void ShowKeyboardShortcuts();
     [[nodiscard]] TShortcutsWindow* ShortcutsWindow() const { return shortcutsWindow_; }
+    // The language-server commands and the document's link; null before a file was named.
+    [[nodiscard]] TLspWindowTools* LanguageServerTools() const { return languageServerTools_; }
 
     // The editor area; the editor control attaches itself to it.
     QuilletHostWidget* Editor = nullptr;
@@ -316,6 +319,9 @@ private:
     void RememberCurrentFile();
     // After a file was loaded or named: its .editorconfig, its place in the recent list.
     void FileNamed(const std::string& path, bool loaded);
+    // The document's language server follows its name (app/editor_lsp.cpp).
+    void LanguageServerDocumentNamed(const std::string& path);
+    void DropLanguageServerTools();
     // What the .editorconfig files say of line ends, charset and the final newline, applied to
     // the text: in full to a text with no file bytes of its own yet, and to a file read from disk
     // only as far as insert_final_newline = true (its own line ends and encoding stay).
@@ -346,6 +352,7 @@ private:
     bool savedSinceLoad_ = false;
     TQuilletStatusBar* statusFields_ = nullptr;
     TShortcutsWindow* shortcutsWindow_ = nullptr;
+    TLspWindowTools* languageServerTools_ = nullptr; // a child object; deleted before the control
     TCascadeSlot cascadeSlot_;
     std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
     // The current file name was given for a file that does not exist yet: Save writes it.

@@ -64,7 +64,10 @@ TLspTextSync::TLspTextSync(TSynEditStrings& lines, TLspEncoding encoding)
                                              int lineBreaks, const std::string& text) {
                          Edited(lineNo, byteX, byteLen, lineBreaks, text);
                      }));
-    const auto wholeAgain = [this](void*) { whole_ = true; };
+    const auto wholeAgain = [this](void*) {
+        whole_ = true;
+        Pending();
+    };
     lines_.Subscribe(TSynNotifyKind::Cleared, this, TSimpleHandler(wholeAgain));
     lines_.Subscribe(TSynNotifyKind::StoreReplaced, this, TSimpleHandler(wholeAgain));
 }
@@ -131,6 +134,11 @@ void TLspTextSync::Push(TLspRange range, std::string text) {
 
 void TLspTextSync::Edited(int lineNo, int byteX, int byteLen, int lineBreaks,
                           const std::string& /*text: read from the line itself*/) {
+    Describe(lineNo, byteX, byteLen, lineBreaks);
+    Pending();
+}
+
+void TLspTextSync::Describe(int lineNo, int byteX, int byteLen, int lineBreaks) {
     if (whole_) {
         expectedCount_ += lineBreaks;
         return;

@@ -7,6 +7,7 @@
 #include "lsp/LspJson.h"
 #include "lsp/LspPositions.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,22 @@ public:
     // The changes since the last call, in order; a whole-text change alone when one was needed.
     [[nodiscard]] std::vector<TLspContentChange> TakePending();
 
+    // Called on the keystroke path when changes became pending: it should only schedule the
+    // send, never build or send anything itself.
+    std::function<void()> OnPending;
+
     // Byte offset (0-based) of line `index` <-> the server's position, on the current text.
     [[nodiscard]] TLspPosition ToServer(int index, int byteOffset) const;
     [[nodiscard]] int ToBytes(const TLspPosition& position) const;
 
 private:
     void Edited(int lineNo, int byteX, int byteLen, int lineBreaks, const std::string& text);
+    void Describe(int lineNo, int byteX, int byteLen, int lineBreaks);
     void Push(TLspRange range, std::string text);
     void ReplaceLine(int index);
+    void Pending() {
+        if (OnPending) OnPending();
+    }
 
     TSynEditStrings& lines_;
     TLspEncoding encoding_;

@@ -1,0 +1,216 @@
+// A window with a scripted language server: the server's copy follows every edit, diagnostics
+// show as marks with their message, F8 goes to them, completion pops up, filters and inserts,
+// a definition moves the caret and Alt+Left brings it back, and a crash restarts the server.
+#include "app/editor_unit.h"
+#include "app/lsp_window_tools.h"
+#include "editor/SynEdit.h"
+#include "editor/SynEditKeyCmds.h"
+#include "lsp/LspTextSync.h"
+#include "platform/qt/hostwidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace quillet;
+
+namespace {
+
+const char* const kServer = QUILLET_TEST_DATA "/../../lsp/fake_server.py";
+
+// Runs the event loop until `done` holds or 10 s passed.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Project {
+    std::filesystem::path folder;
+    std::string file;
+    std::string serverText;
+    explicit Project(const std::string& text, const char* extra = "") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quillet-lsp-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        std::filesystem::create_directory(folder / ".git");
+        file = (folder / "main.c").string();
+        serverText = (folder / "server-copy.txt").string();
+        std::ofstream(file, std::ios::binary) << text;
+        const std::string table = std::string(R"([{"command":"python3","arguments":[")") + kServer +
+                                  R"("],"languages":["cpp"]}])";
+        ::setenv("QUILLET_LANGUAGE_SERVERS", table.c_str(), 1);
+        ::setenv("FAKE_LSP_TEXT", serverText.c_str(), 1);
+        (void)extra;
+    }
+    ~Project() {
+        ::setenv("QUILLET_LANGUAGE_SERVERS", "[]", 1);
+        ::unsetenv("FAKE_LSP_CRASH");
+        ::unsetenv("FAKE_LSP_GARBAGE");
+        ::unsetenv("FAKE_LSP_ENCODING");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+struct Window {
+    TQuillet window;
+    TSynEdit& edit = window.SynEdit();
+    explicit Window(const Project& p) : window(std::vector<std::string>{p.file}) {
+        window.show();
+        window.activateWindow();
+        window.Editor->setFocus();
+    }
+    TLspWindowTools& Tools() { return *window.LanguageServerTools(); }
+    TLspDocumentLink* Link() { return window.LanguageServerTools() ? Tools().Link() : nullptr; }
+    bool Opened() { return Link() && Link()->Opened(); }
+    std::size_t Marks() { return Link() ? Link()->Markup().Diagnostics().size() : 0; }
+    void Type(const QString& text) { QTest::keyClicks(window.Editor, text); }
+};
+
+} // namespace
+
+TEST(LspWindow, ServerCopyFollowsEditsAndDiagnosticsShow) {
+    for (const char* encoding : {"utf-16", "utf-8"}) {
+        Project p("int main() {\n    return 0; // bad \xC3\xA9\xF0\x9F\x98\x80 bad\n}\n");
+        ::setenv("FAKE_LSP_ENCODING", encoding, 1);
+        Window w(p);
+        ASSERT_TRUE(WaitFor([&] { return w.Marks() == 2; })) << encoding;
+        const TSynDiagnosticMark& second = w.Link()->Markup().Diagnostics()[1];
+        // After "é" (2 bytes) and the astral character (4 bytes): byte columns, not units.
+        EXPECT_EQ(second.startLine, 2) << encoding;
+        EXPECT_EQ(second.startByte, 29) << encoding;
+        EXPECT_EQ(second.endByte, 32) << encoding;
+        EXPECT_EQ(second.message, "fake: bad word");
+
+        // Edits, undo and redo: the server's copy is the editor's text each time.
+        w.edit.SetLogicalCaretXY({5, 2});
+        w.Type("x");
+        w.edit.RunCommand(ecChar, "\xC3\xA9");
+        w.Type("y bad");
+        w.edit.SetLogicalCaretXY({1, 3});
+        QTest::keyClick(w.window.Editor, Qt::Key_Return);
+        QTest::keyClick(w.window.Editor, Qt::Key_Backspace);
+        QTest::keyClick(w.window.Editor, Qt::Key_Backspace);
+        w.edit.Undo();
+        w.edit.Undo();
+        w.edit.Redo();
+        const auto same = [&] {
+            return ReadAll(p.serverText) == lsp::DocumentText(w.edit.TextView());
+        };
+        ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText) << "\n---\n"
+                                   << lsp::DocumentText(w.edit.TextView());
+        EXPECT_TRUE(WaitFor([&] { return w.Marks() == 3; }));
+        EXPECT_EQ(w.edit.Text(), lsp::DocumentText(w.edit.TextView())); // nothing else was typed
+    }
+}
+
+TEST(LspWindow, F8GoesToTheNextDiagnosticAndShowsItsMessage) {
+    Project p("one bad\ntwo\nthree bad\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Marks() == 2; }));
+    const std::string before = w.edit.Text();
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{1, 1})); // the server's news moved nothing
+    QTest::keyClick(w.window.Editor, Qt::Key_F8);
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{5, 1}));
+    QTest::keyClick(w.window.Editor, Qt::Key_F8);
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{7, 3}));
+    QTest::keyClick(w.window.Editor, Qt::Key_F8, Qt::ShiftModifier);
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{5, 1}));
+    EXPECT_EQ(w.Link()->MessageAt(5, 1), "fake: bad word");
+    EXPECT_EQ(w.edit.Text(), before);
+}
+
+TEST(LspWindow, CompletionFiltersAcceptsAndCloses) {
+    Project p("int x;\n\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    w.edit.SetLogicalCaretXY({1, 2});
+    w.Type("a");
+    ASSERT_TRUE(WaitFor([&] { return w.Tools().CompletionVisible(); }));
+    w.Type("pr");
+    ASSERT_TRUE(WaitFor([&] { return w.Tools().CompletionList()->count() == 1; }));
+    EXPECT_EQ(w.Tools().CompletionList()->item(0)->text(), "apricot");
+    QTest::keyClick(w.window.Editor, Qt::Key_Return);
+    EXPECT_FALSE(w.Tools().CompletionVisible());
+    EXPECT_EQ(w.edit.TextView().Get(1), "apricot");
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{8, 2}));
+    // Escape closes without inserting; Ctrl+Space asks; a snippet goes in as plain text.
+    QTest::keyClick(w.window.Editor, Qt::Key_Space);
+    QTest::keyClick(w.window.Editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return w.Tools().CompletionVisible(); }));
+    QTest::keyClick(w.window.Editor, Qt::Key_Escape);
+    EXPECT_FALSE(w.Tools().CompletionVisible());
+    EXPECT_EQ(w.edit.TextView().Get(1), "apricot ");
+    w.Type("f");
+    ASSERT_TRUE(WaitFor(
+        [&] { return w.Tools().CompletionList()->count() == 1 && w.Tools().CompletionVisible(); }));
+    QTest::keyClick(w.window.Editor, Qt::Key_Tab);
+    EXPECT_EQ(w.edit.TextView().Get(1), "apricot fn(arg, more)");
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{12, 2})); // on the first placeholder
+}
+
+TEST(LspWindow, DefinitionMovesTheCaretAndAltLeftGoesBack) {
+    Project p("int target;\nint main() { return target; }\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    w.edit.SetLogicalCaretXY({22, 2});
+    QTest::keyClick(w.window.Editor, Qt::Key_F12);
+    ASSERT_TRUE(WaitFor([&] { return w.edit.LogicalCaretXY() == TPoint{5, 1}; }));
+    QTest::keyClick(w.window.Editor, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{22, 2}));
+}
+
+TEST(LspWindow, CrashedServerIsRestartedAndBrokenOneCutOff) {
+    {
+        Project p("a bad line\n");
+        ::setenv("FAKE_LSP_CRASH", "1", 1);
+        Window w(p);
+        ASSERT_TRUE(WaitFor([&] { return w.Marks() == 1; }));
+        const qint64 first = w.Link()->Session()->ProcessId();
+        w.Type("x"); // the server exits on its first change
+        ASSERT_TRUE(WaitFor([&] {
+            return w.Opened() && w.Link()->Session()->ProcessId() != first &&
+                   w.Link()->Session()->ProcessId() != 0;
+        }));
+        EXPECT_TRUE(WaitFor([&] { return w.Marks() == 1; }));
+        EXPECT_EQ(w.edit.TextView().Get(0), "xa bad line");
+    }
+    {
+        Project p("text\n");
+        ::setenv("FAKE_LSP_GARBAGE", "1", 1);
+        Window w(p);
+        ASSERT_TRUE(WaitFor([&] { return w.Link() && w.Link()->Session()->Stopped(); }));
+        EXPECT_EQ(w.edit.TextView().Get(0), "text");
+    }
+}
+
+TEST(LspWindow, MissingServerIsAQuietNote) {
+    Project p("int x;\n");
+    ::setenv("QUILLET_LANGUAGE_SERVERS",
+             R"([{"command":"no-such-server-here","languages":["cpp"]}])", 1);
+    Window w(p);
+    EXPECT_EQ(w.Link(), nullptr);
+    QTest::keyClick(w.window.Editor, Qt::Key_F8); // harmless
+    EXPECT_EQ(w.edit.TextView().Get(0), "int x;");
+}
