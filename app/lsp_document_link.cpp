@@ -1,10 +1,13 @@
 // A document's conversation with its language server.
 #include "app/lsp_document_link.h"
 
+#include "app/color_schemes.h"
 #include "editor/SynEdit.h"
+#include "editor/SynGutterDiagnostics.h"
 #include "text/SynEditTextBase.h"
 
 #include <QFileInfo>
+#include <QPalette>
 
 #include <algorithm>
 #include <filesystem>
@@ -130,6 +133,14 @@ TLspDocumentLink::TLspDocumentLink(TSynEdit& edit, std::string path, std::string
     auto markup = std::make_unique<TSynEditMarkupDiagnostics>();
     markup_ = markup.get();
     edit_.MarkupManager().AddMarkUp(std::move(markup));
+    gutterPart_ = edit_.Gutter().PartOf<TSynGutterDiagnostics>();
+    if (!gutterPart_)
+        gutterPart_ = static_cast<TSynGutterDiagnostics*>(
+            &edit_.Gutter().AddPart(std::make_unique<TSynGutterDiagnostics>()));
+    gutterPart_->SetSeverityOfLine(
+        [markup = markup_](int lineNo) { return markup->WorstSeverityOnLine(lineNo); });
+    gutterPart_->SetVisible(true);
+    ApplyColors();
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(40);
     connect(&flushTimer_, &QTimer::timeout, this, [this] { Flush(); });
@@ -159,7 +170,27 @@ TLspDocumentLink::~TLspDocumentLink() {
         TLspServerPool::Instance().Detach(this, session_);
     }
     sync_.reset();
+    gutterPart_->SetSeverityOfLine(nullptr);
+    gutterPart_->SetVisible(false);
     edit_.MarkupManager().RemoveMarkUp(markup_);
+}
+
+void TLspDocumentLink::ApplyColors() {
+    // Deeper colours on a light background, lighter ones on a dark one; both keep the wavy
+    // line visible against the text's background.
+    const TColor background = edit_.Color();
+    const bool dark = IsSystemColor(background) || background == clNone
+                          ? PaletteIsDark(QPalette())
+                          : RelativeLuminance(background) < 0.3;
+    const TColor light[4] = {TColor(0x1010E0), TColor(0x0090D0), TColor(0xE07020),
+                             TColor(0x808080)};
+    const TColor onDark[4] = {TColor(0x5A5AFF), TColor(0x30C8FF), TColor(0xFFB060),
+                              TColor(0xA0A0A0)};
+    for (int i = 0; i < 4; ++i) {
+        const TColor c = dark ? onDark[i] : light[i];
+        markup_->SetSeverityColor(TSynDiagnosticSeverity(i + 1), c);
+        gutterPart_->SetSeverityColor(i + 1, c);
+    }
 }
 
 void TLspDocumentLink::Cancel(std::int64_t& id) {

@@ -19,6 +19,7 @@
 namespace quillet {
 
 class TSynEdit;
+class TSynGutterDiagnostics;
 
 // A place in a file: 1-based line and byte column.
 struct TLspPlace {
@@ -55,6 +56,9 @@ public:
     [[nodiscard]] bool Opened() const { return opened_; }
     [[nodiscard]] const std::string& Path() const { return path_; }
     [[nodiscard]] TSynEditMarkupDiagnostics& Markup() const { return *markup_; }
+    [[nodiscard]] TSynGutterDiagnostics& GutterPart() const { return *gutterPart_; }
+    // Colours of the severities that read well on the text's background.
+    void ApplyColors();
     [[nodiscard]] TLspServerSession* Session() const { return session_; }
     // Sends the changes made since the last send at once.
     void Flush();
@@ -99,6 +103,7 @@ private:
     TLspServerSession* session_ = nullptr;
     std::unique_ptr<lsp::TLspTextSync> sync_;
     TSynEditMarkupDiagnostics* markup_ = nullptr; // owned by the control's markup manager
+    TSynGutterDiagnostics* gutterPart_ = nullptr; // owned by the gutter, shared by later links
     QTimer flushTimer_;
     bool opened_ = false;
     int version_ = 0;

@@ -19,7 +19,7 @@ TJson ClientCapabilities() {
     text.Set("completion",
              TJson::Object().Set(
                  "completionItem",
-                 TJson::Object().Set("snippetSupport", true).Set("insertReplaceSupport", false)));
+                 TJson::Object().Set("snippetSupport", false).Set("insertReplaceSupport", false)));
     text.Set("hover", TJson::Object().Set("contentFormat", TJson::Array().Push("plaintext")));
     text.Set("definition", TJson::Object().Set("linkSupport", false));
     text.Set("documentSymbol", TJson::Object().Set("hierarchicalDocumentSymbolSupport", true));
