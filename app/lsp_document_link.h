@@ -44,6 +44,11 @@ struct TLspSymbol {
     int depth = 0; // nesting under its container
 };
 
+// A snippet as plain text: placeholders become their default text, choices their first choice,
+// variables their default or nothing; caretOffset gets the byte offset of the first stop (-1:
+// none).
+[[nodiscard]] std::string SnippetToText(std::string_view snippet, int& caretOffset);
+
 class TLspDocumentLink final : public QObject, private TLspDocumentClient {
     Q_OBJECT
 public:

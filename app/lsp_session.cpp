@@ -205,6 +205,12 @@ TLspServerSession* TLspServerPool::Attach(TLspDocumentClient* document, const st
         }
         return nullptr;
     }
+    if (!quitHooked_ && QCoreApplication::instance()) {
+        // Servers end with the program, each given its second to do so, before Qt goes away.
+        quitHooked_ = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [this] { StopAll(); });
+    }
     const std::string root = LspProjectRoot(path, config->rootMarkers);
     auto& slot = sessions_[{config->command, root}];
     if (slot && slot->Stopped() && !slot->HasDocuments()) slot.reset();

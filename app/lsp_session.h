@@ -99,6 +99,7 @@ public:
 private:
     std::map<std::pair<std::string, std::string>, std::unique_ptr<TLspServerSession>> sessions_;
     std::vector<std::string> notedMissing_;
+    bool quitHooked_ = false;
 };
 
 } // namespace quillet

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdlib>
 #include <filesystem>
@@ -213,4 +216,52 @@ TEST(LspWindow, MissingServerIsAQuietNote) {
     EXPECT_EQ(w.Link(), nullptr);
     QTest::keyClick(w.window.Editor, Qt::Key_F8); // harmless
     EXPECT_EQ(w.edit.TextView().Get(0), "int x;");
+}
+
+TEST(LspWindow, ServerCopyFollowsTheTrimmedView) {
+    Project p("one\ntwo\nthree\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    TSynEditorOptions options = w.edit.Options();
+    options.Include(eoTrimTrailingSpaces);
+    w.edit.SetOptions(options);
+    const auto same = [&] { return ReadAll(p.serverText) == lsp::DocumentText(w.edit.TextView()); };
+    w.edit.SetLogicalCaretXY({4, 1});
+    w.Type("  x  ");
+    QTest::keyClick(w.window.Editor, Qt::Key_Down); // the caret leaves: the blanks go
+    ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText);
+    w.Type("  ");
+    QTest::keyClick(w.window.Editor, Qt::Key_Return);
+    w.Type("y ");
+    QTest::keyClick(w.window.Editor, Qt::Key_Up);
+    ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText);
+    for (int i = 0; i < 6; ++i)
+        w.edit.Undo();
+    ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText);
+    for (int i = 0; i < 6; ++i)
+        w.edit.Redo();
+    ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText) << "\n---\n"
+                               << lsp::DocumentText(w.edit.TextView());
+}
+
+TEST(LspWindow, ToolTipShowsTheDiagnosticOrTheServersHover) {
+    Project p("a bad line\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Marks() == 1; }));
+    QWidget* area = w.window.Editor->viewport();
+    const auto tipAt = [&](int byteX) {
+        const TPoint cell{byteX, 1};
+        const int x = w.edit.TextAreaLeft(true) + (cell.x - 1) * w.edit.CharWidth() + 2;
+        const int y = w.edit.LineHeight() / 2;
+        QHelpEvent help(QEvent::ToolTip, QPoint(x, y), area->mapToGlobal(QPoint(x, y)));
+        QCursor::setPos(area->mapToGlobal(QPoint(x, y)));
+        QApplication::sendEvent(area, &help);
+    };
+    tipAt(4);
+    EXPECT_TRUE(WaitFor([] { return QToolTip::text() == "fake: bad word"; }))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    tipAt(8);
+    EXPECT_TRUE(WaitFor([] { return QToolTip::text() == "fake hover"; }))
+        << QToolTip::text().toStdString();
 }
