@@ -153,6 +153,8 @@ TLspDocumentLink::TLspDocumentLink(TSynEdit& edit, std::string path, std::string
                                      [this](TSynStatusChanges) { ShowCaretDiagnostic(); });
     std::string message;
     session_ = TLspServerPool::Instance().Attach(this, language_, path_, message);
+    // A server already running answered ServerReady inside Attach, before session_ was set.
+    if (session_ && session_->Ready() && !opened_) ServerReady();
     if (!message.empty() && note_) note_(QString::fromStdString(message));
 }
 

@@ -213,7 +213,11 @@ TLspServerSession* TLspServerPool::Attach(TLspDocumentClient* document, const st
     }
     const std::string root = LspProjectRoot(path, config->rootMarkers);
     auto& slot = sessions_[{config->command, root}];
-    if (slot && slot->Stopped() && !slot->HasDocuments()) slot.reset();
+    if (slot && slot->Stopped() && !slot->HasDocuments()) {
+        // It may be the one whose answer is running now (a definition in another file, whose
+        // opening closed the last document): it goes once that is over.
+        slot.release()->deleteLater();
+    }
     if (!slot) slot = std::make_unique<TLspServerSession>(*config, program, root);
     slot->AddDocument(document);
     return slot.get();
@@ -223,7 +227,11 @@ void TLspServerPool::Detach(TLspDocumentClient* document, TLspServerSession* ses
     if (!session) return;
     session->RemoveDocument(document);
     if (session->HasDocuments()) return;
-    session->Stop();
+    // Stopped from the event loop: a document opened in the same turn (the next file of a
+    // window) keeps the server running, and nothing stops a session inside its own callbacks.
+    QTimer::singleShot(0, session, [session] {
+        if (!session->HasDocuments()) session->Stop();
+    });
     // The session object stays until its process ended (or the program does), so the shutdown
     // runs without holding anything; it is replaced when a document needs the server again.
 }

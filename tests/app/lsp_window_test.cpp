@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QToolTip>
 
@@ -264,4 +265,41 @@ TEST(LspWindow, ToolTipShowsTheDiagnosticOrTheServersHover) {
     tipAt(8);
     EXPECT_TRUE(WaitFor([] { return QToolTip::text() == "fake hover"; }))
         << QToolTip::text().toStdString();
+}
+
+TEST(LspWindow, DefinitionInAnotherFileOpensItThereAndAltLeftComesBack) {
+    Project p("int main() { return elsewhere(); }\n");
+    const std::string other = (p.folder / "other.c").string();
+    std::ofstream(other, std::ios::binary) << "// other\n\n\xC3\xA9\xC3\xA9  work();\n";
+    ::setenv("FAKE_LSP_OTHER", other.c_str(), 1);
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    const qint64 server = w.Link()->Session()->ProcessId();
+    w.edit.SetLogicalCaretXY({22, 1});
+    QTest::keyClick(w.window.Editor, Qt::Key_F12);
+    ASSERT_TRUE(WaitFor([&] { return w.window.CurrentFileName() == other; }));
+    // Four UTF-16 units in: past the two two-byte characters and two blanks.
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{7, 3}));
+    EXPECT_TRUE(WaitFor([&] { return w.Opened(); }));
+    EXPECT_EQ(w.Link()->Session()->ProcessId(), server); // the same server goes on
+    QTest::keyClick(w.window.Editor, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(w.window.CurrentFileName(), p.file);
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{22, 1}));
+    ::unsetenv("FAKE_LSP_OTHER");
+}
+
+TEST(LspWindow, SymbolsListJumpsToAFunction) {
+    Project p("int first(void) { return 1; }\n\nint second(void) { return 2; }\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    QTest::keyClick(w.window.Editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        menu = w.window.findChild<QMenu*>("lspSymbols");
+        return menu && menu->actions().size() == 2;
+    }));
+    EXPECT_EQ(menu->actions()[1]->text().toStdString(), "second  (function)");
+    menu->actions()[1]->trigger();
+    menu->close();
+    EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{5, 3}));
 }

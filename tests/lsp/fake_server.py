@@ -138,12 +138,30 @@ def main():
             at = text.find("target")
             result = None if at < 0 else {"uri": uri, "range": {
                 "start": position_of(text, at), "end": position_of(text, at + 6)}}
+            other = os.environ.get("FAKE_LSP_OTHER")
+            if other and "elsewhere" in text:
+                # A location in another file, as a list of links.
+                result = [{"targetUri": "file://" + other,
+                           "targetRange": {"start": {"line": 2, "character": 0},
+                                           "end": {"line": 2, "character": 9}},
+                           "targetSelectionRange": {"start": {"line": 2, "character": 4},
+                                                    "end": {"line": 2, "character": 9}}}]
             send({"jsonrpc": "2.0", "id": message["id"], "result": result})
         elif method == "textDocument/hover":
             send({"jsonrpc": "2.0", "id": message["id"],
                   "result": {"contents": {"kind": "plaintext", "value": "fake hover"}}})
         elif method == "textDocument/documentSymbol":
-            send({"jsonrpc": "2.0", "id": message["id"], "result": []})
+            text = docs.get(params["textDocument"]["uri"], "")
+            symbols = []
+            for number, line in enumerate(text.split("\n")):
+                if line.startswith("int ") and "(" in line:
+                    name = line[4:line.index("(")]
+                    symbols.append({"name": name, "kind": 12, "range": {
+                        "start": {"line": number, "character": 0},
+                        "end": {"line": number, "character": len(line)}},
+                        "selectionRange": {"start": {"line": number, "character": 4},
+                                           "end": {"line": number, "character": 4 + len(name)}}})
+            send({"jsonrpc": "2.0", "id": message["id"], "result": symbols})
         elif method == "shutdown":
             send({"jsonrpc": "2.0", "id": message["id"], "result": None})
         elif method == "exit":
