@@ -12,9 +12,11 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -77,6 +79,16 @@ TLspWindowTools::TLspWindowTools(TQuillet& window)
     edit_.StatusChangeHandlers().Add(this, {scCaretX, scCaretY}, [this](TSynStatusChanges) {
         if (CompletionVisible()) Refilter();
     });
+    if (window_.editExt) {
+        // The extension box picks another language: the link follows once the window has
+        // settled (a load names the file right after choosing its language, in the same turn).
+        connect(window_.editExt, &QLineEdit::textChanged, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!namedPath_.empty() && CurrentLanguage() != linkLanguage_)
+                    DocumentNamed(namedPath_);
+            });
+        });
+    }
     edit_.OnClickLink = [this](TCustomSynEdit&, TMouseButton, TShiftState, int x, int y) {
         const TPoint at = edit_.PointToTextPosition(x, y);
         GoToDefinitionAt(at.x, at.y);
@@ -103,8 +115,10 @@ std::string TLspWindowTools::CurrentLanguage() const {
 void TLspWindowTools::DocumentNamed(const std::string& path) {
     CloseCompletion();
     link_.reset();
+    namedPath_ = path;
+    linkLanguage_ = CurrentLanguage();
     if (path.empty()) return;
-    const std::string language = CurrentLanguage();
+    const std::string language = linkLanguage_;
     if (language.empty()) return;
     link_ = std::make_unique<TLspDocumentLink>(edit_, path, language,
                                                [this](const QString& text) { Note(text); });

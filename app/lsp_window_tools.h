@@ -68,6 +68,8 @@ private:
     int prefixStart_ = 0;
     int prefixLine_ = 0;
     std::vector<QAction*> actions_;
+    std::string linkLanguage_; // the language the link was made for
+    std::string namedPath_;    // the document's name, also when no server serves it
 };
 
 } // namespace quillet

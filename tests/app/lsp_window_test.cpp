@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -302,4 +303,14 @@ TEST(LspWindow, SymbolsListJumpsToAFunction) {
     menu->actions()[1]->trigger();
     menu->close();
     EXPECT_EQ(w.edit.LogicalCaretXY(), (TPoint{5, 3}));
+}
+
+TEST(LspWindow, AnotherLanguageFromTheExtensionBoxLetsTheServerGo) {
+    Project p("int bad;\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    w.window.editExt->setText(".py"); // no server for Python in this table
+    ASSERT_TRUE(WaitFor([&] { return w.Link() == nullptr; }));
+    w.window.editExt->setText(".c");
+    ASSERT_TRUE(WaitFor([&] { return w.Opened() && w.Marks() == 1; }));
 }

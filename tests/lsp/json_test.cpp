@@ -55,7 +55,7 @@ TEST(LspJson, DecodesEscapesAndSurrogates) {
 TEST(LspJson, RefusesBadTextWithAPlace) {
     const char* cases[] = {
         "",    "nul", "[1,", "[1 2]",   "{\"a\" 1}", "{a:1}", "\"abc",      "\"a\x01\"",
-        "01x", "1.",  "-",   "\"\\x\"", "\"\\u12\"", "[1]]",  "{\"a\":1,}",
+        "01x", "1.",  "-",   "\"\\x\"", "\"\\u12\"", "[1]]",  "{\"a\":1,}", "99e99999",
     };
     for (const char* text : cases) {
         const TJsonParseResult r = ParseJson(text);
