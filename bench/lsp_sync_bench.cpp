@@ -1,6 +1,6 @@
 // A language server attached to a 1.2-million-line C++ text: the keystroke with the text sync
 // and the findings layer beside the same keystroke without them, and the time to build the
-// didChange message of a one-character edit, measured in the same run.
+// didChange message of a one-character edit, and the didOpen text, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,8 +101,10 @@ void BM_Keystroke(benchmark::State& state) {
     Editor& off = Shared(false);
     std::vector<double> with, without;
     for (auto _ : state) {
-        for (double s : TypeRound(on)) with.push_back(s);
-        for (double s : TypeRound(off)) without.push_back(s);
+        for (double s : TypeRound(on))
+            with.push_back(s);
+        for (double s : TypeRound(off))
+            without.push_back(s);
     }
     state.counters["median_us"] = Median(with);
     state.counters["median_off_us"] = Median(without);
@@ -122,10 +124,12 @@ void BM_DidChangeOneCharacter(benchmark::State& state) {
         const double start = NowUs();
         const std::vector<lsp::TLspContentChange> changes = on.sync->TakePending();
         lsp::TJson list = lsp::TJson::Array();
-        for (const auto& c : changes) list.Push(lsp::ToJson(c));
+        for (const auto& c : changes)
+            list.Push(lsp::ToJson(c));
         const std::string message =
             lsp::TJson::Object()
-                .Set("textDocument", lsp::TJson::Object().Set("uri", "file:///x.cpp").Set("version", 7))
+                .Set("textDocument",
+                     lsp::TJson::Object().Set("uri", "file:///x.cpp").Set("version", 7))
                 .Set("contentChanges", list)
                 .Write();
         benchmark::DoNotOptimize(message.data());
@@ -143,6 +147,28 @@ void BM_DidChangeOneCharacter(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DidChangeOneCharacter)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The text "didOpen" carries, built on the main thread when the server is ready; the baseline is
+// the store's own joined text.
+void BM_OpeningText(benchmark::State& state) {
+    Editor& on = Shared(true);
+    std::vector<double> opening, joined;
+    for (auto _ : state) {
+        double start = NowUs();
+        const std::string text = on.sync->OpeningText();
+        benchmark::DoNotOptimize(text.data());
+        opening.push_back(NowUs() - start);
+        start = NowUs();
+        const std::string plain = on.edit.TextView().Text();
+        benchmark::DoNotOptimize(plain.data());
+        joined.push_back(NowUs() - start);
+    }
+    state.counters["opening_ms"] = Median(opening) / 1000;
+    state.counters["text_ms"] = Median(joined) / 1000;
+    state.counters["ratio_to_text"] = Median(opening) / std::max(Median(joined), 1e-3);
+}
+
+BENCHMARK(BM_OpeningText)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
