@@ -379,9 +379,17 @@ void TLspDocumentLink::RequestHover(int byteX, int lineNo,
 }
 
 bool TLspDocumentLink::IsTriggerCharacter(const std::string& typed) const {
-    if (!session_ || !session_->Ready()) return false;
+    if (!session_ || !session_->Ready() || typed.empty()) return false;
+    // A trigger of several characters ("->", "::") counts when the text before the caret ends
+    // with all of it, not on its last character alone.
+    const TPoint caret = edit_.LogicalCaretXY();
+    const std::string_view line = caret.y >= 1 && caret.y <= edit_.TextView().Count()
+                                      ? edit_.TextView().LineBytes(caret.y - 1)
+                                      : std::string_view();
+    const std::string_view before =
+        line.substr(0, std::min(line.size(), std::size_t(std::max(caret.x - 1, 0))));
     for (const std::string& t : session_->Client().CompletionTriggers())
-        if (!t.empty() && t.back() == (typed.empty() ? '\0' : typed.back())) return true;
+        if (!t.empty() && before.ends_with(t)) return true;
     return false;
 }
 

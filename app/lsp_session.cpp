@@ -1,8 +1,6 @@
 // Language-server processes and the pool that shares them.
 #include "app/lsp_session.h"
 
-#include "platform/log.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -163,10 +161,8 @@ void TLspServerSession::Stop(int graceMs) {
 }
 
 void TLspServerSession::Send(const std::string& bytes) {
-    if (process_ && process_->state() != QProcess::NotRunning)
-        process_->write(bytes.data(), qint64(bytes.size()));
-    else if (process_)
-        process_->write(bytes.data(), qint64(bytes.size())); // buffered until it has started
+    // Written while the process is still starting, the bytes wait in QProcess's buffer.
+    if (process_) process_->write(bytes.data(), qint64(bytes.size()));
 }
 
 std::int64_t TLspServerSession::NowMs() const {

@@ -212,12 +212,9 @@ void TLspWindowTools::ShowCompletion(std::vector<TLspCompletionItem> items, int 
 
 void TLspWindowTools::Refilter() {
     const TPoint caret = edit_.LogicalCaretXY();
-    if (items_.empty() || caret.y != prefixLine_ || caret.x < prefixStart_ ||
-        !window_.isActiveWindow()) {
-        if (items_.empty() || caret.y != prefixLine_ || caret.x < prefixStart_) {
-            CloseCompletion();
-            return;
-        }
+    if (items_.empty() || caret.y != prefixLine_ || caret.x < prefixStart_) {
+        CloseCompletion();
+        return;
     }
     const std::string_view line = edit_.TextView().LineBytes(caret.y - 1);
     const std::string_view prefix = line.substr(

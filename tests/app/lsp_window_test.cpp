@@ -314,3 +314,20 @@ TEST(LspWindow, AnotherLanguageFromTheExtensionBoxLetsTheServerGo) {
     w.window.editExt->setText(".c");
     ASSERT_TRUE(WaitFor([&] { return w.Opened() && w.Marks() == 1; }));
 }
+
+TEST(LspWindow, TriggerCharactersOpenTheList) {
+    Project p("int x;\n\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    w.edit.SetLogicalCaretXY({1, 2});
+    w.Type(" .");
+    ASSERT_TRUE(WaitFor([&] { return w.Tools().CompletionVisible(); }));
+    QTest::keyClick(w.window.Editor, Qt::Key_Escape);
+    w.Type(" -");
+    EXPECT_FALSE(w.Tools().CompletionVisible());
+    w.Type(">"); // "->" whole: a trigger of two characters
+    ASSERT_TRUE(WaitFor([&] { return w.Tools().CompletionVisible(); }));
+    QTest::keyClick(w.window.Editor, Qt::Key_Down);
+    QTest::keyClick(w.window.Editor, Qt::Key_Return);
+    EXPECT_EQ(w.edit.TextView().Get(1), " . ->apricot");
+}

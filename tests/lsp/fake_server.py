@@ -96,7 +96,7 @@ def main():
             send({"jsonrpc": "2.0", "id": message["id"], "result": {"capabilities": {
                 "positionEncoding": ENCODING,
                 "textDocumentSync": 2,
-                "completionProvider": {"triggerCharacters": ["."]},
+                "completionProvider": {"triggerCharacters": [".", "->"]},
                 "hoverProvider": True,
                 "definitionProvider": True,
                 "documentSymbolProvider": True,
