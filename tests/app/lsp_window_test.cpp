@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -330,4 +331,18 @@ TEST(LspWindow, TriggerCharactersOpenTheList) {
     QTest::keyClick(w.window.Editor, Qt::Key_Down);
     QTest::keyClick(w.window.Editor, Qt::Key_Return);
     EXPECT_EQ(w.edit.TextView().Get(1), " . ->apricot");
+}
+
+TEST(LspWindow, AServerThatIgnoresShutdownIsKilled) {
+    Project p("int x;\n");
+    ::setenv("FAKE_LSP_HANG", "1", 1);
+    qint64 pid = 0;
+    {
+        Window w(p);
+        ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+        pid = w.Link()->Session()->ProcessId();
+        ASSERT_GT(pid, 0);
+    } // the window closes its document: the server is asked to end
+    EXPECT_TRUE(WaitFor([&] { return ::kill(pid_t(pid), 0) != 0; }));
+    ::unsetenv("FAKE_LSP_HANG");
 }

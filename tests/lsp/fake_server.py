@@ -4,7 +4,8 @@
 # when FAKE_LSP_ENCODING=utf-8), writes that copy to $FAKE_LSP_TEXT after every change,
 # reports each "bad" in the text as an error, completes from a fixed list, answers a definition
 # with the first "target" of the document, hovers with a fixed text. FAKE_LSP_CRASH=1 makes it
-# exit on its first didChange; FAKE_LSP_GARBAGE=1 makes it answer didOpen with a broken stream.
+# exit on its first didChange; FAKE_LSP_GARBAGE=1 makes it answer didOpen with a broken stream;
+# FAKE_LSP_HANG=1 makes it ignore shutdown and exit.
 import json
 import os
 import sys
@@ -163,8 +164,12 @@ def main():
                                            "end": {"line": number, "character": 4 + len(name)}}})
             send({"jsonrpc": "2.0", "id": message["id"], "result": symbols})
         elif method == "shutdown":
+            if os.environ.get("FAKE_LSP_HANG"):
+                continue  # never answers, never ends by itself
             send({"jsonrpc": "2.0", "id": message["id"], "result": None})
         elif method == "exit":
+            if os.environ.get("FAKE_LSP_HANG"):
+                continue
             return
         elif "id" in message:
             send({"jsonrpc": "2.0", "id": message["id"], "result": None})
