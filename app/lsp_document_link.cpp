@@ -178,6 +178,7 @@ TLspDocumentLink::~TLspDocumentLink() {
 }
 
 void TLspDocumentLink::ApplyColors() {
+    colorsFor_ = edit_.Color();
     // Deeper colours on a light background, lighter ones on a dark one; both keep the wavy
     // line visible against the text's background.
     const TColor background = edit_.Color();
@@ -272,6 +273,8 @@ void TLspDocumentLink::Diagnostics(const lsp::TJson& diagnostics) {
             m.message = d["source"].AsString() + ": " + m.message;
         marks.push_back(std::move(m));
     }
+    // A colour scheme chosen since shows with the next findings.
+    if (edit_.Color() != colorsFor_) ApplyColors();
     markup_->SetDiagnostics(std::move(marks));
     shownMessage_.clear();
     ShowCaretDiagnostic();

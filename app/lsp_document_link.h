@@ -115,6 +115,7 @@ private:
     int editCount_ = 0; // edits since the link began, for dropping late answers
     std::int64_t completionId_ = -1, hoverId_ = -1, definitionId_ = -1, symbolsId_ = -1;
     std::string shownMessage_;
+    TColor colorsFor_ = clNone; // the text background the severity colours were chosen for
 };
 
 } // namespace quillet

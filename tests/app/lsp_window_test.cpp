@@ -1,10 +1,12 @@
 // A window with a scripted language server: the server's copy follows every edit, diagnostics
 // show as marks with their message, F8 goes to them, completion pops up, filters and inserts,
 // a definition moves the caret and Alt+Left brings it back, and a crash restarts the server.
+#include "app/color_schemes.h"
 #include "app/editor_unit.h"
 #include "app/lsp_window_tools.h"
 #include "editor/SynEdit.h"
 #include "editor/SynEditKeyCmds.h"
+#include "editor/SynGutterDiagnostics.h"
 #include "lsp/LspTextSync.h"
 #include "platform/qt/hostwidget.h"
 
@@ -345,4 +347,25 @@ TEST(LspWindow, AServerThatIgnoresShutdownIsKilled) {
     } // the window closes its document: the server is asked to end
     EXPECT_TRUE(WaitFor([&] { return ::kill(pid_t(pid), 0) != 0; }));
     ::unsetenv("FAKE_LSP_HANG");
+}
+
+TEST(LspWindow, SeverityColoursFollowTheBackground) {
+    Project p("a bad word\n");
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return w.Marks() == 1; }));
+    w.edit.SetColor(TColor(0xFFFFFF));
+    w.Type("x"); // the next findings come with colours for the new background
+    ASSERT_TRUE(WaitFor([&] {
+        return w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error) == TColor(0x1010E0);
+    }));
+    const TColor onLight = w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error);
+    w.edit.SetColor(TColor(0x202020));
+    w.Type("y");
+    ASSERT_TRUE(WaitFor([&] {
+        return w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error) != onLight;
+    }));
+    EXPECT_GT(RelativeLuminance(w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error)),
+              RelativeLuminance(onLight));
+    EXPECT_EQ(w.Link()->GutterPart().SeverityColor(1),
+              w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error));
 }
