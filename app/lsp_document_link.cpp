@@ -443,8 +443,11 @@ void TLspDocumentLink::RequestCompletion(
                         static_cast<unsigned char>(c.filterText.front()) >= 0x80))
                     c.filterText.erase(0, 1);
                 c.detail = item["detail"].AsString();
+                c.sortText = item["sortText"].IsString() ? item["sortText"].AsString() : c.label;
                 if (!c.insertText.empty()) out.push_back(std::move(c));
             }
+            std::stable_sort(out.begin(), out.end(),
+                             [](const auto& a, const auto& b) { return a.sortText < b.sortText; });
             handler(std::move(out), start);
         },
         5000);

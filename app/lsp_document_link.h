@@ -33,6 +33,7 @@ struct TLspCompletionItem {
     std::string insertText; // plain text; a snippet's placeholders are already text
     int caretOffset = -1;   // bytes into insertText where the caret goes (first stop); -1: end
     std::string filterText;
+    std::string sortText; // the server's order; the label when it gives none
     std::string detail;
 };
 

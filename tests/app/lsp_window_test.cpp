@@ -330,6 +330,7 @@ TEST(LspWindow, TriggerCharactersOpenTheList) {
     EXPECT_FALSE(w.Tools().CompletionVisible());
     w.Type(">"); // "->" whole: a trigger of two characters
     ASSERT_TRUE(WaitFor([&] { return w.Tools().CompletionVisible(); }));
+    EXPECT_EQ(w.Tools().CompletionList()->item(0)->text(), "apple"); // in the server's sort order
     QTest::keyClick(w.window.Editor, Qt::Key_Down);
     QTest::keyClick(w.window.Editor, Qt::Key_Return);
     EXPECT_EQ(w.edit.TextView().Get(1), " . ->apricot");

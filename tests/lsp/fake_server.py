@@ -128,7 +128,9 @@ def main():
         elif method == "textDocument/didClose":
             docs.pop(params["textDocument"]["uri"], None)
         elif method == "textDocument/completion":
-            items = [{"label": w} for w in ("apple", "apricot", "banana")]
+            # Listed out of order: sortText says apple, apricot, banana.
+            items = [{"label": w, "sortText": k}
+                     for w, k in (("banana", "3"), ("apricot", "2"), ("apple", "1"))]
             items.append({"label": "fn", "insertText": "fn(${1:arg}, ${2:more})$0",
                           "insertTextFormat": 2})
             send({"jsonrpc": "2.0", "id": message["id"],
