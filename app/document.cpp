@@ -2,6 +2,7 @@
 #include "app/document.h"
 
 #include "app/file_watch.h"
+#include "app/lsp_window_tools.h"
 #include "app/recovery.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/hostwidget.h"

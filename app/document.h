@@ -15,6 +15,7 @@ namespace quillet {
 
 class QuilletHostWidget;
 class TFileWatch;
+class TLspWindowTools;
 class TRecovery;
 class TSynEdit;
 
@@ -43,7 +44,10 @@ public:
     QuilletHostWidget* host = nullptr; // owned by Qt through its parent; deleted after the control
     std::unique_ptr<TSynEdit> edit;
     std::unique_ptr<TRecovery> recovery; // declared after the control: it goes first
-    TFileWatch* fileWatch = nullptr;     // a child of the window
+    // The language server's completion, diagnostics and jumps for this text (app/editor_lsp.cpp);
+    // made when the text gets a name, and gone before the control.
+    std::unique_ptr<TLspWindowTools> lspTools;
+    TFileWatch* fileWatch = nullptr; // a child of the window
 
     std::string fileName;
     TEditorConfig editorConfig;

@@ -213,6 +213,7 @@ void TQuillet::FileNamed(const std::string& path, bool loaded) {
     // After the others: a scheme tints the current line the preferences switch on.
     ApplyWindowColorScheme(*this);
     ApplyEditorConfigToText();
+    LanguageServerDocumentNamed(path);
     if (!path.empty() && loaded) {
         int line = 1;
         for (const TRecentFile& file : TSettingsStore::Instance().RecentFiles())

@@ -254,6 +254,7 @@ TQuillet::~TQuillet() {
     statusFields_ = nullptr;
     // The controls go before the find bar and the highlighters; the find bar's session is over
     // the current one and touches nothing of it on the way.
+    DropLanguageServerTools();
     documents_.clear();
     doc_ = nullptr;
 }

@@ -43,6 +43,7 @@ class TSynCustomHighlighter;
 
 class TQuilletStatusBar;
 class TShortcutsWindow;
+class TLspWindowTools;
 
 class TQuillet : public QMainWindow {
     Q_OBJECT
@@ -202,6 +203,8 @@ public:
     // Shows the keyboard shortcuts window (created on first use).
     void ShowKeyboardShortcuts();
     [[nodiscard]] TShortcutsWindow* ShortcutsWindow() const { return shortcutsWindow_; }
+    // The current document's language-server tools; null before its file was named.
+    [[nodiscard]] TLspWindowTools* LanguageServerTools() const;
 
     // The current document's editor area; its control attaches itself to it. The areas of all
     // documents lie in one stack, the current one shown.
@@ -412,6 +415,10 @@ private:
     void RememberFile(const TDocument& document);
     // After a file was loaded or named: its .editorconfig, its place in the recent list.
     void FileNamed(const std::string& path, bool loaded);
+    // The document's language server follows its name (app/editor_lsp.cpp).
+    void LanguageServerDocumentNamed(const std::string& path);
+    void DropLanguageServerTools();
+    void BuildLanguageServerKeys();
     // What the .editorconfig files say of line ends, charset and the final newline, applied to
     // the text: in full to a text with no file bytes of its own yet, and to a file read from disk
     // only as far as insert_final_newline = true (its own line ends and encoding stay).
@@ -433,6 +440,7 @@ private:
     bool terminating_ = false;
     TQuilletStatusBar* statusFields_ = nullptr;
     TShortcutsWindow* shortcutsWindow_ = nullptr;
+    bool languageServerKeys_ = false; // F8, F12 and the rest, made with the first named file
     TCascadeSlot cascadeSlot_;
     std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
     bool fileFormatPending_ = false;

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpcre2-dev
-  python3 # reads recovery journals in the end-to-end scenarios
+  python3 # reads recovery journals in the end-to-end scenarios; the scripted language server
+  clangd  # the language-server scenario (it is skipped where clangd is missing)
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-apps imagemagick xterm xclip
   libuchardet-dev libeditorconfig-dev

@@ -15,6 +15,8 @@ struct TPrivateConfigHome {
             folder = pattern;
             ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         }
+        // No language server starts in a test unless the test names its own.
+        ::setenv("QUILLET_LANGUAGE_SERVERS", "[]", 0);
     }
     ~TPrivateConfigHome() {
         std::error_code ignored;

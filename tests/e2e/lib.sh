@@ -15,6 +15,8 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 # Recovery journals of the runs here stay private to the scenario.
 export XDG_STATE_HOME="$e2e_tmp/state"
+# No language server starts unless a scenario asks for one (it unsets this or names its own).
+export QUILLET_LANGUAGE_SERVERS="${QUILLET_LANGUAGE_SERVERS-[]}"
 
 fail() { echo "FAIL: $*" >&2; [ -n "${E2E_SHOT:-}" ] && shot "$E2E_SHOT"; exit 1; }
 

@@ -1,0 +1,175 @@
+// A language server attached to a 1.2-million-line C++ text: the keystroke with the text sync
+// and the findings layer beside the same keystroke without them, and the time to build the
+// didChange message of a one-character edit, and the didOpen text, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/cpp_text.h"
+#include "editor/SynEdit.h"
+#include "editor/SynEditMarkupDiagnostics.h"
+#include "highlight/SynHighlighterCpp.h"
+#include "lsp/LspTextSync.h"
+// The doubles live with the tests; the benchmark compiles them in.
+#include "tests/support/fake_host.cpp"
+#include "tests/support/memory_clipboard.cpp"
+#include "tests/support/recording_canvas.cpp"
+
+namespace {
+
+using namespace quillet;
+
+double NowUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+constexpr int kLines = 1'200'000;
+
+const std::string& Text() {
+    static const std::string text = bench::CppLikeLines(kLines, 24, 40, 11);
+    return text;
+}
+
+struct Editor {
+    test::TFakeHost host;
+    TSynEdit edit{host};
+    TSynCppSyn cpp;
+    std::unique_ptr<lsp::TLspTextSync> sync;
+    int pendingCalls = 0;
+    explicit Editor(bool attached) {
+        host.SetClientSize(960, 960);
+        edit.Resize();
+        edit.SetText(Text());
+        edit.SetHighlighter(&cpp);
+        edit.ScanPendingHighlight();
+        if (attached) {
+            sync = std::make_unique<lsp::TLspTextSync>(edit.TextView(), lsp::TLspEncoding::Utf16);
+            sync->OnPending = [this] { ++pendingCalls; }; // the window only starts a timer
+            (void)sync->OpeningText();
+            auto markup = std::make_unique<TSynEditMarkupDiagnostics>();
+            std::vector<TSynDiagnosticMark> marks;
+            for (int i = 0; i < 200; ++i)
+                marks.push_back({kLines / 2 - 100 + i, 3, kLines / 2 - 100 + i, 9,
+                                 TSynDiagnosticSeverity::Warning, "unused"});
+            markup->SetDiagnostics(std::move(marks));
+            edit.MarkupManager().AddMarkUp(std::move(markup));
+        }
+        edit.SetLogicalCaretXY({5, kLines / 2});
+        edit.SetViewTopLine(kLines / 2 - 20);
+    }
+    ~Editor() {
+        sync.reset();
+        edit.SetHighlighter(nullptr);
+    }
+};
+
+Editor& Shared(bool attached) {
+    static Editor on(true);
+    static Editor off(false);
+    return attached ? on : off;
+}
+
+double Median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Typed characters and Backspace, each a command as the key gives it; the sync's changes are
+// taken now and then, as the window's timer does.
+std::vector<double> TypeRound(Editor& e) {
+    std::vector<double> samples;
+    for (int k = 0; k < 200; ++k) {
+        const double start = NowUs();
+        if (k % 4 == 3)
+            e.edit.RunCommand(ecDeleteLastChar);
+        else
+            e.edit.RunCommand(ecChar, "x");
+        samples.push_back(NowUs() - start);
+        if (e.sync && k % 8 == 7) (void)e.sync->TakePending();
+    }
+    return samples;
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    Editor& on = Shared(true);
+    Editor& off = Shared(false);
+    std::vector<double> with, without;
+    for (auto _ : state) {
+        for (double s : TypeRound(on))
+            with.push_back(s);
+        for (double s : TypeRound(off))
+            without.push_back(s);
+    }
+    state.counters["median_us"] = Median(with);
+    state.counters["median_off_us"] = Median(without);
+    state.counters["ratio_to_off"] = Median(with) / std::max(Median(without), 1e-3);
+}
+
+BENCHMARK(BM_Keystroke)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Building the message of one typed character: the change from the notice, then the JSON text
+// the server is sent. The baseline is copying the line the character went into.
+void BM_DidChangeOneCharacter(benchmark::State& state) {
+    Editor& on = Shared(true);
+    (void)on.sync->TakePending();
+    std::vector<double> build, baseline;
+    for (auto _ : state) {
+        on.edit.RunCommand(ecChar, "y");
+        const double start = NowUs();
+        const std::vector<lsp::TLspContentChange> changes = on.sync->TakePending();
+        lsp::TJson list = lsp::TJson::Array();
+        for (const auto& c : changes)
+            list.Push(lsp::ToJson(c));
+        const std::string message =
+            lsp::TJson::Object()
+                .Set("textDocument",
+                     lsp::TJson::Object().Set("uri", "file:///x.cpp").Set("version", 7))
+                .Set("contentChanges", list)
+                .Write();
+        benchmark::DoNotOptimize(message.data());
+        build.push_back(NowUs() - start);
+        const double copyStart = NowUs();
+        std::string line(on.edit.TextView().LineBytes(on.edit.LogicalCaretXY().y - 1));
+        benchmark::DoNotOptimize(line.data());
+        baseline.push_back(NowUs() - copyStart);
+        on.edit.RunCommand(ecDeleteLastChar);
+        (void)on.sync->TakePending();
+    }
+    state.counters["build_us"] = Median(build);
+    state.counters["line_copy_us"] = Median(baseline);
+    state.counters["ratio_to_copy"] = Median(build) / std::max(Median(baseline), 1e-3);
+}
+
+BENCHMARK(BM_DidChangeOneCharacter)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The text "didOpen" carries, built on the main thread when the server is ready; the baseline is
+// the store's own joined text.
+void BM_OpeningText(benchmark::State& state) {
+    Editor& on = Shared(true);
+    std::vector<double> opening, joined;
+    for (auto _ : state) {
+        double start = NowUs();
+        const std::string text = on.sync->OpeningText();
+        benchmark::DoNotOptimize(text.data());
+        opening.push_back(NowUs() - start);
+        start = NowUs();
+        const std::string plain = on.edit.TextView().Text();
+        benchmark::DoNotOptimize(plain.data());
+        joined.push_back(NowUs() - start);
+    }
+    state.counters["opening_ms"] = Median(opening) / 1000;
+    state.counters["text_ms"] = Median(joined) / 1000;
+    state.counters["ratio_to_text"] = Median(opening) / std::max(Median(joined), 1e-3);
+}
+
+BENCHMARK(BM_OpeningText)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
