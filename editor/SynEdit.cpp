@@ -176,6 +176,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
 TCustomSynEdit::~TCustomSynEdit() {
     host_.SetEvents(nullptr);
+    if (idleScanRunning_) host_.SetIdleHandler(nullptr);
     // Gutters and marks go quietly, before the views they follow.
     gutter_.reset();
     rightGutter_.reset();
@@ -499,8 +500,9 @@ void TCustomSynEdit::OnUndoRedoAdded() {
 }
 
 void TCustomSynEdit::RescanAfterChange(bool textChanged) {
-    // The folded view joins here as it is attached.
-    ScanPendingHighlight();
+    // The folded view joins here as it is attached. Only what the window shows is scanned now:
+    // the rest follows in idle steps, and whatever needs lines further down scans to them.
+    ScanShownHighlight();
     if (textChanged) markupManager_->TextChanged();
     SetViewTopLine(ViewTopLine());
 }
@@ -554,7 +556,8 @@ void TCustomSynEdit::HighlighterChanged() {
     host_.Invalidate();
     if (highlighter_ && highlighter_->NeedsFullRescan()) {
         highlighter_->SetActiveLines(tabExpander_);
-        highlighter_->RescanAllLines();
+        highlighter_->SetAllLinesPending();
+        ScanShownHighlight();
         SetViewTopLine(ViewTopLine());
     }
 }
@@ -666,7 +669,7 @@ void TCustomSynEdit::Resize() {
 }
 
 void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
-    ScanPendingHighlight();
+    ScanShownHighlight();
     if (PaintLockCount() > 0) {
         painter_->Paint(canvas, rect); // background only, repainted when the lock ends
         return;

@@ -163,7 +163,8 @@ void TSynEditMarkupWordGroup::Update(bool force) {
     const int lineCount = site_.TextView().Count();
     const TPoint caret = site_.Caret().BytePoint();
     if (Enabled() && hl && caret.y >= 1 && caret.y <= lineCount) {
-        site_.MarkupScanPendingHighlight();
+        // The caret's line first; a search for a closing partner reads on to the end.
+        site_.MarkupScanHighlightTo(caret.y);
         hl->SetActiveLines(&site_.TextBuffer());
         const int line = caret.y - 1;
         // All nodes, not only the framed kinds: the searches compare positions among all of them.
@@ -171,9 +172,11 @@ void TSynEditMarkupWordGroup::Update(bool force) {
             if (!node.Actions.Contains(sfaMarkup) || node.TokenTo < caret.x - 1) continue;
             if (node.Actions.Contains(sfaInvalid) || caret.x - 1 < node.TokenFrom) break;
             std::optional<TSynFoldNodeInfo> partner;
-            if (Opens(node))
+            if (Opens(node)) {
+                site_.MarkupScanPendingHighlight();
+                hl->SetActiveLines(&site_.TextBuffer());
                 partner = FindClose(*hl, node, lineCount);
-            else if (Closes(node))
+            } else if (Closes(node))
                 partner = FindOpen(*hl, node);
             // A block left open closes at the end of the text with no keyword to frame.
             // A partner must be a framed keyword itself (not a `forward`, not a section's end).

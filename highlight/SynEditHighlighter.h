@@ -10,6 +10,9 @@
 //                               `lines` active and brings every stored end range up to date, so
 //                               that painting never starts a line from a stale range.
 //   ScanPendingStep()           idle-time variant after SetActiveLines; true while work remains.
+//   ScanPendingLinesUpTo(index) brings the lines up to `index` up to date and leaves the pending
+//                               lines below for later (the first paint of a large file, idle
+//                               steps); ScannedLineCount() says how far the ranges are current.
 //   StartAtLine(index), then    the token loop for one line (painting):
 //     while (!AtLineEnd()) { TokenSpan()/TokenStart()/TokenKind()/TokenAttribute(); NextToken(); }
 //   TokenAtPoint(lines, byteX, lineNo)   the token covering a byte column (bracket matching).
@@ -22,6 +25,7 @@
 #include "text/SynEditStorageMem.h"
 
 #include <bitset>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -226,6 +230,15 @@ public:
     }
     void SetRescanOrigin(int origin) { rescanOrigin_ = origin; }
     void ClearRescan() { rescanFirst_ = rescanLast_ = rescanOrigin_ = -1; }
+    // The first line of the part at the end never scanned since the rows came (a load, a new
+    // highlighter): every line from it on is pending and no scan settles inside it. -1 when
+    // none; edits inside it need no interval.
+    [[nodiscard]] int UnscannedFrom() const {
+        return unscannedFrom_ >= 0 && unscannedFrom_ < Count() ? unscannedFrom_ : -1;
+    }
+    void SetUnscannedFrom(int index) { unscannedFrom_ = index; }
+    // Turns the unscanned part into the pending interval, for the scans that know only that.
+    void MergeUnscanned();
 
     // Number of attachments of the owning highlighter to this line store; 1 at creation.
     [[nodiscard]] int RefCount() const { return refCount_; }
@@ -242,6 +255,7 @@ private:
     int rescanFirst_ = -1;
     int rescanLast_ = -1;
     int rescanOrigin_ = -1;
+    int unscannedFrom_ = -1;
 };
 
 enum TSynHighlighterCapability : std::uint8_t { hcUserSettings = 1 << 0, hcRegistry = 1 << 1 };
@@ -345,7 +359,16 @@ public:
     void ScanPendingLines(TSynEditStrings& lines);
     // Scans at most 2500 lines past the first pending one; true while work remains.
     bool ScanPendingStep();
+    // Brings the stored end ranges of lines 0..index up to date and no further than needed:
+    // scanning stops past `index` even when ranges below still change, and those lines stay
+    // pending. Each call reports the lines it scanned. True while lines remain pending.
+    bool ScanPendingLinesUpTo(int index);
+    // Lines from the top whose stored end ranges are up to date: the line count when nothing
+    // is pending.
+    [[nodiscard]] int ScannedLineCount() const;
     void RescanAllLines();
+    // Makes every line pending as after attaching, without scanning.
+    void SetAllLinesPending();
     // Scans lines first..last and on while end ranges change; with stopAtLast, never past last.
     // Returns the first line not scanned, or the first line past `last` whose stored range came
     // out unchanged, or the line count. An override must report through SetLastScanEndedChanged
@@ -412,6 +435,13 @@ private:
                                 TSynCustomHighlighter* sender);
     // Clears the pending interval and reports the lines from `origin` to `reached`.
     void FinishScan(int origin, int reached);
+    // The loop of ScanLines: stores lines from `first` on, stops at the first line past
+    // `settleAfter` whose range came out unchanged (`settled`), at the line count, or before a
+    // line past `limit`. Returns that unchanged line, the line count, or limit + 1.
+    // A scan never settles at or past `noSettleFrom` (the unscanned part, whose stored ranges
+    // mean nothing).
+    int ScanLineRun(int first, int settleAfter, int limit, bool& settled,
+                    int noSettleFrom = INT_MAX);
 
     std::vector<std::unique_ptr<TSynHighlighterAttributes>> attributes_; // sorted by key
     std::vector<TListener<TChangeListener>> listeners_;

@@ -1,0 +1,64 @@
+// The control's highlighter scan: what painting needs before it paints, the rest in idle steps.
+#include "editor/SynEdit.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace quillet {
+
+namespace {
+
+// An idle step stops once it has taken this long, so keys and paints wait at most that.
+constexpr std::int64_t kIdleScanStepMs = 4;
+// Lines scanned between looks at the clock.
+constexpr int kIdleScanChunkLines = 1024;
+
+} // namespace
+
+int TCustomSynEdit::LastShownLineIndex() const {
+    // One row past the window: a half-shown last row paints too.
+    const int lineNo = rowMap_->LineOfRow(std::max(VisibleRows(), 1) + 1);
+    return lineNo < 1 ? LineCount() - 1 : lineNo - 1;
+}
+
+void TCustomSynEdit::ScanHighlightTo(int index) {
+    if (!highlighter_) return;
+    highlighter_->SetActiveLines(lines_);
+    if (highlighter_->ScanPendingLinesUpTo(index)) StartIdleScan();
+}
+
+void TCustomSynEdit::ScanShownHighlight() {
+    // A fold anywhere must hear at once of a change to the block it stands on.
+    if (foldedView_ && !foldedView_->Tree().IsEmpty()) {
+        ScanPendingHighlight();
+        return;
+    }
+    ScanHighlightTo(LastShownLineIndex());
+}
+
+void TCustomSynEdit::StartIdleScan() {
+    if (idleScanRunning_ || !host_.HandleAllocated()) return;
+    idleScanRunning_ = true;
+    host_.SetIdleHandler([this] {
+        const bool more = IdleScanStep();
+        if (!more) idleScanRunning_ = false;
+        return more;
+    });
+}
+
+bool TCustomSynEdit::IdleScanStep() {
+    if (!highlighter_) return false;
+    highlighter_->SetActiveLines(lines_);
+    const std::int64_t start = host_.NowMs();
+    for (;;) {
+        const int from = highlighter_->ScannedLineCount();
+        if (!highlighter_->ScanPendingLinesUpTo(from + kIdleScanChunkLines - 1)) return false;
+        if (host_.NowMs() - start >= kIdleScanStepMs) return true;
+    }
+}
+
+bool TCustomSynEdit::HighlightScanPending() const {
+    return highlighter_ && highlighter_->ActiveRanges() && highlighter_->HasPendingLines();
+}
+
+} // namespace quillet
