@@ -161,7 +161,6 @@ TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
     rows_ = static_cast<Row*>(std::malloc(expected * sizeof(Row)));
     if (!rows_) throw std::bad_alloc();
     capacity_ = expected;
-    AdviseHugePages(rows_, capacity_ * sizeof(Row));
 }
 
 TSynEditLineRows::~TSynEditLineRows() {
@@ -175,7 +174,6 @@ void TSynEditLineRows::Grow() {
     if (!larger) throw std::bad_alloc();
     rows_ = larger;
     capacity_ = grown;
-    AdviseHugePages(rows_, capacity_ * sizeof(Row));
 }
 
 void TSynEditLineRows::MakeDefaultEnding(TSynLineEnding ending, bool lastHasBreak) {

@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "       quillet-bench edit FILE [--lang LANGUAGE|none] [--edits N]\n"
     "       quillet-bench search FILE WORD [--ignore-case]\n"
     "       quillet-bench baseline FILE [--word WORD]\n"
-    "       quillet-bench load FILE\n";
+    "       quillet-bench load FILE\n"
+    "       quillet-bench floor FILE\n";
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -111,7 +112,7 @@ TOptions ParseArguments(int argc, char** argv) {
     options.mode = argv[1];
     const bool known = options.mode == "open" || options.mode == "edit" ||
                        options.mode == "search" || options.mode == "baseline" ||
-                       options.mode == "load";
+                       options.mode == "load" || options.mode == "floor";
     if (!known) throw TBenchArgumentError("unknown mode \"" + options.mode + "\"");
 
     std::vector<std::string> positional;
@@ -452,6 +453,20 @@ int RunLoad(const TOptions& options) {
     return 0;
 }
 
+// The floor of `load` in its own fresh process: read(2) and the memchr split, nothing else, so
+// that timing both processes from outside compares like with like.
+int RunFloor(const TOptions& options) {
+    const auto start = Clock::now();
+    const std::int64_t lines = ReadAndSplitOnce(options.file);
+    const double ms = MsSince(start);
+    TJsonLine json;
+    json.Add("mode", std::string("floor"));
+    json.Add("lines", lines);
+    json.Add("read_split_ms", ms);
+    json.Write(stdout);
+    return 0;
+}
+
 int RunBaseline(const TOptions&, const TFloors& floors) {
     TJsonLine json;
     json.Add("mode", std::string("baseline"));
@@ -470,6 +485,7 @@ int Run(int argc, char** argv) {
     }
     const TOptions options = ParseArguments(argc, argv);
     if (options.mode == "load") return RunLoad(options);
+    if (options.mode == "floor") return RunFloor(options);
     const TFloors floors = MeasureFloors(options.file, options.word, options.ignoreCase);
     if (options.mode == "open") return RunOpen(options, floors);
     if (options.mode == "edit") return RunEdit(options, floors);
