@@ -57,6 +57,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     model_ = std::make_unique<TSynEditModel>(static_cast<TSynEditModelListener*>(this));
     lines_ = &model_->TextBuffer();
     tabExpander_ = &model_->TabExpander();
+    // A large text's line widths are measured in idle steps after its first paint.
+    tabExpander_->SetMeasureLater(true);
     caret_ = &model_->Caret();
     blockSelection_ = &model_->BlockSelection();
     linesAdapter_ = std::make_unique<TSynEditLines>(*lines_, [this] {

@@ -1,4 +1,5 @@
-// The control's highlighter scan: what painting needs before it paints, the rest in idle steps.
+// The control's highlighter scan (what painting needs before it paints, the rest in idle steps)
+// and the idle steps that measure a large text's line widths after its first paint.
 #include "editor/SynEdit.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 constexpr std::int64_t kIdleScanStepMs = 4;
 // Lines scanned between looks at the clock.
 constexpr int kIdleScanChunkLines = 1024;
+constexpr int kIdleMeasureChunkLines = 16384;
 
 } // namespace
 
@@ -28,6 +30,7 @@ void TCustomSynEdit::ScanHighlightTo(int index) {
 }
 
 void TCustomSynEdit::ScanShownHighlight() {
+    if (tabExpander_->MeasuringPending()) StartIdleScan();
     // A fold anywhere must hear at once of a change to the block it stands on.
     if (foldedView_ && !foldedView_->Tree().IsEmpty()) {
         ScanPendingHighlight();
@@ -37,7 +40,7 @@ void TCustomSynEdit::ScanShownHighlight() {
 }
 
 void TCustomSynEdit::StartIdleScan() {
-    if (idleScanRunning_ || !host_.HandleAllocated()) return;
+    if (idleScanRunning_) return;
     idleScanRunning_ = true;
     host_.SetIdleHandler([this] {
         const bool more = IdleScanStep();
@@ -47,9 +50,17 @@ void TCustomSynEdit::StartIdleScan() {
 }
 
 bool TCustomSynEdit::IdleScanStep() {
+    const std::int64_t start = host_.NowMs();
+    // The line widths first: the horizontal scroll bar shows an estimate until they are known.
+    while (tabExpander_->MeasuringPending()) {
+        if (!tabExpander_->MeasureStep(kIdleMeasureChunkLines)) {
+            scroll_->RefreshScrollBars();
+            break;
+        }
+        if (host_.NowMs() - start >= kIdleScanStepMs) return true;
+    }
     if (!highlighter_) return false;
     highlighter_->SetActiveLines(lines_);
-    const std::int64_t start = host_.NowMs();
     for (;;) {
         const int from = highlighter_->ScannedLineCount();
         if (!highlighter_->ScanPendingLinesUpTo(from + kIdleScanChunkLines - 1)) return false;
