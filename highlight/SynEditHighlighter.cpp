@@ -135,6 +135,22 @@ void TSynDividerDrawConfig::Assign(const TSynDividerDrawConfig& source) {
 
 TSynHighlighterRangeList::TSynHighlighterRangeList() : TSynManagedStorageMem(kNarrow) {}
 
+void TSynHighlighterRangeList::StartIndexing() {
+    indexed_ = true;
+    for (int i = 0; i < Count(); ++i)
+        // At most 65535 distinct values other than 0 fit in two bytes: their indexes do too.
+        if (const std::uint16_t raw = RowAt<std::uint16_t>(i); raw != 0)
+            RowAt<std::uint16_t>(i) = std::uint16_t(IndexOf(raw));
+}
+
+std::uint32_t TSynHighlighterRangeList::AddValue(TSynRangeValue value) {
+    auto [it, added] = indexOf_.try_emplace(value, std::uint32_t(values_.size()));
+    if (added) values_.push_back(value);
+    lastValue_ = value;
+    lastIndex_ = it->second;
+    return it->second;
+}
+
 void TSynHighlighterRangeList::LinesChanged(int index, int count) {
     if (UnscannedFrom() >= 0 && index >= unscannedFrom_) return;
     if (rescanFirst_ < 0) {

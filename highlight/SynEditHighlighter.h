@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -200,24 +201,51 @@ class TSynHighlighterRangeList : public TSynManagedStorageMem {
 public:
     TSynHighlighterRangeList();
 
-    // Raises "Bad Index cnt= %d cap= %d idx= %d" outside 0..capacity-1. Rows start at four
-    // bytes, enough for the states most languages keep, and widen for good on the first value
-    // that needs more (an address).
+    // Raises "Bad Index cnt= %d cap= %d idx= %d" outside 0..capacity-1. Rows start at two bytes
+    // holding small values as they are, enough for the states most languages keep. The first
+    // value that does not fit turns them for good into indexes into a table of the distinct
+    // values stored (the folding highlighters store addresses of a few thousand shared states):
+    // two bytes while the table holds up to 65536 values, four after. A subclass with wider rows
+    // of its own keeps the value in their first eight bytes.
     [[nodiscard]] TSynRangeValue RangeAt(int index) const {
-        return ItemSize() == kNarrow ? RowAt<std::uint32_t>(index) : RowAt<TSynRangeValue>(index);
+        switch (ItemSize()) {
+        case kNarrow: {
+            const std::uint16_t row = RowAt<std::uint16_t>(index);
+            return indexed_ ? ValueAt(row) : row;
+        }
+        case kIndex32:
+            return ValueAt(RowAt<std::uint32_t>(index));
+        default:
+            return RowAt<TSynRangeValue>(index);
+        }
     }
     void SetRangeAt(int index, TSynRangeValue value) {
-        if (ItemSize() == kNarrow) {
-            if (value <= 0xFFFFFFFFu) {
-                RowAt<std::uint32_t>(index) = std::uint32_t(value);
+        switch (ItemSize()) {
+        case kNarrow:
+            if (!indexed_) {
+                if (value <= 0xFFFFu) {
+                    RowAt<std::uint16_t>(index) = std::uint16_t(value);
+                    return;
+                }
+                StartIndexing();
+            }
+            if (const std::uint32_t k = IndexOf(value); k <= 0xFFFFu) {
+                RowAt<std::uint16_t>(index) = std::uint16_t(k);
                 return;
             }
-            WidenRows(int(sizeof(TSynRangeValue)));
+            WidenRows(kIndex32);
+            RowAt<std::uint32_t>(index) = IndexOf(value);
+            return;
+        case kIndex32:
+            RowAt<std::uint32_t>(index) = IndexOf(value);
+            return;
+        default:
+            RowAt<TSynRangeValue>(index) = value;
         }
-        RowAt<TSynRangeValue>(index) = value;
     }
 
-    static constexpr int kNarrow = int(sizeof(std::uint32_t));
+    static constexpr int kNarrow = int(sizeof(std::uint16_t));
+    static constexpr int kIndex32 = int(sizeof(std::uint32_t));
 
     // Pending interval of 0-based line indexes; both -1 when none.
     [[nodiscard]] int RescanFirst() const { return rescanFirst_; }
@@ -256,6 +284,26 @@ private:
     int rescanLast_ = -1;
     int rescanOrigin_ = -1;
     int unscannedFrom_ = -1;
+
+    // Turns the rows' values into indexes of the table.
+    void StartIndexing();
+    // The value's index in the table, added when new; 0 is always value 0.
+    std::uint32_t IndexOf(TSynRangeValue value) {
+        if (value == 0) return 0;
+        if (value == lastValue_) return lastIndex_;
+        return AddValue(value);
+    }
+    std::uint32_t AddValue(TSynRangeValue value);
+    // Rows never stored read as 0.
+    [[nodiscard]] TSynRangeValue ValueAt(std::uint32_t k) const {
+        return k < values_.size() ? values_[k] : 0;
+    }
+
+    bool indexed_ = false;
+    std::vector<TSynRangeValue> values_{0};
+    std::unordered_map<TSynRangeValue, std::uint32_t> indexOf_;
+    TSynRangeValue lastValue_ = 0;
+    std::uint32_t lastIndex_ = 0;
 };
 
 enum TSynHighlighterCapability : std::uint8_t { hcUserSettings = 1 << 0, hcRegistry = 1 << 1 };
