@@ -6,9 +6,8 @@
 //                               replaced; all lines become pending. Balance with DetachLines
 //                               before either the highlighter or the line store goes away.
 //   DetachLines(lines)          when the highlighter is unset, destroyed or the buffer replaced.
-//   ScanPendingLines(lines)     before painting and when the paint lock is released: makes
-//                               `lines` active and brings every stored end range up to date, so
-//                               that painting never starts a line from a stale range.
+//   ScanPendingLines(lines)     makes `lines` active and brings every stored end range up to
+//                               date, so that no line starts from a stale range.
 //   ScanPendingStep()           idle-time variant after SetActiveLines; true while work remains.
 //   ScanPendingLinesUpTo(index) brings the lines up to `index` up to date and leaves the pending
 //                               lines below for later (the first paint of a large file, idle
@@ -453,7 +452,7 @@ public:
     [[nodiscard]] const std::string& LineText() const { return lineText_; }
 
     // The token covering byte column `byteX` of line `lineNo` (both 1-based) of `lines`, after
-    // scanning pending lines; none outside the text or the line.
+    // scanning the pending lines down to it; none outside the text or the line.
     [[nodiscard]] std::optional<TSynTokenAtPoint> TokenAtPoint(TSynEditStrings& lines, int byteX,
                                                                int lineNo);
 
