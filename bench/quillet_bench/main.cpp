@@ -366,6 +366,27 @@ int RunEdit(const TOptions& options, const TFloors& floors) {
     if (bench.highlighter && bench.highlighter->HasPendingLines())
         throw std::runtime_error("lines still pending after the opener's scan");
 
+    // Keystrokes while the idle scan runs: the highlighter attached afresh leaves every line
+    // below the window to idle steps; one step runs between two keystrokes, as when typing.
+    std::vector<double> idleEditUs;
+    int idleSteps = 0;
+    if (bench.highlighter) {
+        edit.SetHighlighter(nullptr);
+        edit.SetViewTopLine(1);
+        edit.SetHighlighter(bench.highlighter.get());
+        const int lineNo = std::min(kScreenRows / 2, std::max(edit.LineCount(), 1));
+        for (int i = 0; i < options.edits; ++i) {
+            const auto start = Clock::now();
+            edit.TextView().InsertText(1, lineNo, "x");
+            idleEditUs.push_back(UsSince(start));
+            if (bench.host.RunIdleStep()) ++idleSteps;
+        }
+        while (bench.host.RunIdleStep())
+            ;
+        if (bench.highlighter->HasPendingLines())
+            throw std::runtime_error("lines still pending after the idle scan");
+    }
+
     TJsonLine json;
     json.Add("mode", std::string("edit"));
     json.Add("lang", options.lang);
@@ -378,6 +399,11 @@ int RunEdit(const TOptions& options, const TFloors& floors) {
     json.Add("opener_view_ms", viewMs);
     json.Add("opener_full_ms", fullMs);
     json.Add("opener_lines_rescanned", counter.Total());
+    if (!idleEditUs.empty()) {
+        json.Add("edit_while_idle_scan_us_median", Percentile(idleEditUs, 0.5));
+        json.Add("edit_while_idle_scan_us_p99", Percentile(idleEditUs, 0.99));
+        json.Add("idle_steps_between_edits", std::int64_t(idleSteps));
+    }
     AddFloors(json, floors);
     json.Add("opener_full_vs_classify", Ratio(fullMs, floors.classifyMs));
     json.Write(stdout);
