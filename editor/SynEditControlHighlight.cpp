@@ -1,6 +1,7 @@
 // The control's highlighter scan (what painting needs before it paints, the rest in idle steps)
 // and the idle steps that measure a large text's line widths after its first paint.
 #include "editor/SynEdit.h"
+#include "platform/scope_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,8 +44,12 @@ void TCustomSynEdit::StartIdleScan() {
     if (idleScanRunning_) return;
     idleScanRunning_ = true;
     host_.SetIdleHandler([this] {
-        const bool more = IdleScanStep();
-        if (!more) idleScanRunning_ = false;
+        // A step that fails ends the idle work as one that is done: the host drops the handler.
+        bool more = false;
+        TScopeGuard ended{[&] {
+            if (!more) idleScanRunning_ = false;
+        }};
+        more = IdleScanStep();
         return more;
     });
 }
