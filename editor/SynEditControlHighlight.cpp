@@ -74,7 +74,11 @@ bool TCustomSynEdit::IdleScanStep() {
 }
 
 bool TCustomSynEdit::HighlightScanPending() const {
-    return highlighter_ && highlighter_->ActiveRanges() && highlighter_->HasPendingLines();
+    if (!highlighter_) return false;
+    // This control's store, whatever other text the highlighter scanned last.
+    const auto* store = dynamic_cast<const TSynHighlighterRangeList*>(
+        lines_->RangeStorage(highlighter_->RangeStoreKey()));
+    return store && (store->RescanFirst() >= 0 || store->UnscannedFrom() >= 0);
 }
 
 } // namespace quillet
