@@ -8,6 +8,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace quillet {
@@ -46,11 +47,19 @@ bool OpenAcross(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& n, int li
 // such a block leaves an opening node with no closing one. The block an opening node starts
 // lives above its NestLevelBefore; the first node after it that brings the nesting back to that
 // level ends it.
+// `scanTo(index)` brings the highlighter's ranges down to line `index` before they are read.
 std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl,
-                                          const TSynFoldNodeInfo& open, int lineCount) {
+                                          const TSynFoldNodeInfo& open, int lineCount,
+                                          const std::function<void(int index)>& scanTo) {
+    constexpr int kScanAhead = 256;
     const int outside = open.NestLevelBefore;
     int scanned = 0;
+    int ready = -1; // lines up to here are scanned
     for (int line = open.Line; line < lineCount && scanned < kMaxScannedLines; ++line) {
+        if (line >= ready) {
+            ready = line + kScanAhead;
+            scanTo(ready);
+        }
         if (line > open.Line && OpenAcross(hl, open, line)) continue;
         ++scanned;
         for (const TSynFoldNodeInfo& n : NodesOf(hl, line)) {
@@ -172,11 +181,12 @@ void TSynEditMarkupWordGroup::Update(bool force) {
             if (!node.Actions.Contains(sfaMarkup) || node.TokenTo < caret.x - 1) continue;
             if (node.Actions.Contains(sfaInvalid) || caret.x - 1 < node.TokenFrom) break;
             std::optional<TSynFoldNodeInfo> partner;
-            if (Opens(node)) {
-                site_.MarkupScanPendingHighlight();
-                hl->SetActiveLines(&site_.TextBuffer());
-                partner = FindClose(*hl, node, lineCount);
-            } else if (Closes(node))
+            if (Opens(node))
+                partner = FindClose(*hl, node, lineCount, [&](int index) {
+                    site_.MarkupScanHighlightTo(index);
+                    hl->SetActiveLines(&site_.TextBuffer());
+                });
+            else if (Closes(node))
                 partner = FindOpen(*hl, node);
             // A block left open closes at the end of the text with no keyword to frame.
             // A partner must be a framed keyword itself (not a `forward`, not a section's end).

@@ -3,6 +3,7 @@
 // the ranges a fresh scan gives.
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "highlight/SynHighlighterPas.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_canvas.h"
 
@@ -146,4 +147,30 @@ TEST(LazyHighlight, EditsAndJumpsDuringTheIdleScanKeepRangesExact) {
         for (int i = 0; i < edit.LineCount(); ++i)
             ASSERT_EQ(cpp.ActiveRanges()->RangeAt(i), fresh[std::size_t(i)]) << "line " << i;
     }
+}
+
+// The word-group markup looks for the partner of the block at the caret, which may lie far
+// below: it scans as far as its search goes, not the whole text.
+TEST(LazyHighlight, TheWordGroupMarkupScansOnlyAsFarAsItsSearch) {
+    std::string text = "program P;\nprocedure A;\nbegin\n";
+    for (int i = 0; i < 40; ++i)
+        text += "  x := 1;\n";
+    text += "end;\n";
+    for (int i = 0; i < 30000; ++i)
+        text += "procedure B;\nbegin\n  y := 2;\nend;\n";
+    text += "begin\nend.\n";
+    TFakeHost host;
+    host.SetClientSize(640, 160); // ten rows: the block's end lies below the window
+    TSynEdit edit(host);
+    edit.Resize();
+    TSynFreePascalSyn pas;
+    edit.SetText(text);
+    edit.SetHighlighter(&pas);
+    edit.SetLogicalCaretXY({1, 3}); // on the first "begin"
+    ASSERT_EQ(edit.MarkupWordGroup().Words().size(), 2u);
+    EXPECT_EQ(edit.MarkupWordGroup().Words()[1].lineNo, 44);
+    pas.SetActiveLines(&edit.TextBuffer());
+    EXPECT_LT(pas.ScannedLineCount(), 1000);
+    EXPECT_TRUE(edit.HighlightScanPending());
+    edit.SetHighlighter(nullptr);
 }
