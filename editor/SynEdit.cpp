@@ -61,6 +61,8 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
     model_ = std::make_unique<TSynEditModel>(static_cast<TSynEditModelListener*>(this));
     lines_ = &model_->TextBuffer();
     tabExpander_ = &model_->TabExpander();
+    // A large text's line widths are measured in idle steps after its first paint.
+    tabExpander_->SetMeasureLater(true);
     caret_ = &model_->Caret();
     blockSelection_ = &model_->BlockSelection();
     linesAdapter_ = std::make_unique<TSynEditLines>(*lines_, [this] {
@@ -183,6 +185,7 @@ TCustomSynEdit::TCustomSynEdit(TControlHost& host) : host_(host) {
 
 TCustomSynEdit::~TCustomSynEdit() {
     host_.SetEvents(nullptr);
+    if (idleScanRunning_) host_.SetIdleHandler(nullptr);
     // Gutters and marks go quietly, before the views they follow.
     gutter_.reset();
     rightGutter_.reset();
@@ -544,8 +547,9 @@ void TCustomSynEdit::OnUndoRedoAdded() {
 }
 
 void TCustomSynEdit::RescanAfterChange(bool textChanged) {
-    // The folded view joins here as it is attached.
-    ScanPendingHighlight();
+    // The folded view joins here as it is attached. Only what the window shows is scanned now:
+    // the rest follows in idle steps, and whatever needs lines further down scans to them.
+    ScanShownHighlight();
     if (textChanged) markupManager_->TextChanged();
     SetViewTopLine(ViewTopLine());
 }
@@ -599,7 +603,8 @@ void TCustomSynEdit::HighlighterChanged() {
     host_.Invalidate();
     if (highlighter_ && highlighter_->NeedsFullRescan()) {
         highlighter_->SetActiveLines(tabExpander_);
-        highlighter_->RescanAllLines();
+        highlighter_->SetAllLinesPending();
+        ScanShownHighlight();
         SetViewTopLine(ViewTopLine());
     }
 }
@@ -727,7 +732,7 @@ void TCustomSynEdit::Resize() {
 }
 
 void TCustomSynEdit::Paint(TCanvas& canvas, const TRect& rect) {
-    ScanPendingHighlight();
+    ScanShownHighlight();
     if (PaintLockCount() > 0) {
         painter_->Paint(canvas, rect); // background only, repainted when the lock ends
         return;

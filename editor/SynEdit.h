@@ -135,8 +135,13 @@ public:
     // -- highlighter (not owned: the control lets go of it when it is destroyed)
     [[nodiscard]] TSynCustomHighlighter* Highlighter() const { return highlighter_; }
     void SetHighlighter(TSynCustomHighlighter* highlighter);
-    // Brings the highlighter's stored line ranges up to date; painting calls it first.
+    // Brings the highlighter's stored line ranges up to date.
     void ScanPendingHighlight();
+    // Brings the stored ranges of lines 0..index (0-based) up to date; the lines below are
+    // scanned in idle steps (SynEditControlHighlight). Painting scans to its last row first.
+    void ScanHighlightTo(int index);
+    // Whether the highlighter still has lines to scan (the idle scan has not finished).
+    [[nodiscard]] bool HighlightScanPending() const;
     // The highlighter's token covering a byte position (column, line); none without a
     // highlighter, outside the text or where no token covers the column.
     [[nodiscard]] std::optional<TSynTokenAtPoint> TokenAtPoint(TPoint bytePoint);
@@ -486,6 +491,7 @@ private:
         return highlighter_;
     }
     void ScanHighlight() override { ScanPendingHighlight(); }
+    void ScanHighlightToLine(int lineNo) override { ScanHighlightTo(lineNo - 1); }
     void Cut() override { CutToClipboard(); }
     void Copy() override { CopyToClipboard(); }
     void Paste() override { PasteFromClipboard(); }
@@ -526,6 +532,13 @@ private:
     void OnCleared();
     void OnUndoRedoAdded();
     void RescanAfterChange(bool textChanged);
+    // The 0-based index of the last line the window shows (a half-shown row included).
+    [[nodiscard]] int LastShownLineIndex() const;
+    // Scans to the last shown line; the rest goes to the idle scan.
+    void ScanShownHighlight();
+    void StartIdleScan();
+    // One idle step of at most a few ms; true while lines remain.
+    bool IdleScanStep();
     // The control's part of an options change.
     void ApplyOptions(TSynEditorOptions changed);
     void HighlighterChanged();
@@ -599,6 +612,7 @@ private:
     TSynStatusChanges pendingStatus_;
     int invalidFirstLine_ = -1; // lines collected for repainting while locked; -1 none
     int invalidLastLine_ = -1;  // -1 with a first line: to the end
+    bool idleScanRunning_ = false;
 
     // -- mouse actions and the Ctrl+mouse link
     TSynEditMarkupCtrlMouseLink* markupCtrlMouse_ = nullptr;
@@ -675,6 +689,7 @@ private:
     [[nodiscard]] bool MarkupHidesSelection() const override { return hideSelection_; }
     [[nodiscard]] TSynCustomHighlighter* MarkupHighlighter() const override { return highlighter_; }
     void MarkupScanPendingHighlight() override { ScanPendingHighlight(); }
+    void MarkupScanHighlightTo(int index) override { ScanHighlightTo(index); }
     [[nodiscard]] TPoint MarkupBracketPartner(TPoint cell) override;
     void MarkupWordBoundsAt(TPoint bytePoint, int& startX, int& endX) override;
     [[nodiscard]] TSynEditMouseActions& MarkupMouseActions() override { return MouseActions(); }

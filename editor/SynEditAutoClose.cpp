@@ -54,7 +54,7 @@ bool IsKindOf(const TSynCustomHighlighter& highlighter, const TSynHighlighterAtt
 bool TSynEditCommands::InStringOrComment(TPoint bytePoint) {
     TSynCustomHighlighter* highlighter = site_.CommandHighlighter();
     if (!highlighter || bytePoint.x < 2 || Text().Count() == 0) return false;
-    site_.ScanHighlight();
+    site_.ScanHighlightToLine(bytePoint.y);
     const std::optional<TSynTokenAtPoint> before =
         highlighter->TokenAtPoint(Text(), bytePoint.x - 1, bytePoint.y);
     if (!before || !before->attribute) return false;

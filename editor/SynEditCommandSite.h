@@ -41,6 +41,11 @@ public:
     // -- the highlighter (none: nullptr), with its stored ranges brought up to date
     [[nodiscard]] virtual TSynCustomHighlighter* CommandHighlighter() const = 0;
     virtual void ScanHighlight() = 0;
+    // Only the ranges of lines 1..lineNo, which is all a look at line lineNo needs.
+    virtual void ScanHighlightToLine(int lineNo) {
+        (void)lineNo;
+        ScanHighlight();
+    }
 
     // -- the collaborators
     virtual void Cut() = 0;

@@ -12,6 +12,7 @@
 #include "text/SynEditLogicalPhysical.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace quillet {
@@ -1094,7 +1095,13 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
     const std::size_t index = kBrackets.find(ch);
     if (index == std::string_view::npos) return false;
     TSynCustomHighlighter* highlighter = site_.CommandHighlighter();
-    if (highlighter) site_.ScanHighlight();
+    const bool opening = kBrackets.find(ch) % 2 == 0;
+    const int firstVisible = site_.TopLine();
+    const int lastVisible =
+        VisibleLineOffset(firstVisible, std::max(site_.VisibleRowCount(), 1) - 1);
+    // Walking up needs no line below; walking down within the window none below it.
+    if (highlighter)
+        site_.ScanHighlightToLine(!opening ? y : visibleOnly ? std::max(y, lastVisible) : INT_MAX);
     const TLineKinds startKinds(highlighter, y);
     const int kind = startKinds.KindAt(x);
     auto counts = [&](const TLineKinds& kinds, int at) {
@@ -1125,11 +1132,7 @@ bool TSynEditCommands::TryBracketAt(int x, int y, bool visibleOnly, TPoint& foun
         return false;
     }
 
-    const bool opening = index % 2 == 0;
     const char partner = kBrackets[opening ? index + 1 : index - 1];
-    const int firstVisible = site_.TopLine();
-    const int lastVisible =
-        VisibleLineOffset(firstVisible, std::max(site_.VisibleRowCount(), 1) - 1);
     int level = 1;
     const int step = opening ? 1 : -1;
     for (int lineNo = y; lineNo >= 1 && lineNo <= Text().Count(); lineNo += step) {

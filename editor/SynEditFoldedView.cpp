@@ -25,6 +25,13 @@ TSynCustomFoldHighlighter* TSynEditFoldProvider::Ready() {
     return highlighter_;
 }
 
+TSynCustomFoldHighlighter* TSynEditFoldProvider::ReadyTo(int lastIndex) {
+    if (!highlighter_) return nullptr;
+    highlighter_->SetActiveLines(&lines_);
+    highlighter_->ScanPendingLinesUpTo(lastIndex);
+    return highlighter_;
+}
+
 bool TSynEditFoldProvider::SelectionSpans(int& firstIndex, int& lastIndex) const {
     if (!selection_ || !selection_->HasSelection()) return false;
     const TPoint a = selection_->AnchorPoint(), b = selection_->EndPoint();
@@ -52,7 +59,7 @@ TSynEditFoldLineCapabilities TSynEditFoldProvider::LineCapabilities(int index) {
             caps.Include(cfFoldBody);
         }
     }
-    TSynCustomFoldHighlighter* hl = Ready();
+    TSynCustomFoldHighlighter* hl = ReadyTo(index + 1);
     if (!hl || index < 0 || index >= lines_.Count()) return caps;
     if (index > 0 && hl->NestedBlockCount(index - 1, 0) > 0) caps.Include(cfFoldBody);
     if (hl->ClosedBlockCount(index, 0) > 0) caps += {cfFoldBody, cfFoldEnd};
@@ -75,7 +82,8 @@ TFoldNodeClassifications TSynEditFoldProvider::LineClassification(int index) con
 
 int TSynEditFoldProvider::FoldOpenCount(int index) {
     int count = 0;
-    if (TSynCustomFoldHighlighter* hl = Ready(); hl && index >= 0 && index < lines_.Count()) {
+    if (TSynCustomFoldHighlighter* hl = ReadyTo(index + 1);
+        hl && index >= 0 && index < lines_.Count()) {
         count = hl->FoldNodeCount(index, kOpenFold);
         if (count < 0) count = hl->OpenedBlockCount(index, 0);
     }
@@ -120,7 +128,7 @@ TSynFoldNodeDesc TSynEditFoldProvider::FoldOpenInfo(int index, int k) {
 
 std::vector<TSynFoldNodeInfo> TSynEditFoldProvider::NodeInfoList(int index) {
     std::vector<TSynFoldNodeInfo> out;
-    TSynCustomFoldHighlighter* hl = Ready();
+    TSynCustomFoldHighlighter* hl = ReadyTo(index + 1);
     if (!hl || index < 0 || index >= lines_.Count()) return out;
     const int count = hl->FoldNodeCount(index, kOpenFold);
     for (int k = 0; k < count; ++k)
@@ -376,8 +384,10 @@ TSynEditFoldedView::TRowInfo TSynEditFoldedView::ComputeRow(int index,
 void TSynEditFoldedView::RefreshRows() {
     rowsValid_ = false; // the rows below are asked of the tree, not of the cache being rebuilt
     UpdateHighlighter();
-    // Pending highlighter work first: the lines it reports join the dirty range below.
-    provider_.Prepare();
+    // Pending highlighter work first, as far as the rows below reach: the lines it reports join
+    // the dirty range below.
+    const int lastRowLine = rows_.LineOfRow(std::max(rows_.LinesInWindow(), 0) + 2);
+    provider_.Prepare(lastRowLine < 1 ? lines_.Count() - 1 : ToIndex(lastRowLine));
     const std::pair<int, int> selection = SelectionLines();
     if (selection != cachedSelection_) {
         for (const std::pair<int, int>& span : {selection, cachedSelection_})

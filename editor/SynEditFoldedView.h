@@ -70,8 +70,9 @@ public:
     [[nodiscard]] TSynCustomFoldHighlighter* Highlighter() const { return highlighter_; }
     void SetSelection(const TSynEditSelection* selection) { selection_ = selection; }
     [[nodiscard]] const TSynEditSelection* Selection() const { return selection_; }
-    // Brings the highlighter's pending lines up to date before a run of questions.
-    void Prepare() { (void)Ready(); }
+    // Brings the highlighter's pending lines up to `lastIndex` up to date before a run of
+    // questions about them; the lines below wait until something asks for them.
+    void Prepare(int lastIndex) { (void)ReadyTo(lastIndex); }
 
     [[nodiscard]] bool CanFold() const;
     // 0-based line indexes.
@@ -88,6 +89,9 @@ public:
 private:
     // The highlighter reads the viewed lines, brought up to date.
     TSynCustomFoldHighlighter* Ready();
+    // The same for a question about lines up to `lastIndex` only (a line's own nodes and
+    // counts need the ranges of that line and the one before).
+    TSynCustomFoldHighlighter* ReadyTo(int lastIndex);
     [[nodiscard]] bool SelectionSpans(int& firstIndex, int& lastIndex) const;
 
     TSynEditStrings& lines_;

@@ -38,6 +38,11 @@ public:
     [[nodiscard]] virtual TSynCustomHighlighter* MarkupHighlighter() const = 0;
     // Brings the highlighter's ranges up to date before they are read.
     virtual void MarkupScanPendingHighlight() = 0;
+    // Only the ranges of lines 0..index (0-based).
+    virtual void MarkupScanHighlightTo(int index) {
+        (void)index;
+        MarkupScanPendingHighlight();
+    }
     // The partner of the bracket at a cell, searched over the visible rows only; a line below 1
     // when there is none.
     [[nodiscard]] virtual TPoint MarkupBracketPartner(TPoint cell) = 0;

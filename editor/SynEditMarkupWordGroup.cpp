@@ -8,6 +8,7 @@
 #include "text/SynEditTextBuffer.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace quillet {
@@ -46,11 +47,19 @@ bool OpenAcross(TSynCustomFoldHighlighter& hl, const TSynFoldNodeInfo& n, int li
 // such a block leaves an opening node with no closing one. The block an opening node starts
 // lives above its NestLevelBefore; the first node after it that brings the nesting back to that
 // level ends it.
+// `scanTo(index)` brings the highlighter's ranges down to line `index` before they are read.
 std::optional<TSynFoldNodeInfo> FindClose(TSynCustomFoldHighlighter& hl,
-                                          const TSynFoldNodeInfo& open, int lineCount) {
+                                          const TSynFoldNodeInfo& open, int lineCount,
+                                          const std::function<void(int index)>& scanTo) {
+    constexpr int kScanAhead = 256;
     const int outside = open.NestLevelBefore;
     int scanned = 0;
+    int ready = -1; // lines up to here are scanned
     for (int line = open.Line; line < lineCount && scanned < kMaxScannedLines; ++line) {
+        if (line >= ready) {
+            ready = line + kScanAhead;
+            scanTo(ready);
+        }
         if (line > open.Line && OpenAcross(hl, open, line)) continue;
         ++scanned;
         for (const TSynFoldNodeInfo& n : NodesOf(hl, line)) {
@@ -163,7 +172,8 @@ void TSynEditMarkupWordGroup::Update(bool force) {
     const int lineCount = site_.TextView().Count();
     const TPoint caret = site_.Caret().BytePoint();
     if (Enabled() && hl && caret.y >= 1 && caret.y <= lineCount) {
-        site_.MarkupScanPendingHighlight();
+        // The caret's line first; a search for a closing partner reads on to the end.
+        site_.MarkupScanHighlightTo(caret.y);
         hl->SetActiveLines(&site_.TextBuffer());
         const int line = caret.y - 1;
         // All nodes, not only the framed kinds: the searches compare positions among all of them.
@@ -172,7 +182,10 @@ void TSynEditMarkupWordGroup::Update(bool force) {
             if (node.Actions.Contains(sfaInvalid) || caret.x - 1 < node.TokenFrom) break;
             std::optional<TSynFoldNodeInfo> partner;
             if (Opens(node))
-                partner = FindClose(*hl, node, lineCount);
+                partner = FindClose(*hl, node, lineCount, [&](int index) {
+                    site_.MarkupScanHighlightTo(index);
+                    hl->SetActiveLines(&site_.TextBuffer());
+                });
             else if (Closes(node))
                 partner = FindOpen(*hl, node);
             // A block left open closes at the end of the text with no keyword to frame.

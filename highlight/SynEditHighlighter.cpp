@@ -7,6 +7,7 @@
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
+#include <climits>
 #include <typeinfo>
 
 namespace quillet {
@@ -134,7 +135,24 @@ void TSynDividerDrawConfig::Assign(const TSynDividerDrawConfig& source) {
 
 TSynHighlighterRangeList::TSynHighlighterRangeList() : TSynManagedStorageMem(kNarrow) {}
 
+void TSynHighlighterRangeList::StartIndexing() {
+    indexed_ = true;
+    for (int i = 0; i < Count(); ++i)
+        // At most 65535 distinct values other than 0 fit in two bytes: their indexes do too.
+        if (const std::uint16_t raw = RowAt<std::uint16_t>(i); raw != 0)
+            RowAt<std::uint16_t>(i) = std::uint16_t(IndexOf(raw));
+}
+
+std::uint32_t TSynHighlighterRangeList::AddValue(TSynRangeValue value) {
+    auto [it, added] = indexOf_.try_emplace(value, std::uint32_t(values_.size()));
+    if (added) values_.push_back(value);
+    lastValue_ = value;
+    lastIndex_ = it->second;
+    return it->second;
+}
+
 void TSynHighlighterRangeList::LinesChanged(int index, int count) {
+    if (UnscannedFrom() >= 0 && index >= unscannedFrom_) return;
     if (rescanFirst_ < 0) {
         rescanFirst_ = index;
         rescanLast_ = index + count - 1;
@@ -145,6 +163,10 @@ void TSynHighlighterRangeList::LinesChanged(int index, int count) {
 }
 
 void TSynHighlighterRangeList::LinesInserted(int index, int count) {
+    if (unscannedFrom_ >= 0) {
+        if (index >= unscannedFrom_) return;
+        unscannedFrom_ += count;
+    }
     rescanFirst_ = rescanFirst_ < 0 ? index : std::min(rescanFirst_, index);
     if (rescanLast_ < index)
         rescanLast_ = index + count;
@@ -152,11 +174,24 @@ void TSynHighlighterRangeList::LinesInserted(int index, int count) {
         rescanLast_ += count;
 }
 
-void TSynHighlighterRangeList::LinesDeleted(int index, int /*count*/) {
+void TSynHighlighterRangeList::LinesDeleted(int index, int count) {
+    if (unscannedFrom_ >= 0) {
+        if (index >= unscannedFrom_) return;
+        unscannedFrom_ = std::max(index, unscannedFrom_ - count);
+        if (unscannedFrom_ >= Count()) unscannedFrom_ = -1;
+    }
     // Deleted rows at the end leave no line whose start state changed.
     if (index >= Count()) return;
     rescanFirst_ = rescanFirst_ < 0 ? index : std::min(rescanFirst_, index);
     rescanLast_ = rescanLast_ < 0 ? index : std::max(rescanLast_, index);
+}
+
+void TSynHighlighterRangeList::MergeUnscanned() {
+    const int unscanned = UnscannedFrom();
+    unscannedFrom_ = -1;
+    if (unscanned < 0) return;
+    rescanFirst_ = rescanFirst_ < 0 ? unscanned : std::min(rescanFirst_, unscanned);
+    rescanLast_ = std::max(rescanLast_, Count() - 1);
 }
 
 // ---- highlighter
@@ -362,27 +397,38 @@ bool TSynCustomHighlighter::StoreLineEndRange(int index) {
     return true;
 }
 
-int TSynCustomHighlighter::ScanLines(int first, int last, bool stopAtLast) {
+int TSynCustomHighlighter::ScanLineRun(int first, int settleAfter, int limit, bool& settled,
+                                       int noSettleFrom) {
     if (!activeLines_ || !activeRanges_) throw ESynError("ScanLines without attached lines");
     const int lineCount = activeLines_->Count();
+    settled = false;
     int index = first;
     StartAtLine(index);
     SkipToLineEnd();
     for (;;) {
         const bool changed = StoreLineEndRange(index);
         lastScanEndedChanged_ = changed;
-        if (!changed && index > last) break;
+        if (!changed && index > settleAfter && index < noSettleFrom) {
+            settled = true;
+            break;
+        }
         ++index;
         if (index == lineCount) break;
-        if (stopAtLast && index > last) break;
+        if (index > limit) break;
         AdvanceToNextLine();
         SkipToLineEnd();
     }
     return index;
 }
 
+int TSynCustomHighlighter::ScanLines(int first, int last, bool stopAtLast) {
+    bool settled = false;
+    return ScanLineRun(first, last, stopAtLast ? last : INT_MAX, settled);
+}
+
 bool TSynCustomHighlighter::HasPendingLines() const {
-    return activeRanges_ && activeRanges_->RescanFirst() >= 0;
+    return activeRanges_ &&
+           (activeRanges_->RescanFirst() >= 0 || activeRanges_->UnscannedFrom() >= 0);
 }
 
 void TSynCustomHighlighter::FinishScan(int origin, int reached) {
@@ -393,6 +439,7 @@ void TSynCustomHighlighter::FinishScan(int origin, int reached) {
 void TSynCustomHighlighter::ScanPendingLines() {
     if (!activeLines_ || !activeRanges_) return;
     TSynHighlighterRangeList& store = *activeRanges_;
+    store.MergeUnscanned();
     const int first = store.RescanFirst();
     if (first < 0) return;
     if (first >= store.Count()) {
@@ -423,6 +470,7 @@ void TSynCustomHighlighter::ScanPendingLines(TSynEditStrings& lines) {
 bool TSynCustomHighlighter::ScanPendingStep() {
     if (!activeLines_ || !activeRanges_) return false;
     TSynHighlighterRangeList& store = *activeRanges_;
+    store.MergeUnscanned();
     const int first = store.RescanFirst();
     if (first < 0) return false;
     const int lineCount = store.Count();
@@ -451,8 +499,89 @@ bool TSynCustomHighlighter::ScanPendingStep() {
     return false;
 }
 
+bool TSynCustomHighlighter::ScanPendingLinesUpTo(int index) {
+    if (!activeLines_ || !activeRanges_) return false;
+    TSynHighlighterRangeList& store = *activeRanges_;
+    const int lineCount = store.Count();
+    const int limit = std::max(index, 0);
+    if (store.RescanFirst() >= lineCount) {
+        // Deletions left the interval past the text.
+        if (store.RescanOrigin() >= 0) FinishScan(store.RescanOrigin(), lineCount);
+        store.ClearRescan();
+    }
+    const int first = store.RescanFirst();
+    if (first >= 0) {
+        if (limit < first) return true;
+        const int unscanned = store.UnscannedFrom();
+        const int noSettleFrom = unscanned >= 0 ? unscanned : INT_MAX;
+        // As a full scan does: the interval and one line past it, then on while ranges change.
+        const int settleAfter = store.RescanLast() + 1;
+        int reached;
+        bool settled = false;
+        {
+            // ScanningRanges is raised for the scan, also when the scan throws.
+            scanningRanges_ = true;
+            TScopeGuard scanning{[this] { scanningRanges_ = false; }};
+            reached = ScanLineRun(first, settleAfter, limit, settled, noSettleFrom);
+        }
+        const int origin =
+            store.RescanOrigin() >= 0 ? std::min(store.RescanOrigin(), first) : first;
+        if (settled || reached >= lineCount) {
+            if (reached >= lineCount) store.SetUnscannedFrom(-1);
+            FinishScan(origin, reached);
+        } else if (unscanned >= 0 && reached >= unscanned) {
+            // The run went on into the part never scanned: what it stored there holds.
+            store.ClearRescan();
+            store.SetUnscannedFrom(reached);
+            activeLines_->SendHighlightChanged(origin - 1, reached - origin);
+        } else if (settleAfter >= lineCount - 1) {
+            // Nothing below can settle before the end: the rest is one part never scanned.
+            store.ClearRescan();
+            store.SetUnscannedFrom(reached);
+            activeLines_->SendHighlightChanged(origin - 1, reached - origin);
+        } else {
+            // Cut short: the lines from `reached` on still need a scan, and each part reports
+            // itself, so that what was scanned repaints and refolds now.
+            store.SetRescan(reached, std::max(store.RescanLast(), reached));
+            store.SetRescanOrigin(-1);
+            activeLines_->SendHighlightChanged(origin - 1, reached - origin);
+            return true;
+        }
+    }
+    const int unscanned = store.UnscannedFrom();
+    if (unscanned < 0) return false;
+    if (limit < unscanned) return true;
+    int reached;
+    bool settled = false;
+    {
+        scanningRanges_ = true;
+        TScopeGuard scanning{[this] { scanningRanges_ = false; }};
+        reached = ScanLineRun(unscanned, INT_MAX, limit, settled, unscanned);
+    }
+    store.SetUnscannedFrom(reached < lineCount ? reached : -1);
+    activeLines_->SendHighlightChanged(unscanned - 1, reached - unscanned + 1);
+    return reached < lineCount;
+}
+
+int TSynCustomHighlighter::ScannedLineCount() const {
+    if (!activeRanges_) return 0;
+    int count = activeRanges_->Count();
+    if (activeRanges_->RescanFirst() >= 0) count = std::min(count, activeRanges_->RescanFirst());
+    if (activeRanges_->UnscannedFrom() >= 0)
+        count = std::min(count, activeRanges_->UnscannedFrom());
+    return count;
+}
+
+void TSynCustomHighlighter::SetAllLinesPending() {
+    if (!activeRanges_) return;
+    activeRanges_->ClearRescan();
+    activeRanges_->SetUnscannedFrom(-1);
+    if (activeRanges_->Count() > 0) activeRanges_->SetRescan(0, activeRanges_->Count() - 1);
+}
+
 void TSynCustomHighlighter::RescanAllLines() {
     if (!activeLines_ || !activeRanges_) return;
+    activeRanges_->SetUnscannedFrom(-1);
     activeRanges_->SetRescan(0, activeRanges_->Count() - 1);
     ScanPendingLines();
 }
@@ -495,7 +624,8 @@ std::optional<TSynTokenAtPoint> TSynCustomHighlighter::TokenAtPoint(TSynEditStri
                                                                     int byteX, int lineNo) {
     const int index = lineNo - 1;
     if (index < 0 || index >= lines.Count()) return std::nullopt;
-    ScanPendingLines(lines);
+    SetActiveLines(&lines);
+    ScanPendingLinesUpTo(index);
     StartAtLine(index);
     const int lineLength = int(LineText().size());
     if (byteX < 1 || byteX > lineLength) return std::nullopt;

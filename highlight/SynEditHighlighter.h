@@ -6,10 +6,12 @@
 //                               replaced; all lines become pending. Balance with DetachLines
 //                               before either the highlighter or the line store goes away.
 //   DetachLines(lines)          when the highlighter is unset, destroyed or the buffer replaced.
-//   ScanPendingLines(lines)     before painting and when the paint lock is released: makes
-//                               `lines` active and brings every stored end range up to date, so
-//                               that painting never starts a line from a stale range.
+//   ScanPendingLines(lines)     makes `lines` active and brings every stored end range up to
+//                               date, so that no line starts from a stale range.
 //   ScanPendingStep()           idle-time variant after SetActiveLines; true while work remains.
+//   ScanPendingLinesUpTo(index) brings the lines up to `index` up to date and leaves the pending
+//                               lines below for later (the first paint of a large file, idle
+//                               steps); ScannedLineCount() says how far the ranges are current.
 //   StartAtLine(index), then    the token loop for one line (painting):
 //     while (!AtLineEnd()) { TokenSpan()/TokenStart()/TokenKind()/TokenAttribute(); NextToken(); }
 //   TokenAtPoint(lines, byteX, lineNo)   the token covering a byte column (bracket matching).
@@ -22,12 +24,14 @@
 #include "text/SynEditStorageMem.h"
 
 #include <bitset>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -196,24 +200,51 @@ class TSynHighlighterRangeList : public TSynManagedStorageMem {
 public:
     TSynHighlighterRangeList();
 
-    // Raises "Bad Index cnt= %d cap= %d idx= %d" outside 0..capacity-1. Rows start at four
-    // bytes, enough for the states most languages keep, and widen for good on the first value
-    // that needs more (an address).
+    // Raises "Bad Index cnt= %d cap= %d idx= %d" outside 0..capacity-1. Rows start at two bytes
+    // holding small values as they are, enough for the states most languages keep. The first
+    // value that does not fit turns them for good into indexes into a table of the distinct
+    // values stored (the folding highlighters store addresses of a few thousand shared states):
+    // two bytes while the table holds up to 65536 values, four after. A subclass with wider rows
+    // of its own keeps the value in their first eight bytes.
     [[nodiscard]] TSynRangeValue RangeAt(int index) const {
-        return ItemSize() == kNarrow ? RowAt<std::uint32_t>(index) : RowAt<TSynRangeValue>(index);
+        switch (ItemSize()) {
+        case kNarrow: {
+            const std::uint16_t row = RowAt<std::uint16_t>(index);
+            return indexed_ ? ValueAt(row) : row;
+        }
+        case kIndex32:
+            return ValueAt(RowAt<std::uint32_t>(index));
+        default:
+            return RowAt<TSynRangeValue>(index);
+        }
     }
     void SetRangeAt(int index, TSynRangeValue value) {
-        if (ItemSize() == kNarrow) {
-            if (value <= 0xFFFFFFFFu) {
-                RowAt<std::uint32_t>(index) = std::uint32_t(value);
+        switch (ItemSize()) {
+        case kNarrow:
+            if (!indexed_) {
+                if (value <= 0xFFFFu) {
+                    RowAt<std::uint16_t>(index) = std::uint16_t(value);
+                    return;
+                }
+                StartIndexing();
+            }
+            if (const std::uint32_t k = IndexOf(value); k <= 0xFFFFu) {
+                RowAt<std::uint16_t>(index) = std::uint16_t(k);
                 return;
             }
-            WidenRows(int(sizeof(TSynRangeValue)));
+            WidenRows(kIndex32);
+            RowAt<std::uint32_t>(index) = IndexOf(value);
+            return;
+        case kIndex32:
+            RowAt<std::uint32_t>(index) = IndexOf(value);
+            return;
+        default:
+            RowAt<TSynRangeValue>(index) = value;
         }
-        RowAt<TSynRangeValue>(index) = value;
     }
 
-    static constexpr int kNarrow = int(sizeof(std::uint32_t));
+    static constexpr int kNarrow = int(sizeof(std::uint16_t));
+    static constexpr int kIndex32 = int(sizeof(std::uint32_t));
 
     // Pending interval of 0-based line indexes; both -1 when none.
     [[nodiscard]] int RescanFirst() const { return rescanFirst_; }
@@ -226,6 +257,15 @@ public:
     }
     void SetRescanOrigin(int origin) { rescanOrigin_ = origin; }
     void ClearRescan() { rescanFirst_ = rescanLast_ = rescanOrigin_ = -1; }
+    // The first line of the part at the end never scanned since the rows came (a load, a new
+    // highlighter): every line from it on is pending and no scan settles inside it. -1 when
+    // none; edits inside it need no interval.
+    [[nodiscard]] int UnscannedFrom() const {
+        return unscannedFrom_ >= 0 && unscannedFrom_ < Count() ? unscannedFrom_ : -1;
+    }
+    void SetUnscannedFrom(int index) { unscannedFrom_ = index; }
+    // Turns the unscanned part into the pending interval, for the scans that know only that.
+    void MergeUnscanned();
 
     // Number of attachments of the owning highlighter to this line store; 1 at creation.
     [[nodiscard]] int RefCount() const { return refCount_; }
@@ -242,6 +282,27 @@ private:
     int rescanFirst_ = -1;
     int rescanLast_ = -1;
     int rescanOrigin_ = -1;
+    int unscannedFrom_ = -1;
+
+    // Turns the rows' values into indexes of the table.
+    void StartIndexing();
+    // The value's index in the table, added when new; 0 is always value 0.
+    std::uint32_t IndexOf(TSynRangeValue value) {
+        if (value == 0) return 0;
+        if (value == lastValue_) return lastIndex_;
+        return AddValue(value);
+    }
+    std::uint32_t AddValue(TSynRangeValue value);
+    // Rows never stored read as 0.
+    [[nodiscard]] TSynRangeValue ValueAt(std::uint32_t k) const {
+        return k < values_.size() ? values_[k] : 0;
+    }
+
+    bool indexed_ = false;
+    std::vector<TSynRangeValue> values_{0};
+    std::unordered_map<TSynRangeValue, std::uint32_t> indexOf_;
+    TSynRangeValue lastValue_ = 0;
+    std::uint32_t lastIndex_ = 0;
 };
 
 enum TSynHighlighterCapability : std::uint8_t { hcUserSettings = 1 << 0, hcRegistry = 1 << 1 };
@@ -345,7 +406,16 @@ public:
     void ScanPendingLines(TSynEditStrings& lines);
     // Scans at most 2500 lines past the first pending one; true while work remains.
     bool ScanPendingStep();
+    // Brings the stored end ranges of lines 0..index up to date and no further than needed:
+    // scanning stops past `index` even when ranges below still change, and those lines stay
+    // pending. Each call reports the lines it scanned. True while lines remain pending.
+    bool ScanPendingLinesUpTo(int index);
+    // Lines from the top whose stored end ranges are up to date: the line count when nothing
+    // is pending.
+    [[nodiscard]] int ScannedLineCount() const;
     void RescanAllLines();
+    // Makes every line pending as after attaching, without scanning.
+    void SetAllLinesPending();
     // Scans lines first..last and on while end ranges change; with stopAtLast, never past last.
     // Returns the first line not scanned, or the first line past `last` whose stored range came
     // out unchanged, or the line count. An override must report through SetLastScanEndedChanged
@@ -382,7 +452,7 @@ public:
     [[nodiscard]] const std::string& LineText() const { return lineText_; }
 
     // The token covering byte column `byteX` of line `lineNo` (both 1-based) of `lines`, after
-    // scanning pending lines; none outside the text or the line.
+    // scanning the pending lines down to it; none outside the text or the line.
     [[nodiscard]] std::optional<TSynTokenAtPoint> TokenAtPoint(TSynEditStrings& lines, int byteX,
                                                                int lineNo);
 
@@ -412,6 +482,13 @@ private:
                                 TSynCustomHighlighter* sender);
     // Clears the pending interval and reports the lines from `origin` to `reached`.
     void FinishScan(int origin, int reached);
+    // The loop of ScanLines: stores lines from `first` on, stops at the first line past
+    // `settleAfter` whose range came out unchanged (`settled`), at the line count, or before a
+    // line past `limit`. Returns that unchanged line, the line count, or limit + 1.
+    // A scan never settles at or past `noSettleFrom` (the unscanned part, whose stored ranges
+    // mean nothing).
+    int ScanLineRun(int first, int settleAfter, int limit, bool& settled,
+                    int noSettleFrom = INT_MAX);
 
     std::vector<std::unique_ptr<TSynHighlighterAttributes>> attributes_; // sorted by key
     std::vector<TListener<TChangeListener>> listeners_;

@@ -1,5 +1,11 @@
-// Large buffers that are filled right after they are allocated (a file read, row arrays) ask for
-// huge pages, so that filling them takes one page fault per 2 MB rather than one per 4 kB.
+// Memory advice for large buffers.
+//
+// The loader's buffers (the read buffer, the line rows, the per-line storages) do not ask for
+// transparent huge pages: a fresh process that gets them pays for the kernel finding and
+// zeroing 2 MB pages (compaction when memory is fragmented) inside the read(2) that fills the
+// buffer, and a cold 50 MB load took 70 to 187 ms with the advice against 88 to 93 ms without
+// it (only right after another process freed huge pages was the advice ahead, 73 against 93 ms;
+// docs/performance.md). AdviseHugePages stays for a buffer that is filled many times over.
 #pragma once
 
 #include <cstddef>

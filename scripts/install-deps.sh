@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick xterm xclip
   libuchardet-dev libeditorconfig-dev
   openbox x11-utils wmctrl
+  hyperfine # fresh-process load timings (docs/performance.md)
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   # the Debian package and its checks
   dpkg-dev lintian desktop-file-utils appstream man-db

@@ -2,7 +2,6 @@
 #include "text/SynEditLines.h"
 
 #include "platform/log.h"
-#include "platform/memory.h"
 #include "text/SynEditEncoding.h"
 #include "text/SynEditTempFile.h"
 #include "text/SynEditTextBuffer.h"
@@ -421,7 +420,6 @@ template <typename T> struct TTransientAllocator {
         void* pages =
             ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pages == MAP_FAILED) throw std::bad_alloc();
-        AdviseHugePages(pages, bytes);
         return static_cast<T*>(pages);
     }
     void deallocate(T* p, std::size_t n) noexcept {
@@ -453,7 +451,6 @@ void ReadWholeFile(const std::string& fileName, int fd, std::unique_ptr<char[]>&
     // One byte more than reported, so that the end shows itself without growing the buffer.
     capacity = std::size_t(reported) + 1;
     buffer.reset(new char[capacity]);
-    AdviseHugePages(buffer.get(), capacity);
     size = 0;
     for (;;) {
         if (size == capacity) {

@@ -2,7 +2,6 @@
 #include "text/SynEditStorageMem.h"
 
 #include "platform/log.h"
-#include "platform/memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -99,7 +98,6 @@ void TSynEditStorageMem::Resize(int capacity) {
         auto* grown = static_cast<std::byte*>(std::realloc(mem_, std::size_t(capacity) * rowBytes));
         if (!grown) throw std::bad_alloc();
         mem_ = grown;
-        if (capacity > capacity_) AdviseHugePages(mem_, std::size_t(capacity) * rowBytes);
         if (capacity > capacity_)
             std::memset(mem_ + std::size_t(capacity_) * rowBytes, 0,
                         std::size_t(capacity - capacity_) * rowBytes);

@@ -19,7 +19,21 @@ namespace quillet {
 TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row))) {}
 
 TSynEditStringMemory::~TSynEditStringMemory() {
-    ReleaseTexts(0, Count());
+    // All goes at once: the blocks go with their list, so only the texts of their own are freed.
+    // Rows next to each other mostly lie in one block: the last one found is tried first.
+    const Block* last = nullptr;
+    for (int i = 0; i < Count(); ++i) {
+        char* text = RowAt<Row>(i).Text();
+        if (!text) continue;
+        const auto at = reinterpret_cast<std::uintptr_t>(text);
+        if (last && at >= Begin(*last) && at < Begin(*last) + last->size) continue;
+        const auto block = FirstBlockAfter(at);
+        if (block != blocks_.begin() && at < Begin(*std::prev(block)) + std::prev(block)->size) {
+            last = &*std::prev(block);
+            continue;
+        }
+        std::free(text);
+    }
 }
 
 void TSynEditStringMemory::ReleaseTexts(int index, int count) {
@@ -161,7 +175,6 @@ TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
     rows_ = static_cast<Row*>(std::malloc(expected * sizeof(Row)));
     if (!rows_) throw std::bad_alloc();
     capacity_ = expected;
-    AdviseHugePages(rows_, capacity_ * sizeof(Row));
 }
 
 TSynEditLineRows::~TSynEditLineRows() {
@@ -175,7 +188,6 @@ void TSynEditLineRows::Grow() {
     if (!larger) throw std::bad_alloc();
     rows_ = larger;
     capacity_ = grown;
-    AdviseHugePages(rows_, capacity_ * sizeof(Row));
 }
 
 void TSynEditLineRows::MakeDefaultEnding(TSynLineEnding ending, bool lastHasBreak) {

@@ -4,6 +4,7 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -320,6 +321,32 @@ int TSynEditStringTabExpander::LongestLineLength() const {
     }
     int& longest = data_->longestIndex_;
     if (longest < 0 || longest >= count) {
+        if (estimating_) return estimate_;
+        if (measureLater_ && count >= kMeasureLaterFrom &&
+            data_->Value(0) == TSynEditStringTabData::kUnknown &&
+            data_->Value(count - 1) == TSynEditStringTabData::kUnknown) {
+            // The rows' lengths only, never their bytes: the bytes are read in the later steps.
+            int best = 0;
+            constexpr int kRun = 256;
+            std::string_view run[kRun];
+            for (int i = 0; i < count;) {
+                const int got = NextLines()->LineBytesRun(
+                    i, std::span(run, std::size_t(std::min(kRun, count - i))));
+                if (got <= 0) {
+                    best = std::max(best, int(std::min<std::size_t>(
+                                              NextLines()->LineBytes(i).size(), INT_MAX)));
+                    ++i;
+                    continue;
+                }
+                for (int k = 0; k < got; ++k)
+                    best = std::max(best, int(std::min<std::size_t>(run[k].size(), INT_MAX)));
+                i += got;
+            }
+            estimating_ = true;
+            estimate_ = best;
+            measuredUpTo_ = 0;
+            return best;
+        }
         longest = 0;
         int best = -1;
         bool allKnown = true;
@@ -376,6 +403,39 @@ int TSynEditStringTabExpander::LongestLineLength() const {
     }
     data_->longestLength_ = best;
     return best;
+}
+
+void TSynEditStringTabExpander::MeasureRow(int index, std::string_view bytes) const {
+    if (bytes.size() < TSynEditStringTabData::kNoTabBase && IsAsciiWithoutTab(bytes))
+        data_->Store(index, std::uint16_t(TSynEditStringTabData::kNoTabBase + bytes.size()));
+    else
+        (void)MeasureLine(index);
+}
+
+bool TSynEditStringTabExpander::MeasureStep(int lineCount) {
+    if (!estimating_) return false;
+    const int count = std::min(Count(), data_->Count());
+    const int end = std::min(count, measuredUpTo_ + std::max(lineCount, 1));
+    constexpr int kRun = 256;
+    std::string_view run[kRun];
+    for (int i = std::min(measuredUpTo_, count); i < end;) {
+        const int got =
+            NextLines()->LineBytesRun(i, std::span(run, std::size_t(std::min(kRun, end - i))));
+        if (got <= 0) {
+            if (data_->Value(i) == TSynEditStringTabData::kUnknown) (void)MeasureLine(i);
+            ++i;
+            continue;
+        }
+        for (int k = 0; k < got; ++k, ++i)
+            if (data_->Value(i) == TSynEditStringTabData::kUnknown) MeasureRow(i, run[k]);
+    }
+    measuredUpTo_ = end;
+    if (end < count) return true;
+    // Every row is known but those edits made unknown again: the ordinary pass finishes.
+    estimating_ = false;
+    data_->ForgetLongest();
+    (void)LongestLineLength();
+    return false;
 }
 
 } // namespace quillet

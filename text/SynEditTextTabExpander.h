@@ -94,14 +94,33 @@ public:
     // The cached value of a line (see TSynEditStringTabData); for tests and diagnostics.
     [[nodiscard]] std::uint16_t CachedLength(int index) const { return data_->Value(index); }
 
+    // -- measuring later (the control's idle steps)
+    // While on, the first question about the longest line of many lines never measured (a
+    // fresh load) is answered at once from the lines' byte lengths, an estimate, and the rows
+    // are measured later by MeasureStep; the answer is exact again once that has finished.
+    void SetMeasureLater(bool value) { measureLater_ = value; }
+    // An estimate stands in for the longest line: MeasureStep has rows to measure.
+    [[nodiscard]] bool MeasuringPending() const { return estimating_; }
+    // Measures up to `lineCount` rows; false once every row is measured and the longest line is
+    // known exactly.
+    bool MeasureStep(int lineCount);
+    static constexpr int kMeasureLaterFrom = 100000;
+
 private:
     // Measures line `index` and stores the result in the cache; returns its length in cells.
     int MeasureLine(int index) const;
     void Attach();
     void Detach();
 
+    // Fills the cache value of line `index` from its bytes, as MeasureLine would.
+    void MeasureRow(int index, std::string_view bytes) const;
+
     int tabWidth_ = 8;
     TSynEditStringTabData* data_ = nullptr;
+    bool measureLater_ = false;
+    mutable bool estimating_ = false;
+    mutable int estimate_ = 0;
+    mutable int measuredUpTo_ = 0;
     std::int64_t viewStamp_ = 0;
 };
 

@@ -93,6 +93,19 @@ std::int64_t MinorFaults() {
     return std::int64_t(usage.ru_minflt);
 }
 
+std::int64_t ReadAndSplitOnce(const std::string& path) {
+    const TBuffer buffer = ReadWhole(path);
+    const char* const data = buffer.data.get();
+    const char* const end = data + buffer.size;
+    std::int64_t lines = 0;
+    for (const char* p = data; p < end;) {
+        const void* lf = std::memchr(p, '\n', std::size_t(end - p));
+        p = lf ? static_cast<const char*>(lf) + 1 : end;
+        ++lines;
+    }
+    return lines;
+}
+
 TFloors MeasureFloors(const std::string& path, const std::string& word, bool ignoreCase) {
     TFloors floors;
     floors.word = word;

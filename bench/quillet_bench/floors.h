@@ -32,6 +32,10 @@ struct TFloors {
 [[nodiscard]] double ThreadCpuMs();
 [[nodiscard]] std::int64_t MinorFaults();
 
+// Reads the file with read(2) into one fresh buffer and cuts it at LF with memchr, once, with
+// no warm-up: the floor of a load in a fresh process. Returns the line count.
+[[nodiscard]] std::int64_t ReadAndSplitOnce(const std::string& path);
+
 [[nodiscard]] TFloors MeasureFloors(const std::string& path, const std::string& word,
                                     bool ignoreCase = false);
 

@@ -111,6 +111,15 @@ public:
     [[nodiscard]] int DoubleClickTime() const override { return 400; }
 
     [[nodiscard]] std::int64_t Invalidations() const { return invalidations_; }
+    // Runs one step of the idle handler, as the event loop does when nothing else waits; false
+    // when there was none or it reported no more work.
+    bool RunIdleStep() {
+        if (!idleHandler_) return false;
+        const std::function<bool()> handler = idleHandler_;
+        if (handler()) return true;
+        idleHandler_ = nullptr;
+        return false;
+    }
 
 private:
     TControlEvents* events_ = nullptr;

@@ -39,7 +39,8 @@ constexpr const char* kUsage =
     "       quillet-bench edit FILE [--lang LANGUAGE|none] [--edits N]\n"
     "       quillet-bench search FILE WORD [--ignore-case]\n"
     "       quillet-bench baseline FILE [--word WORD]\n"
-    "       quillet-bench load FILE\n";
+    "       quillet-bench load FILE\n"
+    "       quillet-bench floor FILE\n";
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -111,7 +112,7 @@ TOptions ParseArguments(int argc, char** argv) {
     options.mode = argv[1];
     const bool known = options.mode == "open" || options.mode == "edit" ||
                        options.mode == "search" || options.mode == "baseline" ||
-                       options.mode == "load";
+                       options.mode == "load" || options.mode == "floor";
     if (!known) throw TBenchArgumentError("unknown mode \"" + options.mode + "\"");
 
     std::vector<std::string> positional;
@@ -365,6 +366,27 @@ int RunEdit(const TOptions& options, const TFloors& floors) {
     if (bench.highlighter && bench.highlighter->HasPendingLines())
         throw std::runtime_error("lines still pending after the opener's scan");
 
+    // Keystrokes while the idle scan runs: the highlighter attached afresh leaves every line
+    // below the window to idle steps; one step runs between two keystrokes, as when typing.
+    std::vector<double> idleEditUs;
+    int idleSteps = 0;
+    if (bench.highlighter) {
+        edit.SetHighlighter(nullptr);
+        edit.SetViewTopLine(1);
+        edit.SetHighlighter(bench.highlighter.get());
+        const int lineNo = std::min(kScreenRows / 2, std::max(edit.LineCount(), 1));
+        for (int i = 0; i < options.edits; ++i) {
+            const auto start = Clock::now();
+            edit.TextView().InsertText(1, lineNo, "x");
+            idleEditUs.push_back(UsSince(start));
+            if (bench.host.RunIdleStep()) ++idleSteps;
+        }
+        while (bench.host.RunIdleStep())
+            ;
+        if (bench.highlighter->HasPendingLines())
+            throw std::runtime_error("lines still pending after the idle scan");
+    }
+
     TJsonLine json;
     json.Add("mode", std::string("edit"));
     json.Add("lang", options.lang);
@@ -377,6 +399,11 @@ int RunEdit(const TOptions& options, const TFloors& floors) {
     json.Add("opener_view_ms", viewMs);
     json.Add("opener_full_ms", fullMs);
     json.Add("opener_lines_rescanned", counter.Total());
+    if (!idleEditUs.empty()) {
+        json.Add("edit_while_idle_scan_us_median", Percentile(idleEditUs, 0.5));
+        json.Add("edit_while_idle_scan_us_p99", Percentile(idleEditUs, 0.99));
+        json.Add("idle_steps_between_edits", std::int64_t(idleSteps));
+    }
     AddFloors(json, floors);
     json.Add("opener_full_vs_classify", Ratio(fullMs, floors.classifyMs));
     json.Write(stdout);
@@ -452,6 +479,20 @@ int RunLoad(const TOptions& options) {
     return 0;
 }
 
+// The floor of `load` in its own fresh process: read(2) and the memchr split, nothing else, so
+// that timing both processes from outside compares like with like.
+int RunFloor(const TOptions& options) {
+    const auto start = Clock::now();
+    const std::int64_t lines = ReadAndSplitOnce(options.file);
+    const double ms = MsSince(start);
+    TJsonLine json;
+    json.Add("mode", std::string("floor"));
+    json.Add("lines", lines);
+    json.Add("read_split_ms", ms);
+    json.Write(stdout);
+    return 0;
+}
+
 int RunBaseline(const TOptions&, const TFloors& floors) {
     TJsonLine json;
     json.Add("mode", std::string("baseline"));
@@ -470,6 +511,7 @@ int Run(int argc, char** argv) {
     }
     const TOptions options = ParseArguments(argc, argv);
     if (options.mode == "load") return RunLoad(options);
+    if (options.mode == "floor") return RunFloor(options);
     const TFloors floors = MeasureFloors(options.file, options.word, options.ignoreCase);
     if (options.mode == "open") return RunOpen(options, floors);
     if (options.mode == "edit") return RunEdit(options, floors);

@@ -180,7 +180,11 @@ public:
     [[nodiscard]] TClipboard& Clipboard() override { return clipboard_; }
     [[nodiscard]] std::unique_ptr<TTextMetrics>
     CreateTextMetrics(const TFontDesc& font) const override;
-    [[nodiscard]] std::int64_t NowMs() const override { return nowMs_; }
+    [[nodiscard]] std::int64_t NowMs() const override {
+        const std::int64_t now = nowMs_;
+        nowMs_ += clockTickMs_;
+        return now;
+    }
     [[nodiscard]] int DoubleClickTime() const override { return doubleClickTime_; }
 
     // Set-up.
@@ -206,6 +210,9 @@ public:
     // The clock: advancing fires every due timer in time order, each as often as it fell due.
     void AdvanceTime(std::int64_t ms);
     void SetNow(std::int64_t ms) { nowMs_ = ms; }
+    // Every look at the clock moves it on by `ms` (0, the default: it moves only when told), so
+    // work that watches the clock runs in slices of a known number of looks.
+    void SetClockTick(std::int64_t ms) { clockTickMs_ = ms; }
     // Fires every running timer once, in creation order.
     void FireTimers();
     [[nodiscard]] std::vector<TFakeTimer*> Timers() const { return *timers_; }
@@ -251,7 +258,8 @@ private:
     bool hasPopupMenu_ = false;
     TMemoryClipboard clipboard_;
 
-    std::int64_t nowMs_ = 1000000;
+    mutable std::int64_t nowMs_ = 1000000;
+    std::int64_t clockTickMs_ = 0;
     std::shared_ptr<std::vector<TFakeTimer*>> timers_;
     std::function<bool()> idleHandler_;
     unsigned idleGeneration_ = 0;

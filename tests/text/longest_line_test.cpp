@@ -146,3 +146,35 @@ TEST(LongestLine, FirstLookAgreesWithCellWidthsWhereverTheSpecialByteSits) {
         }
     }
 }
+
+// Measured later: a fresh large text is answered from byte lengths at once, the steps then
+// measure it, and edits between the steps leave the exact answer once they end.
+TEST(LongestLine, MeasuredLaterInStepsEndsExactAfterEditsBetweenThem) {
+    std::mt19937 rng(5);
+    TSynEditStringList store;
+    SynEditStringDoubleWidthChars wide(&store);
+    TSynEditStringTabExpander tabs(&wide);
+    tabs.SetMeasureLater(true);
+    std::string text;
+    const int count = TSynEditStringTabExpander::kMeasureLaterFrom + 5000;
+    for (int i = 0; i < count; ++i)
+        text += i == 77777 ? "\t\t\tx\n" : i % 3 ? "int a;\n" : "\xe4\xb8\xad\xe6\x96\x87 b\n";
+    tabs.SetText(text);
+    EXPECT_EQ(tabs.LongestLineLength(), 8) << "the longest in bytes: two wide characters, \" b\"";
+    EXPECT_TRUE(tabs.MeasuringPending());
+    int steps = 0;
+    while (tabs.MeasureStep(20000)) {
+        ++steps;
+        const int lineNo = 1 + int(rng() % unsigned(tabs.Count()));
+        if (steps % 2)
+            tabs.InsertText(1, lineNo, "\t");
+        else
+            tabs.InsertLineRun(lineNo, 1, "a line longer than the others by far");
+        EXPECT_TRUE(tabs.MeasuringPending());
+    }
+    EXPECT_GT(steps, 3);
+    EXPECT_FALSE(tabs.MeasuringPending());
+    EXPECT_EQ(tabs.LongestLineLength(), BruteLongest(tabs));
+    tabs.InsertText(1, 3, "more than before, to be longest of all lines in the text");
+    EXPECT_EQ(tabs.LongestLineLength(), BruteLongest(tabs)) << "counted as before";
+}
