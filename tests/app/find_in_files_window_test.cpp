@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -241,6 +242,10 @@ TEST(FindInFilesWindow, EscapeGoesBackToTheEditor) {
     Window w;
     w.window->MenuFindInFiles->trigger();
     EXPECT_TRUE(w.panel->isVisible());
+    // The panel sits under the editor, not above the tool bar.
+    QApplication::processEvents();
+    EXPECT_GT(w.panel->y(), w.window->EditorStack->y() + w.window->EditorStack->height() - 1);
+    EXPECT_GT(w.panel->y(), w.window->ToolBar1->y());
     EXPECT_EQ(w.window->focusWidget(), w.panel->patternEdit);
     SendKey(w.panel->patternEdit, Qt::Key_Escape);
     EXPECT_EQ(w.window->focusWidget(), static_cast<QWidget*>(w.window->Editor));
