@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -242,6 +243,20 @@ TEST(FindInFilesWindow, EscapeGoesBackToTheEditor) {
     EXPECT_EQ(w.window->focusWidget(), w.panel->patternEdit);
     SendKey(w.panel->patternEdit, Qt::Key_Escape);
     EXPECT_EQ(w.window->focusWidget(), static_cast<QWidget*>(w.window->Editor));
+}
+
+// The panel lies under the editor area (which holds every tab's editor), above the find bar,
+// never above the tool bar.
+TEST(FindInFilesWindow, ThePanelLiesUnderTheEditorArea) {
+    Window w;
+    w.window->MenuFindInFiles->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.panel->isVisible());
+    const QPoint panel = w.panel->mapTo(w.window.get(), QPoint(0, 0));
+    const QPoint area = w.window->EditorStack->mapTo(w.window.get(), QPoint(0, 0));
+    const QPoint tools = w.window->ToolBar1->mapTo(w.window.get(), QPoint(0, 0));
+    EXPECT_GT(panel.y(), tools.y());
+    EXPECT_GE(panel.y(), area.y() + w.window->EditorStack->height());
 }
 
 TEST(FindInFilesWindow, DefaultFolderIsTheProjectOfTheCurrentFile) {
