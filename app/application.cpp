@@ -40,9 +40,10 @@ constexpr const char* kUsage =
     "Opens each FILE as a tab of one window; a FILE that does not exist yet opens empty and\n"
     "is created by the first save. Without a FILE, the documents of the last session come back.\n"
     "While a Quillet window of the same user runs on this display, the FILEs open in it instead\n"
-    "and this command ends at once.\n"
+    "(without a FILE, that window comes to the front) and this command ends at once.\n"
     "\n"
-    "  --new-window  open a window of its own even while another one runs\n"
+    "  --new-window  open a window of its own even while another one runs; it starts without\n"
+    "                the session and leaves it to the running window\n"
     "  --help        show this text and exit\n"
     "  --version     show the version and exit\n"
     "  --            end of options: every argument after it is a file name\n"
@@ -121,8 +122,9 @@ int RunQuillet(int argc, char** argv) {
         return QFontDatabase::hasFamily(name) || QFont(name).exactMatch();
     });
 
-    // One main window, with a tab for each file named.
-    const bool restoreSession = arguments.empty();
+    // One main window, with a tab for each file named. The session is the running window's
+    // when there is one: a window of this start's own begins empty and leaves it alone.
+    const bool restoreSession = arguments.empty() && !instance.otherWindowRuns;
     std::vector<std::unique_ptr<TQuillet>> mainWindows;
     mainWindows.push_back(std::make_unique<TQuillet>(std::move(arguments)));
     auto aboutForm = std::make_unique<TAboutForm>();
@@ -133,6 +135,7 @@ int RunQuillet(int argc, char** argv) {
         window->EnableRecovery(RecoveryFolder(), first);
         first = false;
         if (restoreSession) window->RestoreSession();
+        window->KeepsSession = !instance.otherWindowRuns;
         window->show();
     }
     const int exitCode = QApplication::exec();

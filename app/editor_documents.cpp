@@ -408,10 +408,17 @@ bool TQuillet::MayDiscardAll(const char* action) {
             if (documents_[i].get() == document) return int(i);
         return -1;
     };
+    // The questions bring each text into sight; once they are answered the user is back at
+    // the tab they were in (the session keeps it as the current one).
+    const TDocument* const current = doc_;
+    const auto backToCurrent = [&] {
+        SetCurrentDocument(indexOf(current));
+        return true;
+    };
     if (unsaved.size() == 1) {
         // One text: the question of a single file, with the text in sight.
         SetCurrentDocument(indexOf(unsaved.front()));
-        return MayDiscard(action);
+        return MayDiscard(action) && backToCurrent();
     }
     std::vector<std::string> names;
     for (const TDocument* document : unsaved)
@@ -423,7 +430,7 @@ bool TQuillet::MayDiscardAll(const char* action) {
             // A failed or cancelled save stops here: what is not saved yet stays open.
             if (!file_save()) return false;
         }
-        return true;
+        return backToCurrent();
     case TSaveChangesAnswer::DontSave:
         return true;
     case TSaveChangesAnswer::Cancel:

@@ -46,6 +46,7 @@ void TQuillet::BuildFindInFiles() {
 
     FindInFiles = new TFindInFilesPanel(centralWidget());
     auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    // Under the stack of every tab's editor area (a single area is no item of the layout).
     layout->insertWidget(layout->indexOf(EditorStack) + 1, FindInFiles);
     FindInFiles->openMatch = [this](const std::string& path, int lineNo, int byteX, int length) {
         return OpenFindResult(path, lineNo, byteX, length);

@@ -92,7 +92,12 @@ bool TQuillet::RecoverJournal(const std::string& journal, const TSynJournalConte
     doc_->edit->Lines().Clear();
     doc_->edit->Lines().AddLinesAt(0, lines);
     doc_->edit->Lines().EndUpdate();
+    // Putting the lines in is no edit the mark counts; the recovered text is unsaved all the
+    // same, and its tab and the caption say so.
+    doc_->editedSinceSave = true;
     doc_->edit->SetModified(true);
+    UpdateTab(*doc_);
+    UpdateCaption();
     const QString name = DisplayPath(header.fileName);
     if (fileChanged)
         MessageBar->AddRow(

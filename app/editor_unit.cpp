@@ -443,7 +443,7 @@ void TQuillet::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    SaveSession();
+    if (KeepsSession) SaveSession();
     for (const auto& document : documents_)
         RememberFile(*document);
     KeepGeometry();

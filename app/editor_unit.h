@@ -100,6 +100,9 @@ public:
     // start; RestoreSession opens them again (each file still there, as a tab).
     void SaveSession();
     void RestoreSession();
+    // Whether closing this window saves the session (SaveSession): false for a window opened
+    // while another one of the user's runs, whose session is the one to keep.
+    bool KeepsSession = true;
     // The tabs, shown only while two or more documents are open.
     QTabBar* DocumentTabs = nullptr;
     // View > Documents (a list to filter and choose from), Next and Previous Document; File >

@@ -294,8 +294,11 @@ TInstanceStart StartSingleInstanceAt(const std::string& folder, const std::strin
                 socket.abort();
                 return start;
             }
-            // Someone listens: a window of this start's own never takes the socket over.
-            if (newWindow || files.empty()) return start;
+            // Someone listens: a window of this start's own never takes the socket over, nor
+            // the session the running window restored. A start without files hands over an
+            // empty list: the running window comes to the front.
+            start.otherWindowRuns = true;
+            if (newWindow) return start;
             lock.reset(); // the server answers without the lock; other starts need not wait
             TInstanceRequest request{CurrentDirectory(), files};
             const std::optional<std::string> record = EncodeInstanceRequest(request, &problem);

@@ -61,15 +61,19 @@ private:
 
 // What a start decided.
 struct TInstanceStart {
-    bool handedOver = false;                 // the running window took the files: end with 0
+    bool handedOver = false; // the running window took the files: end with 0
+    // A window of the user's runs already (its socket answered): a window this start opens
+    // after all (--new-window, a failed hand-over) neither restores nor keeps the session.
+    bool otherWindowRuns = false;
     std::unique_ptr<TInstanceServer> server; // this process serves later starts (may be null)
 };
 
-// The decision, under the folder's lock: a live socket of the user's own gets the files (unless
-// `newWindow`, or there are none, when this start opens its own window and leaves the socket to
-// its owner); a stale one (nobody listening) is removed and this process listens in its place;
-// a socket that is not the user's own is never talked to, and this process starts alone. Any
-// failure to hand over starts a window of its own: the user's request is never lost.
+// The decision, under the folder's lock: a live socket of the user's own gets the files (none:
+// the running window is raised), unless `newWindow`, when this start opens its own window and
+// leaves the socket to its owner; a stale one (nobody listening) is removed and this process
+// listens in its place; a socket that is not the user's own is never talked to, and this process
+// starts alone. Any failure to hand over starts a window of its own: the user's request is never
+// lost.
 [[nodiscard]] TInstanceStart StartSingleInstanceAt(const std::string& folder,
                                                    const std::string& socketName,
                                                    const std::vector<std::string>& files,

@@ -487,6 +487,32 @@ TEST_F(Documents, WordWrapIsEachTabsOwn) {
     EXPECT_FALSE(window_->MenuWordWrap->isChecked());
 }
 
+// Save All at exit goes through the unsaved tabs; the session still comes back at the tab the
+// user was in, not at the last one saved.
+TEST_F(Documents, TheSessionKeepsTheCurrentTabThroughSaveAllAtExit) {
+    const std::string a = Write("a.txt", "a\n"), b = Write("b.txt", "b\n"),
+                      c = Write("c.txt", "c\n");
+    Start({a, b, c});
+    window_->show();
+    window_->SetCurrentDocument(2);
+    Type("3");
+    window_->SetCurrentDocument(0);
+    Type("1");
+    window_->SetCurrentDocument(1);
+    dialogs_->allAnswers = {TSaveChangesAnswer::Save};
+    window_->btnExitClick();
+    ASSERT_FALSE(window_->isVisible());
+    EXPECT_EQ(ReadFile(a), "1a\n");
+    EXPECT_EQ(ReadFile(c), "3c\n");
+    window_.reset();
+
+    TSettingsStore::Reopen();
+    Start();
+    window_->RestoreSession();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(window_->CurrentDocumentIndex(), 1);
+}
+
 TEST_F(Documents, TheSessionListSkipsDamagedEntries) {
     TSettingsStore& store = TSettingsStore::Instance();
     const TSession kept{{{"/a b/c.txt", 3, 4}, {"/x:y", 1, 1, true}}, 1};

@@ -242,13 +242,23 @@ TEST(FindInFilesWindow, EscapeGoesBackToTheEditor) {
     Window w;
     w.window->MenuFindInFiles->trigger();
     EXPECT_TRUE(w.panel->isVisible());
-    // The panel sits under the editor, not above the tool bar.
-    QApplication::processEvents();
-    EXPECT_GT(w.panel->y(), w.window->EditorStack->y() + w.window->EditorStack->height() - 1);
-    EXPECT_GT(w.panel->y(), w.window->ToolBar1->y());
     EXPECT_EQ(w.window->focusWidget(), w.panel->patternEdit);
     SendKey(w.panel->patternEdit, Qt::Key_Escape);
     EXPECT_EQ(w.window->focusWidget(), static_cast<QWidget*>(w.window->Editor));
+}
+
+// The panel lies under the editor area (which holds every tab's editor), above the find bar,
+// never above the tool bar.
+TEST(FindInFilesWindow, ThePanelLiesUnderTheEditorArea) {
+    Window w;
+    w.window->MenuFindInFiles->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.panel->isVisible());
+    const QPoint panel = w.panel->mapTo(w.window.get(), QPoint(0, 0));
+    const QPoint area = w.window->EditorStack->mapTo(w.window.get(), QPoint(0, 0));
+    const QPoint tools = w.window->ToolBar1->mapTo(w.window.get(), QPoint(0, 0));
+    EXPECT_GT(panel.y(), tools.y());
+    EXPECT_GE(panel.y(), area.y() + w.window->EditorStack->height());
 }
 
 TEST(FindInFilesWindow, DefaultFolderIsTheProjectOfTheCurrentFile) {

@@ -2,6 +2,8 @@
 // or beside it; a save or a discard removes the journal; a journal that cannot be written warns.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -155,6 +157,30 @@ TEST_F(Recovery, TheBarOffersEndedRunsAndRecoverRebuildsTheTextOnTheFile) {
     // Both journals were taken over; only the window's own may remain.
     w.window->Recovery()->Flush();
     EXPECT_TRUE(OrphanedJournals(Folder()).empty());
+}
+
+// Two texts of a killed run come back each in its own tab, and each shows its unsaved mark in
+// the tab and, while current, in the caption: the user sees what is still to be saved.
+TEST_F(Recovery, RecoveredTextsShowTheUnsavedMarkInTabAndCaption) {
+    const std::string file = Path("notes.txt");
+    std::ofstream(file) << "line one\n";
+    CrashedRun(file, "Hi\n");
+    CrashedRun({}, "never saved");
+    TWindow w({}, Folder());
+    w.window->show();
+    TMessageBar& bar = *w.window->MessageBar;
+    ASSERT_TRUE(bar.Press("Recovery1", "&Recover"));
+    ASSERT_TRUE(bar.Press("Recovery2", "&Recover"));
+    ASSERT_EQ(w.window->DocumentCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        w.window->SetCurrentDocument(i);
+        EXPECT_TRUE(w.window->Document(i).ShowsUnsaved());
+        EXPECT_TRUE(w.window->DocumentTabs->tabText(i).startsWith(QStringLiteral("\u2022 ")))
+            << w.window->DocumentTabs->tabText(i).toStdString();
+        EXPECT_TRUE(w.window->windowTitle().startsWith(QStringLiteral("\u2022 ")))
+            << w.window->windowTitle().toStdString();
+    }
 }
 
 TEST_F(Recovery, AFileChangedSinceOpensTheTextBesideItAndDiscardRemoves) {

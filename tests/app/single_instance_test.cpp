@@ -142,15 +142,38 @@ TEST_F(SingleInstance, FilesReachTheRunningSideWithRelativeNamesResolved) {
     EXPECT_EQ(opened_[1], (std::vector<std::string>{cwd + "/d.c"}));
 }
 
-TEST_F(SingleInstance, NewWindowAndAStartWithoutFilesLeaveTheSocketToItsOwner) {
+TEST_F(SingleInstance, NewWindowLeavesTheSocketAndTheSessionToItsOwner) {
     Serve();
-    EXPECT_FALSE(SecondStart({"a.c"}, true).handedOver);
-    EXPECT_FALSE(SecondStart({}).handedOver);
+    for (const std::vector<std::string>& files :
+         {std::vector<std::string>{"a.c"}, std::vector<std::string>{}}) {
+        const TInstanceStart start = SecondStart(files, true);
+        EXPECT_FALSE(start.handedOver);
+        EXPECT_FALSE(start.server);
+        EXPECT_TRUE(start.otherWindowRuns); // it opens empty and keeps no session
+    }
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(server_->DroppedRecords(), 0); // a look whether anyone listens is no bad record
     EXPECT_TRUE(server_->Listening());
     EXPECT_TRUE(SecondStart({"a.c"}).handedOver);
+}
+
+// `quillet` without files while a window runs: no second window restoring the same session;
+// the running one is handed an empty list, which brings it to the front.
+TEST_F(SingleInstance, AStartWithoutFilesHandsOverAnEmptyListToTheRunningWindow) {
+    Serve();
+    const TInstanceStart second = SecondStart({});
+    EXPECT_TRUE(second.handedOver);
+    EXPECT_FALSE(second.server);
+    ASSERT_TRUE(WaitUntil([&] { return !opened_.empty(); }));
+    EXPECT_EQ(opened_, std::vector<std::vector<std::string>>{{}});
+    EXPECT_EQ(server_->DroppedRecords(), 0);
+    // Alone, a start without files serves and restores the session as before.
+    server_.reset();
+    const TInstanceStart alone = StartSingleInstanceAt(folder_, "instance", {}, false, Recorder());
+    EXPECT_FALSE(alone.handedOver);
+    EXPECT_FALSE(alone.otherWindowRuns);
+    EXPECT_TRUE(alone.server);
 }
 
 TEST_F(SingleInstance, AStaleSocketIsRemovedAndThisStartServes) {

@@ -40,8 +40,9 @@ cp "$shots/saved.png" "$shots/window_title.png"
 keys ctrl+a ctrl+shift+i ctrl+s
 wait_for_file "$file" $'  Hifirst line\n  second line\n'
 
-# A second window does not open on top of the first.
-"$QUILLET_BIN" >"$e2e_tmp/second.log" 2>&1 &
+# A second window does not open on top of the first (without files a start only raises the
+# running window: --new-window asks for one of its own).
+"$QUILLET_BIN" --new-window >"$e2e_tmp/second.log" 2>&1 &
 second_pid=$!
 second_window() { xdotool search --onlyvisible --name '^Untitled — Quillet$' | head -1; }
 wait_for second_window >/dev/null || fail "no second window: $(cat "$e2e_tmp/second.log")"
