@@ -186,6 +186,7 @@ TCustomSynEdit::~TCustomSynEdit() {
         lines_->Unsubscribe(TSynNotifyKind(k), this);
     rowMap_->SetHider(nullptr);
     foldedView_.reset();
+    mouseInput_->ForgetWaitingPaste();
     model_->DetachViews();
 }
 

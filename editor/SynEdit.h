@@ -712,6 +712,7 @@ private:
     bool MousePastePrimary(const std::function<void()>& beforePaste) override {
         return PastePrimarySelection(beforePaste);
     }
+    void MouseReportNoAnswer() override;
     void MouseOfferPrimary() override { OfferPrimarySelection(); }
     [[nodiscard]] bool MouseReadOnly() const override { return ReadOnly(); }
     void MouseMoveCaretTo(TPoint cell) override { MoveCaretTo(cell); }
