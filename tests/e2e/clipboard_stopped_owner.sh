@@ -11,7 +11,8 @@ source "$(dirname "$0")/lib.sh"
 command -v xclip >/dev/null || { echo "skipped: xclip not installed"; exit 77; }
 
 owners=()
-trap 'for p in ${owners[@]+"${owners[@]}"}; do kill -CONT "$p"; kill "$p"; done 2>/dev/null; e2e_cleanup' EXIT
+# Owners that lost their selection have ended already.
+trap 'for p in ${owners[@]+"${owners[@]}"}; do { kill -CONT "$p" && kill "$p"; } 2>/dev/null || true; done; e2e_cleanup' EXIT
 
 timeout_ms=5000 # the toolkit's wait for an answer on X11
 give_up_ms=9000 # one wait with room for a loaded machine; a second would end after 10000
@@ -50,9 +51,9 @@ unsaved() { [[ $(xdotool getwindowname "$window") == "• "* ]]; }
 saved() { ! unsaved; }
 save() { keys ctrl+s; wait_for saved || fail "the save did not clear the caption's mark"; }
 
-# Starts xclip as the owner of selection $1 offering $2 and stops it once it has served a request.
+# Starts xclip as the owner of selection $1 offering $2 and waits until it serves it.
 owner_pid=""
-start_stopped_owner() {
+start_owner() {
   local selection=$1 text=$2
   printf '%s' "$text" >"$e2e_tmp/offered_$selection"
   xclip -selection "$selection" -i -quiet "$e2e_tmp/offered_$selection" >/dev/null 2>&1 &
@@ -60,8 +61,8 @@ start_stopped_owner() {
   owners+=("$owner_pid")
   offered() { [ "$(xclip -o -selection "$selection" 2>/dev/null)" = "$text" ]; }
   wait_for offered || fail "xclip did not take the $selection selection"
-  kill -STOP "$owner_pid"
 }
+start_stopped_owner() { start_owner "$@"; kill -STOP "$owner_pid"; }
 
 # Asks for a paste (step $1: it returns once the paste waits), lets the owner run and waits until
 # $2 holds. Where the machine was slower than the owner's wait, the paste gave up before the
@@ -121,6 +122,33 @@ ctrl_v_pasted() { keys ctrl+s; [[ $(head -1 "$file") =~ ^abczv+XYZ$ ]] && [ "$(t
 late_answer ask_ctrl_v ctrl_v_pasted
 echo "a late answer to Ctrl+V is pasted at the caret: ok"
 first=$(head -1 "$file")
+
+# ---- the two are asked apart: while Ctrl+V waits for the stopped clipboard owner, a middle click
+# pastes a running program's primary selection at once.
+clipboard_owner=$owner_pid
+start_owner primary RUN
+kill -STOP "$clipboard_owner"
+save
+waits=$(log_count "waiting for the clipboard's owner")
+gave=$(gave_ups)
+keys ctrl+v
+ctrl_v_waits() { [ "$(log_count "waiting for the clipboard's owner")" -gt "$waits" ]; }
+wait_for ctrl_v_waits || fail "Ctrl+V did not wait for the owner"
+xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2 - 40)) click 2
+run_pasted() {
+  keys ctrl+s
+  [ "$(head -1 "$file")" = "$first" ] || return 1
+  local changed
+  changed=$(diff "$e2e_tmp/x_lines" <(tail -n +2 "$file") | grep '^>' | cut -c3- || true)
+  [ "$(printf '%s\n' "$changed" | grep -c .)" = 1 ] && [[ $changed =~ ^x+RUNx+$ ]]
+}
+wait_for run_pasted || fail "the middle click did not paste from the running owner: $(file_dump)"
+[ "$(gave_ups)" = "$gave" ] || fail "the middle click waited for the clipboard's stopped owner"
+echo "a middle click pastes at once while Ctrl+V waits for another owner: ok"
+gave_up_again() { [ "$(gave_ups)" -gt "$gave" ]; }
+wait_long gave_up_again || fail "the waiting Ctrl+V never gave up"
+tail -n +2 "$file" >"$e2e_tmp/x_lines" # the lines as they are now
+keys ctrl+Home End                       # and the caret back at the end of the first line
 
 # ---- the middle button, the primary selection's owner stopped
 start_stopped_owner primary PRI
