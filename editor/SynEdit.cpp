@@ -198,6 +198,7 @@ TCustomSynEdit::~TCustomSynEdit() {
     rowMap_->SetWrap(nullptr);
     wrap_.reset();
     foldedView_.reset();
+    mouseInput_->ForgetWaitingPaste();
     model_->DetachViews();
 }
 

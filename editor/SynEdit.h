@@ -749,6 +749,7 @@ private:
     bool MousePastePrimary(const std::function<void()>& beforePaste) override {
         return PastePrimarySelection(beforePaste);
     }
+    void MouseReportNoAnswer() override;
     void MouseOfferPrimary() override { OfferPrimarySelection(); }
     [[nodiscard]] bool MouseReadOnly() const override { return ReadOnly(); }
     // The mouse places one caret: the extra ones go (SynEditControlCarets.cpp).

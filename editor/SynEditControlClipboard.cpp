@@ -168,6 +168,11 @@ void TCustomSynEdit::PasteFromClipboard() {
             GiveUpPaste(*this);
         }
     }));
+    if (pasteWait_.Waiting()) DebugLog("paste: waiting for the clipboard's owner to answer");
+}
+
+void TCustomSynEdit::MouseReportNoAnswer() {
+    GiveUpPaste(*this);
 }
 
 bool TCustomSynEdit::PastePrimarySelection(const std::function<void()>& beforePaste) {

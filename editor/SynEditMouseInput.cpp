@@ -5,6 +5,8 @@
 
 #include "editor/SynEditMarkupCtrlMouse.h"
 #include "editor/SynEditPointClasses.h"
+#include "platform/log.h"
+#include "platform/scope_guard.h"
 #include "platform/timer.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -38,6 +40,8 @@ TSynEditMouseInput::TSynEditMouseInput(TSynEditMouseSite& site, TTimer& dragScro
     selActions_.LoadDefaultActions();
     dragScrollTimer_.SetOnTimer([this] { DragScrollTick(); });
 }
+
+TSynEditMouseInput::~TSynEditMouseInput() = default;
 
 void TSynEditMouseInput::RemoveHooks(const void* key) {
     searchHooks_.Remove(key);
@@ -245,17 +249,64 @@ void TSynEditMouseInput::SelectParagraph(int lineNo) {
     site_.MouseSetCaretAndSelection(end, {1, first}, end, smNormal);
 }
 
+// The selection's owner is first asked whether it answers at all: the toolkit's requests to a
+// stopped one would hold the window for their whole wait. An answer that comes at once (our own
+// selection, a running program) pastes as the click always did; a later one pastes at the place
+// clicked, as its own step, and the click meanwhile leaves caret and text alone.
 bool TSynEditMouseInput::PastePrimary(const TSynEditMouseAction& action,
                                       TSynEditMouseActionInfo& info) {
     TClipboard& clipboard = site_.Host().Clipboard();
-    if (site_.MouseReadOnly() || !clipboard.Supports(ctPrimarySelection) ||
-        !clipboard.HasText(ctPrimarySelection))
+    if (site_.MouseReadOnly() || !clipboard.Supports(ctPrimarySelection) || primaryWait_.Waiting())
         return false;
-    return site_.MousePastePrimary([&] {
-        if (action.moveCaret) MoveCaret(info);
-        if (!site_.BlockSelection().PersistentBlock())
-            site_.BlockSelection().CollapseTo(site_.Caret().BytePoint());
+    const TPoint cell = info.newCaretCell;
+    const bool moveCaret = action.moveCaret;
+    std::optional<bool> pastedAtOnce;
+    pastedAtOnce_ = &pastedAtOnce;
+    {
+        TScopeGuard asked([this] { pastedAtOnce_ = nullptr; });
+        clipboard.WhenOwnerAnswers(
+            ctPrimarySelection, primaryWait_.Guard([this, cell, moveCaret](bool answered) {
+                std::optional<bool>* atOnce = pastedAtOnce_;
+                const bool pasted = PastePrimaryAnswered(answered, cell, moveCaret);
+                if (atOnce) *atOnce = pasted;
+            }));
+    }
+    if (pastedAtOnce) {
+        if (*pastedAtOnce) info.caretDone = true;
+        return *pastedAtOnce;
+    }
+    DebugLog("paste: waiting for the primary selection's owner to answer");
+    if (moveCaret) {
+        primaryPlace_ = std::make_unique<TSynEditCaret>();
+        primaryPlace_->CopyPositionFrom(site_.Caret());
+        primaryPlace_->SetCellPoint(cell);
+    }
+    info.caretDone = true; // the caret stays where it is until the answer comes
+    return true;
+}
+
+bool TSynEditMouseInput::PastePrimaryAnswered(bool answered, TPoint cell, bool moveCaret) {
+    const std::unique_ptr<TSynEditCaret> place = std::move(primaryPlace_);
+    if (!answered) {
+        site_.MouseReportNoAnswer();
+        return false;
+    }
+    if (site_.MouseReadOnly() || !site_.Host().Clipboard().HasText(ctPrimarySelection))
+        return false;
+    if (place && place->Lines() == &site_.TextView()) cell = place->CellPoint();
+    bool pasted = false;
+    site_.RunUnderPaintLock([&] {
+        pasted = site_.MousePastePrimary([&] {
+            if (moveCaret) site_.MouseMoveCaretTo(cell);
+            if (!site_.BlockSelection().PersistentBlock())
+                site_.BlockSelection().CollapseTo(site_.Caret().BytePoint());
+        });
     });
+    return pasted;
+}
+
+void TSynEditMouseInput::ForgetWaitingPaste() {
+    primaryPlace_.reset();
 }
 
 void TSynEditMouseInput::ShowPendingContextMenu() {

@@ -2,6 +2,7 @@
 // selecting by dragging with scrolling at the edges, and dragging the selection to move or copy it.
 #pragma once
 
+#include "editor/SynEditClipboard.h"
 #include "editor/SynEditMouseCmds.h"
 #include "editor/SynEditMouseSite.h"
 #include "editor/SynEditTypes.h"
@@ -9,6 +10,8 @@
 #include "platform/host.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillet {
@@ -29,6 +32,7 @@ using TSynMouseExecHook =
 class TSynEditMouseInput {
 public:
     TSynEditMouseInput(TSynEditMouseSite& site, TTimer& dragScrollTimer);
+    ~TSynEditMouseInput();
     TSynEditMouseInput(const TSynEditMouseInput&) = delete;
     TSynEditMouseInput& operator=(const TSynEditMouseInput&) = delete;
 
@@ -46,6 +50,9 @@ public:
     void HideCursorWhileTyping();
     // Focus in or out: the pointer shows again and the last mouse position is forgotten.
     void FocusChanged();
+    // Drops the place a middle click waits to paste at; the control calls it before its views
+    // go, which the place follows.
+    void ForgetWaitingPaste();
 
     // Chooses and runs the list's actions until one is handled.
     bool RunMouseActions(const TSynEditMouseActions& list, TSynEditMouseActionInfo& info);
@@ -83,6 +90,9 @@ private:
     void SelectLine(int lineNo, bool withLineEnd);
     void SelectParagraph(int lineNo);
     bool PastePrimary(const TSynEditMouseAction& action, TSynEditMouseActionInfo& info);
+    // The primary selection's owner answered (or did not) for a middle click at `cell`; true
+    // when something was pasted.
+    bool PastePrimaryAnswered(bool answered, TPoint cell, bool moveCaret);
     void ShowPendingContextMenu();
     // Places the caret under the mouse (held inside the text area) and extends the selection.
     void ExtendSelectionTo(int x, int y);
@@ -109,6 +119,11 @@ private:
     bool pointerHidden_ = false;
     bool contextMenuPending_ = false;
     TPoint contextMenuPoint_;
+    // A middle click waits for the primary selection's owner to answer: one at a time. The
+    // place it pastes at follows the edits made meanwhile.
+    TSynPasteWait primaryWait_;
+    std::unique_ptr<TSynEditCaret> primaryPlace_;
+    std::optional<bool>* pastedAtOnce_ = nullptr; // set while the click asks
 };
 
 } // namespace quillet

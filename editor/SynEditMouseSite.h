@@ -54,6 +54,8 @@ public:
     virtual void MouseRunCommand(TSynEditorCommand command) = 0;
     virtual void MouseSelectWordAt(TPoint bytePoint) = 0;
     virtual bool MousePastePrimary(const std::function<void()>& beforePaste) = 0;
+    // The primary selection's owner did not answer a middle click: nothing was pasted.
+    virtual void MouseReportNoAnswer() = 0;
     virtual void MouseOfferPrimary() = 0;
     // Runs work under the control's paint lock: the view is painted once, after it.
     virtual void RunUnderPaintLock(const std::function<void()>& work) = 0;

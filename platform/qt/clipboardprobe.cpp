@@ -45,12 +45,15 @@ std::unique_ptr<TClipboardAnswerProbe> TClipboardAnswerProbe::Create() {
     probe->window_ = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe->window_, roots.data->root, 0, 0, 1,
                       1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    probe->atomPrimary_ = InternAtom(connection, "PRIMARY");
-    probe->atomClipboard_ = InternAtom(connection, "CLIPBOARD");
     probe->atomTargets_ = InternAtom(connection, "TARGETS");
-    probe->atomProperty_ = InternAtom(connection, "QUILLET_ANSWER_PROBE");
-    if (!probe->atomPrimary_ || !probe->atomClipboard_ || !probe->atomTargets_ ||
-        !probe->atomProperty_ || xcb_connection_has_error(connection))
+    TQuestion& primary = probe->questions_[0];
+    TQuestion& clipboard = probe->questions_[1];
+    primary.selection = InternAtom(connection, "PRIMARY");
+    primary.property = InternAtom(connection, "QUILLET_ANSWER_PROBE_PRIMARY");
+    clipboard.selection = InternAtom(connection, "CLIPBOARD");
+    clipboard.property = InternAtom(connection, "QUILLET_ANSWER_PROBE");
+    if (!probe->atomTargets_ || !primary.selection || !primary.property || !clipboard.selection ||
+        !clipboard.property || xcb_connection_has_error(connection))
         return nullptr;
     return probe;
 }
@@ -60,12 +63,15 @@ TClipboardAnswerProbe::TClipboardAnswerProbe(xcb_connection_t* connection)
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        if (DrainEvents() && asked_ != 0) Finish(true);
+        DrainEvents();
+        FinishAnswered();
     });
-    timeout_.setSingleShot(true);
-    QObject::connect(&timeout_, &QTimer::timeout, this, [this] {
-        if (asked_ != 0) Finish(false);
-    });
+    for (TQuestion& question : questions_) {
+        question.timeout.setSingleShot(true);
+        QObject::connect(&question.timeout, &QTimer::timeout, this, [this, &question] {
+            if (question.pending) Finish(question, false);
+        });
+    }
 }
 
 TClipboardAnswerProbe::~TClipboardAnswerProbe() {
@@ -75,49 +81,65 @@ TClipboardAnswerProbe::~TClipboardAnswerProbe() {
 }
 
 void TClipboardAnswerProbe::Ask(bool primary, std::function<void(bool answered)> then, int fastMs) {
-    waiting_.push_back(std::move(then));
-    if (asked_ != 0) return;
-    asked_ = primary ? atomPrimary_ : atomClipboard_;
-    xcb_delete_property(connection_, window_, atomProperty_);
-    xcb_convert_selection(connection_, window_, asked_, atomTargets_, atomProperty_,
+    TQuestion& question = questions_[primary ? 0 : 1];
+    question.waiting.push_back(std::move(then));
+    if (question.pending) return;
+    question.pending = true;
+    question.answered = false;
+    xcb_delete_property(connection_, window_, question.property);
+    xcb_convert_selection(connection_, window_, question.selection, atomTargets_, question.property,
                           XCB_CURRENT_TIME);
     xcb_flush(connection_);
     // Owners that run answer within milliseconds: the paste then goes on at once, as before.
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (DrainEvents()) {
-            Finish(true);
-            return;
-        }
+        DrainEvents();
+        if (question.answered) break;
         const qint64 remaining = fastMs - waited.elapsed();
         if (remaining <= 0) break;
         pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
         ::poll(&descriptor, 1, int(remaining));
     }
-    timeout_.start(kWaitMs - fastMs);
+    // The other selection's answer, read here, is told from the event loop as it would have been.
+    const TQuestion& other = questions_[primary ? 1 : 0];
+    if (other.answered) QTimer::singleShot(0, this, [this] { FinishAnswered(); });
+    if (question.answered) {
+        Finish(question, true);
+        return;
+    }
+    question.timeout.start(kWaitMs - fastMs);
 }
 
-bool TClipboardAnswerProbe::DrainEvents() {
-    bool answered = false;
+void TClipboardAnswerProbe::DrainEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
             const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
             // A late answer to an earlier probe of the same selection counts: its owner runs.
-            if (asked_ != 0 && notify->requestor == window_ && notify->selection == asked_)
-                answered = true;
+            for (TQuestion& question : questions_)
+                if (question.pending && notify->requestor == window_ &&
+                    notify->selection == question.selection)
+                    question.answered = true;
         }
         std::free(event);
     }
     // A broken connection of ours says nothing about the owner: leave the asking to the toolkit.
-    return answered || xcb_connection_has_error(connection_);
+    if (xcb_connection_has_error(connection_))
+        for (TQuestion& question : questions_)
+            question.answered = question.pending;
 }
 
-void TClipboardAnswerProbe::Finish(bool answered) {
-    timeout_.stop();
-    asked_ = 0;
-    std::vector<std::function<void(bool)>> waiting = std::move(waiting_);
-    waiting_.clear();
+void TClipboardAnswerProbe::FinishAnswered() {
+    for (TQuestion& question : questions_)
+        if (question.pending && question.answered) Finish(question, true);
+}
+
+void TClipboardAnswerProbe::Finish(TQuestion& question, bool answered) {
+    question.timeout.stop();
+    question.pending = false;
+    question.answered = false;
+    std::vector<std::function<void(bool)>> waiting = std::move(question.waiting);
+    question.waiting.clear();
     for (auto& then : waiting)
         then(answered);
 }
