@@ -16,6 +16,7 @@
 #include "app/color_schemes.h"
 #include "app/editor_preferences.h"
 #include "app/preferences_window.h"
+#include "app/run_command.h"
 #include "app/settings.h"
 #include "editor/SynEdit.h"
 #include "platform/qt/hostwidget.h"
@@ -201,8 +202,9 @@ void TQuillet::RememberCurrentFile() {
 
 void TQuillet::RememberFile(const TDocument& document) {
     if (document.fileName.empty() || !FileExists(document.fileName)) return;
-    TSettingsStore::Instance().AddRecentFile(
-        {document.fileName, std::max(document.edit->CaretY(), 1)});
+    // Absolute: a later start from another folder finds it too.
+    TSettingsStore::Instance().AddRecentFile({AbsoluteFileName(document.fileName, startDirectory_),
+                                              std::max(document.edit->CaretY(), 1)});
 }
 
 void TQuillet::FileNamed(const std::string& path, bool loaded) {
@@ -215,10 +217,11 @@ void TQuillet::FileNamed(const std::string& path, bool loaded) {
     ApplyEditorConfigToText();
     LanguageServerDocumentNamed(path);
     if (!path.empty() && loaded) {
+        const std::string absolute = AbsoluteFileName(path, startDirectory_);
         int line = 1;
         for (const TRecentFile& file : TSettingsStore::Instance().RecentFiles())
-            if (file.path == path) line = file.line;
-        TSettingsStore::Instance().AddRecentFile({path, line});
+            if (file.path == absolute) line = file.line;
+        TSettingsStore::Instance().AddRecentFile({absolute, line});
     }
 }
 

@@ -492,6 +492,24 @@ TEST_F(Preferences, RecentFilesKeepTheirLineAndAMissingOneGoesWhenChosen) {
         << "choosing a missing file opens nothing";
 }
 
+// A name given relative to the folder the program started in is kept absolute, so a start from
+// another folder still finds it.
+TEST_F(Preferences, RecentFilesAreKeptByTheirAbsoluteName) {
+    QTemporaryDir files;
+    WriteFile(files.filePath(QStringLiteral("rel.txt")), "one\ntwo\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(files.path()));
+    {
+        auto window = Start(nullptr, {"rel.txt"});
+        window->SynEdit().SetCaretXY({1, 2});
+        window->close();
+    }
+    QDir::setCurrent(before);
+    const std::vector<TRecentFile> recent = TSettingsStore::Instance().RecentFiles();
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0], (TRecentFile{files.filePath(QStringLiteral("rel.txt")).toStdString(), 2}));
+}
+
 TEST_F(Preferences, TheRecentListHoldsTenFiles) {
     TSettingsStore& store = TSettingsStore::Instance();
     for (int i = 0; i < 15; ++i)
