@@ -15,6 +15,7 @@ TDocument::TDocument(QWidget& areaParent)
 }
 
 TDocument::~TDocument() {
+    lspTools.reset(); // unhooks from the control
     recovery.reset();
     edit.reset(); // detaches from its area first
     delete host;
