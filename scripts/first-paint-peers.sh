@@ -88,18 +88,22 @@ mkdir -p "$HOME"
 
 cat "$file" >/dev/null # into the page cache
 
-# One run: prints "SCREEN_US MARK_US" (MARK_US is - for a program without the mark).
+# One run: prints "SCREEN_US MARK_US GAP_US WINDOW_US" (MARK_US is - for a program without the
+# mark; GAP_US is how long before the grab that saw the text the last poll that did not was taken;
+# WINDOW_US when the main window was first there to grab).
 one_run() {
   local p=$1 out mark
   # shellcheck disable=SC2046 # the region is four numbers
   out=$("$watch" -o "$work/stderr" -s "$work/shot-$p.ppm" $(region_of "$p") "$min_ink" -- \
     "$(command_of "$p")" "$file")
-  local start seen
+  local start seen miss window
   start=$(sed -n 's/.*start_us=\([0-9]*\).*/\1/p' <<<"$out")
   seen=$(sed -n 's/.*seen_us=\([0-9]*\).*/\1/p' <<<"$out")
+  window=$(sed -n 's/.*window_us=\([0-9]*\).*/\1/p' <<<"$out")
+  miss=$(sed -n 's/.*last_miss_us=\([0-9]*\).*/\1/p' <<<"$out")
   mark=$(sed -n 's/^quillet: first paint \([0-9]*\)$/\1/p' "$work/stderr" | head -1)
   if [ -n "$mark" ]; then mark=$((mark - start)); else mark=-; fi
-  echo "$((seen - start)) $mark"
+  echo "$((seen - start)) $mark $((seen - miss)) $((window - start))"
 }
 
 for p in "${programs[@]}"; do
@@ -107,7 +111,9 @@ for p in "${programs[@]}"; do
   : >"$work/runs-$p"
   for i in $(seq "$runs"); do
     r=$(one_run "$p")
-    echo "first-paint-peers: $p run $i: screen ${r% *} us, own mark ${r#* } us" >&2
+    read -r screen mark gap window <<<"$r"
+    echo "first-paint-peers: $p run $i: window $window us, text $screen us" \
+      "(last miss $gap us before), own mark $mark us" >&2
     echo "$r" >>"$work/runs-$p"
   done
   [ -z "${FIRST_PAINT_SHOTS:-}" ] || cp "$work/shot-$p.ppm" "$FIRST_PAINT_SHOTS/first-paint-$p.ppm"
@@ -122,6 +128,10 @@ out = {
     "runs": len(rows), "screen_ms_least": min(screen) / 1000,
     "screen_ms_median": sorted(screen)[len(screen) // 2] / 1000,
     "screen_ms_all": [s / 1000 for s in screen],
+    # The text appeared between the last grab without it and the first with it.
+    "grab_gap_ms_max": max(int(r[2]) for r in rows) / 1000,
+    # The main window first there (mapped, perhaps not painted yet), in the run with the least time.
+    "window_ms_of_least": int(min(rows, key=lambda r: int(r[0]))[3]) / 1000,
 }
 if marks:
     # The pixels are seen after the mark: the mark ends the paint in the program, the grab then

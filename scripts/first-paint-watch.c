@@ -10,8 +10,9 @@
 // pixels, spread over at least 20 columns and under half of the region, differ clearly from that
 // colour: glyphs on a painted background. A blank window, the bare root and a lone caret do not.
 // Prints one line: start_us (wall clock, microseconds since the epoch, just before fork),
-// seen_us (the grab that passed), last_miss_us (the grab before it, so the moment lies between
-// the two) and the number of grabs. The program is then sent SIGTERM (SIGKILL if it lingers).
+// window_us (the first grab of the window, shown or not), seen_us (the grab that passed),
+// last_miss_us (the poll before it, so the moment lies between the two) and the number of grabs.
+// The program is then sent SIGTERM (SIGKILL if it lingers).
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
-    long long seen = 0, last_miss = start;
+    long long seen = 0, last_miss = start, window = 0;
     long grabs = 0;
     const long long until = start + (long long)(timeout_s * 1e6);
     // A grab every 2 ms at most: often enough to resolve a few ms, seldom enough not to take the
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
                               (int16_t)(wy + ry), (uint16_t)rw, (uint16_t)rh, ~0u),
                 NULL);
             ++grabs;
+            if (!window) window = t;
             if (img && xcb_get_image_data_length(img) >= rw * rh * 4) {
                 memcpy(pixels, xcb_get_image_data(img), sizeof(uint32_t) * (size_t)rw * rh);
                 free(img);
@@ -222,8 +224,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (shot_path) WriteShot(shot_path, pixels, rw, rh);
-    printf("start_us=%lld seen_us=%lld last_miss_us=%lld grabs=%ld\n", start, seen, last_miss,
-           grabs);
+    printf("start_us=%lld window_us=%lld seen_us=%lld last_miss_us=%lld grabs=%ld\n", start, window,
+           seen, last_miss, grabs);
     xcb_disconnect(c);
     return 0;
 }
