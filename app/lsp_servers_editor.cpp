@@ -35,9 +35,9 @@ QString Words(const std::vector<std::string>& words, bool quote) {
 }
 
 std::vector<std::string> Split(const QString& text, bool quoted) {
-    const QStringList words = quoted ? QProcess::splitCommand(text)
-                                     : text.split(QRegularExpression(QStringLiteral("[\\s,]+")),
-                                                  Qt::SkipEmptyParts);
+    const QStringList words =
+        quoted ? QProcess::splitCommand(text)
+               : text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
     std::vector<std::string> out;
     for (const QString& w : words)
         out.push_back(w.toStdString());
@@ -53,8 +53,7 @@ TLspServersEditor::TLspServersEditor(QWidget* parent) : QWidget(parent) {
     Table = new QTableWidget(0, kColumns, this);
     Table->setObjectName(QStringLiteral("LanguageServerTable"));
     Table->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Arguments"),
-                                      QStringLiteral("Languages"),
-                                      QStringLiteral("Root markers")});
+                                      QStringLiteral("Languages"), QStringLiteral("Root markers")});
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->verticalHeader()->setVisible(false);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
