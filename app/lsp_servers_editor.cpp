@@ -57,12 +57,18 @@ TLspServersEditor::TLspServersEditor(QWidget* parent) : QWidget(parent) {
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->verticalHeader()->setVisible(false);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->setMinimumHeight(140);
+    Table->setWordWrap(false);
+    Table->setMinimumSize(560, 160);
+    Table->setToolTip(QStringLiteral("Words are separated by blanks; quote an argument that holds "
+                                     "one. A server starts with the next file of its languages."));
     layout->addWidget(Table);
     auto* buttons = new QHBoxLayout;
     AddButton = new QPushButton(QStringLiteral("Add"), this);
     RemoveButton = new QPushButton(QStringLiteral("Remove"), this);
     ResetButton = new QPushButton(QStringLiteral("Reset to defaults"), this);
+    // Enter while a cell is edited ends the edit, never presses one of these.
+    for (QPushButton* button : {AddButton, RemoveButton, ResetButton})
+        button->setAutoDefault(false);
     buttons->addWidget(AddButton);
     buttons->addWidget(RemoveButton);
     buttons->addStretch(1);
