@@ -75,6 +75,7 @@ void TLspServerSession::Start() {
             // A server that broke its stream would only do so again: it stays off.
             stopped_ = true;
             tick_.stop();
+            latestDiagnostics_.clear();
             for (TLspDocumentClient* d : std::vector(documents_))
                 d->ServerLost();
             return;

@@ -380,6 +380,31 @@ TEST(LspWindow, SeverityColoursFollowTheBackground) {
               w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error));
 }
 
+namespace {
+// Holds the worker that builds a didOpen until released (also when a test ends early, so no
+// later test waits on it); it lives as long as the program, so a worker never outlives it.
+struct TOpeningGate {
+    static inline std::atomic<bool> on{false};
+    static inline std::atomic<bool> held{false};
+    static inline std::counting_semaphore<1024> open{0};
+    TOpeningGate() {
+        on = true;
+        held = false;
+        if (!TLspDocumentLink::OpeningGateForTests)
+            TLspDocumentLink::OpeningGateForTests = [] {
+                if (!on) return;
+                held = true;
+                open.acquire();
+            };
+    }
+    void Release() {
+        if (!on.exchange(false)) return;
+        open.release();
+    }
+    ~TOpeningGate() { Release(); }
+};
+} // namespace
+
 // The didOpen is built on a worker from a copy of the text; edits made while it is held there go
 // after it as changes, and the server's copy ends equal to the editor's text.
 TEST(LspWindow, EditsWhileTheOpeningIsBuiltFollowIt) {
@@ -388,14 +413,9 @@ TEST(LspWindow, EditsWhileTheOpeningIsBuiltFollowIt) {
         text += "line " + std::to_string(i) + (i % 7 == 0 ? " \xC3\xA9\xF0\x9F\x98\x80 \xFF" : "") +
                 "\n";
     Project p(text);
-    std::atomic<bool> held{false};
-    std::binary_semaphore release{0};
-    TLspDocumentLink::OpeningGateForTests = [&] {
-        held = true;
-        release.acquire();
-    };
+    TOpeningGate gate;
     Window w(p);
-    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return TOpeningGate::held.load(); }));
     ASSERT_TRUE(w.Link()->Opening());
     EXPECT_FALSE(w.Opened());
     std::mt19937 random(48);
@@ -422,9 +442,8 @@ TEST(LspWindow, EditsWhileTheOpeningIsBuiltFollowIt) {
             break;
         }
     }
-    release.release();
+    gate.Release();
     ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
-    TLspDocumentLink::OpeningGateForTests = nullptr; // the worker is past it
     const auto same = [&] { return ReadAll(p.serverText) == lsp::DocumentText(w.edit.TextView()); };
     ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText) << "\n---\n"
                                << lsp::DocumentText(w.edit.TextView());
