@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QPalette>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <filesystem>
@@ -159,6 +160,10 @@ TLspDocumentLink::TLspDocumentLink(TSynEdit& edit, std::string path, std::string
 }
 
 TLspDocumentLink::~TLspDocumentLink() {
+    if (openingOwner_) {
+        const std::lock_guard lock(openingOwner_->mutex);
+        openingOwner_->link = nullptr;
+    }
     edit_.StatusChangeHandlers().Remove(this);
     if (session_) {
         if (opened_ && session_->Ready()) {
@@ -205,21 +210,56 @@ void TLspDocumentLink::ServerReady() {
     if (!session_) return;
     lsp::TLspClient& client = session_->Client();
     sync_->SetEncoding(client.Encoding());
-    const std::string text = sync_->OpeningText();
+    opened_ = false;
     version_ = 1;
-    client.Notify(
-        "textDocument/didOpen",
-        lsp::TJson::Object().Set("textDocument",
-                                 lsp::TJson::Object()
-                                     .Set("uri", uri_)
-                                     .Set("languageId", session_->Config().LanguageId(language_))
-                                     .Set("version", version_)
-                                     .Set("text", text)));
+    const int generation = ++openingGeneration_;
+    opening_ = generation;
+    // A plain copy of the lines is all this thread does: the text the server is sent (bytes
+    // that are not UTF-8 replaced) and its JSON are built on a worker, so typing right after a
+    // huge file opens never waits for them. Edits made meanwhile are pending in the sync and go
+    // as didChange once the didOpen is out.
+    auto copy = std::make_shared<std::string>(sync_->OpeningCopy());
+    if (!openingOwner_) {
+        openingOwner_ = std::make_shared<TOpeningOwner>();
+        openingOwner_->link = this;
+    }
+    lsp::TJson document = lsp::TJson::Object()
+                              .Set("uri", uri_)
+                              .Set("languageId", session_->Config().LanguageId(language_))
+                              .Set("version", version_);
+    QThreadPool::globalInstance()->start(
+        [owner = openingOwner_, generation, copy, document = std::move(document)]() mutable {
+            if (OpeningGateForTests) OpeningGateForTests();
+            document.Set("text", lsp::DocumentTextOfCopy(std::move(*copy)));
+            copy.reset();
+            const std::string framed = lsp::FrameMessage(
+                lsp::TJson::Object()
+                    .Set("jsonrpc", "2.0")
+                    .Set("method", "textDocument/didOpen")
+                    .Set("params", lsp::TJson::Object().Set("textDocument", std::move(document)))
+                    .Write());
+            const QByteArray bytes(framed.data(), qsizetype(framed.size()));
+            const std::lock_guard lock(owner->mutex);
+            TLspDocumentLink* link = owner->link;
+            if (!link) return;
+            QMetaObject::invokeMethod(
+                link, [link, generation, bytes] { link->OpeningBuilt(generation, bytes); },
+                Qt::QueuedConnection);
+        });
+}
+
+void TLspDocumentLink::OpeningBuilt(int generation, const QByteArray& framed) {
+    if (generation != opening_) return; // the server went or shook hands again since
+    opening_ = 0;
+    if (!session_ || !session_->Ready()) return;
+    session_->SendFramed(framed);
     opened_ = true;
+    if (sync_->HasPending()) Flush();
 }
 
 void TLspDocumentLink::ServerLost() {
     opened_ = false;
+    opening_ = 0;
     completionId_ = hoverId_ = definitionId_ = symbolsId_ = -1;
     markup_->SetDiagnostics({});
 }
@@ -255,6 +295,7 @@ TLspPlace TLspDocumentLink::PlaceOf(const lsp::TJson& position) const {
 }
 
 void TLspDocumentLink::Diagnostics(const lsp::TJson& diagnostics) {
+    ++diagnosticsShown_;
     std::vector<TSynDiagnosticMark> marks;
     for (const lsp::TJson& d : diagnostics.Items()) {
         lsp::TLspRange range;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
 
     [[nodiscard]] bool Attached() const { return session_ != nullptr; }
     [[nodiscard]] bool Opened() const { return opened_; }
+    // The didOpen is being built on a worker from a copy of the text.
+    [[nodiscard]] bool Opening() const { return opening_ != 0; }
+    // Run on the worker before it builds a didOpen (tests hold it there to edit meanwhile).
+    static inline std::function<void()> OpeningGateForTests;
     [[nodiscard]] const std::string& Path() const { return path_; }
     [[nodiscard]] TSynEditMarkupDiagnostics& Markup() const { return *markup_; }
     [[nodiscard]] TSynGutterDiagnostics& GutterPart() const { return *gutterPart_; }
@@ -88,6 +93,8 @@ public:
 
     // A line store edit number: answers for an older text are dropped.
     [[nodiscard]] int Version() const { return version_; }
+    // How many sets of diagnostics were shown (those a later one replaced at once never are).
+    [[nodiscard]] int DiagnosticsShown() const { return diagnosticsShown_; }
 
 private:
     // -- TLspDocumentClient
@@ -100,6 +107,7 @@ private:
     [[nodiscard]] lsp::TJson PositionParams(int byteX, int lineNo);
     void ShowCaretDiagnostic();
     void Cancel(std::int64_t& id);
+    void OpeningBuilt(int generation, const QByteArray& framed);
 
     TSynEdit& edit_;
     std::string path_;
@@ -112,7 +120,18 @@ private:
     TSynGutterDiagnostics* gutterPart_ = nullptr; // owned by the gutter, shared by later links
     QTimer flushTimer_;
     bool opened_ = false;
+    // The didOpen being built (its generation; 0: none). A lost server or a new handshake makes
+    // a build in flight stale.
+    int opening_ = 0;
+    int openingGeneration_ = 0;
+    // What the worker reaches the link through: cleared under its lock when the link goes.
+    struct TOpeningOwner {
+        std::mutex mutex;
+        TLspDocumentLink* link = nullptr;
+    };
+    std::shared_ptr<TOpeningOwner> openingOwner_;
     int version_ = 0;
+    int diagnosticsShown_ = 0;
     int editCount_ = 0; // edits since the link began, for dropping late answers
     std::int64_t completionId_ = -1, hoverId_ = -1, definitionId_ = -1, symbolsId_ = -1;
     std::string shownMessage_;

@@ -60,7 +60,8 @@ std::vector<TLspServerConfig> ParseLspServerTable(const std::string& json, std::
     if (!parsed.value || !parsed.value->IsArray()) {
         if (error)
             *error = "the language server table is not a JSON array" +
-                     (parsed.error.empty() ? std::string() : ": " + parsed.error);
+                     (parsed.error.empty() ? std::string() : " (" + parsed.error + ")") +
+                     "; the defaults are used";
         return DefaultLspServers();
     }
     std::vector<TLspServerConfig> table;
@@ -93,9 +94,18 @@ std::string LspServerTableJson(const std::vector<TLspServerConfig>& table) {
 std::vector<TLspServerConfig> LspServerTable(std::string* error) {
     if (const char* env = std::getenv("QUILLET_LANGUAGE_SERVERS"))
         return ParseLspServerTable(env, error);
+    return StoredLspServerTable(error);
+}
+
+std::vector<TLspServerConfig> StoredLspServerTable(std::string* error) {
     const QString stored = TSettingsStore::Instance().Get(kLanguageServers);
     if (stored.trimmed().isEmpty()) return DefaultLspServers();
     return ParseLspServerTable(stored.toStdString(), error);
+}
+
+void StoreLspServerTable(const std::optional<std::vector<TLspServerConfig>>& table) {
+    TSettingsStore::Instance().Set(
+        kLanguageServers, table ? QString::fromStdString(LspServerTableJson(*table)) : QString());
 }
 
 const TLspServerConfig* LspServerFor(const std::vector<TLspServerConfig>& table,

@@ -2,6 +2,7 @@
 // ships), the project root a file belongs to, and whether a server's program is installed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct TLspServerConfig {
 [[nodiscard]] std::vector<TLspServerConfig> LspServerTable(std::string* error = nullptr);
 [[nodiscard]] std::vector<TLspServerConfig> ParseLspServerTable(const std::string& json,
                                                                 std::string* error);
+// The stored preference alone (what the Preferences window edits), whatever the environment
+// says; the defaults when none is stored or it is damaged.
+[[nodiscard]] std::vector<TLspServerConfig> StoredLspServerTable(std::string* error = nullptr);
+// Stores the table; nothing stores the defaults as such (later defaults then apply).
+void StoreLspServerTable(const std::optional<std::vector<TLspServerConfig>>& table);
 [[nodiscard]] std::string LspServerTableJson(const std::vector<TLspServerConfig>& table);
 // The server for a language row, if the table has one.
 [[nodiscard]] const TLspServerConfig* LspServerFor(const std::vector<TLspServerConfig>& table,

@@ -15,6 +15,8 @@ namespace {
 
 // Output a server writes faster than this, without a pause, is a flood: it is cut off.
 constexpr qint64 kMaxBufferedOutput = 80 * 1024 * 1024;
+// What one turn of the event loop reads of a server's output.
+constexpr qint64 kReadSlice = 256 * 1024;
 
 bool LogWanted() {
     static const bool wanted = std::getenv("QUILLET_LSP_LOG") != nullptr;
@@ -48,6 +50,7 @@ void TLspServerSession::Start() {
         process_->deleteLater();
     }
     cutOff_ = false;
+    latestDiagnostics_.clear(); // the findings of a process that is gone
     process_ = new QProcess(this);
     process_->setProgram(QString::fromStdString(program_));
     QStringList arguments;
@@ -72,6 +75,7 @@ void TLspServerSession::Start() {
             // A server that broke its stream would only do so again: it stays off.
             stopped_ = true;
             tick_.stop();
+            latestDiagnostics_.clear();
             for (TLspDocumentClient* d : std::vector(documents_))
                 d->ServerLost();
             return;
@@ -82,9 +86,13 @@ void TLspServerSession::Start() {
     client_ = std::make_unique<lsp::TLspClient>(host);
     client_->OnNotification = [this](const std::string& method, const lsp::TJson& params) {
         if (method == "textDocument/publishDiagnostics") {
-            const std::string& uri = params["uri"].AsString();
-            for (TLspDocumentClient* d : std::vector(documents_))
-                if (d->DocumentUri() == uri) d->Diagnostics(params["diagnostics"]);
+            // Only a document's latest findings are shown: those a later message replaces
+            // before the next turn of the event loop are never converted nor painted.
+            latestDiagnostics_[params["uri"].AsString()] = params["diagnostics"];
+            if (!diagnosticsScheduled_) {
+                diagnosticsScheduled_ = true;
+                QTimer::singleShot(0, this, [this] { DeliverDiagnostics(); });
+            }
         }
     };
     client_->OnRunning = [this] {
@@ -98,12 +106,30 @@ void TLspServerSession::Start() {
 
 void TLspServerSession::ReadOutput() {
     if (!process_) return;
-    const QByteArray bytes = process_->readAllStandardOutput();
-    if (bytes.size() > kMaxBufferedOutput) {
+    if (process_->bytesAvailable() > kMaxBufferedOutput) {
         Broken("flooded its output");
         return;
     }
+    // A bounded slice a turn of the event loop: a server that writes without pause leaves the
+    // window its keys and paints between slices; the rest waits in the process's buffer.
+    const QByteArray bytes = process_->read(kReadSlice);
     if (client_) client_->Receive(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (process_ && process_->bytesAvailable() > 0 && !readScheduled_) {
+        readScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            readScheduled_ = false;
+            ReadOutput();
+        });
+    }
+}
+
+void TLspServerSession::DeliverDiagnostics() {
+    diagnosticsScheduled_ = false;
+    std::map<std::string, lsp::TJson> latest;
+    latest.swap(latestDiagnostics_);
+    for (const auto& [uri, diagnostics] : latest)
+        for (TLspDocumentClient* d : std::vector(documents_))
+            if (d->DocumentUri() == uri) d->Diagnostics(diagnostics);
 }
 
 void TLspServerSession::NoteAll(const std::string& text) {
@@ -113,6 +139,7 @@ void TLspServerSession::NoteAll(const std::string& text) {
 
 void TLspServerSession::Crashed(const std::string& why) {
     if (stopped_) return;
+    latestDiagnostics_.clear();
     for (TLspDocumentClient* d : std::vector(documents_))
         d->ServerLost();
     const std::int64_t now = NowMs();
@@ -165,6 +192,10 @@ void TLspServerSession::Send(const std::string& bytes) {
     if (process_) process_->write(bytes.data(), qint64(bytes.size()));
 }
 
+void TLspServerSession::SendFramed(const QByteArray& framed) {
+    if (process_ && Ready()) process_->write(framed);
+}
+
 std::int64_t TLspServerSession::NowMs() const {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -190,6 +221,12 @@ TLspServerSession* TLspServerPool::Attach(TLspDocumentClient* document, const st
                                           const std::string& path, std::string& note) {
     std::string error;
     const std::vector<TLspServerConfig> table = LspServerTable(&error);
+    if (!error.empty() &&
+        std::find(notedTable_.begin(), notedTable_.end(), error) == notedTable_.end()) {
+        // Said once, like a damaged settings file; the table goes on being used as read.
+        notedTable_.push_back(error);
+        note = "Language servers: " + error;
+    }
     const TLspServerConfig* config = LspServerFor(table, language);
     if (!config) return nullptr;
     const std::string program = LspFindProgram(config->command);
@@ -197,7 +234,7 @@ TLspServerSession* TLspServerPool::Attach(TLspDocumentClient* document, const st
         if (std::find(notedMissing_.begin(), notedMissing_.end(), config->command) ==
             notedMissing_.end()) {
             notedMissing_.push_back(config->command);
-            note = "No language server: " + config->command + " is not installed";
+            if (note.empty()) note = "No language server: " + config->command + " is not installed";
         }
         return nullptr;
     }

@@ -50,6 +50,10 @@ public:
     [[nodiscard]] const TLspServerConfig& Config() const { return config_; }
     [[nodiscard]] qint64 ProcessId() const { return process_ ? process_->processId() : 0; }
 
+    // A message framed elsewhere (a didOpen built off this thread), written as it is; it is
+    // shared with the process's buffer rather than copied again.
+    void SendFramed(const QByteArray& framed);
+
     void AddDocument(TLspDocumentClient* document);
     void RemoveDocument(TLspDocumentClient* document);
     [[nodiscard]] bool HasDocuments() const { return !documents_.empty(); }
@@ -65,6 +69,7 @@ private:
     void Crashed(const std::string& why);
     void NoteAll(const std::string& text);
     void ReadOutput();
+    void DeliverDiagnostics();
     // -- lsp::TLspClientHost
     void Send(const std::string& bytes) override;
     [[nodiscard]] std::int64_t NowMs() const override;
@@ -81,6 +86,9 @@ private:
     std::deque<std::int64_t> crashes_;
     bool stopped_ = false;
     bool cutOff_ = false;
+    bool readScheduled_ = false;
+    std::map<std::string, lsp::TJson> latestDiagnostics_; // by document, until delivered
+    bool diagnosticsScheduled_ = false;
 };
 
 // The sessions of this process, by (command, root).
@@ -99,6 +107,7 @@ public:
 private:
     std::map<std::pair<std::string, std::string>, std::unique_ptr<TLspServerSession>> sessions_;
     std::vector<std::string> notedMissing_;
+    std::vector<std::string> notedTable_; // what was wrong with the table, each said once
     bool quitHooked_ = false;
 };
 

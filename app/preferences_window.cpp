@@ -1,12 +1,14 @@
 // Builds the Preferences window and keeps it and the settings file in step.
 #include "app/preferences_window.h"
 #include "app/find_in_files.h"
+#include "app/lsp_servers_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -129,6 +131,13 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
     FindSizeLimit->setSuffix(QStringLiteral(" MB"));
     form_->addRow(QStringLiteral("Find in Files skips files over:"), FindSizeLimit);
 
+    // Servers start with the next document that needs one; those running keep their table.
+    auto* servers = new QGroupBox(QStringLiteral("Language servers"), this);
+    auto* serversLayout = new QVBoxLayout(servers);
+    LanguageServers = new TLspServersEditor(servers);
+    serversLayout->addWidget(LanguageServers);
+    outer->addWidget(servers);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     outer->addWidget(buttons);
@@ -146,6 +155,7 @@ TPreferencesWindow::TPreferencesWindow(TSettingsStore& store, QWidget* parent)
 
 void TPreferencesWindow::ShowInFront() {
     Load();
+    LanguageServers->Load();
     show();
     raise();
     activateWindow();

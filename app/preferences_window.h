@@ -11,6 +11,7 @@ class QSpinBox;
 
 namespace quillet {
 
+class TLspServersEditor;
 class TSettingsStore;
 
 class TPreferencesWindow final : public QDialog {
@@ -47,6 +48,7 @@ public:
     QCheckBox* WrapAtRightMargin = nullptr;
     QCheckBox* WrapIndent = nullptr;
     QComboBox* ColourScheme = nullptr; // app/color_schemes.cpp keeps it and the settings in step
+    TLspServersEditor* LanguageServers = nullptr;
 
 private:
     void Load();

@@ -1,6 +1,7 @@
 // A language server attached to a 1.2-million-line C++ text: the keystroke with the text sync
 // and the findings layer beside the same keystroke without them, and the time to build the
-// didChange message of a one-character edit, and the didOpen text, measured in the same run.
+// didChange message of a one-character edit, and the didOpen (the main thread's share of it
+// beside the worker's), measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditMarkupDiagnostics.h"
 #include "highlight/SynHighlighterCpp.h"
+#include "lsp/LspFraming.h"
 #include "lsp/LspTextSync.h"
 // The doubles live with the tests; the benchmark compiles them in.
 #include "tests/support/fake_host.cpp"
@@ -148,24 +150,52 @@ void BM_DidChangeOneCharacter(benchmark::State& state) {
 
 BENCHMARK(BM_DidChangeOneCharacter)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
-// The text "didOpen" carries, built on the main thread when the server is ready; the baseline is
-// the store's own joined text.
+// Opening the document with the server: what the main thread does (a plain copy of the lines)
+// beside what the worker does with it (the server's text and the framed JSON message), and
+// beside the whole of it as it once ran on the main thread. The baseline is the store's own
+// joined text.
+std::string DidOpenMessage(std::string text) {
+    return lsp::FrameMessage(
+        lsp::TJson::Object()
+            .Set("jsonrpc", "2.0")
+            .Set("method", "textDocument/didOpen")
+            .Set("params",
+                 lsp::TJson::Object().Set("textDocument", lsp::TJson::Object()
+                                                              .Set("uri", "file:///x.cpp")
+                                                              .Set("languageId", "cpp")
+                                                              .Set("version", 1)
+                                                              .Set("text", std::move(text))))
+            .Write());
+}
+
 void BM_OpeningText(benchmark::State& state) {
     Editor& on = Shared(true);
-    std::vector<double> opening, joined;
+    std::vector<double> mainThread, worker, allOnMain, joined;
     for (auto _ : state) {
         double start = NowUs();
-        const std::string text = on.sync->OpeningText();
-        benchmark::DoNotOptimize(text.data());
-        opening.push_back(NowUs() - start);
+        std::string copy = on.sync->OpeningCopy();
+        mainThread.push_back(NowUs() - start);
+        start = NowUs();
+        const std::string message = DidOpenMessage(lsp::DocumentTextOfCopy(std::move(copy)));
+        benchmark::DoNotOptimize(message.data());
+        worker.push_back(NowUs() - start);
+        start = NowUs();
+        const std::string before = DidOpenMessage(on.sync->OpeningText());
+        benchmark::DoNotOptimize(before.data());
+        allOnMain.push_back(NowUs() - start);
         start = NowUs();
         const std::string plain = on.edit.TextView().Text();
         benchmark::DoNotOptimize(plain.data());
         joined.push_back(NowUs() - start);
     }
-    state.counters["opening_ms"] = Median(opening) / 1000;
+    const double main = Median(mainThread), off = Median(worker);
+    state.counters["main_thread_ms"] = main / 1000;
+    state.counters["worker_ms"] = off / 1000;
+    state.counters["main_share"] = main / std::max(main + off, 1e-3);
+    state.counters["all_on_main_ms"] = Median(allOnMain) / 1000;
+    state.counters["main_to_all_on_main"] = main / std::max(Median(allOnMain), 1e-3);
     state.counters["text_ms"] = Median(joined) / 1000;
-    state.counters["ratio_to_text"] = Median(opening) / std::max(Median(joined), 1e-3);
+    state.counters["main_to_text"] = main / std::max(Median(joined), 1e-3);
 }
 
 BENCHMARK(BM_OpeningText)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -410,8 +410,23 @@ bool operator==(const TJson& a, const TJson& b) {
 
 void WriteJsonString(std::string& out, std::string_view bytes) {
     out += '"';
+    // Only a large text is worth it: an exact reserve per small string would defeat the growth.
+    if (bytes.size() > 65536) out.reserve(out.size() + bytes.size() + 2);
+    const auto plain = [](unsigned char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    };
     std::size_t pos = 0;
     while (pos < bytes.size()) {
+        // A run of characters that stand for themselves goes in one piece (a whole text sent
+        // at an opening is mostly that).
+        std::size_t run = pos;
+        while (run < bytes.size() && plain(static_cast<unsigned char>(bytes[run])))
+            ++run;
+        if (run > pos) {
+            out.append(bytes.substr(pos, run - pos));
+            pos = run;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(bytes[pos]);
         if (c < 0x80) {
             switch (c) {

@@ -5,6 +5,7 @@
 #include "text/SynEditTextBase.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillet::lsp {
 
@@ -30,6 +31,37 @@ std::string DocumentText(const TSynEditStrings& lines) {
         out += '\n';
     }
     return out;
+}
+
+std::string LineBytesCopy(const TSynEditStrings& lines) {
+    const int count = lines.Count();
+    std::string_view run[256];
+    std::size_t size = 0;
+    for (int i = 0; i < count;) {
+        const int got = lines.LineBytesRun(i, run);
+        for (int k = 0; k < got; ++k)
+            size += run[k].size() + 1;
+        i += std::max(got, 1);
+    }
+    std::string out;
+    out.resize(size);
+    char* at = out.data();
+    for (int i = 0; i < count;) {
+        const int got = lines.LineBytesRun(i, run);
+        for (int k = 0; k < got; ++k) {
+            if (!run[k].empty()) std::memcpy(at, run[k].data(), run[k].size());
+            at += run[k].size();
+            *at++ = '\n';
+        }
+        i += std::max(got, 1);
+    }
+    return out;
+}
+
+std::string DocumentTextOfCopy(std::string copy) {
+    for (const char c : copy)
+        if (static_cast<unsigned char>(c) >= 0x80) return ValidUtf8(copy);
+    return copy;
 }
 
 TJson ToJson(const TLspPosition& position) {
@@ -90,6 +122,13 @@ std::string TLspTextSync::OpeningText() {
     whole_ = false;
     expectedCount_ = lines_.Count();
     return DocumentText(lines_);
+}
+
+std::string TLspTextSync::OpeningCopy() {
+    pending_.clear();
+    whole_ = false;
+    expectedCount_ = lines_.Count();
+    return LineBytesCopy(lines_);
 }
 
 std::vector<TLspContentChange> TLspTextSync::TakePending() {

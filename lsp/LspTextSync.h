@@ -37,6 +37,12 @@ struct TLspContentChange {
 // The document as a server holds it: every line followed by "\n", bytes that are not UTF-8 as
 // U+FFFD. An empty store is the empty text.
 [[nodiscard]] std::string DocumentText(const TSynEditStrings& lines);
+// The lines' bytes as they stand, each followed by "\n": a plain copy, all a document's opening
+// asks of the thread that edits it.
+[[nodiscard]] std::string LineBytesCopy(const TSynEditStrings& lines);
+// DocumentText of such a copy, on any thread: the same text, since a line feed never continues a
+// character and each invalid byte stands alone either way.
+[[nodiscard]] std::string DocumentTextOfCopy(std::string copy);
 
 [[nodiscard]] TJson ToJson(const TLspPosition& position);
 [[nodiscard]] TJson ToJson(const TLspRange& range);
@@ -57,6 +63,9 @@ public:
 
     // The text sent with "didOpen"; pending changes are dropped, since it holds them.
     [[nodiscard]] std::string OpeningText();
+    // The same moment as OpeningText, but only the plain copy of the lines (LineBytesCopy): the
+    // didOpen is built from it elsewhere, and the edits made meanwhile are pending here.
+    [[nodiscard]] std::string OpeningCopy();
     [[nodiscard]] bool HasPending() const { return whole_ || !pending_.empty(); }
     // The changes since the last call, in order; a whole-text change alone when one was needed.
     [[nodiscard]] std::vector<TLspContentChange> TakePending();

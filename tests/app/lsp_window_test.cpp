@@ -22,11 +22,14 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <semaphore>
 #include <sstream>
 
 using namespace quillet;
@@ -79,6 +82,7 @@ struct Project {
         ::unsetenv("FAKE_LSP_CRASH");
         ::unsetenv("FAKE_LSP_GARBAGE");
         ::unsetenv("FAKE_LSP_ENCODING");
+        ::unsetenv("FAKE_LSP_FLOOD");
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -374,4 +378,114 @@ TEST(LspWindow, SeverityColoursFollowTheBackground) {
               RelativeLuminance(onLight));
     EXPECT_EQ(w.Link()->GutterPart().SeverityColor(1),
               w.Link()->Markup().SeverityColor(TSynDiagnosticSeverity::Error));
+}
+
+namespace {
+// Holds the worker that builds a didOpen until released (also when a test ends early, so no
+// later test waits on it); it lives as long as the program, so a worker never outlives it.
+struct TOpeningGate {
+    static inline std::atomic<bool> on{false};
+    static inline std::atomic<bool> held{false};
+    static inline std::counting_semaphore<1024> open{0};
+    TOpeningGate() {
+        on = true;
+        held = false;
+        if (!TLspDocumentLink::OpeningGateForTests)
+            TLspDocumentLink::OpeningGateForTests = [] {
+                if (!on) return;
+                held = true;
+                open.acquire();
+            };
+    }
+    void Release() {
+        if (!on.exchange(false)) return;
+        open.release();
+    }
+    ~TOpeningGate() { Release(); }
+};
+} // namespace
+
+// The didOpen is built on a worker from a copy of the text; edits made while it is held there go
+// after it as changes, and the server's copy ends equal to the editor's text.
+TEST(LspWindow, EditsWhileTheOpeningIsBuiltFollowIt) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i) + (i % 7 == 0 ? " \xC3\xA9\xF0\x9F\x98\x80 \xFF" : "") +
+                "\n";
+    Project p(text);
+    TOpeningGate gate;
+    Window w(p);
+    ASSERT_TRUE(WaitFor([&] { return TOpeningGate::held.load(); }));
+    ASSERT_TRUE(w.Link()->Opening());
+    EXPECT_FALSE(w.Opened());
+    std::mt19937 random(48);
+    const char* const pieces[] = {"x", "\xC3\xA9", "\xF0\x9F\x98\x80", "ab"};
+    for (int step = 0; step < 80; ++step) {
+        const int y = int(random() % unsigned(w.edit.TextView().Count())) + 1;
+        const int length = int(w.edit.TextView().LineBytes(y - 1).size());
+        w.edit.SetLogicalCaretXY({int(random() % unsigned(length + 1)) + 1, y});
+        switch (random() % 6) {
+        case 0:
+            QTest::keyClick(w.window.Editor, Qt::Key_Return);
+            break;
+        case 1:
+            QTest::keyClick(w.window.Editor, Qt::Key_Backspace);
+            break;
+        case 2:
+            QTest::keyClick(w.window.Editor, Qt::Key_Delete);
+            break;
+        case 3:
+            w.edit.Undo();
+            break;
+        default:
+            w.edit.RunCommand(ecChar, pieces[random() % std::size(pieces)]);
+            break;
+        }
+    }
+    gate.Release();
+    ASSERT_TRUE(WaitFor([&] { return w.Opened(); }));
+    const auto same = [&] { return ReadAll(p.serverText) == lsp::DocumentText(w.edit.TextView()); };
+    ASSERT_TRUE(WaitFor(same)) << ReadAll(p.serverText) << "\n---\n"
+                               << lsp::DocumentText(w.edit.TextView());
+}
+
+namespace {
+// Runs `seen` when a key press reaches the object it watches, before the object handles it.
+class TKeySpy final : public QObject {
+public:
+    explicit TKeySpy(std::function<void()> seen) : seen_(std::move(seen)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
+};
+} // namespace
+
+// A server writing thousands of findings without pause: a key queued meanwhile is typed before
+// the flood is through, and findings replaced before they were shown are never shown.
+TEST(LspWindow, AFloodingServerLeavesTheWindowItsKeys) {
+    constexpr int kFlood = 20000;
+    Project p("int x;\n");
+    ::setenv("FAKE_LSP_FLOOD", std::to_string(kFlood).c_str(), 1);
+    Window w(p);
+    const auto shown = [&] {
+        return w.Marks() == 1 ? w.Link()->Markup().Diagnostics()[0].message : std::string();
+    };
+    ASSERT_TRUE(WaitFor([&] { return shown().starts_with("flood "); }));
+    // What was shown when the key came to the editor: a flood not yet read through.
+    std::string atKey;
+    TKeySpy spy([&] { atKey = shown(); });
+    w.window.Editor->installEventFilter(&spy);
+    QCoreApplication::postEvent(w.window.Editor,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z"));
+    ASSERT_TRUE(WaitFor([&] { return w.edit.TextView().Get(0).find('z') != std::string::npos; }));
+    w.window.Editor->removeEventFilter(&spy);
+    EXPECT_TRUE(atKey.starts_with("flood ")) << atKey;
+    EXPECT_NE(atKey, "flood " + std::to_string(kFlood)) << "the key waited for the flood";
+    ASSERT_TRUE(WaitFor([&] { return shown() == "flood " + std::to_string(kFlood); }));
+    EXPECT_LT(w.Link()->DiagnosticsShown(), kFlood / 4);
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(p.serverText) == "zint x;\n"; }));
 }

@@ -5,7 +5,8 @@
 # reports each "bad" in the text as an error, completes from a fixed list, answers a definition
 # with the first "target" of the document, hovers with a fixed text. FAKE_LSP_CRASH=1 makes it
 # exit on its first didChange; FAKE_LSP_GARBAGE=1 makes it answer didOpen with a broken stream;
-# FAKE_LSP_HANG=1 makes it ignore shutdown and exit.
+# FAKE_LSP_HANG=1 makes it ignore shutdown and exit. FAKE_LSP_FLOOD=N makes it answer didOpen
+# with N diagnostics messages in one write ("flood 1" .. "flood N"), and didChange with none.
 import json
 import os
 import sys
@@ -63,13 +64,15 @@ def position_of(text, index):
     return {"line": line, "character": units(column)}
 
 
-def publish(uri):
+def publish(uri, findings=True):
     text = docs[uri]
     out = os.environ.get("FAKE_LSP_TEXT")
     if out:
         with open(out + ".tmp", "w", encoding="utf-8") as f:
             f.write(text)
         os.replace(out + ".tmp", out)
+    if not findings:
+        return
     diagnostics = []
     at = text.find("bad")
     while at >= 0:
@@ -110,6 +113,21 @@ def main():
                 sys.stdout.buffer.flush()
                 continue
             sys.stderr.write("opened %s\n" % doc["uri"])  # must never reach the text
+            flood = int(os.environ.get("FAKE_LSP_FLOOD", "0"))
+            if flood:
+                publish(doc["uri"], False)
+                out = bytearray()
+                for i in range(1, flood + 1):
+                    body = json.dumps({"jsonrpc": "2.0",
+                                       "method": "textDocument/publishDiagnostics",
+                                       "params": {"uri": doc["uri"], "diagnostics": [{
+                                           "range": {"start": {"line": 0, "character": 0},
+                                                     "end": {"line": 0, "character": 3}},
+                                           "severity": 2, "message": "flood %d" % i}]}})
+                    out += b"Content-Length: %d\r\n\r\n" % len(body) + body.encode("utf-8")
+                sys.stdout.buffer.write(bytes(out))
+                sys.stdout.buffer.flush()
+                continue
             publish(doc["uri"])
         elif method == "textDocument/didChange":
             if os.environ.get("FAKE_LSP_CRASH"):
@@ -124,7 +142,7 @@ def main():
                 b = offset(text, change["range"]["end"])
                 text = text[:a] + change["text"] + text[b:]
             docs[uri] = text
-            publish(uri)
+            publish(uri, not os.environ.get("FAKE_LSP_FLOOD"))
         elif method == "textDocument/didClose":
             docs.pop(params["textDocument"]["uri"], None)
         elif method == "textDocument/completion":

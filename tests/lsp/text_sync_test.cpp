@@ -143,6 +143,31 @@ TEST(LspTextSync, ChangesReplayedOnTheOpeningTextGiveTheText) {
     }
 }
 
+// The opening built later from a plain copy (as the worker does) is the opening text of that
+// moment, and the edits made after the copy replay onto it.
+TEST(LspTextSync, OpeningCopyTakenMidwayThenEditsGiveTheText) {
+    for (const TLspEncoding e : {TLspEncoding::Utf8, TLspEncoding::Utf16}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            Fixture f(seed);
+            TLspTextSync sync(f.lines, e);
+            for (int step = 0; step < 40; ++step)
+                f.RandomEdit();
+            std::string copy = sync.OpeningCopy();
+            const std::string expected = DocumentText(f.lines);
+            for (int step = 0; step < 60; ++step) {
+                if (f.rng() % 6 == 0)
+                    (void)f.lines.UndoGroup();
+                else
+                    f.RandomEdit();
+            }
+            std::string server = DocumentTextOfCopy(std::move(copy));
+            ASSERT_EQ(server, expected) << "seed " << seed;
+            Apply(server, sync.TakePending(), e);
+            EXPECT_EQ(server, DocumentText(f.lines)) << "seed " << seed << " " << EncodingName(e);
+        }
+    }
+}
+
 TEST(LspTextSync, OneCharacterEditIsOneSmallRange) {
     TSynEditStringList lines;
     lines.SetText("abc\n\xF0\x9F\x98\x80xy\n");
