@@ -159,6 +159,8 @@ struct Row {
     const char* after;
     std::string aChar = "X";
     std::string clipboard = {};
+    TSynEditorOptions add = {};
+    TSynEditorOptions remove = {};
 };
 
 // The row's commands give `after`, each at most one undo step; undoing them all gives back the
@@ -166,7 +168,7 @@ struct Row {
 template <typename Editor> void RunRow(const Row& row) {
     Editor e;
     TSynEditModel& m = e.Model();
-    m.SetOptions(m.Options() - TSet{eoGroupUndo});
+    m.SetOptions(((m.Options() - TSet{eoGroupUndo}) + row.add) - row.remove);
     Load(m, row.before);
     std::string before, lastChange;
     const std::string original = m.Text();
@@ -263,6 +265,98 @@ TEST(Carets, MovesAtEveryCaret) {
         {"a|b\nc|d", {ecRight, ecChar}, "abX|\ncdX|"},
         {"a|b\nc|d\nef", {ecDown}, "ab\nc|d\ne|f"},
     });
+}
+
+TEST(Carets, UpAndDownKeepEachCaretsColumnAsThePrimaryDoes) {
+    const TSynEditorOptions keep{eoKeepCaretX}, pastEnd{eoScrollPastEol};
+    RunTable({
+        // Past the line's end every caret stands in its column on the short line.
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd", {ecDown}, "abcd\nx~~|\nabcd\nabcd\nx~~|\nabcd"},
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd", {ecDown, ecDown}, "abcd\nx\nabc|d\nabcd\nx\nabc|d"},
+        // Held at the line's end, the primary caret alone comes back to its column ...
+        {"abc|d\nx\nabcd", {ecDown, ecDown}, "abcd\nx\nabc|d", "X", "", keep, pastEnd},
+        // ... and so does every caret.
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         {ecDown, ecDown},
+         "abcd\nx\nabc|d\nabcd\nx\nabc|d",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        {"abc|d\nabc|d\nx\nabcd",
+         {ecDown, ecDown},
+         "abcd\nabcd\nx|\nabc|d",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        {"abcd\nx\nabc|d\nabcd\nx\nabc|d",
+         {ecUp, ecUp},
+         "abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         {ecSelDown, ecSelDown},
+         "abc[d\nx\nabc|]d\nabc[d\nx\nabc|]d",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        // A caret added on a short line remembers the column it was added in.
+        {"abc|d\nx\nabcd", {ecAddCaretBelow, ecDown}, "abcd\nx|\nabc|d", "X", "", keep, pastEnd},
+        // Typing sets a new column, as it does for the primary caret.
+        {"abc|d\nx\nab\nabcd\nabc|d\nx\nab\nabcd",
+         {ecDown, ecChar, ecDown, ecDown},
+         "abcd\nxX\nab\nab|cd\nabcd\nxX\nab\nab|cd",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        // Without keeping the column the primary caret forgets it, and so does every caret.
+        {"abc|d\nx\nabcd", {ecDown, ecDown}, "abcd\nx\na|bcd", "X", "", {}, pastEnd},
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         {ecDown, ecDown},
+         "abcd\nx\na|bcd\nabcd\nx\na|bcd",
+         "X",
+         "",
+         {},
+         pastEnd},
+    });
+}
+
+TEST(Carets, ANewCaretIsScrolledIntoView) {
+    OnControl e;
+    e.host.SetClientSize(400, 5 * e.edit.LineHeight());
+    e.edit.Resize();
+    std::string text;
+    for (int i = 1; i <= 60; ++i)
+        text += (i == 50 ? "foo " : "line ") + std::to_string(i) + (i == 1 ? " foo|" : "") + "\n";
+    text.pop_back();
+    Load(e.Model(), text);
+    const int rows = e.edit.VisibleRows();
+    ASSERT_GT(rows, 1);
+    ASSERT_LT(rows, 10);
+    auto shown = [&](TPoint p) {
+        return p.y >= e.edit.ViewTopLine() && p.y < e.edit.ViewTopLine() + rows;
+    };
+    for (int i = 0; i < rows + 2; ++i)
+        e.Run(ecAddCaretBelow);
+    EXPECT_TRUE(shown(e.Model().Carets().NewestCaret())) << e.edit.ViewTopLine();
+    e.Run(ecSingleCaret);
+    // The second occurrence lies on line 50.
+    e.edit.SetViewTopLine(1);
+    e.Run(ecAddNextOccurrence);
+    e.Run(ecAddNextOccurrence);
+    ASSERT_EQ(e.Model().Carets().NewestCaret().y, 50);
+    EXPECT_TRUE(shown(e.Model().Carets().NewestCaret())) << e.edit.ViewTopLine();
+    EXPECT_EQ(e.Model().LogicalCaretXY().y, 1);
+    e.Run(ecSingleCaret);
+    e.Model().SetLogicalCaretXY({1, 30});
+    e.edit.SetViewTopLine(40);
+    e.Run(ecAddCaretAbove);
+    EXPECT_EQ(e.edit.ViewTopLine(), 29);
 }
 
 TEST(Carets, CopyAndPastePieces) {
