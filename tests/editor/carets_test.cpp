@@ -436,6 +436,7 @@ struct ColumnRow {
     std::vector<std::pair<TSynEditorCommand, std::string>> commands;
     const char* text; // the text after, without marks
     int tabWidth = 8;
+    std::string clipboard = "12";
 };
 
 template <typename Editor> void RunColumnRow(const ColumnRow& row) {
@@ -444,7 +445,7 @@ template <typename Editor> void RunColumnRow(const ColumnRow& row) {
     m.SetOptions(m.Options() - TSet{eoGroupUndo});
     m.SetTabWidth(row.tabWidth);
     Load(m, row.before);
-    e.SetClipboard("12");
+    e.SetClipboard(row.clipboard);
     for (int i = 0; i < row.lines; ++i)
         e.Run(ecColSelDown);
     for (int i = 0; i < row.cells; ++i)
@@ -494,6 +495,12 @@ TEST(Carets, TypingIntoAColumnBlock) {
         {"a\t|b\nabcdefghij", 1, 0, {{ecChar, "X"}}, "a\tXb\nabcdefghXij"},
         {"\xE4\xB8\xAD|a\nbcd", 1, 0, {{ecChar, "X"}}, "\xE4\xB8\xADXa\nbcXd"},
         {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab12cd\nef12gh\nij12"},
+        // As many lines as the block: one each, a final line break or not.
+        {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab1cd\nef2gh\nij3", 8, "1\n2\n3"},
+        {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab1cd\nef2gh\nij3", 8, "1\n2\n3\n"},
+        {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab1cd\nef2gh\nij3", 8, "1\r\n2\r\n3\r\n"},
+        {"a|bcd\nefgh", 1, 2, {{ecPaste, ""}, {ecChar, "X"}}, "a1Xd\ne2Xh", 8, "1\n2"},
+        {"abc|d\nx\nabcd", 2, 0, {{ecPaste, ""}}, "abc1d\nx  2\nabc3d", 8, "1\n2\n3"},
     };
     for (const ColumnRow& row : rows) {
         RunColumnRow<OnControl>(row);
@@ -509,6 +516,17 @@ TEST(Carets, PastingLinesIntoAColumnBlock) {
     e.SetClipboard("1\n2\n3");
     e.Run(ecPaste);
     EXPECT_EQ(e.Model().Text(), "ab1cd\nef2gh\nij3\n");
+    // The same from the keys on the control: Alt+Shift+Down makes the block, Ctrl+V pastes.
+    OnControl c;
+    Load(c.Model(), "ab|cd\nefgh\nij");
+    c.edit.KeyDown(VK_DOWN, ssAlt | ssShift);
+    c.edit.KeyDown(VK_DOWN, ssAlt | ssShift);
+    ASSERT_EQ(c.Model().SelectionMode(), smColumn);
+    c.SetClipboard("1\n2\n3");
+    c.edit.KeyDown(VKLetter('V'), ssCtrl);
+    EXPECT_EQ(c.Model().Text(), "ab1cd\nef2gh\nij3\n");
+    ASSERT_TRUE(c.Undo());
+    EXPECT_EQ(c.Model().Text(), "abcd\nefgh\nij\n");
 }
 
 TEST(Carets, OneCaretTypesAsBefore) {
