@@ -459,6 +459,8 @@ protected:
     void UpdateScreenCaretClip();
     // The window draws the other carets beside the screen caret (SynEditControlCarets.cpp).
     void UpdateExtraCarets();
+    // After a command that adds a caret: that caret into view.
+    void ShowNewCaret(TSynEditorCommand command);
 
 private:
     // -- the model's listener

@@ -118,7 +118,8 @@ void TSynEditCaretSet::LinesEdited(int lineNo, int byteX, int byteLen, int lineB
         const TPoint anchor = place.HasSelection() ? Moved(place.anchor, lineNo, byteX, byteLen,
                                                            lineBreaks, lengthNow, !forward)
                                                    : caret;
-        if (caret != place.caret) place.cellOffset = 0;
+        // As the primary caret does, a caret the text moved aims for its new cell.
+        if (caret != place.caret) place.cellOffset = place.desiredCellX = 0;
         place.caret = caret;
         place.anchor = anchor;
     }
@@ -165,6 +166,16 @@ TSynCaretPlace TSynEditCaretSet::PlaceAtCell(int lineNo, int cellX, bool pastEnd
     return place;
 }
 
+TSynCaretPlace TSynEditCaretSet::PlaceBelowOrAbove(int lineNo,
+                                                   const TSynCaretPlace& primary) const {
+    // The new caret stands where the primary caret would stand after as many Up or Down moves,
+    // and remembers the column as the primary caret does.
+    const int cellX = primary.desiredCellX > 0 ? primary.desiredCellX : CellOf(primary);
+    TSynCaretPlace place = PlaceAtCell(lineNo, cellX, false);
+    if (primary.desiredCellX > 0) place.desiredCellX = cellX;
+    return place;
+}
+
 std::string TSynEditCaretSet::TextBetween(TPoint first, TPoint last) const {
     std::string out;
     for (int y = first.y; y <= last.y && y <= text_->Count(); ++y) {
@@ -188,7 +199,7 @@ bool TSynEditCaretSet::AddAbove() {
     for (const TSynCaretPlace& place : places_)
         top = std::min(top, place.caret.y);
     if (top <= 1) return false;
-    places_.insert(places_.begin(), PlaceAtCell(top - 1, CellOf(primary), false));
+    places_.insert(places_.begin(), PlaceBelowOrAbove(top - 1, primary));
     newest_ = places_.front().caret;
     site_.CaretsChanged();
     return true;
@@ -200,7 +211,7 @@ bool TSynEditCaretSet::AddBelow() {
     for (const TSynCaretPlace& place : places_)
         bottom = std::max(bottom, place.caret.y);
     if (bottom >= text_->Count()) return false;
-    places_.push_back(PlaceAtCell(bottom + 1, CellOf(primary), false));
+    places_.push_back(PlaceBelowOrAbove(bottom + 1, primary));
     newest_ = places_.back().caret;
     site_.CaretsChanged();
     return true;
@@ -216,7 +227,7 @@ bool TSynEditCaretSet::AddNextOccurrence(
         if (end <= start) return false;
         primary.anchor = {start, primary.caret.y};
         primary.caret = {end, primary.caret.y};
-        primary.cellOffset = 0;
+        primary.cellOffset = primary.desiredCellX = 0;
         site_.SetPrimaryPlace(primary);
         newest_ = primary.caret;
         return true;
@@ -526,6 +537,7 @@ public:
         TSynCaretPlace place;
         place.caret = place.anchor = caret.BytePoint();
         place.cellOffset = caret.ByteOffset();
+        if (caret.KeepDesiredColumn()) place.desiredCellX = caret.DesiredColumn();
         if (selection.HasSelection() && selection.ActiveMode() != smColumn) {
             const TPoint first = selection.FirstPoint(), last = selection.LastPoint();
             // A caret that left both ends has a selection only until the paint lock ends.
@@ -546,6 +558,7 @@ public:
         } else {
             model_.SetLogicalCaretXY(place.caret);
         }
+        if (place.desiredCellX > 0) caret.SetDesiredColumn(place.desiredCellX);
         TSynEditSelection& selection = model_.BlockSelection();
         selection.CollapseTo(place.anchor);
         selection.SetActiveMode(smNormal);

@@ -22,6 +22,8 @@ struct TSynCaretPlace {
     TPoint caret{1, 1};
     TPoint anchor{1, 1};
     int cellOffset = 0;
+    // The cell Up and Down aim for while the caret keeps its column; 0: its own cell.
+    int desiredCellX = 0;
     [[nodiscard]] bool HasSelection() const { return anchor != caret; }
     friend bool operator==(const TSynCaretPlace&, const TSynCaretPlace&) = default;
 };
@@ -31,8 +33,11 @@ class TSynEditCaretSetSite {
 public:
     virtual ~TSynEditCaretSetSite() = default;
     [[nodiscard]] virtual TSynEditStrings& CaretText() = 0;
+    // The primary caret with its selection; its desiredCellX is set only while the caret keeps
+    // its column for Up and Down.
     [[nodiscard]] virtual TSynCaretPlace PrimaryPlace() const = 0;
-    // A normal selection from the anchor to the caret (none when they are equal).
+    // A normal selection from the anchor to the caret (none when they are equal), and the column
+    // Up and Down aim for when the place has one.
     virtual void SetPrimaryPlace(const TSynCaretPlace& place) = 0;
     // The primary selection as a column block: its lines, left and right cells, the moving end's
     // line; false when it is not a column block over more than one line.
@@ -65,6 +70,8 @@ public:
     [[nodiscard]] const std::vector<TSynCaretPlace>& Places() const { return places_; }
     void SetPlaces(std::vector<TSynCaretPlace> places);
     [[nodiscard]] bool HasCaretOnLine(int lineNo) const;
+    // Where the caret added last stands (a byte point); {-1, -1} when none was added.
+    [[nodiscard]] TPoint NewestCaret() const { return newest_; }
     // Back to the primary caret alone.
     void Clear();
 
@@ -105,6 +112,7 @@ private:
     void CaretsToColumnBlock(const TBlock& block);
     void Merge(TSynCaretPlace& primary);
     [[nodiscard]] TSynCaretPlace PlaceAtCell(int lineNo, int cellX, bool pastEnd) const;
+    [[nodiscard]] TSynCaretPlace PlaceBelowOrAbove(int lineNo, const TSynCaretPlace& primary) const;
     [[nodiscard]] int CellOf(const TSynCaretPlace& place) const;
     [[nodiscard]] std::string TextBetween(TPoint first, TPoint last) const;
 

@@ -1,5 +1,6 @@
 // The control's share of several carets: where the window draws the carets beside the screen
-// caret, the repaint when they change, and the mouse placing one caret again.
+// caret, the repaint when they change, a new caret scrolled into view, and the mouse placing one
+// caret again.
 #include "editor/SynEdit.h"
 #include "editor/SynEditCaretSet.h"
 #include "text/SynEditLogicalPhysical.h"
@@ -38,6 +39,15 @@ void TCustomSynEdit::UpdateExtraCarets() {
     if (rects == extraCaretRects_) return;
     extraCaretRects_ = rects;
     host_.SetExtraCarets(std::move(rects));
+}
+
+void TCustomSynEdit::ShowNewCaret(TSynEditorCommand command) {
+    if (command != ecAddCaretAbove && command != ecAddCaretBelow && command != ecAddNextOccurrence)
+        return;
+    const TSynEditCaretSet& carets = model_->Carets();
+    const TPoint newest = carets.NewestCaret();
+    if (carets.Empty() || newest.y < 1 || newest.y > LineCount()) return;
+    scroll_->ScrollCellIntoView(TextView().BytePointToCellPoint(newest));
 }
 
 void TCustomSynEdit::MouseMoveCaretTo(TPoint cell) {

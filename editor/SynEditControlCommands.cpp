@@ -29,6 +29,7 @@ void TCustomSynEdit::CallCommandHook(const THookedCommandHandlerEntry& hook, boo
 void TCustomSynEdit::DispatchCommand(TSynEditCommands&, TSynEditorCommand command,
                                      const std::string& aChar, void* data) {
     ApplyCommand(command, aChar, data);
+    ShowNewCaret(command);
 }
 
 } // namespace quillet

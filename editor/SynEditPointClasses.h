@@ -83,6 +83,8 @@ public:
     [[nodiscard]] int Line() const { return lineNo_; }
     [[nodiscard]] int Column() const;
     [[nodiscard]] int DesiredColumn() const { return desiredCellX_; }
+    // The cell Up and Down aim for, given back to a caret that stands for several in turn.
+    void SetDesiredColumn(int cellX) { desiredCellX_ = cellX > 0 ? cellX : 1; }
     [[nodiscard]] int ByteColumn() const { return byteX_; }
     // Cells into the character at ByteColumn (a caret inside a tab); 0 at a character start.
     [[nodiscard]] int ByteOffset() const { return byteOffset_; }

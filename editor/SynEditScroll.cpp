@@ -270,6 +270,11 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
         if (maxX < first.x) maxX = std::min(first.x, minX + columns - 1);
         if (maxX < last.x) maxX = std::min(last.x, minX + columns - 1);
     }
+    ShowColumnsAndLine(minX, maxX, caret.y);
+}
+
+void TSynEditScroll::ShowColumnsAndLine(int minX, int maxX, int lineNo) {
+    const int columns = visibleColumns_;
     const int covers = CaretCoversCell();
     if (minX < leftCellX_)
         SetViewLeftColumn(minX);
@@ -277,16 +282,37 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
         SetViewLeftColumn(maxX + covers - columns + 1);
 
     // Above the window the caret line becomes the top line; below it, the last whole row.
-    if (caret.y < topLineNo_)
-        SetViewTopLine(caret.y);
-    else if (rows_.RowOfLine(caret.y) > std::max(visibleRows_, 1) - 1)
-        SetViewTopLine(LineAfter(caret.y, -std::max(visibleRows_ - 1, 0)));
+    if (lineNo < topLineNo_)
+        SetViewTopLine(lineNo);
+    else if (rows_.RowOfLine(lineNo) > std::max(visibleRows_, 1) - 1)
+        SetViewTopLine(LineAfter(lineNo, -std::max(visibleRows_ - 1, 0)));
+}
+
+void TSynEditScroll::ScrollCellIntoView(TPoint cell) {
+    if (!HasWindow() || owner_.PaintLockCount() > 0) {
+        pendingCell_ = cell;
+        return;
+    }
+    pendingCell_ = {-1, -1};
+    TOwnerPaintLock lock(owner_);
+    if (Wrap()) {
+        const TSynRowPos pos = rows_.RowPosOfCell(cell);
+        const int row = rows_.ScreenRowOf(pos);
+        if (row < 0)
+            SetViewTopRow(pos);
+        else if (row > std::max(visibleRows_, 1) - 1)
+            SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
+        return;
+    }
+    ShowColumnsAndLine(cell.x, cell.x, cell.y);
 }
 
 void TSynEditScroll::PaintLockEnded() {
     if (!HasWindow()) return;
     if (flags_.Contains(sfScrollbarChanged)) RefreshScrollBars();
     if (flags_.Contains(sfEnsureCursorPos)) ScrollCaretIntoView();
+    // After the caret: the place asked for last wins.
+    if (pendingCell_.y > 0) ScrollCellIntoView(pendingCell_);
 }
 
 // ---- requests from the window system

@@ -84,6 +84,8 @@ public:
     // paint lock or without a window only noted, and done when the lock ends or the window is
     // sized.
     void ScrollCaretIntoView();
+    // The same for one cell (another caret's), without a selection; waits like the caret's.
+    void ScrollCellIntoView(TPoint cell);
     // The paint lock ended: carries out what waited for it.
     void PaintLockEnded();
     // A request from a scroll bar (or the wheel through it).
@@ -100,6 +102,7 @@ private:
     // Shows or hides a bar when its visibility changes; true when it did.
     bool ToggleBar(TScrollBarKind bar, bool shown);
     void ScrollCaretIntoViewNow();
+    void ShowColumnsAndLine(int minX, int maxX, int lineNo);
     void ShowScrollHint();
     // The text line `delta` visible lines away from a line, clamped to the text.
     [[nodiscard]] int LineAfter(int lineNo, int delta) const;
@@ -123,6 +126,7 @@ private:
     TSynEditRowMap& rows_;
     int topLineNo_ = 1;
     int leftCellX_ = 1;
+    TPoint pendingCell_{-1, -1}; // ScrollCellIntoView waiting for the paint lock or the window
     int visibleRows_ = 0;
     int visibleColumns_ = 1;
     int clientWidth_ = -1;

@@ -2,6 +2,7 @@
 #include "findfiles/FindInFiles.h"
 
 #include "editor/SynEditSearch.h"
+#include "findfiles/FindGitConfig.h"
 #include "platform/errors.h"
 #include "platform/regex.h"
 #include "platform/utf8.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -393,6 +395,11 @@ void TFindInFiles::Start(TFindFilesQuery query, TFindFilesCallbacks callbacks) {
     summary_ = {};
     visited_.clear();
     originPrefix_.clear();
+    // Read here, on the caller's thread: the environment is no thread's to read concurrently.
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    home_ = home ? home : "";
+    xdgConfigHome_ = xdg ? xdg : "";
     running_ = true;
     {
         std::lock_guard<std::mutex> lock(doneMutex_);
@@ -420,6 +427,46 @@ bool TFindInFiles::WaitFor(std::chrono::milliseconds timeout) {
     return doneChanged_.wait_for(lock, timeout, [&] { return done_; });
 }
 
+void TFindInFiles::LoadRepositoryExcludes(TIgnoreStack& ignores, const std::string& root) {
+    // Where the repository keeps its own files: ".git" itself, or the folder a ".git" file names;
+    // a linked work tree shares its info folder with the main one.
+    std::string gitDir = Join(root, ".git");
+    struct stat st {};
+    if (::stat(gitDir.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        std::string text;
+        if (!ReadWholeSmallFile(gitDir, text)) return;
+        gitDir = GitDirFromDotGitFile(text, root);
+        if (gitDir.empty()) return;
+        std::string common;
+        if (ReadWholeSmallFile(Join(gitDir, "commondir"), common)) {
+            while (!common.empty() && (common.back() == '\n' || common.back() == '\r'))
+                common.pop_back();
+            if (!common.empty()) gitDir = common.front() == '/' ? common : Join(gitDir, common);
+        }
+    }
+    // The user's excludes first, so that every other file's verdict comes before theirs: git
+    // ranks a repository's .gitignore files over its info/exclude over the user's file.
+    std::string excludesFile = DefaultGitExcludesFile(home_, xdgConfigHome_);
+    std::vector<std::string> configs = UserGitConfigFiles(home_, xdgConfigHome_);
+    configs.push_back(Join(gitDir, "config"));
+    for (const std::string& config : configs) {
+        std::string text;
+        if (!ReadWholeSmallFile(config, text)) continue;
+        if (const std::optional<std::string> value = ConfigExcludesFile(text)) {
+            excludesFile = ExpandGitPath(*value, home_);
+            // A relative path is taken from the work tree, where git is usually started.
+            if (!excludesFile.empty() && excludesFile.front() != '/')
+                excludesFile = Join(root, excludesFile);
+        }
+    }
+    for (const std::string& path : {excludesFile, Join(gitDir, "info/exclude")}) {
+        std::string text;
+        if (!path.empty() && ReadWholeSmallFile(path, text))
+            ignores.Push("", std::make_shared<TGitIgnoreRules>(text));
+    }
+}
+
 void TFindInFiles::LoadIgnoresAbove(TIgnoreStack& ignores) {
     // The rules of the repository's folders above the searched one apply to it too.
     std::vector<std::string> above; // nearest first
@@ -436,7 +483,8 @@ void TFindInFiles::LoadIgnoresAbove(TIgnoreStack& ignores) {
         above.push_back(dir.substr(up + 1));
         dir = up == 0 ? std::string("/") : dir.substr(0, up);
     }
-    if (!found || above.empty()) return;
+    if (!found) return;
+    LoadRepositoryExcludes(ignores, dir);
     std::string base;
     for (auto it = above.rbegin(); it != above.rend(); ++it) {
         std::string text;

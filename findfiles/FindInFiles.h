@@ -161,11 +161,15 @@ private:
     void Enqueue(std::vector<TJob>& jobs);
     void Deliver(std::size_t seq, TOutcome outcome);
     void LoadIgnoresAbove(TIgnoreStack& ignores);
+    // The user's global excludes and the repository's info/exclude, for the repository whose
+    // work tree is `root`.
+    void LoadRepositoryExcludes(TIgnoreStack& ignores, const std::string& root);
 
     TFindFilesQuery query_;
     TFindFilesCallbacks callbacks_;
     std::unique_ptr<TFileNameFilter> filter_;
-    std::string originPrefix_; // the folder's path below the repository root ("" or "a/b/")
+    std::string originPrefix_;         // the folder's path below the repository root ("" or "a/b/")
+    std::string home_, xdgConfigHome_; // $HOME and $XDG_CONFIG_HOME when the search started
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};

@@ -159,6 +159,8 @@ struct Row {
     const char* after;
     std::string aChar = "X";
     std::string clipboard = {};
+    TSynEditorOptions add = {};
+    TSynEditorOptions remove = {};
 };
 
 // The row's commands give `after`, each at most one undo step; undoing them all gives back the
@@ -166,7 +168,7 @@ struct Row {
 template <typename Editor> void RunRow(const Row& row) {
     Editor e;
     TSynEditModel& m = e.Model();
-    m.SetOptions(m.Options() - TSet{eoGroupUndo});
+    m.SetOptions(((m.Options() - TSet{eoGroupUndo}) + row.add) - row.remove);
     Load(m, row.before);
     std::string before, lastChange;
     const std::string original = m.Text();
@@ -265,6 +267,98 @@ TEST(Carets, MovesAtEveryCaret) {
     });
 }
 
+TEST(Carets, UpAndDownKeepEachCaretsColumnAsThePrimaryDoes) {
+    const TSynEditorOptions keep{eoKeepCaretX}, pastEnd{eoScrollPastEol};
+    RunTable({
+        // Past the line's end every caret stands in its column on the short line.
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd", {ecDown}, "abcd\nx~~|\nabcd\nabcd\nx~~|\nabcd"},
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd", {ecDown, ecDown}, "abcd\nx\nabc|d\nabcd\nx\nabc|d"},
+        // Held at the line's end, the primary caret alone comes back to its column ...
+        {"abc|d\nx\nabcd", {ecDown, ecDown}, "abcd\nx\nabc|d", "X", "", keep, pastEnd},
+        // ... and so does every caret.
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         {ecDown, ecDown},
+         "abcd\nx\nabc|d\nabcd\nx\nabc|d",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        {"abc|d\nabc|d\nx\nabcd",
+         {ecDown, ecDown},
+         "abcd\nabcd\nx|\nabc|d",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        {"abcd\nx\nabc|d\nabcd\nx\nabc|d",
+         {ecUp, ecUp},
+         "abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         {ecSelDown, ecSelDown},
+         "abc[d\nx\nabc|]d\nabc[d\nx\nabc|]d",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        // A caret added on a short line remembers the column it was added in.
+        {"abc|d\nx\nabcd", {ecAddCaretBelow, ecDown}, "abcd\nx|\nabc|d", "X", "", keep, pastEnd},
+        // Typing sets a new column, as it does for the primary caret.
+        {"abc|d\nx\nab\nabcd\nabc|d\nx\nab\nabcd",
+         {ecDown, ecChar, ecDown, ecDown},
+         "abcd\nxX\nab\nab|cd\nabcd\nxX\nab\nab|cd",
+         "X",
+         "",
+         keep,
+         pastEnd},
+        // Without keeping the column the primary caret forgets it, and so does every caret.
+        {"abc|d\nx\nabcd", {ecDown, ecDown}, "abcd\nx\na|bcd", "X", "", {}, pastEnd},
+        {"abc|d\nx\nabcd\nabc|d\nx\nabcd",
+         {ecDown, ecDown},
+         "abcd\nx\na|bcd\nabcd\nx\na|bcd",
+         "X",
+         "",
+         {},
+         pastEnd},
+    });
+}
+
+TEST(Carets, ANewCaretIsScrolledIntoView) {
+    OnControl e;
+    e.host.SetClientSize(400, 5 * e.edit.LineHeight());
+    e.edit.Resize();
+    std::string text;
+    for (int i = 1; i <= 60; ++i)
+        text += (i == 50 ? "foo " : "line ") + std::to_string(i) + (i == 1 ? " foo|" : "") + "\n";
+    text.pop_back();
+    Load(e.Model(), text);
+    const int rows = e.edit.VisibleRows();
+    ASSERT_GT(rows, 1);
+    ASSERT_LT(rows, 10);
+    auto shown = [&](TPoint p) {
+        return p.y >= e.edit.ViewTopLine() && p.y < e.edit.ViewTopLine() + rows;
+    };
+    for (int i = 0; i < rows + 2; ++i)
+        e.Run(ecAddCaretBelow);
+    EXPECT_TRUE(shown(e.Model().Carets().NewestCaret())) << e.edit.ViewTopLine();
+    e.Run(ecSingleCaret);
+    // The second occurrence lies on line 50.
+    e.edit.SetViewTopLine(1);
+    e.Run(ecAddNextOccurrence);
+    e.Run(ecAddNextOccurrence);
+    ASSERT_EQ(e.Model().Carets().NewestCaret().y, 50);
+    EXPECT_TRUE(shown(e.Model().Carets().NewestCaret())) << e.edit.ViewTopLine();
+    EXPECT_EQ(e.Model().LogicalCaretXY().y, 1);
+    e.Run(ecSingleCaret);
+    e.Model().SetLogicalCaretXY({1, 30});
+    e.edit.SetViewTopLine(40);
+    e.Run(ecAddCaretAbove);
+    EXPECT_EQ(e.edit.ViewTopLine(), 29);
+}
+
 TEST(Carets, CopyAndPastePieces) {
     RunTable({
         // One line of the clipboard for each caret when the counts match, all of it each else.
@@ -342,6 +436,7 @@ struct ColumnRow {
     std::vector<std::pair<TSynEditorCommand, std::string>> commands;
     const char* text; // the text after, without marks
     int tabWidth = 8;
+    std::string clipboard = "12";
 };
 
 template <typename Editor> void RunColumnRow(const ColumnRow& row) {
@@ -350,7 +445,7 @@ template <typename Editor> void RunColumnRow(const ColumnRow& row) {
     m.SetOptions(m.Options() - TSet{eoGroupUndo});
     m.SetTabWidth(row.tabWidth);
     Load(m, row.before);
-    e.SetClipboard("12");
+    e.SetClipboard(row.clipboard);
     for (int i = 0; i < row.lines; ++i)
         e.Run(ecColSelDown);
     for (int i = 0; i < row.cells; ++i)
@@ -400,6 +495,12 @@ TEST(Carets, TypingIntoAColumnBlock) {
         {"a\t|b\nabcdefghij", 1, 0, {{ecChar, "X"}}, "a\tXb\nabcdefghXij"},
         {"\xE4\xB8\xAD|a\nbcd", 1, 0, {{ecChar, "X"}}, "\xE4\xB8\xADXa\nbcXd"},
         {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab12cd\nef12gh\nij12"},
+        // As many lines as the block: one each, a final line break or not.
+        {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab1cd\nef2gh\nij3", 8, "1\n2\n3"},
+        {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab1cd\nef2gh\nij3", 8, "1\n2\n3\n"},
+        {"ab|cd\nefgh\nij", 2, 0, {{ecPaste, ""}}, "ab1cd\nef2gh\nij3", 8, "1\r\n2\r\n3\r\n"},
+        {"a|bcd\nefgh", 1, 2, {{ecPaste, ""}, {ecChar, "X"}}, "a1Xd\ne2Xh", 8, "1\n2"},
+        {"abc|d\nx\nabcd", 2, 0, {{ecPaste, ""}}, "abc1d\nx  2\nabc3d", 8, "1\n2\n3"},
     };
     for (const ColumnRow& row : rows) {
         RunColumnRow<OnControl>(row);
@@ -415,6 +516,17 @@ TEST(Carets, PastingLinesIntoAColumnBlock) {
     e.SetClipboard("1\n2\n3");
     e.Run(ecPaste);
     EXPECT_EQ(e.Model().Text(), "ab1cd\nef2gh\nij3\n");
+    // The same from the keys on the control: Alt+Shift+Down makes the block, Ctrl+V pastes.
+    OnControl c;
+    Load(c.Model(), "ab|cd\nefgh\nij");
+    c.edit.KeyDown(VK_DOWN, ssAlt | ssShift);
+    c.edit.KeyDown(VK_DOWN, ssAlt | ssShift);
+    ASSERT_EQ(c.Model().SelectionMode(), smColumn);
+    c.SetClipboard("1\n2\n3");
+    c.edit.KeyDown(VKLetter('V'), ssCtrl);
+    EXPECT_EQ(c.Model().Text(), "ab1cd\nef2gh\nij3\n");
+    ASSERT_TRUE(c.Undo());
+    EXPECT_EQ(c.Model().Text(), "abcd\nefgh\nij\n");
 }
 
 TEST(Carets, OneCaretTypesAsBefore) {

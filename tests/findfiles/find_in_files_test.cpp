@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -34,23 +35,71 @@ void Write(const fs::path& path, std::string_view bytes, fs::perms perms = fs::p
     fs::permissions(path, perms);
 }
 
+// Points $HOME and $XDG_CONFIG_HOME at folders of the test's own for its lifetime.
+struct THomeGuard {
+    std::string oldHome, oldXdg;
+    bool hadHome = false, hadXdg = false;
+    THomeGuard(const fs::path& home, const fs::path& xdg) {
+        if (const char* v = std::getenv("HOME")) hadHome = true, oldHome = v;
+        if (const char* v = std::getenv("XDG_CONFIG_HOME")) hadXdg = true, oldXdg = v;
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    }
+    ~THomeGuard() {
+        if (hadHome)
+            ::setenv("HOME", oldHome.c_str(), 1);
+        else
+            ::unsetenv("HOME");
+        if (hadXdg)
+            ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+};
+
+// The fake home of a tree lies in its .git folder, which no search enters, so a child process
+// finds it from the tree alone.
+fs::path HomeOf(const fs::path& root) {
+    return root / ".git/home";
+}
+
 // A tree every user can read, but for one file.
 struct TTree {
     fs::path root;
+    std::unique_ptr<THomeGuard> home;
     TTree() {
         char name[] = "/tmp/quillet-fif-XXXXXX";
         root = ::mkdtemp(name);
         fs::permissions(root, fs::perms(0755));
         const fs::path r = root;
-        Write(r / ".gitignore", "# built things\n*.log\nbuild/\n!important.log\n/anchored.txt\n");
+        Write(r / ".gitignore",
+              "# built things\n*.log\nbuild/\n!important.log\n/anchored.txt\n!back.glob\n");
         Write(r / ".git/config", "needle in the repository's own files\n");
+        // The user's excludes (named by ~/.gitconfig, which wins over the XDG configuration and
+        // so over the XDG default file), below the repository's info/exclude, below .gitignore.
+        const fs::path h = HomeOf(r);
+        Write(h / ".gitconfig", "[user]\n\tname = x\n[core]\n\texcludesFile = ~/ignores\n");
+        Write(h / "xdg/git/config", "[core]\n\texcludesfile = ~/wrong-ignores\n");
+        Write(h / "xdg/git/ignore", "*.xdg\n");
+        Write(h / "wrong-ignores", "*.w\n");
+        Write(h / "ignores", "*.glob\ngdir/\n*.excl\n");
+        Write(r / ".git/info/exclude", "!kept.glob\n*.excl\n");
+        home = std::make_unique<THomeGuard>(h, h / "xdg");
+        Write(r / "g.glob", "needle\n");
+        Write(r / "kept.glob", "needle kept by info/exclude\n");
+        Write(r / "back.glob", "needle kept by .gitignore\n");
+        Write(r / "x.excl", "needle\n");
+        Write(r / "sub/back.excl", "needle kept by sub/.gitignore\n");
+        Write(r / "root.xdg", "needle: the XDG default is not the file named\n");
+        Write(r / "wrong.w", "needle: the XDG configuration is overruled\n");
+        Write(r / "gdir/inside.txt", "needle\n");
         Write(r / "a.c", "int needle = 1;\n\tneedle();\n/* NEEDLE */ needles needle_x\n");
         Write(r / "anchored.txt", "needle\n");
         Write(r / "x.log", "needle\n");
         Write(r / "important.log", "a needle kept\n");
         Write(r / "build/b.c", "needle\n");
         Write(r / "sub/anchored.txt", "needle not anchored here\n");
-        Write(r / "sub/.gitignore", "*.tmp\n!keep.tmp\n");
+        Write(r / "sub/.gitignore", "*.tmp\n!keep.tmp\n!back.excl\n");
         Write(r / "sub/x.tmp", "needle\n");
         Write(r / "sub/keep.tmp", "needle kept\n");
         Write(r / "sub/deep/crlf.txt", "first\r\n  needle\r\nthird needle\r\n");
@@ -127,6 +176,13 @@ struct TBrute {
 
     bool IgnoredByAny(const fs::path& root, const std::string& rel, bool folder) {
         TIgnoreStack stack;
+        // Lowest first: the user's file the fixture names, then the repository's info/exclude.
+        for (const fs::path& bottom : {HomeOf(root) / "ignores", root / ".git/info/exclude"}) {
+            std::ifstream in(bottom, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            stack.Push("", std::make_shared<TGitIgnoreRules>(text.str()));
+        }
         std::string base;
         fs::path dir = root;
         std::stringstream parts(rel);
@@ -279,6 +335,14 @@ TEST(FindInFilesTree, EqualsBruteForce) {
     EXPECT_EQ(output.find("build/"), std::string::npos) << output;
     EXPECT_EQ(output.find("x.log"), std::string::npos) << output;
     EXPECT_EQ(output.find("loop/"), std::string::npos) << output;
+    EXPECT_EQ(output.find("g.glob"), std::string::npos) << output;
+    EXPECT_EQ(output.find("x.excl"), std::string::npos) << output;
+    EXPECT_EQ(output.find("gdir/"), std::string::npos) << output;
+    EXPECT_NE(output.find("M kept.glob:1:1:1:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("M back.glob:1:1:1:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("M sub/back.excl:1:1:1:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("M root.xdg:1:1:1:6"), std::string::npos) << output;
+    EXPECT_NE(output.find("M wrong.w:1:1:1:6"), std::string::npos) << output;
 }
 
 TEST(FindInFilesTree, ChildCompares) {
@@ -400,6 +464,43 @@ TEST(FindInFiles, DefaultFolderIsTheProjectHoldingGit) {
     fs::remove_all(tree.root / ".git");
     EXPECT_EQ(DefaultSearchFolder((tree.root / "sub/deep/crlf.txt").string(), "/x"),
               (tree.root / "sub/deep").string());
+}
+
+// The repository's info/exclude and the user's default excludes file apply below the root too,
+// anchored at the root, for a ".git" folder and for a ".git" file naming the repository's folder.
+TEST(FindInFiles, ExcludesOfTheRepositoryAndTheUserFromASubfolder) {
+    for (const bool linked : {false, true}) {
+        char name[] = "/tmp/quillet-fif-XXXXXX";
+        const fs::path r = ::mkdtemp(name);
+        const fs::path home = r / "home", xdg = r / "config";
+        THomeGuard guard(home, xdg);
+        // No core.excludesFile anywhere: the XDG default file holds the user's excludes.
+        Write(home / ".gitconfig", "[core]\n\tautocrlf = false\n");
+        Write(xdg / "git/ignore", "*.g\n");
+        fs::path gitDir = r / "work/.git";
+        if (linked) {
+            // A linked work tree: its own folder inside the main one's, info shared through
+            // commondir.
+            Write(r / "work/.git", "gitdir: ../main/.git/worktrees/w\n");
+            Write(r / "main/.git/worktrees/w/commondir", "../..\n");
+            gitDir = r / "main/.git";
+        }
+        Write(gitDir / "info/exclude", "/sub/anchored.txt\n*.e\n");
+        Write(r / "work/sub/.gitignore", "!keep.e\n");
+        for (const char* file : {"sub/anchored.txt", "sub/deeper/anchored.txt", "sub/x.g",
+                                 "sub/y.e", "sub/keep.e", "sub/plain.txt"})
+            Write(r / "work" / file, "needle\n");
+        TFindFilesQuery query;
+        query.pattern = "needle";
+        query.folder = (r / "work/sub").string();
+        const TRun run = Search(query);
+        EXPECT_EQ(Joined(run.lines), "M deeper/anchored.txt:1:1:1:6\n"
+                                     "M keep.e:1:1:1:6\n"
+                                     "M plain.txt:1:1:1:6\n")
+            << (linked ? "linked work tree" : "own .git folder");
+        std::error_code ignored;
+        fs::remove_all(r, ignored);
+    }
 }
 
 TEST(FindInFiles, FileFilterAndCells) {
