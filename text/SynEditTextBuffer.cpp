@@ -10,11 +10,74 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 namespace quillet {
 
 // ---- line memory
+
+std::atomic<std::uint32_t> TSynEditStringMemory::Row::windowHighs_[kWindows];
+std::atomic<std::uint32_t> TSynEditStringMemory::Row::lastWindow_{0};
+
+namespace {
+
+std::mutex& WindowMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::atomic<std::uint32_t> windowCount{1}; // window 0 is addresses below 4 GB
+
+// Lengths of the lines too long for their row, by the address of their text: no two lines that
+// have text share an address.
+struct LongLengths {
+    std::mutex mutex;
+    std::unordered_map<const char*, std::uint32_t> lengths;
+};
+LongLengths& LongLineLengths() {
+    static LongLengths table;
+    return table;
+}
+
+} // namespace
+
+std::uint32_t TSynEditStringMemory::Row::FindLineWindow(std::uint32_t high) {
+    // Windows are only ever added, so a reader may look without the lock.
+    const std::uint32_t known = windowCount.load(std::memory_order_acquire);
+    for (std::uint32_t i = 1; i < known; ++i)
+        if (windowHighs_[i].load(std::memory_order_relaxed) == high) {
+            lastWindow_.store(i, std::memory_order_relaxed);
+            return i;
+        }
+    const std::lock_guard lock(WindowMutex());
+    const std::uint32_t count = windowCount.load(std::memory_order_relaxed);
+    for (std::uint32_t i = known; i < count; ++i)
+        if (windowHighs_[i].load(std::memory_order_relaxed) == high) return i;
+    if (count == kWindows)
+        throw ESynEditStorageMem("Line memory spread over too many address ranges");
+    windowHighs_[count].store(high, std::memory_order_relaxed);
+    windowCount.store(count + 1, std::memory_order_release);
+    lastWindow_.store(count, std::memory_order_relaxed);
+    return count;
+}
+
+std::uint32_t TSynEditStringMemory::Row::LongLineLength(const char* text) {
+    LongLengths& table = LongLineLengths();
+    const std::lock_guard lock(table.mutex);
+    const auto found = table.lengths.find(text);
+    return found == table.lengths.end() ? 0 : found->second;
+}
+
+void TSynEditStringMemory::Row::SetLongLineLength(const char* text, bool had,
+                                                  std::uint32_t length) {
+    LongLengths& table = LongLineLengths();
+    const std::lock_guard lock(table.mutex);
+    if (length >= kLongLength)
+        table.lengths.insert_or_assign(text, length);
+    else if (had)
+        table.lengths.erase(text);
+}
 
 TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row))) {}
 
@@ -23,8 +86,10 @@ TSynEditStringMemory::~TSynEditStringMemory() {
     // Rows next to each other mostly lie in one block: the last one found is tried first.
     const Block* last = nullptr;
     for (int i = 0; i < Count(); ++i) {
-        char* text = RowAt<Row>(i).Text();
+        Row& row = RowAt<Row>(i);
+        char* text = row.Text();
         if (!text) continue;
+        if ((row.windowFlagsLength & 0xFFFFu) == Row::kLongLength) row.SetLength(0);
         const auto at = reinterpret_cast<std::uintptr_t>(text);
         if (last && at >= Begin(*last) && at < Begin(*last) + last->size) continue;
         const auto block = FirstBlockAfter(at);
@@ -49,6 +114,7 @@ TSynEditStringMemory::FirstBlockAfter(std::uintptr_t address) {
 
 void TSynEditStringMemory::ReleaseText(Row& row) {
     if (char* text = row.Text()) {
+        row.SetLength(0);
         // Blocks are kept in address order: the one holding the text, if any, is the last that
         // begins at or before it.
         const auto at = reinterpret_cast<std::uintptr_t>(text);
@@ -59,8 +125,8 @@ void TSynEditStringMemory::ReleaseText(Row& row) {
             std::free(text);
         }
     }
+    row.SetLength(0);
     row.SetText(nullptr);
-    row.length = 0;
 }
 
 namespace {
@@ -114,9 +180,20 @@ void TSynEditStringMemory::SetText(int index, std::string_view text) {
         if (!bytes) throw std::bad_alloc();
         std::memcpy(bytes, text.data(), text.size());
     }
+    if (text.size() >= Row::kLongLength) {
+        // What can fail comes before the old text goes.
+        try {
+            Row probe{};
+            probe.SetText(bytes);
+            probe.SetLength(std::uint32_t(text.size()));
+        } catch (...) {
+            std::free(bytes);
+            throw;
+        }
+    }
     ReleaseText(row);
     row.SetText(bytes);
-    row.length = std::uint32_t(text.size());
+    row.SetLength(std::uint32_t(text.size()));
     ranges_.LinesChanged(index, 1);
 }
 
@@ -138,7 +215,7 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
         if (!text.empty()) {
             std::memcpy(at, text.data(), text.size());
             row.SetText(at);
-            row.length = std::uint32_t(text.size());
+            row.SetLength(std::uint32_t(text.size()));
             at += text.size();
         }
     }
@@ -178,6 +255,8 @@ TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
 }
 
 TSynEditLineRows::~TSynEditLineRows() {
+    for (std::size_t i = 0; i < count_; ++i)
+        if ((rows_[i].windowFlagsLength & 0xFFFFu) == Row::kLongLength) rows_[i].SetLength(0);
     std::free(rows_);
 }
 
