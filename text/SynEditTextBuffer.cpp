@@ -83,6 +83,7 @@ TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row
 
 TSynEditStringMemory::~TSynEditStringMemory() {
     // All goes at once: the blocks go with their list, so only the texts of their own are freed.
+    if (ownTexts_ == 0 && longRows_ == 0) return;
     // Rows next to each other mostly lie in one block: the last one found is tried first.
     const Block* last = nullptr;
     for (int i = 0; i < Count(); ++i) {
@@ -114,6 +115,7 @@ TSynEditStringMemory::FirstBlockAfter(std::uintptr_t address) {
 
 void TSynEditStringMemory::ReleaseText(Row& row) {
     if (char* text = row.Text()) {
+        if ((row.windowFlagsLength & 0xFFFFu) == Row::kLongLength) --longRows_;
         row.SetLength(0);
         // Blocks are kept in address order: the one holding the text, if any, is the last that
         // begins at or before it.
@@ -123,6 +125,7 @@ void TSynEditStringMemory::ReleaseText(Row& row) {
             if (--std::prev(block)->rows == 0) blocks_.erase(std::prev(block));
         } else {
             std::free(text);
+            --ownTexts_;
         }
     }
     row.SetLength(0);
@@ -180,20 +183,21 @@ void TSynEditStringMemory::SetText(int index, std::string_view text) {
         if (!bytes) throw std::bad_alloc();
         std::memcpy(bytes, text.data(), text.size());
     }
-    if (text.size() >= Row::kLongLength) {
-        // What can fail comes before the old text goes.
-        try {
-            Row probe{};
-            probe.SetText(bytes);
-            probe.SetLength(std::uint32_t(text.size()));
-        } catch (...) {
-            std::free(bytes);
-            throw;
-        }
+    // What can fail (a new address window, a long length's entry) comes before the old text
+    // goes; the row then takes both without failing.
+    try {
+        Row probe{};
+        probe.SetText(bytes);
+        probe.SetLength(std::uint32_t(text.size()));
+    } catch (...) {
+        std::free(bytes);
+        throw;
     }
     ReleaseText(row);
     row.SetText(bytes);
     row.SetLength(std::uint32_t(text.size()));
+    ownTexts_ += bytes ? 1 : 0;
+    longRows_ += text.size() >= Row::kLongLength ? 1 : 0;
     ranges_.LinesChanged(index, 1);
 }
 
@@ -207,6 +211,30 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
     }
     if (block.rows > 0) block.bytes.reset(new char[block.size]);
     blocks_.reserve(blocks_.size() + 1); // so a failure cannot come after rows point into it
+    // The block's address windows and its long lines' entries are taken first, so the rows take
+    // them without failing.
+    if (block.rows > 0) {
+        const auto begin = Begin(block);
+        for (std::uintptr_t window = begin >> 32; window <= (begin + block.size - 1) >> 32;
+             ++window)
+            (void)Row::LineWindowIndex(std::uint32_t(window));
+        std::vector<Row> longRows;
+        try {
+            char* probeAt = block.bytes.get();
+            for (const std::string_view text : texts) {
+                if (text.size() >= Row::kLongLength) {
+                    longRows.emplace_back();
+                    longRows.back().SetText(probeAt);
+                    longRows.back().SetLength(std::uint32_t(text.size()));
+                }
+                probeAt += text.size();
+            }
+        } catch (...) {
+            for (Row& probe : longRows)
+                probe.SetLength(0);
+            throw;
+        }
+    }
     char* at = block.bytes.get();
     int rowIndex = index;
     for (const std::string_view text : texts) {
@@ -216,6 +244,7 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
             std::memcpy(at, text.data(), text.size());
             row.SetText(at);
             row.SetLength(std::uint32_t(text.size()));
+            longRows_ += text.size() >= Row::kLongLength ? 1 : 0;
             at += text.size();
         }
     }
@@ -239,7 +268,9 @@ void TSynEditStringMemory::AdoptRows(TSynEditLineRows& rows, std::unique_ptr<cha
     // rows now; when they were grown beforehand this only trims them.
     ReserveBlock();
     if (count > 0) ranges_.SetCapacity(count);
+    const std::size_t longRows = rows.longRows_;
     AdoptMemory(reinterpret_cast<std::byte*>(rows.Release()), count);
+    longRows_ += longRows;
     if (block.rows > 0) blocks_.insert(FirstBlockAfter(Begin(block)), std::move(block));
     if (count > 0) {
         ranges_.InsertRows(0, count);
@@ -255,7 +286,7 @@ TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
 }
 
 TSynEditLineRows::~TSynEditLineRows() {
-    for (std::size_t i = 0; i < count_; ++i)
+    for (std::size_t i = 0; longRows_ > 0 && i < count_; ++i)
         if ((rows_[i].windowFlagsLength & 0xFFFFu) == Row::kLongLength) rows_[i].SetLength(0);
     std::free(rows_);
 }
@@ -294,7 +325,8 @@ TSynEditLineRows::Row* TSynEditLineRows::Release() {
         if (auto* exact = static_cast<Row*>(std::realloc(rows, count_ * sizeof(Row)))) rows = exact;
     }
     rows_ = nullptr;
-    count_ = capacity_ = nonEmpty_ = 0;
+    count_ = capacity_ = nonEmpty_ = longRows_ = longestIndex_ = 0;
+    longest_ = 0;
     return rows;
 }
 
@@ -459,7 +491,10 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
         NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = -old});
         NotifySimple(TSynNotifyKind::Cleared, this);
     }
+    const std::size_t longest = lines.LongestIndex();
     memory_.AdoptRows(lines, std::move(bytes), size);
+    // The split saw every length: the longest line needs no pass of its own.
+    if (added > 0) longestIndex_ = int(longest);
     if (recorder_ && added > 0) [[unlikely]] {
         std::vector<std::string_view> texts(static_cast<std::size_t>(added));
         (void)memory_.Texts(0, texts);

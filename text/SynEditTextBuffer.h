@@ -182,6 +182,10 @@ private:
 
     TSynManagedStorageMemList ranges_;
     std::vector<Block> blocks_;
+    // Rows with a text of their own and rows with a long length: when neither has any, the
+    // store goes without looking at its rows.
+    std::size_t ownTexts_ = 0;
+    std::size_t longRows_ = 0;
     std::shared_ptr<TSynManagedStorageMem> objects_;
 };
 
@@ -206,10 +210,17 @@ public:
         row.SetText(length ? const_cast<char*>(text) : nullptr);
         row.SetFlags(flags);
         row.SetLength(length);
+        if (length > longest_) {
+            longest_ = length;
+            longestIndex_ = count_;
+        }
         ++count_;
         nonEmpty_ += length ? 1 : 0;
+        longRows_ += length >= Row::kLongLength ? 1 : 0;
     }
     [[nodiscard]] std::size_t Count() const { return count_; }
+    // The first of the longest rows (0 when there are none).
+    [[nodiscard]] std::size_t LongestIndex() const { return longestIndex_; }
     // The rows were cut with 0 for LF and explicit codes for the others; makes `ending` the
     // default instead (0), LF explicit. The last row is left alone when `lastHasBreak` is false.
     void MakeDefaultEnding(TSynLineEnding ending, bool lastHasBreak);
@@ -226,6 +237,9 @@ private:
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
     std::size_t nonEmpty_ = 0;
+    std::size_t longRows_ = 0;
+    std::uint32_t longest_ = 0;
+    std::size_t longestIndex_ = 0;
 };
 
 class TSynEditStringList final : public TSynEditStrings {
