@@ -87,6 +87,7 @@ TEST(LineRows, LongLinesSetOnTheirOwnUndoToTheirBytes) {
     ASSERT_EQ(store.Count(), int(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(store.Get(int(i)), lines[i]) << i;
+    EXPECT_EQ(store.LongestLineLength(), 300000); // as the load's split saw it
 
     // Each long line changed on its own (a row outside the block), then everything undone.
     store.InsertText(1, 2, "xy"); // 0xFFFF -> 0x10001
@@ -104,6 +105,7 @@ TEST(LineRows, LongLinesSetOnTheirOwnUndoToTheirBytes) {
     ASSERT_EQ(store.Count(), int(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(store.Get(int(i)), lines[i]) << i;
+    EXPECT_EQ(store.LongestLineLength(), 300000);
 }
 
 // A block past 4 GB: rows from its start, across the 4 GB offset and beyond. The block is
