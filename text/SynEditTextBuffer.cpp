@@ -10,21 +10,87 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 namespace quillet {
 
 // ---- line memory
 
+std::atomic<std::uint32_t> TSynEditStringMemory::Row::windowHighs_[kWindows];
+std::atomic<std::uint32_t> TSynEditStringMemory::Row::lastWindow_{0};
+
+namespace {
+
+std::mutex& WindowMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::atomic<std::uint32_t> windowCount{1}; // window 0 is addresses below 4 GB
+
+// Lengths of the lines too long for their row, by the address of their text: no two lines that
+// have text share an address.
+struct LongLengths {
+    std::mutex mutex;
+    std::unordered_map<const char*, std::uint32_t> lengths;
+};
+LongLengths& LongLineLengths() {
+    static LongLengths table;
+    return table;
+}
+
+} // namespace
+
+std::uint32_t TSynEditStringMemory::Row::FindLineWindow(std::uint32_t high) {
+    // Windows are only ever added, so a reader may look without the lock.
+    const std::uint32_t known = windowCount.load(std::memory_order_acquire);
+    for (std::uint32_t i = 1; i < known; ++i)
+        if (windowHighs_[i].load(std::memory_order_relaxed) == high) {
+            lastWindow_.store(i, std::memory_order_relaxed);
+            return i;
+        }
+    const std::lock_guard lock(WindowMutex());
+    const std::uint32_t count = windowCount.load(std::memory_order_relaxed);
+    for (std::uint32_t i = known; i < count; ++i)
+        if (windowHighs_[i].load(std::memory_order_relaxed) == high) return i;
+    if (count == kWindows)
+        throw ESynEditStorageMem("Line memory spread over too many address ranges");
+    windowHighs_[count].store(high, std::memory_order_relaxed);
+    windowCount.store(count + 1, std::memory_order_release);
+    lastWindow_.store(count, std::memory_order_relaxed);
+    return count;
+}
+
+std::uint32_t TSynEditStringMemory::Row::LongLineLength(const char* text) {
+    LongLengths& table = LongLineLengths();
+    const std::lock_guard lock(table.mutex);
+    const auto found = table.lengths.find(text);
+    return found == table.lengths.end() ? 0 : found->second;
+}
+
+void TSynEditStringMemory::Row::SetLongLineLength(const char* text, bool had,
+                                                  std::uint32_t length) {
+    LongLengths& table = LongLineLengths();
+    const std::lock_guard lock(table.mutex);
+    if (length >= kLongLength)
+        table.lengths.insert_or_assign(text, length);
+    else if (had)
+        table.lengths.erase(text);
+}
+
 TSynEditStringMemory::TSynEditStringMemory() : TSynEditStorageMem(int(sizeof(Row))) {}
 
 TSynEditStringMemory::~TSynEditStringMemory() {
     // All goes at once: the blocks go with their list, so only the texts of their own are freed.
+    if (ownTexts_ == 0 && longRows_ == 0) return;
     // Rows next to each other mostly lie in one block: the last one found is tried first.
     const Block* last = nullptr;
     for (int i = 0; i < Count(); ++i) {
-        char* text = RowAt<Row>(i).Text();
+        Row& row = RowAt<Row>(i);
+        char* text = row.Text();
         if (!text) continue;
+        if ((row.windowFlagsLength & 0xFFFFu) == Row::kLongLength) row.SetLength(0);
         const auto at = reinterpret_cast<std::uintptr_t>(text);
         if (last && at >= Begin(*last) && at < Begin(*last) + last->size) continue;
         const auto block = FirstBlockAfter(at);
@@ -49,6 +115,8 @@ TSynEditStringMemory::FirstBlockAfter(std::uintptr_t address) {
 
 void TSynEditStringMemory::ReleaseText(Row& row) {
     if (char* text = row.Text()) {
+        if ((row.windowFlagsLength & 0xFFFFu) == Row::kLongLength) --longRows_;
+        row.SetLength(0);
         // Blocks are kept in address order: the one holding the text, if any, is the last that
         // begins at or before it.
         const auto at = reinterpret_cast<std::uintptr_t>(text);
@@ -57,10 +125,11 @@ void TSynEditStringMemory::ReleaseText(Row& row) {
             if (--std::prev(block)->rows == 0) blocks_.erase(std::prev(block));
         } else {
             std::free(text);
+            --ownTexts_;
         }
     }
+    row.SetLength(0);
     row.SetText(nullptr);
-    row.length = 0;
 }
 
 namespace {
@@ -114,9 +183,21 @@ void TSynEditStringMemory::SetText(int index, std::string_view text) {
         if (!bytes) throw std::bad_alloc();
         std::memcpy(bytes, text.data(), text.size());
     }
+    // What can fail (a new address window, a long length's entry) comes before the old text
+    // goes; the row then takes both without failing.
+    try {
+        Row probe{};
+        probe.SetText(bytes);
+        probe.SetLength(std::uint32_t(text.size()));
+    } catch (...) {
+        std::free(bytes);
+        throw;
+    }
     ReleaseText(row);
     row.SetText(bytes);
-    row.length = std::uint32_t(text.size());
+    row.SetLength(std::uint32_t(text.size()));
+    ownTexts_ += bytes ? 1 : 0;
+    longRows_ += text.size() >= Row::kLongLength ? 1 : 0;
     ranges_.LinesChanged(index, 1);
 }
 
@@ -130,6 +211,30 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
     }
     if (block.rows > 0) block.bytes.reset(new char[block.size]);
     blocks_.reserve(blocks_.size() + 1); // so a failure cannot come after rows point into it
+    // The block's address windows and its long lines' entries are taken first, so the rows take
+    // them without failing.
+    if (block.rows > 0) {
+        const auto begin = Begin(block);
+        for (std::uintptr_t window = begin >> 32; window <= (begin + block.size - 1) >> 32;
+             ++window)
+            (void)Row::LineWindowIndex(std::uint32_t(window));
+        std::vector<Row> longRows;
+        try {
+            char* probeAt = block.bytes.get();
+            for (const std::string_view text : texts) {
+                if (text.size() >= Row::kLongLength) {
+                    longRows.emplace_back();
+                    longRows.back().SetText(probeAt);
+                    longRows.back().SetLength(std::uint32_t(text.size()));
+                }
+                probeAt += text.size();
+            }
+        } catch (...) {
+            for (Row& probe : longRows)
+                probe.SetLength(0);
+            throw;
+        }
+    }
     char* at = block.bytes.get();
     int rowIndex = index;
     for (const std::string_view text : texts) {
@@ -138,7 +243,8 @@ void TSynEditStringMemory::SetTexts(int index, std::span<const std::string_view>
         if (!text.empty()) {
             std::memcpy(at, text.data(), text.size());
             row.SetText(at);
-            row.length = std::uint32_t(text.size());
+            row.SetLength(std::uint32_t(text.size()));
+            longRows_ += text.size() >= Row::kLongLength ? 1 : 0;
             at += text.size();
         }
     }
@@ -162,7 +268,9 @@ void TSynEditStringMemory::AdoptRows(TSynEditLineRows& rows, std::unique_ptr<cha
     // rows now; when they were grown beforehand this only trims them.
     ReserveBlock();
     if (count > 0) ranges_.SetCapacity(count);
+    const std::size_t longRows = rows.longRows_;
     AdoptMemory(reinterpret_cast<std::byte*>(rows.Release()), count);
+    longRows_ += longRows;
     if (block.rows > 0) blocks_.insert(FirstBlockAfter(Begin(block)), std::move(block));
     if (count > 0) {
         ranges_.InsertRows(0, count);
@@ -178,6 +286,8 @@ TSynEditLineRows::TSynEditLineRows(std::size_t expected) {
 }
 
 TSynEditLineRows::~TSynEditLineRows() {
+    for (std::size_t i = 0; longRows_ > 0 && i < count_; ++i)
+        if ((rows_[i].windowFlagsLength & 0xFFFFu) == Row::kLongLength) rows_[i].SetLength(0);
     std::free(rows_);
 }
 
@@ -215,7 +325,8 @@ TSynEditLineRows::Row* TSynEditLineRows::Release() {
         if (auto* exact = static_cast<Row*>(std::realloc(rows, count_ * sizeof(Row)))) rows = exact;
     }
     rows_ = nullptr;
-    count_ = capacity_ = nonEmpty_ = 0;
+    count_ = capacity_ = nonEmpty_ = longRows_ = longestIndex_ = 0;
+    longest_ = 0;
     return rows;
 }
 
@@ -380,7 +491,10 @@ void TSynEditStringList::ReplaceAllLines(std::unique_ptr<char[]> bytes, std::siz
         NotifyLines(TSynNotifyKind::LineCountChanged, {.sender = this, .index = 0, .count = -old});
         NotifySimple(TSynNotifyKind::Cleared, this);
     }
+    const std::size_t longest = lines.LongestIndex();
     memory_.AdoptRows(lines, std::move(bytes), size);
+    // The split saw every length: the longest line needs no pass of its own.
+    if (added > 0) longestIndex_ = int(longest);
     if (recorder_ && added > 0) [[unlikely]] {
         std::vector<std::string_view> texts(static_cast<std::size_t>(added));
         (void)memory_.Texts(0, texts);

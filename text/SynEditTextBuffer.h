@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -69,9 +70,9 @@ public:
     void ReserveBlock() { blocks_.reserve(blocks_.size() + 1); }
     [[nodiscard]] void* Object(int index) const;
     void SetObject(int index, void* object);
-    // Sixteen bits of flags a line.
+    // Eight bits of flags a line.
     [[nodiscard]] std::uint32_t Flags(int index) const { return RowAt<Row>(index).Flags(); }
-    void SetFlags(int index, std::uint32_t flags) { RowAt<Row>(index).SetFlags(flags & 0xFFFFu); }
+    void SetFlags(int index, std::uint32_t flags) { RowAt<Row>(index).SetFlags(flags & 0xFFu); }
 
     void SetCapacity(int capacity) override;
     void SetCount(int count) override;
@@ -95,31 +96,72 @@ public:
         return {holder.bytes.get(), holder.size};
     }
 
-    // 12 bytes a line: the text's address takes 48 bits (all a process's addresses need), the
-    // flags the 16 above them, the length 32. Per-line objects are rare, so they live in a
+    // 8 bytes a line: the low 32 bits of the text's address, the index of its 4 GB window of
+    // addresses (the high bits, kept once in a table of the process's windows), eight bits of
+    // flags and the length. A length of 64 KiB - 1 or more is kept in a side table keyed by the
+    // address, so only very long lines pay for it. Per-line objects are rare, so they live in a
     // storage of their own that exists only once one is set.
     struct Row {
         std::uint32_t textLow;
-        std::uint32_t textHighAndFlags;
-        std::uint32_t length;
+        std::uint32_t windowFlagsLength; // window 8 bits, flags 8, length 16
+
+        static constexpr std::uint32_t kLongLength = 0xFFFFu;
 
         [[nodiscard]] char* Text() const {
-            return reinterpret_cast<char*>((std::uintptr_t(textHighAndFlags & 0xFFFFu) << 32) |
+            const std::uint32_t window = windowFlagsLength >> 24;
+            return reinterpret_cast<char*>((std::uintptr_t(LineWindowHigh(window)) << 32) |
                                            textLow);
         }
+        // Set the text before the length: a long length is keyed by the text's address.
         void SetText(char* text) {
             const auto address = reinterpret_cast<std::uintptr_t>(text);
-            if (address >> 48) [[unlikely]]
-                throw ESynEditStorageMem("Line memory above the 48-bit address range");
             textLow = std::uint32_t(address);
-            textHighAndFlags = (textHighAndFlags & 0xFFFF0000u) | std::uint32_t(address >> 32);
+            windowFlagsLength = (windowFlagsLength & 0x00FFFFFFu) |
+                                (LineWindowIndex(std::uint32_t(address >> 32)) << 24);
         }
-        [[nodiscard]] std::uint32_t Flags() const { return textHighAndFlags >> 16; }
+        [[nodiscard]] std::uint32_t Length() const {
+            const std::uint32_t length = windowFlagsLength & 0xFFFFu;
+            return length == kLongLength ? LongLineLength(Text()) : length;
+        }
+        // Throws std::bad_alloc when a long length cannot be kept; the row is unchanged then.
+        void SetLength(std::uint32_t length) {
+            const std::uint32_t stored = windowFlagsLength & 0xFFFFu;
+            if (length >= kLongLength || stored == kLongLength) [[unlikely]]
+                SetLongLineLength(Text(), stored == kLongLength, length);
+            const std::uint32_t field = length >= kLongLength ? kLongLength : length;
+            windowFlagsLength = (windowFlagsLength & 0xFFFF0000u) | field;
+        }
+        [[nodiscard]] std::uint32_t Flags() const { return (windowFlagsLength >> 16) & 0xFFu; }
         void SetFlags(std::uint32_t flags) {
-            textHighAndFlags = (textHighAndFlags & 0xFFFFu) | (flags << 16);
+            windowFlagsLength = (windowFlagsLength & 0xFF00FFFFu) | ((flags & 0xFFu) << 16);
         }
+        [[nodiscard]] std::string_view View() const {
+            const std::uint32_t length = Length();
+            return length ? std::string_view(Text(), length) : std::string_view();
+        }
+
+        // -- the process's address windows (index 0 is addresses below 4 GB, null among them)
+        [[nodiscard]] static std::uint32_t LineWindowHigh(std::uint32_t window) {
+            return windowHighs_[window].load(std::memory_order_relaxed);
+        }
+        // The window's index, taken when new; throws ESynEditStorageMem when all are taken.
+        [[nodiscard]] static std::uint32_t LineWindowIndex(std::uint32_t high) {
+            if (high == 0) return 0;
+            const std::uint32_t last = lastWindow_.load(std::memory_order_relaxed);
+            if (windowHighs_[last].load(std::memory_order_relaxed) == high) [[likely]]
+                return last;
+            return FindLineWindow(high);
+        }
+        static constexpr int kWindows = 256;
+
+    private:
+        static std::uint32_t FindLineWindow(std::uint32_t high);
+        static std::uint32_t LongLineLength(const char* text);
+        static void SetLongLineLength(const char* text, bool had, std::uint32_t length);
+        static std::atomic<std::uint32_t> windowHighs_[kWindows];
+        static std::atomic<std::uint32_t> lastWindow_;
     };
-    static_assert(sizeof(Row) == 12);
+    static_assert(sizeof(Row) == 8);
 
 private:
     // Bytes shared by the rows of one bulk insert.
@@ -132,9 +174,7 @@ private:
     static std::uintptr_t Begin(const Block& block) {
         return reinterpret_cast<std::uintptr_t>(block.bytes.get());
     }
-    static std::string_view View(const Row& row) {
-        return row.length ? std::string_view(row.Text(), row.length) : std::string_view();
-    }
+    static std::string_view View(const Row& row) { return row.View(); }
     // The first block (in address order) that begins after `address`.
     std::vector<Block>::iterator FirstBlockAfter(std::uintptr_t address);
     void ReleaseTexts(int index, int count);
@@ -142,6 +182,10 @@ private:
 
     TSynManagedStorageMemList ranges_;
     std::vector<Block> blocks_;
+    // Rows with a text of their own and rows with a long length: when neither has any, the
+    // store goes without looking at its rows.
+    std::size_t ownTexts_ = 0;
+    std::size_t longRows_ = 0;
     std::shared_ptr<TSynManagedStorageMem> objects_;
 };
 
@@ -161,21 +205,27 @@ public:
     void Add(const char* text, std::uint32_t length, std::uint32_t flags = 0) {
         if (count_ == capacity_) [[unlikely]]
             Grow();
-        Row& row = rows_[count_++];
-        row.textHighAndFlags = flags << 16;
+        Row& row = rows_[count_];
+        row.windowFlagsLength = 0;
         row.SetText(length ? const_cast<char*>(text) : nullptr);
-        row.length = length;
+        row.SetFlags(flags);
+        row.SetLength(length);
+        if (length > longest_) {
+            longest_ = length;
+            longestIndex_ = count_;
+        }
+        ++count_;
         nonEmpty_ += length ? 1 : 0;
+        longRows_ += length >= Row::kLongLength ? 1 : 0;
     }
     [[nodiscard]] std::size_t Count() const { return count_; }
+    // The first of the longest rows (0 when there are none).
+    [[nodiscard]] std::size_t LongestIndex() const { return longestIndex_; }
     // The rows were cut with 0 for LF and explicit codes for the others; makes `ending` the
     // default instead (0), LF explicit. The last row is left alone when `lastHasBreak` is false.
     void MakeDefaultEnding(TSynLineEnding ending, bool lastHasBreak);
     [[nodiscard]] std::uint32_t Flags(std::size_t index) const { return rows_[index].Flags(); }
-    [[nodiscard]] std::string_view Text(std::size_t index) const {
-        const Row& row = rows_[index];
-        return row.length ? std::string_view(row.Text(), row.length) : std::string_view();
-    }
+    [[nodiscard]] std::string_view Text(std::size_t index) const { return rows_[index].View(); }
 
 private:
     friend class TSynEditStringMemory;
@@ -187,6 +237,9 @@ private:
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
     std::size_t nonEmpty_ = 0;
+    std::size_t longRows_ = 0;
+    std::uint32_t longest_ = 0;
+    std::size_t longestIndex_ = 0;
 };
 
 class TSynEditStringList final : public TSynEditStrings {

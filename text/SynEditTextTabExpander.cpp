@@ -4,7 +4,6 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -325,23 +324,9 @@ int TSynEditStringTabExpander::LongestLineLength() const {
         if (measureLater_ && count >= kMeasureLaterFrom &&
             data_->Value(0) == TSynEditStringTabData::kUnknown &&
             data_->Value(count - 1) == TSynEditStringTabData::kUnknown) {
-            // The rows' lengths only, never their bytes: the bytes are read in the later steps.
-            int best = 0;
-            constexpr int kRun = 256;
-            std::string_view run[kRun];
-            for (int i = 0; i < count;) {
-                const int got = NextLines()->LineBytesRun(
-                    i, std::span(run, std::size_t(std::min(kRun, count - i))));
-                if (got <= 0) {
-                    best = std::max(best, int(std::min<std::size_t>(
-                                              NextLines()->LineBytes(i).size(), INT_MAX)));
-                    ++i;
-                    continue;
-                }
-                for (int k = 0; k < got; ++k)
-                    best = std::max(best, int(std::min<std::size_t>(run[k].size(), INT_MAX)));
-                i += got;
-            }
+            // The rows' byte lengths only, never their bytes: the bytes are read in the later
+            // steps. The views below answer the longest byte length, the store from its load.
+            const int best = std::max(NextLines()->LongestLineLength(), 0);
             estimating_ = true;
             estimate_ = best;
             measuredUpTo_ = 0;
