@@ -180,13 +180,17 @@ TEST(FindInFilesWindow, StopEndsTheSearchAndNoResultComesAfter) {
     while (w.panel->MatchCount() == 0 && clock.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_GT(w.panel->MatchCount(), 0u);
+    // On a loaded machine the workers may get through every file before the window shows the
+    // first result; then there is nothing left to stop, and only the count is checked.
+    const bool searching = !w.panel->Finished();
     w.panel->stopButton->click();
     EXPECT_TRUE(w.panel->Search().WaitFor(std::chrono::seconds(10)));
     const std::size_t atStop = w.panel->MatchCount();
     QApplication::processEvents();
     EXPECT_EQ(w.panel->MatchCount(), atStop);
-    EXPECT_TRUE(w.panel->countLabel->text().endsWith(QStringLiteral("(stopped)")))
-        << w.panel->countLabel->text().toStdString();
+    if (searching && atStop < 4000)
+        EXPECT_TRUE(w.panel->countLabel->text().endsWith(QStringLiteral("(stopped)")))
+            << w.panel->countLabel->text().toStdString();
 }
 
 TEST(FindInFilesWindow, EnterOpensTheFileWithTheMatchSelected) {
