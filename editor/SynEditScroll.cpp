@@ -246,15 +246,7 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
     TOwnerPaintLock lock(owner_);
     const TPoint caret = owner_.Caret().CellPoint();
     const int columns = visibleColumns_;
-    if (Wrap()) {
-        const TSynRowPos pos = rows_.RowPosOfCell(caret);
-        const int row = rows_.ScreenRowOf(pos);
-        if (row < 0)
-            SetViewTopRow(pos);
-        else if (row > std::max(visibleRows_, 1) - 1)
-            SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
-        return;
-    }
+    if (ShowWrappedRowOf(caret)) return;
 
     // The columns to show: the caret's, widened towards the selection's ends as far as the
     // caret stays in the window.
@@ -271,6 +263,17 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
         if (maxX < last.x) maxX = std::min(last.x, minX + columns - 1);
     }
     ShowColumnsAndLine(minX, maxX, caret.y);
+}
+
+bool TSynEditScroll::ShowWrappedRowOf(TPoint cell) {
+    if (!Wrap()) return false;
+    const TSynRowPos pos = rows_.RowPosOfCell(cell);
+    const int row = rows_.ScreenRowOf(pos);
+    if (row < 0)
+        SetViewTopRow(pos);
+    else if (row > std::max(visibleRows_, 1) - 1)
+        SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
+    return true;
 }
 
 void TSynEditScroll::ShowColumnsAndLine(int minX, int maxX, int lineNo) {
@@ -295,15 +298,7 @@ void TSynEditScroll::ScrollCellIntoView(TPoint cell) {
     }
     pendingCell_ = {-1, -1};
     TOwnerPaintLock lock(owner_);
-    if (Wrap()) {
-        const TSynRowPos pos = rows_.RowPosOfCell(cell);
-        const int row = rows_.ScreenRowOf(pos);
-        if (row < 0)
-            SetViewTopRow(pos);
-        else if (row > std::max(visibleRows_, 1) - 1)
-            SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
-        return;
-    }
+    if (ShowWrappedRowOf(cell)) return;
     ShowColumnsAndLine(cell.x, cell.x, cell.y);
 }
 
