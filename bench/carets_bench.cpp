@@ -16,15 +16,13 @@
 namespace {
 
 using namespace quillet;
-using bench::Median;
-using bench::MedianRatio;
-using bench::ThreadMicros;
+using namespace quillet::bench;
 
-constexpr int kLines = 1'200'000;
+constexpr int kLines = kLargeCppLines;
 constexpr int kCarets = 100;
 
-struct Editor : bench::THighlightedCpp {
-    Editor() : THighlightedCpp(bench::LargeCppText(kLines)) {}
+struct Editor : THighlightedCpp {
+    Editor() : THighlightedCpp(LargeCppText()) {}
 };
 
 Editor& Shared() {

@@ -16,13 +16,12 @@
 namespace {
 
 using namespace quillet;
+using namespace quillet::bench;
 
-using bench::ThreadMicros;
+constexpr int kLines = kLargeCppLines;
 
-constexpr int kLines = 1'200'000;
-
-struct Editor : bench::THighlightedCpp {
-    Editor() : THighlightedCpp(bench::LargeCppText(kLines)) {}
+struct Editor : THighlightedCpp {
+    Editor() : THighlightedCpp(LargeCppText()) {}
 };
 
 Editor& Shared() {

@@ -34,9 +34,12 @@ inline double MedianRatio(const std::vector<double>& samples, const std::vector<
     return Median(samples) / std::max(Median(baseline), 1e-3);
 }
 
-// The C++-like text the editing benchmarks load: short lines of the usual pieces.
-inline std::string LargeCppText(int lines) {
-    return CppLikeLines(lines, 24, 40, 11);
+constexpr int kLargeCppLines = 1'200'000;
+
+// The C++-like text of kLargeCppLines short lines the editing benchmarks load, made once.
+inline const std::string& LargeCppText() {
+    static const std::string text = CppLikeLines(kLargeCppLines, 24, 40, 11);
+    return text;
 }
 
 // A 960-pixel-square control with `text`, highlighted as C++ and fully scanned.

@@ -12,14 +12,13 @@
 namespace {
 
 using namespace quillet;
+using namespace quillet::bench;
 
-using bench::ThreadMicros;
-
-constexpr int kLines = 1'200'000;
+constexpr int kLines = kLargeCppLines;
 constexpr int kSelected = 100'000;
 
-struct Editor : bench::THighlightedCpp {
-    Editor() : THighlightedCpp(bench::LargeCppText(kLines)) {}
+struct Editor : THighlightedCpp {
+    Editor() : THighlightedCpp(LargeCppText()) {}
 
     // Runs one command on the selected lines; its time in milliseconds and its undo steps.
     double Timed(TSynEditorCommand command, int& steps) {

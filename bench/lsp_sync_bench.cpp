@@ -21,21 +21,14 @@
 namespace {
 
 using namespace quillet;
-using bench::Median;
-using bench::MedianRatio;
-using bench::ThreadMicros;
+using namespace quillet::bench;
 
-constexpr int kLines = 1'200'000;
+constexpr int kLines = kLargeCppLines;
 
-const std::string& Text() {
-    static const std::string text = bench::LargeCppText(kLines);
-    return text;
-}
-
-struct Editor : bench::THighlightedCpp {
+struct Editor : THighlightedCpp {
     std::unique_ptr<lsp::TLspTextSync> sync;
     int pendingCalls = 0;
-    explicit Editor(bool attached) : THighlightedCpp(Text()) {
+    explicit Editor(bool attached) : THighlightedCpp(LargeCppText()) {
         if (attached) {
             sync = std::make_unique<lsp::TLspTextSync>(edit.TextView(), lsp::TLspEncoding::Utf16);
             sync->OnPending = [this] { ++pendingCalls; }; // the window only starts a timer
@@ -76,7 +69,7 @@ std::vector<double> TypeRound(Editor& e) {
 }
 
 void BM_Keystroke(benchmark::State& state) {
-    bench::MeasureBeside(state, Shared(true), Shared(false), TypeRound);
+    MeasureBeside(state, Shared(true), Shared(false), TypeRound);
 }
 
 BENCHMARK(BM_Keystroke)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -15,19 +15,12 @@
 namespace {
 
 using namespace quillet;
-using bench::Median;
-using bench::MedianRatio;
-using bench::ThreadMicros;
+using namespace quillet::bench;
 
-constexpr int kLines = 1'200'000;
+constexpr int kLines = kLargeCppLines;
 
-const std::string& Text() {
-    static const std::string text = bench::LargeCppText(kLines);
-    return text;
-}
-
-struct Editor : bench::THighlightedCpp {
-    explicit Editor(bool markups) : THighlightedCpp(Text()) {
+struct Editor : THighlightedCpp {
+    explicit Editor(bool markups) : THighlightedCpp(LargeCppText()) {
         if (markups) {
             edit.LineHighlightColor().SetBackground(clAqua);
             edit.MarkupHighlightCaret().MarkupInfo().SetBackground(clLime);
@@ -65,7 +58,7 @@ std::vector<double> MoveRound(Editor& e) {
 }
 
 void BM_CaretMove(benchmark::State& state) {
-    bench::MeasureBeside(state, Shared(true), Shared(false), MoveRound);
+    MeasureBeside(state, Shared(true), Shared(false), MoveRound);
 }
 
 BENCHMARK(BM_CaretMove)->Iterations(3)->Unit(benchmark::kMillisecond);
