@@ -265,6 +265,13 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
     ShowColumnsAndLine(minX, maxX, caret.y);
 }
 
+int TSynEditScroll::PageStep(const TSynEditorOptions& options, bool up) const {
+    int rows = visibleRows_;
+    if (options.Contains(eoHalfPageScroll)) rows /= 2;
+    if (options.Contains(eoScrollByOneLess)) --rows;
+    return up ? -rows : rows;
+}
+
 bool TSynEditScroll::ShowWrappedRowOf(TPoint cell) {
     if (!Wrap()) return false;
     const TSynRowPos pos = rows_.RowPosOfCell(cell);
@@ -431,10 +438,7 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
     switch (move) {
     case ecPageUp:
     case ecPageDown: {
-        int lines = visibleRows_;
-        if (options.Contains(eoHalfPageScroll)) lines /= 2;
-        if (options.Contains(eoScrollByOneLess)) --lines;
-        if (move == ecPageUp) lines = -lines;
+        const int lines = PageStep(options, move == ecPageUp);
         SetViewTopLine(LineAfter(topLineNo_, lines));
         caret.SetLine(LineAfter(caret.Line(), lines));
         return true;
@@ -548,10 +552,7 @@ bool TSynEditScroll::ApplyWrappedCommand(TSynEditorCommand move) {
     switch (move) {
     case ecPageUp:
     case ecPageDown: {
-        int rows = visibleRows_;
-        if (options.Contains(eoHalfPageScroll)) rows /= 2;
-        if (options.Contains(eoScrollByOneLess)) --rows;
-        if (move == ecPageUp) rows = -rows;
+        const int rows = PageStep(options, move == ecPageUp);
         SetViewTopRow(wrap.After(top, rows));
         MoveCaretByRows(rows);
         return true;
