@@ -3,15 +3,12 @@
 // (as the next occurrence finds them), beside the same keystrokes with one caret in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "bench/cpp_text.h"
-#include "editor/SynEdit.h"
+#include "bench/highlighted_cpp.h"
 #include "editor/SynEditCaretSet.h"
-#include "highlight/SynHighlighterCpp.h"
 // The doubles live with the tests; the benchmark compiles them in.
 #include "tests/support/fake_host.cpp"
 #include "tests/support/memory_clipboard.cpp"
@@ -19,42 +16,18 @@
 namespace {
 
 using namespace quillet;
+using namespace quillet::bench;
 
-// The thread's CPU time: the machine is shared, so wall time measures the neighbours too.
-struct Clock {
-    using time_point = double; // microseconds
-    static time_point now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-    }
-};
-
-constexpr int kLines = 1'200'000;
+constexpr int kLines = kLargeCppLines;
 constexpr int kCarets = 100;
 
-struct Editor {
-    test::TFakeHost host;
-    TSynEdit edit{host};
-    TSynCppSyn cpp;
-    Editor() {
-        host.SetClientSize(960, 960);
-        edit.Resize();
-        edit.SetText(bench::CppLikeLines(kLines, 24, 40, 11));
-        edit.SetHighlighter(&cpp);
-        edit.ScanPendingHighlight();
-    }
-    ~Editor() { edit.SetHighlighter(nullptr); }
+struct Editor : THighlightedCpp {
+    Editor() : THighlightedCpp(LargeCppText()) {}
 };
 
 Editor& Shared() {
     static Editor editor;
     return editor;
-}
-
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
 }
 
 // A character and Backspace, 100 rounds, timed one command at a time: first with one caret,
@@ -72,9 +45,9 @@ void BM_KeystrokeAt100Carets(benchmark::State& state) {
         for (int k = 0; k < 100; ++k)
             for (const auto& [command, aChar] :
                  {std::pair{ecChar, "x"}, std::pair{ecDeleteLastChar, ""}}) {
-                const auto start = Clock::now();
+                const auto start = ThreadMicros();
                 e.edit.RunCommand(command, aChar);
-                samples.push_back(Clock::now() - start);
+                samples.push_back(ThreadMicros() - start);
             }
     };
     for (auto _ : state) {
@@ -97,7 +70,7 @@ void BM_KeystrokeAt100Carets(benchmark::State& state) {
     }
     state.counters["carets_median_us"] = Median(many);
     state.counters["single_median_us"] = Median(single);
-    state.counters["ratio_to_single"] = Median(many) / std::max(Median(single), 1e-3);
+    state.counters["ratio_to_single"] = MedianRatio(many, single);
 }
 
 BENCHMARK(BM_KeystrokeAt100Carets)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -4,14 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/cpp_text.h"
-#include "editor/SynEdit.h"
-#include "highlight/SynHighlighterCpp.h"
+#include "bench/highlighted_cpp.h"
 // The doubles live with the tests; the benchmark compiles them in.
 #include "tests/support/fake_host.cpp"
 #include "tests/support/memory_clipboard.cpp"
@@ -19,33 +16,12 @@
 namespace {
 
 using namespace quillet;
+using namespace quillet::bench;
 
-// The thread's CPU time: the machine the benchmarks run on is shared, so wall time measures the
-// neighbours as much as the editor.
-struct Clock {
-    using time_point = double; // microseconds
-    static time_point now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-    }
-};
+constexpr int kLines = kLargeCppLines;
 
-constexpr int kLines = 1'200'000;
-
-struct Editor {
-    test::TFakeHost host;
-    TSynEdit edit{host};
-    TSynCppSyn cpp;
-    Editor() {
-        host.SetClientSize(960, 960);
-        edit.Resize();
-        static const std::string text = bench::CppLikeLines(kLines, 24, 40, 11);
-        edit.SetText(text);
-        edit.SetHighlighter(&cpp);
-        edit.ScanPendingHighlight();
-    }
-    ~Editor() { edit.SetHighlighter(nullptr); }
+struct Editor : THighlightedCpp {
+    Editor() : THighlightedCpp(LargeCppText()) {}
 };
 
 Editor& Shared() {
@@ -58,8 +34,8 @@ double Percentile(std::vector<double> samples, double p) {
     return samples[std::min(samples.size() - 1, std::size_t(p * double(samples.size())))];
 }
 
-double MicrosSince(Clock::time_point start) {
-    return Clock::now() - start;
+double MicrosSince(double start) {
+    return ThreadMicros() - start;
 }
 
 // Keystrokes at the end of a short line at a place: a character, Backspace, Enter (indenting the
@@ -86,13 +62,13 @@ void BM_Keystrokes(benchmark::State& state) {
         e.edit.SetLogicalCaretXY({12, lineNo});
         for (int k = 0; k < 200; ++k) {
             for (const Step& step : round) {
-                const auto start = Clock::now();
+                const auto start = ThreadMicros();
                 e.edit.RunCommand(step.command, step.aChar);
                 samples.push_back(MicrosSince(start));
                 byKind[step.kind].push_back(samples.back());
             }
             TSynEditStringList& store = e.edit.TextBuffer();
-            const auto start = Clock::now();
+            const auto start = ThreadMicros();
             store.InsertText(1, lineNo, "z");
             baseline.push_back(MicrosSince(start));
             store.DeleteText(1, lineNo, 1);
@@ -128,11 +104,11 @@ void BM_BlockIndent(benchmark::State& state) {
     int undoSteps = 0;
     for (auto _ : state) {
         e.edit.SetCaretAndSelection({1, last + 1}, {1, first}, {1, last + 1});
-        auto start = Clock::now();
+        auto start = ThreadMicros();
         e.edit.RunCommand(ecBlockIndent);
         indentMs = MicrosSince(start) / 1000;
         const int groups = e.edit.TextBuffer().Undos().GroupCount();
-        start = Clock::now();
+        start = ThreadMicros();
         e.edit.RunCommand(ecUndo);
         undoMs = MicrosSince(start) / 1000;
         undoSteps = groups - e.edit.TextBuffer().Undos().GroupCount();
@@ -140,7 +116,7 @@ void BM_BlockIndent(benchmark::State& state) {
         state.PauseTiming();
         TSynEditStringList& store = e.edit.TextBuffer();
         store.Undos().Lock();
-        start = Clock::now();
+        start = ThreadMicros();
         for (int lineNo = first; lineNo <= last; ++lineNo)
             store.InsertText(1, lineNo, "  ");
         baselineMs = MicrosSince(start) / 1000;

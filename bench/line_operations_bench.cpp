@@ -2,13 +2,9 @@
 // and the toggle back, beside block indent of the same lines in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <string>
 
-#include "bench/cpp_text.h"
-#include "editor/SynEdit.h"
-#include "highlight/SynHighlighterCpp.h"
+#include "bench/highlighted_cpp.h"
 // The doubles live with the tests; the benchmark compiles them in.
 #include "tests/support/fake_host.cpp"
 #include "tests/support/memory_clipboard.cpp"
@@ -16,45 +12,29 @@
 namespace {
 
 using namespace quillet;
+using namespace quillet::bench;
 
-// The thread's CPU time: the machine is shared, so wall time measures the neighbours too.
-double NowMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
-constexpr int kLines = 1'200'000;
+constexpr int kLines = kLargeCppLines;
 constexpr int kSelected = 100'000;
 
-struct Editor {
-    test::TFakeHost host;
-    TSynEdit edit{host};
-    TSynCppSyn cpp;
-    Editor() {
-        host.SetClientSize(960, 960);
-        edit.Resize();
-        edit.SetText(bench::CppLikeLines(kLines, 24, 40, 11));
-        edit.SetHighlighter(&cpp);
-        edit.ScanPendingHighlight();
-    }
-    ~Editor() { edit.SetHighlighter(nullptr); }
+struct Editor : THighlightedCpp {
+    Editor() : THighlightedCpp(LargeCppText()) {}
 
     // Runs one command on the selected lines; its time in milliseconds and its undo steps.
     double Timed(TSynEditorCommand command, int& steps) {
         const int first = kLines / 2, last = first + kSelected - 1;
         edit.SetCaretAndSelection({1, last + 1}, {1, first}, {1, last + 1});
         const int groups = edit.TextBuffer().Undos().GroupCount();
-        const double start = NowMicros();
+        const double start = ThreadMicros();
         edit.RunCommand(command);
-        const double ms = (NowMicros() - start) / 1000;
+        const double ms = (ThreadMicros() - start) / 1000;
         steps = edit.TextBuffer().Undos().GroupCount() - groups;
         return ms;
     }
     double TimedUndo() {
-        const double start = NowMicros();
+        const double start = ThreadMicros();
         edit.RunCommand(ecUndo);
-        return (NowMicros() - start) / 1000;
+        return (ThreadMicros() - start) / 1000;
     }
 };
 

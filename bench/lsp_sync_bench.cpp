@@ -5,15 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/cpp_text.h"
-#include "editor/SynEdit.h"
+#include "bench/highlighted_cpp.h"
 #include "editor/SynEditMarkupDiagnostics.h"
-#include "highlight/SynHighlighterCpp.h"
 #include "lsp/LspFraming.h"
 #include "lsp/LspTextSync.h"
 // The doubles live with the tests; the benchmark compiles them in.
@@ -24,32 +21,14 @@
 namespace {
 
 using namespace quillet;
+using namespace quillet::bench;
 
-double NowUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
+constexpr int kLines = kLargeCppLines;
 
-constexpr int kLines = 1'200'000;
-
-const std::string& Text() {
-    static const std::string text = bench::CppLikeLines(kLines, 24, 40, 11);
-    return text;
-}
-
-struct Editor {
-    test::TFakeHost host;
-    TSynEdit edit{host};
-    TSynCppSyn cpp;
+struct Editor : THighlightedCpp {
     std::unique_ptr<lsp::TLspTextSync> sync;
     int pendingCalls = 0;
-    explicit Editor(bool attached) {
-        host.SetClientSize(960, 960);
-        edit.Resize();
-        edit.SetText(Text());
-        edit.SetHighlighter(&cpp);
-        edit.ScanPendingHighlight();
+    explicit Editor(bool attached) : THighlightedCpp(LargeCppText()) {
         if (attached) {
             sync = std::make_unique<lsp::TLspTextSync>(edit.TextView(), lsp::TLspEncoding::Utf16);
             sync->OnPending = [this] { ++pendingCalls; }; // the window only starts a timer
@@ -65,10 +44,6 @@ struct Editor {
         edit.SetLogicalCaretXY({5, kLines / 2});
         edit.SetViewTopLine(kLines / 2 - 20);
     }
-    ~Editor() {
-        sync.reset();
-        edit.SetHighlighter(nullptr);
-    }
 };
 
 Editor& Shared(bool attached) {
@@ -77,40 +52,24 @@ Editor& Shared(bool attached) {
     return attached ? on : off;
 }
 
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 // Typed characters and Backspace, each a command as the key gives it; the sync's changes are
 // taken now and then, as the window's timer does.
 std::vector<double> TypeRound(Editor& e) {
     std::vector<double> samples;
     for (int k = 0; k < 200; ++k) {
-        const double start = NowUs();
+        const double start = ThreadMicros();
         if (k % 4 == 3)
             e.edit.RunCommand(ecDeleteLastChar);
         else
             e.edit.RunCommand(ecChar, "x");
-        samples.push_back(NowUs() - start);
+        samples.push_back(ThreadMicros() - start);
         if (e.sync && k % 8 == 7) (void)e.sync->TakePending();
     }
     return samples;
 }
 
 void BM_Keystroke(benchmark::State& state) {
-    Editor& on = Shared(true);
-    Editor& off = Shared(false);
-    std::vector<double> with, without;
-    for (auto _ : state) {
-        for (double s : TypeRound(on))
-            with.push_back(s);
-        for (double s : TypeRound(off))
-            without.push_back(s);
-    }
-    state.counters["median_us"] = Median(with);
-    state.counters["median_off_us"] = Median(without);
-    state.counters["ratio_to_off"] = Median(with) / std::max(Median(without), 1e-3);
+    MeasureBeside(state, Shared(true), Shared(false), TypeRound);
 }
 
 BENCHMARK(BM_Keystroke)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -123,7 +82,7 @@ void BM_DidChangeOneCharacter(benchmark::State& state) {
     std::vector<double> build, baseline;
     for (auto _ : state) {
         on.edit.RunCommand(ecChar, "y");
-        const double start = NowUs();
+        const double start = ThreadMicros();
         const std::vector<lsp::TLspContentChange> changes = on.sync->TakePending();
         lsp::TJson list = lsp::TJson::Array();
         for (const auto& c : changes)
@@ -135,17 +94,17 @@ void BM_DidChangeOneCharacter(benchmark::State& state) {
                 .Set("contentChanges", list)
                 .Write();
         benchmark::DoNotOptimize(message.data());
-        build.push_back(NowUs() - start);
-        const double copyStart = NowUs();
+        build.push_back(ThreadMicros() - start);
+        const double copyStart = ThreadMicros();
         std::string line(on.edit.TextView().LineBytes(on.edit.LogicalCaretXY().y - 1));
         benchmark::DoNotOptimize(line.data());
-        baseline.push_back(NowUs() - copyStart);
+        baseline.push_back(ThreadMicros() - copyStart);
         on.edit.RunCommand(ecDeleteLastChar);
         (void)on.sync->TakePending();
     }
     state.counters["build_us"] = Median(build);
     state.counters["line_copy_us"] = Median(baseline);
-    state.counters["ratio_to_copy"] = Median(build) / std::max(Median(baseline), 1e-3);
+    state.counters["ratio_to_copy"] = MedianRatio(build, baseline);
 }
 
 BENCHMARK(BM_DidChangeOneCharacter)->Iterations(500)->Unit(benchmark::kMicrosecond);
@@ -172,21 +131,21 @@ void BM_OpeningText(benchmark::State& state) {
     Editor& on = Shared(true);
     std::vector<double> mainThread, worker, allOnMain, joined;
     for (auto _ : state) {
-        double start = NowUs();
+        double start = ThreadMicros();
         std::string copy = on.sync->OpeningCopy();
-        mainThread.push_back(NowUs() - start);
-        start = NowUs();
+        mainThread.push_back(ThreadMicros() - start);
+        start = ThreadMicros();
         const std::string message = DidOpenMessage(lsp::DocumentTextOfCopy(std::move(copy)));
         benchmark::DoNotOptimize(message.data());
-        worker.push_back(NowUs() - start);
-        start = NowUs();
+        worker.push_back(ThreadMicros() - start);
+        start = ThreadMicros();
         const std::string before = DidOpenMessage(on.sync->OpeningText());
         benchmark::DoNotOptimize(before.data());
-        allOnMain.push_back(NowUs() - start);
-        start = NowUs();
+        allOnMain.push_back(ThreadMicros() - start);
+        start = ThreadMicros();
         const std::string plain = on.edit.TextView().Text();
         benchmark::DoNotOptimize(plain.data());
-        joined.push_back(NowUs() - start);
+        joined.push_back(ThreadMicros() - start);
     }
     const double main = Median(mainThread), off = Median(worker);
     state.counters["main_thread_ms"] = main / 1000;

@@ -125,6 +125,15 @@ void BM_Keystroke(benchmark::State& state) {
     state.counters["median_ratio"] = wrapped.Median() / std::max(plain.Median(), 1e-9);
 }
 
+// The wrapped control's time and the plain one's, per iteration, and their ratio.
+void CountBeside(benchmark::State& state, Clock::duration wrapped, Clock::duration plain) {
+    const double n = double(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["wrap_us"] = Us(wrapped) / n;
+    state.counters["plain_us"] = Us(plain) / n;
+    state.counters["ratio"] =
+        double(wrapped.count()) / double(std::max<long long>(plain.count(), 1));
+}
+
 // A window one column wider or narrower, then the whole screen painted.
 void BM_ResizeRepaint(benchmark::State& state) {
     test::TRecordingCanvas canvas;
@@ -143,11 +152,7 @@ void BM_ResizeRepaint(benchmark::State& state) {
             e->host.ClearRecords();
         }
     }
-    const double n = double(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["wrap_us"] = Us(wrapped) / n;
-    state.counters["plain_us"] = Us(plain) / n;
-    state.counters["ratio"] =
-        double(wrapped.count()) / double(std::max<long long>(plain.count(), 1));
+    CountBeside(state, wrapped, plain);
 }
 
 // Ctrl+Home then Ctrl+End with the screen painted, the second timed.
@@ -168,11 +173,7 @@ void BM_CtrlEnd(benchmark::State& state) {
             e->host.ClearRecords();
         }
     }
-    const double n = double(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["wrap_us"] = Us(wrapped) / n;
-    state.counters["plain_us"] = Us(plain) / n;
-    state.counters["ratio"] =
-        double(wrapped.count()) / double(std::max<long long>(plain.count(), 1));
+    CountBeside(state, wrapped, plain);
     const Editor& w = Wrapped();
     state.counters["wrap_bytes_per_file_byte"] =
         double(w.edit->RowMap().Wrap()->MemoryUsed()) / double(w.bytes);

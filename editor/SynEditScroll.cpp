@@ -246,15 +246,7 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
     TOwnerPaintLock lock(owner_);
     const TPoint caret = owner_.Caret().CellPoint();
     const int columns = visibleColumns_;
-    if (Wrap()) {
-        const TSynRowPos pos = rows_.RowPosOfCell(caret);
-        const int row = rows_.ScreenRowOf(pos);
-        if (row < 0)
-            SetViewTopRow(pos);
-        else if (row > std::max(visibleRows_, 1) - 1)
-            SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
-        return;
-    }
+    if (ShowWrappedRowOf(caret)) return;
 
     // The columns to show: the caret's, widened towards the selection's ends as far as the
     // caret stays in the window.
@@ -271,6 +263,24 @@ void TSynEditScroll::ScrollCaretIntoViewNow() {
         if (maxX < last.x) maxX = std::min(last.x, minX + columns - 1);
     }
     ShowColumnsAndLine(minX, maxX, caret.y);
+}
+
+int TSynEditScroll::PageStep(const TSynEditorOptions& options, bool up) const {
+    int rows = visibleRows_;
+    if (options.Contains(eoHalfPageScroll)) rows /= 2;
+    if (options.Contains(eoScrollByOneLess)) --rows;
+    return up ? -rows : rows;
+}
+
+bool TSynEditScroll::ShowWrappedRowOf(TPoint cell) {
+    if (!Wrap()) return false;
+    const TSynRowPos pos = rows_.RowPosOfCell(cell);
+    const int row = rows_.ScreenRowOf(pos);
+    if (row < 0)
+        SetViewTopRow(pos);
+    else if (row > std::max(visibleRows_, 1) - 1)
+        SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
+    return true;
 }
 
 void TSynEditScroll::ShowColumnsAndLine(int minX, int maxX, int lineNo) {
@@ -295,15 +305,7 @@ void TSynEditScroll::ScrollCellIntoView(TPoint cell) {
     }
     pendingCell_ = {-1, -1};
     TOwnerPaintLock lock(owner_);
-    if (Wrap()) {
-        const TSynRowPos pos = rows_.RowPosOfCell(cell);
-        const int row = rows_.ScreenRowOf(pos);
-        if (row < 0)
-            SetViewTopRow(pos);
-        else if (row > std::max(visibleRows_, 1) - 1)
-            SetViewTopRow(Wrap()->After(pos, -std::max(visibleRows_ - 1, 0)));
-        return;
-    }
+    if (ShowWrappedRowOf(cell)) return;
     ShowColumnsAndLine(cell.x, cell.x, cell.y);
 }
 
@@ -436,10 +438,7 @@ bool TSynEditScroll::ApplyCommand(TSynEditorCommand command) {
     switch (move) {
     case ecPageUp:
     case ecPageDown: {
-        int lines = visibleRows_;
-        if (options.Contains(eoHalfPageScroll)) lines /= 2;
-        if (options.Contains(eoScrollByOneLess)) --lines;
-        if (move == ecPageUp) lines = -lines;
+        const int lines = PageStep(options, move == ecPageUp);
         SetViewTopLine(LineAfter(topLineNo_, lines));
         caret.SetLine(LineAfter(caret.Line(), lines));
         return true;
@@ -553,10 +552,7 @@ bool TSynEditScroll::ApplyWrappedCommand(TSynEditorCommand move) {
     switch (move) {
     case ecPageUp:
     case ecPageDown: {
-        int rows = visibleRows_;
-        if (options.Contains(eoHalfPageScroll)) rows /= 2;
-        if (options.Contains(eoScrollByOneLess)) --rows;
-        if (move == ecPageUp) rows = -rows;
+        const int rows = PageStep(options, move == ecPageUp);
         SetViewTopRow(wrap.After(top, rows));
         MoveCaretByRows(rows);
         return true;

@@ -103,6 +103,10 @@ private:
     bool ToggleBar(TScrollBarKind bar, bool shown);
     void ScrollCaretIntoViewNow();
     void ShowColumnsAndLine(int minX, int maxX, int lineNo);
+    // With wrapping on, scrolls the row of `cell` into the window and returns true.
+    bool ShowWrappedRowOf(TPoint cell);
+    // The rows Page Up (negative) or Page Down moves, as the options shorten a page.
+    [[nodiscard]] int PageStep(const TSynEditorOptions& options, bool up) const;
     void ShowScrollHint();
     // The text line `delta` visible lines away from a line, clamped to the text.
     [[nodiscard]] int LineAfter(int lineNo, int delta) const;

@@ -20,6 +20,7 @@
 #include "highlight/SynHighlighterHTML.h"
 #include "highlight/SynHighlighterLanguages.h"
 #include "highlight/SynHighlighterPython.h"
+#include "tests/support/fresh_config_test.h"
 #include "tests/support/qt_test_app.h"
 #include "text/SynEditTextBuffer.h"
 
@@ -124,25 +125,16 @@ TEST(ColorSchemes, MainRolesHaveDistinctColours) {
 }
 
 // Each test starts the program afresh over its own empty configuration folder.
-class WindowSchemes : public ::testing::Test {
+class WindowSchemes : public test::TFreshConfigTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(config_.isValid());
-        saved_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        TSettingsStore::Reopen();
-    }
     void TearDown() override {
         QApplication::setPalette(QPalette());
-        qputenv("XDG_CONFIG_HOME", saved_);
-        TSettingsStore::Reopen();
+        TFreshConfigTest::TearDown();
     }
     std::unique_ptr<TQuillet> Start() {
         TSettingsStore::Reopen();
         return std::make_unique<TQuillet>(std::vector<std::string>{});
     }
-    QTemporaryDir config_;
-    QByteArray saved_;
 };
 
 template <typename T> T& Component(TQuillet& window) {

@@ -28,6 +28,7 @@
 #include "highlight/SynHighlighterPython.h"
 #include "platform/qt/eventguard.h"
 #include "platform/qt/hostwidget.h"
+#include "tests/support/command_line.h"
 #include "tests/support/qt_test_app.h"
 #include <QDir>
 #include <QDropEvent>
@@ -701,11 +702,7 @@ TEST(CommandLine, NamesLikeQtOptionsAreFilesAndHelpIsAsked) {
         {{"quillet", "-"}, false, {"-"}},
     };
     for (Case& c : cases) {
-        std::vector<char*> argv;
-        for (std::string& arg : c.args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
+        const ParsedCommandLine parsed = test::SplitWords(c.args);
         EXPECT_EQ(parsed.help, c.help) << c.args.back();
         EXPECT_EQ(parsed.files, c.files) << c.args.back();
         EXPECT_EQ(parsed.unknown, "") << c.args.back();

@@ -38,6 +38,7 @@
 #include "highlight/SynHighlighterUNIXShellScript.h"
 #include "highlight/SynHighlighterVB.h"
 #include "highlight/SynHighlighterXML.h"
+#include "tests/support/command_line.h"
 #include "tests/support/fake_launcher.h"
 #include "tests/support/qt_test_app.h"
 
@@ -563,11 +564,7 @@ TEST(CommandLineOptions, VersionAndUnknownOptions) {
         {{"quillet"}, false, ""},
     };
     for (Case& c : cases) {
-        std::vector<char*> argv;
-        for (std::string& arg : c.args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
+        const ParsedCommandLine parsed = test::SplitWords(c.args);
         EXPECT_EQ(parsed.version, c.version) << c.args.back();
         EXPECT_EQ(parsed.unknown, c.unknown) << c.args.back();
     }

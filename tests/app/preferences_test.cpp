@@ -26,6 +26,7 @@
 #include "editor/SynEditCommands.h"
 #include "editor/SynEditKeyCmds.h"
 #include "platform/qt/hostwidget.h"
+#include "tests/support/fresh_config_test.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -40,18 +41,8 @@ struct TCountingDialogs final : TQuilletDialogs {
 };
 
 // Each test starts the program afresh over its own empty configuration folder.
-class Preferences : public ::testing::Test {
+class Preferences : public test::TFreshConfigTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(config_.isValid());
-        saved_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        TSettingsStore::Reopen();
-    }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", saved_);
-        TSettingsStore::Reopen();
-    }
     // A new start of the program: the settings file is read again and a main window made.
     std::unique_ptr<TQuillet> Start(TCountingDialogs** dialogs = nullptr,
                                     std::vector<std::string> args = {}) {
@@ -67,9 +58,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-
-    QTemporaryDir config_;
-    QByteArray saved_;
 };
 
 TEST_F(Preferences, NothingChangedGivesTodaysEditorAndWritesNothing) {

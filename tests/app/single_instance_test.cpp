@@ -29,7 +29,9 @@
 #include "app/single_instance.h"
 #include "editor/SynEdit.h"
 #include "platform/instance_record.h"
+#include "tests/support/command_line.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/stale_socket.h"
 
 namespace quillet {
 namespace {
@@ -105,14 +107,8 @@ protected:
         QObject::disconnect(connection);
     }
     static void BindStale(const std::string& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_NO_FATAL_FAILURE(test::BindStaleSocket(path));
         ::chmod(path.c_str(), 0600);
-        ::close(fd);
     }
     static mode_t Mode(const std::string& path) {
         struct stat st {};
@@ -340,11 +336,7 @@ TEST(SingleInstanceCommandLine, NewWindowIsAnOptionBeforeDoubleDash) {
         {{"quillet", "--new-window"}, true, {}},
     };
     for (Case& c : cases) {
-        std::vector<char*> argv;
-        for (std::string& arg : c.args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const ParsedCommandLine parsed = SplitCommandLine(int(c.args.size()), argv.data());
+        const ParsedCommandLine parsed = test::SplitWords(c.args);
         EXPECT_EQ(parsed.newWindow, c.newWindow) << c.args.back();
         EXPECT_EQ(parsed.files, c.files) << c.args.back();
         EXPECT_EQ(parsed.unknown, "") << c.args.back();

@@ -11,6 +11,7 @@
 #include "app/preferences_window.h"
 #include "app/settings.h"
 #include "editor/SynEdit.h"
+#include "tests/support/fresh_config_test.h"
 #include "tests/support/qt_test_app.h"
 
 namespace quillet {
@@ -24,26 +25,13 @@ struct TQuietDialogs final : TQuilletDialogs {
 };
 
 // Each test starts the program afresh over its own empty configuration folder.
-class WordWrapMenu : public ::testing::Test {
+class WordWrapMenu : public test::TFreshConfigTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(config_.isValid());
-        saved_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        TSettingsStore::Reopen();
-    }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", saved_);
-        TSettingsStore::Reopen();
-    }
     std::unique_ptr<TQuillet> Start() {
         TSettingsStore::Reopen();
         return std::make_unique<TQuillet>(std::vector<std::string>{}, nullptr,
                                           std::make_unique<TQuietDialogs>());
     }
-
-    QTemporaryDir config_;
-    QByteArray saved_;
 };
 
 } // namespace

@@ -90,3 +90,28 @@ colour_pixels() {
 }
 
 shot() { command -v import >/dev/null && import -window root "$1" 2>/dev/null || true; }
+
+# For the scenarios of more than one Quillet process: starts the X server and, where openbox is
+# installed, a window manager on it (its pid in wm_pid, empty without one); a second process the
+# scenario keeps in new_pid is ended with it. Sets E2E_SHOT to "NAME_failed.png" under E2E_SHOTS
+# and `socket` to the running window's single-instance socket.
+start_x_with_wm() {
+  local name=$1
+  start_x
+  wm_pid=""
+  new_pid=""
+  trap '[ -n "$new_pid" ] && kill "$new_pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; e2e_cleanup' EXIT
+  if command -v openbox >/dev/null; then
+    openbox >"$e2e_tmp/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for wm_ready || fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
+  fi
+  shots=${E2E_SHOTS:-$e2e_tmp}
+  mkdir -p "$shots"
+  E2E_SHOT="$shots/${name}_failed.png"
+  socket="$XDG_RUNTIME_DIR/quillet/instance-${DISPLAY//:/_}"
+}
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The visible Quillet main windows, one id a line, and how many there are.
+windows() { xdotool search --onlyvisible --name ' — Quillet$' 2>/dev/null || true; }
+window_count() { windows | wc -l; }

@@ -4,27 +4,12 @@
 # opens an empty window of its own that leaves the session alone, so closing it after the first
 # one does not wipe the session the first one kept.
 source "$(dirname "$0")/lib.sh"
-start_x
-wm_pid=""
-new_pid=""
-trap '[ -n "$new_pid" ] && kill "$new_pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; e2e_cleanup' EXIT
-if command -v openbox >/dev/null; then
-  openbox >"$e2e_tmp/openbox.log" 2>&1 &
-  wm_pid=$!
-  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for wm_ready || fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
-fi
+start_x_with_wm second_start
 proj="$e2e_tmp/proj"
 mkdir -p "$proj"
 printf 'int a;\n' >"$proj/a.c"
 printf 'b = 1\n' >"$proj/b.py"
-shots=${E2E_SHOTS:-$e2e_tmp}
-mkdir -p "$shots"
-E2E_SHOT="$shots/second_start_failed.png"
-socket="$XDG_RUNTIME_DIR/quillet/instance-${DISPLAY//:/_}"
 
-windows() { xdotool search --onlyvisible --name ' — Quillet$' 2>/dev/null || true; }
-window_count() { windows | wc -l; }
 window_list() { for w in $(windows); do xdotool getwindowname "$w"; done | tr '\n' '|'; }
 # Starts quillet without files from a shell in the project; it must end by itself, with 0.
 bare_start() {

@@ -5,28 +5,13 @@
 # and activates the first window over it (under a window manager, where there is one); after
 # kill -9 the stale socket is replaced by the next start's own.
 source "$(dirname "$0")/lib.sh"
-start_x
-wm_pid=""
-new_pid=""
-trap '[ -n "$new_pid" ] && kill "$new_pid" 2>/dev/null; [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; e2e_cleanup' EXIT
-if command -v openbox >/dev/null; then
-  openbox >"$e2e_tmp/openbox.log" 2>&1 &
-  wm_pid=$!
-  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  wait_for wm_ready || fail "openbox did not start: $(cat "$e2e_tmp/openbox.log")"
-fi
+start_x_with_wm single_window
 proj="$e2e_tmp/proj"
 mkdir -p "$proj/sub"
 printf 'int main(void) { return 0; }\n' >"$proj/a.c"
 printf 'print("from b")\n' >"$proj/sub/b.py"
 printf 'third\n' >"$proj/c.txt"
-shots=${E2E_SHOTS:-$e2e_tmp}
-mkdir -p "$shots"
-E2E_SHOT="$shots/single_window_failed.png"
-socket="$XDG_RUNTIME_DIR/quillet/instance-${DISPLAY//:/_}"
 
-windows() { xdotool search --onlyvisible --name ' — Quillet$' 2>/dev/null || true; }
-window_count() { windows | wc -l; }
 one_window_named() {
   [ "$(window_count)" -eq 1 ] && [[ "$(xdotool getwindowname "$(windows)")" == "$1 — "* ]]
 }

@@ -6,8 +6,7 @@
 #include "editor/SynEdit.h"
 #include "editor/SynEditCaretSet.h"
 #include "tests/editor/mouse_fixture.h"
-#include "tests/support/fake_command_site.h"
-#include "tests/support/fake_host.h"
+#include "tests/support/editor_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -24,43 +23,30 @@ bool Before(TPoint a, TPoint b) {
 }
 
 void Load(TSynEditModel& m, std::string_view marked) {
-    std::string text;
     std::vector<TSynCaretPlace> places;
     TPoint open{-1, -1};
     bool caretInOpen = false;
-    int x = 1, y = 1;
-    for (char c : marked) {
-        switch (c) {
+    const std::string text = ReadMarked(marked, [&](char mark, TPoint at) {
+        switch (mark) {
         case '|':
             if (open.x > 0) {
                 caretInOpen = true;
-                places.push_back({{x, y}, open, 0});
+                places.push_back({at, open, 0});
             } else {
-                places.push_back({{x, y}, {x, y}, 0});
+                places.push_back({at, at, 0});
             }
             break;
         case '[':
-            open = {x, y};
+            open = at;
             caretInOpen = false;
             break;
         case ']':
             // The caret at the closing end: the anchor is the opening; at the opening: this end.
-            if (caretInOpen && places.back().caret == open) places.back().anchor = {x, y};
+            if (caretInOpen && places.back().caret == open) places.back().anchor = at;
             open = {-1, -1};
             break;
-        case '~':
-            ++x;
-            break;
-        case '\n':
-            text += c;
-            ++y;
-            x = 1;
-            break;
-        default:
-            text += c;
-            ++x;
         }
-    }
+    });
     m.SetText(text + "\n");
     if (places.empty()) places.push_back({});
     const TSynCaretPlace primary = places.front();
@@ -124,34 +110,6 @@ std::string Marked(TSynEditModel& m) {
     }
     return fixed;
 }
-
-struct OnControl {
-    static constexpr const char* kName = "control";
-    TFakeHost host;
-    TSynEdit edit{host};
-    OnControl() { edit.Gutter().SetVisible(false); }
-    TSynEditModel& Model() { return edit.Model(); }
-    void Run(TSynEditorCommand command, std::string_view aChar = {}) {
-        edit.RunCommand(command, aChar, nullptr);
-    }
-    bool Undo() { return edit.Undo(); }
-    bool Redo() { return edit.Redo(); }
-    void SetClipboard(const std::string& text) { host.Clipboard().SetText(ctClipboard, text); }
-    std::string Clipboard() { return host.Clipboard().GetText(ctClipboard).value_or(""); }
-};
-
-struct OnBareModel {
-    static constexpr const char* kName = "bare model";
-    TBareEditor b;
-    TSynEditModel& Model() { return b.model; }
-    void Run(TSynEditorCommand command, std::string_view aChar = {}) {
-        b.commands.RunCommand(command, aChar, nullptr);
-    }
-    bool Undo() { return b.commands.Undo(); }
-    bool Redo() { return b.commands.Redo(); }
-    void SetClipboard(const std::string& text) { b.site.clipboard = text; }
-    std::string Clipboard() { return b.site.clipboard; }
-};
 
 struct Row {
     const char* before;
@@ -367,24 +325,15 @@ TEST(Carets, CopyAndPastePieces) {
         {"a|\nb|", {ecPaste}, "a1\n2\n3|\nb1\n2\n3|", "", "1\n2\n3"},
         {"[ab|] [cd|]", {ecPaste}, "u| v|", "", "u\nv"},
     });
-    for (int which = 0; which < 2; ++which) {
-        auto check = [](auto& e) {
-            Load(e.Model(), "[ab|] c [de|]");
-            e.Run(ecCopy);
-            EXPECT_EQ(e.Clipboard(), "ab\nde");
-            e.Run(ecCut);
-            EXPECT_EQ(Marked(e.Model()), "| c |");
-            e.Run(ecPaste);
-            EXPECT_EQ(Marked(e.Model()), "ab| c de|");
-        };
-        if (which == 0) {
-            OnControl e;
-            check(e);
-        } else {
-            OnBareModel e;
-            check(e);
-        }
-    }
+    OnEachEditor([](auto& e) {
+        Load(e.Model(), "[ab|] c [de|]");
+        e.Run(ecCopy);
+        EXPECT_EQ(e.Clipboard(), "ab\nde");
+        e.Run(ecCut);
+        EXPECT_EQ(Marked(e.Model()), "| c |");
+        e.Run(ecPaste);
+        EXPECT_EQ(Marked(e.Model()), "ab| c de|");
+    });
 }
 
 TEST(Carets, AddingAndDroppingCarets) {
@@ -539,22 +488,13 @@ TEST(Carets, OneCaretTypesAsBefore) {
 
 TEST(Carets, BlanksTypedAtEveryCaretStay) {
     // Trailing blanks live on the caret's line only; every caret's line keeps them as it does.
-    for (int which = 0; which < 2; ++which) {
-        auto check = [](auto& e) {
-            ASSERT_TRUE(e.Model().Options().Contains(eoTrimTrailingSpaces));
-            Load(e.Model(), "a|\nb|\nc|");
-            e.Run(ecChar, " ");
-            e.Run(ecChar, "X");
-            EXPECT_EQ(Marked(e.Model()), "a X|\nb X|\nc X|");
-        };
-        if (which == 0) {
-            OnControl e;
-            check(e);
-        } else {
-            OnBareModel e;
-            check(e);
-        }
-    }
+    OnEachEditor([](auto& e) {
+        ASSERT_TRUE(e.Model().Options().Contains(eoTrimTrailingSpaces));
+        Load(e.Model(), "a|\nb|\nc|");
+        e.Run(ecChar, " ");
+        e.Run(ecChar, "X");
+        EXPECT_EQ(Marked(e.Model()), "a X|\nb X|\nc X|");
+    });
 }
 
 TEST(Carets, TheWindowDrawsEveryCaretAndEverySelection) {

@@ -10,8 +10,7 @@
 #include "editor/SynEdit.h"
 #include "highlight/SynHighlighterCpp.h"
 #include "highlight/SynHighlighterLanguages.h"
-#include "tests/support/fake_command_site.h"
-#include "tests/support/fake_host.h"
+#include "tests/support/editor_pair.h"
 
 #include <gtest/gtest.h>
 
@@ -33,33 +32,10 @@ struct Control {
 
 // Puts a marked text into the editor.
 void Load(TSynEditModel& edit, std::string_view marked) {
-    std::string text;
     TPoint caret{1, 1}, start{-1, -1}, end{-1, -1};
-    int x = 1, y = 1;
-    for (char c : marked) {
-        switch (c) {
-        case '|':
-            caret = {x, y};
-            break;
-        case '[':
-            start = {x, y};
-            break;
-        case ']':
-            end = {x, y};
-            break;
-        case '~':
-            ++x;
-            break;
-        case '\n':
-            text += c;
-            ++y;
-            x = 1;
-            break;
-        default:
-            text += c;
-            ++x;
-        }
-    }
+    const std::string text = ReadMarked(marked, [&](char mark, TPoint at) {
+        (mark == '|' ? caret : mark == '[' ? start : end) = at;
+    });
     edit.SetText(text + "\n");
     if (start.x > 0) {
         const bool backward = caret == start;
@@ -101,38 +77,6 @@ void Load(TCustomSynEdit& edit, std::string_view marked) {
 std::string Marked(TCustomSynEdit& edit) {
     return Marked(edit.Model());
 }
-
-// The two editors a command runs on, seen the same way.
-struct OnControl {
-    static constexpr const char* kName = "control";
-    Control c;
-    TSynEditModel& Model() { return c.edit.Model(); }
-    void Run(TSynEditorCommand command, std::string_view aChar = {}, void* data = nullptr) {
-        c.edit.RunCommand(command, aChar, data);
-    }
-    bool Undo() { return c.edit.Undo(); }
-    bool Redo() { return c.edit.Redo(); }
-    void UseHighlighter(TSynCustomHighlighter* highlighter) { c.edit.SetHighlighter(highlighter); }
-    // Auto-close and smart indent on, as the two preferences turn them on.
-    void UseTypingAids() {
-        c.edit.Commands().SetAutoClose(true);
-        static_cast<TSynBeautifier&>(c.edit.Beautifier()).SetSmartIndent(true);
-    }
-};
-
-struct OnBareModel {
-    static constexpr const char* kName = "bare model";
-    TBareEditor b;
-    TSynEditModel& Model() { return b.model; }
-    void Run(TSynEditorCommand command, std::string_view aChar = {}, void* data = nullptr) {
-        b.commands.RunCommand(command, aChar, data);
-    }
-    bool Undo() { return b.commands.Undo(); }
-    bool Redo() { return b.commands.Redo(); }
-    void UseHighlighter(TSynCustomHighlighter* highlighter) { b.site.highlighter = highlighter; }
-    // The bare model has no beautifier: auto-close alone.
-    void UseTypingAids() { b.commands.SetAutoClose(true); }
-};
 
 struct Row {
     const char* before;

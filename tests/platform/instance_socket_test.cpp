@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/instance_socket.h"
+#include "tests/support/stale_socket.h"
 
 namespace quillet {
 namespace {
@@ -29,15 +30,7 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
     // A socket file at `path` that nobody listens on, as a killed run leaves it.
-    static void BindSocket(const std::string& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ::close(fd);
-    }
+    static void BindSocket(const std::string& path) { test::BindStaleSocket(path); }
     // The user "nobody", to give files away to when the tests run as root.
     static bool Nobody(uid_t* uid, gid_t* gid) {
         if (::geteuid() != 0) return false;
