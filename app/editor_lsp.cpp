@@ -15,14 +15,12 @@ TLspWindowTools* TQuillet::LanguageServerTools() const {
 }
 
 void TQuillet::LanguageServerDocumentNamed(const std::string& path) {
-    if (!languageServerKeys_) BuildLanguageServerKeys();
     if (!doc_->lspTools)
         doc_->lspTools = std::make_unique<TLspWindowTools>(*this, *doc_->edit, doc_->host);
     doc_->lspTools->DocumentNamed(path);
 }
 
 void TQuillet::BuildLanguageServerKeys() {
-    languageServerKeys_ = true;
     // One action per key for the whole window (several with one key would block each other).
     const auto add = [this](const QKeySequence& key, void (*run)(TLspWindowTools&)) {
         auto* action = new QAction(this);

@@ -204,6 +204,7 @@ TQuillet::TQuillet(std::vector<std::string> arguments, QWidget* parent,
     FollowDocument(*doc_);
     PlaceOnScreen();
     BuildPreferenceEntries(); // after the opening geometry: the kept one wins
+    BuildLanguageServerKeys();
     // The user can type at once: the editor, not the first box of the tab order, has the focus
     // when the window opens.
     FocusEditor();

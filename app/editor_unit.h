@@ -443,7 +443,6 @@ private:
     bool terminating_ = false;
     TQuilletStatusBar* statusFields_ = nullptr;
     TShortcutsWindow* shortcutsWindow_ = nullptr;
-    bool languageServerKeys_ = false; // F8, F12 and the rest, made with the first named file
     TCascadeSlot cascadeSlot_;
     std::vector<std::unique_ptr<TSynCustomHighlighter>> languageHighlighters_;
     bool fileFormatPending_ = false;

@@ -107,7 +107,10 @@ void TLspWindowTools::DocumentNamed(const std::string& path) {
 }
 
 void TLspWindowTools::NextDiagnostic(bool forward) {
-    if (!link_ || !link_->GoToDiagnostic(forward)) Note("No problems found");
+    if (!link_)
+        Note("No language server for this file");
+    else if (!link_->GoToDiagnostic(forward))
+        Note("No problems found");
 }
 
 void TLspWindowTools::GoToDefinition() {
